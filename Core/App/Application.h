@@ -1,0 +1,53 @@
+#pragma once
+
+#include <list>
+
+#include "Core/App/SDL/ApplicationSDL.h"
+#include "Core/Base/Singletone.h"
+
+namespace app {
+
+// The one application object: the root of the task tree. From its first turn
+// on it is finished, so the main loop lives exactly as long as it has
+// children (the window).
+class Application : public base::Singletone<Application>, public ApplicationSDL {
+public:
+    Application(bool autoFinish, bool finishWhenNoThreads);
+    // Registers with the given registry instead of the process-wide one.
+    Application(bool autoFinish, bool finishWhenNoThreads, base::SingletoneRegistry& registry);
+    ~Application() override;
+
+    QNResultEnum PreInit() override;
+    QNResultEnum Init() override;
+    void Finish() override;
+
+    void AddThread(Thread* thread);
+
+    float GetImageScale() const { return mImageScale; }
+    float GetFontScale() const { return mFontScale; }
+    int GetExitCode() const { return mExitCode; }
+
+protected:
+    QNResultEnum OnUpdate(float dt) override;
+
+private:
+    std::list<Thread*> mThreads;
+    float mImageScale = 1.0f;
+    float mFontScale = 1.0f;
+    int mExitCode = 0;
+    bool mFinishWhenNoThreads;
+};
+
+// The process entry: arguments, the application from its singleton,
+// PreInit, then Run. Returns the application's exit code.
+int RunMain(int argc, const char* const* argv);
+
+}  // namespace app
+
+// Supplied by the game: allocates and constructs the application object.
+app::Application* CreateApplication();
+
+namespace base {
+template <>
+app::Application* Singletone<app::Application>::Create();
+}

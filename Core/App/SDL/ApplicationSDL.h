@@ -1,0 +1,64 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Core/App/Thread.h"
+
+namespace app {
+
+// The platform side of the application: folders, arguments, the log file and
+// the start-up sequence.
+class ApplicationSDL : public Thread {
+public:
+    ApplicationSDL(bool autoFinish);
+    ~ApplicationSDL() override;
+
+    // Init, then the main loop unless Init already asked to finish.
+    virtual QNResultEnum Run();
+    // Executable folder, debug output on the log, per-user base folder.
+    virtual QNResultEnum PreInit();
+    virtual QNResultEnum Init();
+
+    // Opens "log.html" in the folder as the log's HTML output.
+    QNResultEnum InitLogFile(const std::wstring& folder);
+
+    void* GetInstanceHandle() const { return mInstance; }
+    const std::wstring& GetUserDataBaseFolder() const { return mUserDataBaseFolder; }
+    const std::wstring& GetExecutableFolder() const { return mExecutableFolder; }
+    const std::wstring& GetLogFolder() const { return mLogFolder; }
+    const std::vector<std::wstring>& GetArguments() const { return mArguments; }
+    void SwapArguments(std::vector<std::wstring>& arguments) { mArguments.swap(arguments); }
+
+    bool IsSecondInstance() const { return mSecondInstance; }
+    void SetSecondInstance(bool value) { mSecondInstance = value; }
+    bool IsRenderInitFailed() const { return mRenderInitFailed; }
+    void SetRenderInitFailed(bool value) { mRenderInitFailed = value; }
+
+protected:
+    QNResultEnum OnUpdate(float dt) override;
+
+private:
+    void* mInstance = nullptr;
+    std::wstring mUserDataBaseFolder;
+    std::wstring mExecutableFolder;
+    std::wstring mLogFolder;
+    std::vector<std::wstring> mArguments;
+    bool mSecondInstance = false;
+    bool mRenderInitFailed = false;
+};
+
+// The folder of the running program, with its trailing "/"; 1 when unknown.
+QNResultEnum GetModuleFolder(std::wstring& folder);
+
+// The base of the per-user folder: $XDG_DATA_HOME, else $HOME/.local/share,
+// else $HOME when that folder cannot be had; 1 when neither variable is set.
+QNResultEnum FindUserDataBaseFolder(std::wstring& folder);
+
+// The program's arguments after its name, as wide strings.
+std::vector<std::wstring> ArgumentsFromCommandLine(int argc, const char* const* argv);
+
+extern const wchar_t* const kRenderFailedText;
+extern const wchar_t* const kErrorCaption;
+
+}  // namespace app

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "Core/App/SDL/ThreadSDL.h"
+
+namespace app {
+
+class Thread : public ThreadSDL {
+public:
+    using ThreadSDL::ThreadSDL;
+};
+
+}  // namespace app

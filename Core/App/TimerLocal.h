@@ -1,0 +1,9 @@
+#pragma once
+
+#include "Core/App/SDL/TimerLocalSDL.h"
+
+namespace app {
+
+class TimerLocal : public TimerLocalSDL {};
+
+}  // namespace app

@@ -1,0 +1,134 @@
+#include "Core/Base/Log.h"
+
+#include <cstdio>
+
+#include "Core/Base/Strings.h"
+
+namespace base {
+
+namespace {
+
+// Keeps at most max characters of the source data.
+std::string Clip(const char* text, std::size_t max) {
+    std::string s = text ? text : "";
+    if (s.size() > max) s.resize(max);
+    return s;
+}
+
+}  // namespace
+
+const wchar_t* const kLogHtmlHeader =
+    L"<html><head><meta http-equiv=Content-Type content=\"text/html; charset=utf-8\">"
+    L"<meta http-equiv=Content-Language content=ru><style>\n"
+    L"body {font-family:verdana;}\n"
+    L"hr { size:1px;color:000000 }\n"
+    L"div.error { border-width:0 0 0 0px;border-style:solid;border-color:FF0000;color:AA0000;"
+    L"background:#CCCCCC;font-weight:bold;padding-bottom:0px; }\n"
+    L"span.info { color:000000; }\n"
+    L"div.block { border-width:1px;border-style:solid;border-color:000000;padding:3px;margin-bottom:5px; }\n"
+    L"div.blockhead { border-width:0px;padding:3px; font-weight:bold ;color:000000;background:#DDDDDD;}\n"
+    L"</style></head>\n<body>\n";
+
+const wchar_t* const kLogHtmlFooter = L"</body></html>";
+
+void LogDebugOutput::Write(const std::wstring& text) {
+    const std::string bytes = ToNarrow(text, 1);
+    std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+    std::fflush(stderr);
+}
+
+LogUtf8File::LogUtf8File(const std::wstring& path)
+    : mStream(ToNarrow(path, 2), std::ios::out | std::ios::trunc | std::ios::binary) {}
+
+void LogUtf8File::Write(const std::wstring& text) {
+    if (!mStream.is_open()) return;
+    const std::string bytes = ToNarrow(text, 1);
+    mStream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    mStream.flush();
+}
+
+LogStyle::LogStyle(const std::wstring& className)
+    : mOpening(L"<div class=\"" + className + L"\">"), mClosing(L"</div>") {}
+
+LogStyle LogStyle::Default() { return LogStyle(L""); }
+
+LogStyle LogStyle::Block() { return LogStyle(L"block"); }
+
+Log::~Log() {
+    for (auto& output : mHtml) output->Write(kLogHtmlFooter);
+    mHtml.clear();
+    for (auto& output : mPlain) output->Write(L"log terminated\n");
+    mPlain.clear();
+}
+
+void Log::AddOutput(LogOutput* output) {
+    mPlain.emplace_back(output);
+    output->Write(L"log initialized\n");
+}
+
+void Log::AddHtmlOutput(LogOutput* output) {
+    mHtml.emplace_back(output);
+    output->Write(kLogHtmlHeader);
+}
+
+LogRecord::LogRecord(const std::wstring& format, LogOutput* output, bool html)
+    : formatter(format), output(output), html(html) {}
+
+void LogRecord::ApplyStyle(const LogStyle& style) {
+    prefix += style.GetOpening();
+    suffix = style.GetClosing() + suffix;
+}
+
+LogMessage::LogMessage(Log& log, const wchar_t* format, const char* file, const char* timeStamp,
+                       const char* signature, int line)
+    : LogMessage(log, std::wstring(format ? format : L""), file, timeStamp, signature, line) {}
+
+LogMessage::LogMessage(Log& log, const std::wstring& format, const char* file, const char* timeStamp,
+                       const char* signature, int line)
+    : mFile(Clip(file, 255)), mTimeStamp(Clip(timeStamp, 255)), mSignature(Clip(signature, 2047)), mLine(line) {
+    mRecords.reserve(log.GetHtmlOutputs().size() + log.GetPlainOutputs().size());
+    for (const auto& output : log.GetHtmlOutputs()) mRecords.emplace_back(format, output.get(), true);
+    for (const auto& output : log.GetPlainOutputs()) mRecords.emplace_back(format, output.get(), false);
+}
+
+LogMessage::~LogMessage() {
+    for (LogRecord& record : mRecords) {
+        const std::wstring& text = record.formatter.Complete();
+        record.output->Write(record.prefix + (record.html ? EscapeHtml(text) : text) + record.suffix);
+    }
+}
+
+LogMessage& LogMessage::SetStyle(const LogStyle& style) {
+    for (LogRecord& record : mRecords) {
+        if (record.html) record.ApplyStyle(style);
+    }
+    return *this;
+}
+
+LogMessage& LogMessage::operator%(const std::wstring& value) {
+    for (LogRecord& record : mRecords) record.formatter % value;
+    return *this;
+}
+
+LogMessage& LogMessage::operator%(const wchar_t* value) { return *this % std::wstring(value ? value : L""); }
+
+LogMessage& LogMessage::operator%(uint32_t value) {
+    for (LogRecord& record : mRecords) record.formatter % value;
+    return *this;
+}
+
+std::wstring EscapeHtml(const std::wstring& text) {
+    std::wstring out;
+    out.reserve(text.size());
+    for (wchar_t c : text) {
+        switch (c) {
+            case L'&': out += L"&amp;"; break;
+            case L'<': out += L"&lt;"; break;
+            case L'>': out += L"&gt;"; break;
+            default: out += c; break;
+        }
+    }
+    return out;
+}
+
+}  // namespace base

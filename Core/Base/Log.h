@@ -1,0 +1,143 @@
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "Core/Base/Formatter.h"
+#include "Core/Base/Singletone.h"
+
+namespace base {
+
+// Receives finished message texts.
+class LogOutput {
+public:
+    virtual ~LogOutput() = default;
+    virtual void Write(const std::wstring& text) = 0;
+};
+
+// The debugger channel: UTF-8 on standard error.
+class LogDebugOutput : public LogOutput {
+public:
+    void Write(const std::wstring& text) override;
+};
+
+// A UTF-8 file, truncated on open and flushed after every message so it is
+// complete whenever the program stops. A file that cannot be opened swallows
+// every write.
+class LogUtf8File : public LogOutput {
+public:
+    explicit LogUtf8File(const std::wstring& path);
+    void Write(const std::wstring& text) override;
+    bool IsOpen() const { return mStream.is_open(); }
+
+private:
+    std::ofstream mStream;
+};
+
+// The HTML wrapping of one message.
+class LogStyle {
+public:
+    explicit LogStyle(const std::wstring& className);
+    static LogStyle Default();
+    static LogStyle Block();
+
+    const std::wstring& GetOpening() const { return mOpening; }
+    const std::wstring& GetClosing() const { return mClosing; }
+
+private:
+    std::wstring mOpening;
+    std::wstring mClosing;
+};
+
+// The page around the messages of every HTML output.
+extern const wchar_t* const kLogHtmlHeader;
+extern const wchar_t* const kLogHtmlFooter;
+
+class Log {
+public:
+    Log() = default;
+    // Log shutdown: footers, then the outputs are deleted.
+    virtual ~Log();
+    Log(const Log&) = delete;
+    Log& operator=(const Log&) = delete;
+
+    // The log owns the output from now on. A plain output receives
+    // "log initialized\n" at once, an HTML output the page header.
+    void AddOutput(LogOutput* output);
+    void AddHtmlOutput(LogOutput* output);
+
+    const std::vector<std::unique_ptr<LogOutput>>& GetHtmlOutputs() const { return mHtml; }
+    const std::vector<std::unique_ptr<LogOutput>>& GetPlainOutputs() const { return mPlain; }
+
+private:
+    std::vector<std::unique_ptr<LogOutput>> mHtml;
+    std::vector<std::unique_ptr<LogOutput>> mPlain;
+};
+
+// The process-wide log.
+class MainLog : public Singletone<MainLog>, public Log {
+public:
+    static MainLog& Get() { return *Instance(); }
+};
+
+// One message for one output. The source data is kept but never written.
+struct LogRecord {
+    LogRecord(const std::wstring& format, LogOutput* output, bool html);
+    void ApplyStyle(const LogStyle& style);
+
+    Formatter<wchar_t> formatter;
+    LogOutput* output;
+    bool html;
+    std::wstring prefix;
+    std::wstring suffix;
+};
+
+// One log call: formatted separately for each output attached when it was
+// built, and written when it is destroyed.
+class LogMessage {
+public:
+    LogMessage(Log& log, const wchar_t* format, const char* file, const char* timeStamp, const char* signature,
+               int line);
+    LogMessage(Log& log, const std::wstring& format, const char* file, const char* timeStamp,
+               const char* signature, int line);
+    ~LogMessage();
+    LogMessage(const LogMessage&) = delete;
+    LogMessage& operator=(const LogMessage&) = delete;
+
+    // Styles nest: the first one applied is the outermost.
+    LogMessage& SetStyle(const LogStyle& style);
+
+    LogMessage& operator%(const std::wstring& value);
+    LogMessage& operator%(const wchar_t* value);
+    LogMessage& operator%(uint32_t value);
+    template <class I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, uint32_t>, int> = 0>
+    LogMessage& operator%(I value) {
+        return *this % static_cast<uint32_t>(value);
+    }
+
+    const std::string& GetFile() const { return mFile; }
+    const std::string& GetTimeStamp() const { return mTimeStamp; }
+    const std::string& GetSignature() const { return mSignature; }
+    int GetLine() const { return mLine; }
+
+private:
+    std::vector<LogRecord> mRecords;  // HTML outputs first, then plain ones
+    std::string mFile;
+    std::string mTimeStamp;
+    std::string mSignature;
+    int mLine;
+};
+
+// Escapes the characters that would break an HTML page.
+std::wstring EscapeHtml(const std::wstring& text);
+
+}  // namespace base
+
+// A message on the main log, carrying the caller's source data:
+//   QN_LOG(L"%s(0): Html log file\n").SetStyle(base::LogStyle::Default()) % path;
+#define QN_LOG(format) \
+    ::base::LogMessage(::base::MainLog::Get(), format, __FILE__, __DATE__ " " __TIME__, __PRETTY_FUNCTION__, __LINE__)

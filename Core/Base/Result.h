@@ -1,0 +1,8 @@
+#pragma once
+
+// The engine's result of nearly every operation: 0 is success, anything else
+// (almost always 1) a failure that the caller returns at once.
+using QNResultEnum = int;
+
+constexpr QNResultEnum QN_OK = 0;
+constexpr QNResultEnum QN_FAIL = 1;

@@ -1,0 +1,166 @@
+#include "Core/Base/Strings.h"
+
+#include <climits>
+#include <cstdint>
+#include <iterator>
+
+#include <utf8.h>
+
+namespace base {
+
+namespace {
+
+constexpr uint32_t REPLACEMENT_CHARACTER = 0xFFFD;
+const char* const BLANKS = " \t";
+
+std::wstring Utf8ToWide(const std::string& text) {
+    // replace_invalid repairs without throwing, after which the unchecked
+    // decoder cannot meet anything it would misread.
+    std::string valid;
+    valid.reserve(text.size());
+    utf8::replace_invalid(text.begin(), text.end(), std::back_inserter(valid), REPLACEMENT_CHARACTER);
+
+    std::wstring result;
+    result.reserve(valid.size());
+    for (auto it = valid.begin(); it != valid.end();) {
+        result.push_back(static_cast<wchar_t>(utf8::unchecked::next(it)));
+    }
+    return result;
+}
+
+std::string WideToUtf8(const std::wstring& text) {
+    std::string result;
+    result.reserve(text.size());
+    auto out = std::back_inserter(result);
+    for (wchar_t ch : text) {
+        // wchar_t is signed here: a negative unit turns into a huge code point
+        // and is replaced like any other value outside Unicode.
+        uint32_t codePoint = static_cast<uint32_t>(ch);
+        bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
+        if (surrogate || codePoint > 0x10FFFF) {
+            codePoint = REPLACEMENT_CHARACTER;
+        }
+        out = utf8::unchecked::append(codePoint, out);
+    }
+    return result;
+}
+
+bool IsCSpace(char ch) {
+    // The C locale's isspace set, spelled out so no locale can change it.
+    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
+}
+
+}  // namespace
+
+std::wstring ToWide(const std::string& text, Encoding encoding) {
+    switch (encoding) {
+    case ENCODING_BYTES: {
+        std::wstring result;
+        result.reserve(text.size());
+        for (char ch : text) {
+            result.push_back(static_cast<wchar_t>(static_cast<unsigned char>(ch)));
+        }
+        return result;
+    }
+    case ENCODING_UTF8:
+    case ENCODING_ANSI:
+    case ENCODING_OEM:
+        return Utf8ToWide(text);
+    default:
+        return std::wstring();
+    }
+}
+
+std::string ToNarrow(const std::wstring& text, Encoding encoding) {
+    switch (encoding) {
+    case ENCODING_BYTES: {
+        std::string result;
+        result.reserve(text.size());
+        for (wchar_t ch : text) {
+            result.push_back(static_cast<char>(static_cast<unsigned char>(static_cast<uint32_t>(ch) & 0xFFu)));
+        }
+        return result;
+    }
+    case ENCODING_UTF8:
+    case ENCODING_ANSI:
+    case ENCODING_OEM:
+        return WideToUtf8(text);
+    default:
+        return std::string();
+    }
+}
+
+void Trim(std::string& text) {
+    std::string::size_type first = text.find_first_not_of(BLANKS);
+    if (first == std::string::npos) {
+        text.clear();
+        return;
+    }
+    std::string::size_type last = text.find_last_not_of(BLANKS);
+    text.erase(last + 1);
+    text.erase(0, first);
+}
+
+Tokenizer::Tokenizer(const std::string& text, char delimiter, bool skipEmpty)
+    : mText(text), mDelimiter(delimiter), mSkipEmpty(skipEmpty) {
+    Trim(mText);
+}
+
+bool Tokenizer::Next(std::string* out) {
+    while (mPosition != std::string::npos) {
+        std::string::size_type delimiter = mText.find(mDelimiter, mPosition);
+        std::string::size_type end = delimiter == std::string::npos ? mText.size() : delimiter;
+
+        bool empty;
+        if (out != nullptr) {
+            out->assign(mText, mPosition, end - mPosition);
+            Trim(*out);
+            empty = out->empty();
+        } else {
+            std::string::size_type content = mText.find_first_not_of(BLANKS, mPosition);
+            empty = content == std::string::npos || content >= end;
+        }
+
+        mPosition = delimiter == std::string::npos ? std::string::npos : delimiter + 1;
+        if (!(mSkipEmpty && empty)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int StringToInt(const std::string& text, int& out) {
+    std::string::size_type i = 0;
+    while (i < text.size() && IsCSpace(text[i])) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    // Accumulated as a magnitude that stops growing just past INT_MAX + 1, so
+    // the largest negative value is reachable and nothing can overflow.
+    constexpr int64_t LIMIT = static_cast<int64_t>(INT_MAX) + 1;
+    int64_t magnitude = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        if (magnitude <= LIMIT) {
+            magnitude = magnitude * 10 + (text[i] - '0');
+        }
+    }
+    int64_t value = negative ? -magnitude : magnitude;
+    if (value > INT_MAX) {
+        value = INT_MAX;
+    } else if (value < INT_MIN) {
+        value = INT_MIN;
+    }
+    out = static_cast<int>(value);
+    return out;
+}
+
+bool StringToBool(const std::string& text, bool& out) {
+    out = text == "1" || text == "true";
+    return out;
+}
+
+}  // namespace base

@@ -1,0 +1,51 @@
+#pragma once
+
+namespace resource {
+
+// A counted handle to a resource. The count lives in the resource manager's
+// entry for the resource; the handle never frees it. The last Reset calls the
+// resource's Release, which unloads and deletes it.
+template <class T>
+class ResourcePtr {
+public:
+    ResourcePtr() = default;
+    // Takes a reference the manager has already counted.
+    ResourcePtr(T* resource, int* count) : mResource(resource), mCount(count) {}
+    ResourcePtr(const ResourcePtr& other) : mResource(other.mResource), mCount(other.mCount) {
+        if (mCount) ++*mCount;
+    }
+    ~ResourcePtr() { Reset(); }
+
+    ResourcePtr& operator=(const ResourcePtr& other) {
+        if (this == &other) return *this;
+        // Count the new one first: releasing the old one may be the last
+        // reference to the same resource held through another handle.
+        if (other.mCount) ++*other.mCount;
+        Reset();
+        mResource = other.mResource;
+        mCount = other.mCount;
+        return *this;
+    }
+
+    void Reset() {
+        if (mCount) {
+            if (--*mCount <= 0 && mResource) mResource->Release();
+        }
+        mResource = nullptr;
+        mCount = nullptr;
+    }
+
+    ResourcePtr Copy() const { return ResourcePtr(*this); }
+
+    T* Get() const { return mResource; }
+    T* operator->() const { return mResource; }
+    T& operator*() const { return *mResource; }
+    explicit operator bool() const { return mResource != nullptr; }
+    bool IsEmpty() const { return mResource == nullptr; }
+
+private:
+    T* mResource = nullptr;
+    int* mCount = nullptr;
+};
+
+}  // namespace resource

@@ -1,0 +1,46 @@
+# Runs the game with its per-user folder in a scratch folder, then checks
+# that it ended cleanly and left a complete HTML log.
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}/xdg")
+
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -E env XDG_DATA_HOME=${WORK}/xdg SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+          --unset=DISPLAY --unset=WAYLAND_DISPLAY "${GAME}"
+  RESULT_VARIABLE result
+  OUTPUT_VARIABLE out
+  ERROR_VARIABLE err
+  TIMEOUT 30)
+
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "game exited with '${result}'\nstdout:\n${out}\nstderr:\n${err}")
+endif()
+
+set(log "${WORK}/xdg/Velquor/Quenzar/log.html")
+if(NOT EXISTS "${log}")
+  message(FATAL_ERROR "no log file at ${log}\nstderr:\n${err}")
+endif()
+file(READ "${log}" html)
+
+string(FIND "${html}" "<html><head>" at)
+if(NOT at EQUAL 0)
+  message(FATAL_ERROR "log does not start with the page header:\n${html}")
+endif()
+string(FIND "${html}" "<div class=\"\">Quenzar started\n</div>" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "start-up line missing from the log:\n${html}")
+endif()
+string(LENGTH "${html}" length)
+math(EXPR tail_at "${length} - 14")
+string(SUBSTRING "${html}" ${tail_at} 14 tail)
+if(NOT tail STREQUAL "</body></html>")
+  message(FATAL_ERROR "log does not end with the page footer:\n${html}")
+endif()
+
+string(FIND "${err}" "log.html(0): Html log file" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "debug output lacks the log-file line:\n${err}")
+endif()
+string(FIND "${html}" "Html log file" at)
+if(NOT at EQUAL -1)
+  message(FATAL_ERROR "the log-file line must reach only the debug output:\n${html}")
+endif()
