@@ -64,8 +64,8 @@ TEST(SingletoneRegistry, DeletesEachSingletonBeforeItsDependenciesOtherwiseInCre
         std::map<std::string, Named*> byName;
         for (const std::string& name : c.created) byName[name] = new Named(registry, name, deleted);
         // A dependency that never registered: a live object outside the registry.
-        base::SingletoneRegistry elsewhere;
         std::vector<std::string> ghostDeleted;
+        base::SingletoneRegistry elsewhere;
         byName.emplace("ghost", new Named(elsewhere, "ghost", ghostDeleted));
 
         for (const auto& [dependent, dependencies] : c.declared)
