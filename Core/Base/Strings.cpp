@@ -163,4 +163,68 @@ bool StringToBool(const std::string& text, bool& out) {
     return out;
 }
 
+namespace {
+
+bool IsScalarValue(uint32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
+
+// The UTF-16 code unit sequence of one character, into out; returns the count.
+int EncodeUtf16(uint32_t c, char16_t out[2]) {
+    if (!IsScalarValue(c)) c = 0xFFFD;
+    if (c < 0x10000) {
+        out[0] = static_cast<char16_t>(c);
+        return 1;
+    }
+    c -= 0x10000;
+    out[0] = static_cast<char16_t>(0xD800 + (c >> 10));
+    out[1] = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    return 2;
+}
+
+}  // namespace
+
+std::u16string ToUtf16(const std::wstring& text) {
+    std::u16string out;
+    out.reserve(text.size());
+    for (wchar_t ch : text) {
+        char16_t units[2];
+        const int n = EncodeUtf16(static_cast<uint32_t>(ch), units);
+        out.append(units, units + n);
+    }
+    return out;
+}
+
+std::wstring FromUtf16(const std::u16string& text) {
+    std::wstring out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const uint32_t unit = text[i];
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            out.push_back(static_cast<wchar_t>(0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00)));
+            ++i;
+        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+            out.push_back(static_cast<wchar_t>(0xFFFD));
+        } else {
+            out.push_back(static_cast<wchar_t>(unit));
+        }
+    }
+    return out;
+}
+
+int CompareUtf16(const std::wstring& a, const std::wstring& b) {
+    std::size_t i = 0;
+    for (; i < a.size() && i < b.size(); ++i) {
+        if (a[i] == b[i]) continue;
+        char16_t ua[2] = {0, 0}, ub[2] = {0, 0};
+        EncodeUtf16(static_cast<uint32_t>(a[i]), ua);
+        EncodeUtf16(static_cast<uint32_t>(b[i]), ub);
+        // The first units decide; they differ unless both are non-BMP
+        // characters sharing a high surrogate, when the second units do.
+        if (ua[0] != ub[0]) return ua[0] < ub[0] ? -1 : 1;
+        if (ua[1] != ub[1]) return ua[1] < ub[1] ? -1 : 1;
+    }
+    if (a.size() == b.size()) return 0;
+    return a.size() < b.size() ? -1 : 1;
+}
+
 }  // namespace base

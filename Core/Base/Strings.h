@@ -22,6 +22,16 @@ constexpr Encoding ENCODING_OEM = 3;
 std::wstring ToWide(const std::string& text, Encoding encoding);
 std::string ToNarrow(const std::wstring& text, Encoding encoding);
 
+// UTF-16 exists only at binary boundaries (pack directories, length-prefixed
+// strings of binary files). Characters that are not Unicode scalar values, and
+// unpaired surrogates when decoding, become U+FFFD.
+std::u16string ToUtf16(const std::wstring& text);
+std::wstring FromUtf16(const std::u16string& text);
+
+// Orders two strings by their UTF-16 code units, as the pack directory is
+// sorted; differs from wchar_t order only above U+FFFF. Returns <0, 0 or >0.
+int CompareUtf16(const std::wstring& a, const std::wstring& b);
+
 // Removes leading and trailing spaces and tabs; line ends are kept.
 void Trim(std::string& text);
 

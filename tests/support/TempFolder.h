@@ -24,6 +24,9 @@ private:
 // The whole content of a file as bytes; empty when it cannot be read.
 std::string ReadFileBytes(const std::string& path);
 
+// Writes the bytes to the file, creating its missing parent folders.
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+
 // Sets an environment variable for a scope and restores it afterwards.
 class ScopedEnv {
 public:

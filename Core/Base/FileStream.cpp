@@ -1,0 +1,28 @@
+#include "Core/Base/FileStream.h"
+
+namespace base {
+
+uint32_t FileStream::Read(void* buffer, uint32_t count) {
+    uint32_t done = 0;
+    mHandle.Read(buffer, count, &done);
+    return done;
+}
+
+uint32_t FileStream::Write(const void* data, uint32_t count) {
+    uint32_t done = 0;
+    mHandle.Write(data, count, &done);
+    return done;
+}
+
+QNResultEnum FileStreamCreator::Create(Stream*& out) {
+    out = nullptr;
+    auto* stream = new FileStream();
+    if (QNResultEnum r = stream->GetHandle().Open(mPath, mAccess, mDisposition)) {
+        delete stream;
+        return r;
+    }
+    out = stream;
+    return QN_OK;
+}
+
+}  // namespace base

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Core/Base/Result.h"
+
+namespace base {
+
+// A byte stream. Sizes and positions are unsigned 32-bit, as in the engine's
+// file formats. Short and failed transfers show only in the returned counts.
+class Stream {
+public:
+    virtual bool IsEof() { return false; }
+    virtual uint32_t GetSize() = 0;
+    virtual ~Stream() = default;
+    virtual uint32_t Read(void* buffer, uint32_t count) = 0;
+    virtual uint32_t Write(const void* data, uint32_t count) = 0;
+    // Origin 0 from the start, 1 from the current position; returns the new
+    // position.
+    virtual uint32_t Seek(int offset, int origin) = 0;
+
+    // Copies from the source through Write: size bytes from the source's
+    // position (or what remains), or with kCopyAll the whole source from its
+    // start. 1 when fewer bytes arrived or were written than expected.
+    QNResultEnum CopyFrom(Stream& source, uint32_t size);
+
+    static constexpr uint32_t kCopyAll = 0xFFFFFFFFu;
+    static constexpr uint32_t kCopyChunk = 1048576;
+};
+
+using StreamPtr = std::unique_ptr<Stream>;
+
+// Memory that grows to exactly what is written.
+class MemoryStream : public Stream {
+public:
+    MemoryStream() = default;
+    MemoryStream(const void* data, uint32_t length);
+
+    bool IsEof() override { return mPosition == mSize; }
+    uint32_t GetSize() override { return mSize; }
+    uint32_t Read(void* buffer, uint32_t count) override;
+    uint32_t Write(const void* data, uint32_t count) override;
+    uint32_t Seek(int offset, int origin) override;
+    // With keep, the first min(old, new) bytes survive; otherwise the content
+    // is undefined. The position is clamped to the new size.
+    virtual void Resize(uint32_t newSize, bool keep);
+
+    const uint8_t* GetData() const { return mBuffer.get(); }
+    uint8_t* GetData() { return mBuffer.get(); }
+    uint32_t GetPosition() const { return mPosition; }
+
+private:
+    std::unique_ptr<uint8_t[]> mBuffer;
+    uint32_t mPosition = 0;
+    uint32_t mSize = 0;
+};
+
+// A read-only window (offset, size) over another stream. The inner stream is
+// positioned before every read, so several windows may share it.
+class FrameStream : public Stream {
+public:
+    FrameStream(Stream* inner, bool ownsInner, uint32_t offset, uint32_t size);
+    ~FrameStream() override;
+
+    bool IsEof() override { return mPosition == mSize; }
+    uint32_t GetSize() override { return mSize; }
+    uint32_t Read(void* buffer, uint32_t count) override;
+    uint32_t Write(const void*, uint32_t) override { return 0; }
+    uint32_t Seek(int offset, int origin) override;
+
+private:
+    Stream* mInner;
+    bool mOwnsInner;
+    uint32_t mOffset;
+    uint32_t mPosition = 0;
+    uint32_t mSize;
+};
+
+// A deferred opener: hands out a new stream that the caller owns.
+class StreamCreator {
+public:
+    virtual ~StreamCreator() = default;
+    virtual QNResultEnum Create(Stream*& out) = 0;
+};
+
+class FrameStreamCreator : public StreamCreator {
+public:
+    FrameStreamCreator(StreamCreator* inner, bool ownsInner, uint32_t offset, uint32_t size);
+    ~FrameStreamCreator() override;
+    QNResultEnum Create(Stream*& out) override;
+
+private:
+    StreamCreator* mInner;
+    bool mOwnsInner;
+    uint32_t mOffset;
+    uint32_t mSize;
+};
+
+// Length-prefixed strings of the binary formats (little-endian u32 count,
+// then bytes or UTF-16 units, no terminator). A count larger than what the
+// stream still holds fails before anything is allocated.
+QNResultEnum ReadString(Stream& stream, std::string& out);
+QNResultEnum ReadWString(Stream& stream, std::wstring& out);
+QNResultEnum WriteString(Stream& stream, const std::string& text);
+QNResultEnum WriteWString(Stream& stream, const std::wstring& text);
+
+// Little-endian integers; 1 on a short transfer.
+QNResultEnum ReadU32(Stream& stream, uint32_t& out);
+QNResultEnum WriteU32(Stream& stream, uint32_t value);
+
+}  // namespace base

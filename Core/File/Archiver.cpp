@@ -1,0 +1,176 @@
+#include "Core/File/Archiver.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "Core/Base/FileStream.h"
+#include "Core/Base/Log.h"
+#include "Core/Base/Strings.h"
+
+namespace file {
+
+const char* const kArchiveTag = "qnpack";
+
+bool Utf16Less::operator()(const std::wstring& a, const std::wstring& b) const {
+    return base::CompareUtf16(a, b) < 0;
+}
+
+QNResultEnum ArchiveHeader::Read(base::Stream& stream) {
+    entries.clear();
+    std::string tag;
+    if (base::ReadString(stream, tag)) return QN_FAIL;
+    if (tag != kArchiveTag) return QN_FAIL;
+    uint32_t count = 0;
+    if (base::ReadU32(stream, count)) return QN_FAIL;
+    for (uint32_t i = 0; i < count; ++i) {
+        ArchiveEntry entry;
+        if (base::ReadWString(stream, entry.name)) return QN_FAIL;
+        if (base::ReadU32(stream, entry.size) || base::ReadU32(stream, entry.offset)) return QN_FAIL;
+        if (stream.Read(&entry.flags, 1) != 1) return QN_FAIL;
+        if (base::ReadU32(stream, entry.reserved)) return QN_FAIL;
+        entries.emplace(entry.name, entry);
+    }
+    return QN_OK;
+}
+
+QNResultEnum ArchiveHeader::Write(base::Stream& stream) const {
+    if (base::WriteString(stream, kArchiveTag)) return QN_FAIL;
+    if (base::WriteU32(stream, static_cast<uint32_t>(entries.size()))) return QN_FAIL;
+    for (const auto& [name, entry] : entries) {
+        if (base::WriteWString(stream, name)) return QN_FAIL;
+        if (base::WriteU32(stream, entry.size) || base::WriteU32(stream, entry.offset)) return QN_FAIL;
+        if (stream.Write(&entry.flags, 1) != 1) return QN_FAIL;
+        if (base::WriteU32(stream, entry.reserved)) return QN_FAIL;
+    }
+    return QN_OK;
+}
+
+uint32_t ArchiveHeader::GetSize() const {
+    uint64_t size = 4 + std::strlen(kArchiveTag) + 4;
+    for (const auto& [name, entry] : entries) size += 4 + 2 * base::ToUtf16(name).size() + 13;
+    return static_cast<uint32_t>(size);
+}
+
+void ArchiveHeader::AssignOffsets() {
+    uint32_t offset = GetSize();
+    for (auto& [name, entry] : entries) {
+        entry.offset = offset;
+        offset += entry.size;
+    }
+}
+
+Archiver::Archiver(const std::wstring& prefix, const std::wstring& packPath, Container* parent)
+    : FileContainer(true), mParent(parent), mPrefix(prefix), mPackPath(packPath) {
+    ReadDirectory();
+}
+
+void Archiver::ReadDirectory() {
+    FileHandlePosix file;
+    if (file.Open(mPackPath, FileHandlePosix::kRead, FileHandlePosix::kOpenExisting)) {
+        QN_LOG(L"Pack %s cannot be opened\n").SetStyle(base::LogStyle(L"error")) % mPackPath;
+        return;
+    }
+    const uint32_t packSize = file.GetSize();
+
+    // The directory is parsed from memory (reading it unit by unit from the
+    // file would be thousands of system calls). Its size is not known before
+    // it is parsed, so a growing prefix of the file is tried.
+    std::vector<uint8_t> bytes;
+    QNResultEnum result = QN_FAIL;
+    for (uint32_t want = std::min<uint32_t>(packSize, 65536);;
+         want = static_cast<uint32_t>(std::min<uint64_t>(packSize, uint64_t(want) * 4))) {
+        const uint32_t have = static_cast<uint32_t>(bytes.size());
+        bytes.resize(want);
+        uint32_t got = 0;
+        file.Read(bytes.data() + have, want - have, &got);
+        bytes.resize(have + got);
+        base::MemoryStream memory(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        result = mHeader.Read(memory);
+        if (result == QN_OK || bytes.size() >= packSize || got == 0) break;
+    }
+
+    if (result != QN_OK) {
+        QN_LOG(L"Pack %s has a damaged directory: %d entries kept\n").SetStyle(base::LogStyle(L"error")) % mPackPath %
+            static_cast<uint32_t>(mHeader.entries.size());
+    }
+    uint32_t outside = 0;
+    for (const auto& [name, entry] : mHeader.entries) {
+        if (uint64_t(entry.offset) + entry.size > packSize) ++outside;
+    }
+    if (outside > 0) {
+        QN_LOG(L"Pack %s: %d entries reach past its end and read short\n").SetStyle(base::LogStyle(L"error")) %
+            mPackPath % outside;
+    }
+}
+
+base::Stream* Archiver::OpenStream(const std::wstring& path) {
+    auto it = mHeader.entries.find(path);
+    if (it == mHeader.entries.end()) return nullptr;
+    auto* file = new base::FileStream();
+    // A stream that could read nothing is no stream.
+    if (file->GetHandle().Open(mPackPath, FileHandlePosix::kRead, FileHandlePosix::kOpenExisting)) {
+        delete file;
+        return nullptr;
+    }
+    return new base::FrameStream(file, true, it->second.offset, it->second.size);
+}
+
+base::StreamCreator* Archiver::CreateStreamCreator(const std::wstring& path) {
+    auto it = mHeader.entries.find(path);
+    if (it == mHeader.entries.end()) return nullptr;
+    return new base::FrameStreamCreator(
+        new base::FileStreamCreator(mPackPath, FileHandlePosix::kRead, FileHandlePosix::kOpenExisting), true,
+        it->second.offset, it->second.size);
+}
+
+std::wstring Archiver::GetPath() { return (mParent ? mParent->GetPath() : std::wstring()) + mPrefix; }
+
+QNResultEnum Archiver::EnumerateFilesImpl(const std::wstring& root, const std::wstring& folder,
+                                          const std::wstring& sub, std::vector<std::wstring>& out, bool recursive,
+                                          bool relative) {
+    const std::wstring prefix = folder + sub;
+    for (const auto& [name, entry] : mHeader.entries) {
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::wstring rest = name.substr(prefix.size());
+        if (!recursive && rest.find(L'/') != std::wstring::npos) continue;
+        out.push_back(relative ? rest : root + rest);
+    }
+    return QN_OK;
+}
+
+QNResultEnum Archiver::EnumerateFoldersImpl(const std::wstring& root, const std::wstring& folder,
+                                            const std::wstring& sub, std::vector<std::wstring>& out,
+                                            bool relative) {
+    const std::wstring prefix = folder + sub;
+    std::set<std::wstring, Utf16Less> names;
+    for (const auto& [name, entry] : mHeader.entries) {
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::size_t slash = name.find(L'/', prefix.size());
+        if (slash == std::wstring::npos) continue;
+        names.insert(name.substr(prefix.size(), slash - prefix.size()));
+    }
+    for (const std::wstring& name : names) out.push_back(relative ? name : root + name);
+    return QN_OK;
+}
+
+bool Archiver::FileExistsImpl(const std::wstring& path, const wchar_t* const* extensions, uint32_t count,
+                              uint32_t* matched) {
+    if (!extensions || count == 0) return mHeader.entries.count(path) > 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (mHeader.entries.count(path + extensions[i])) {
+            if (matched) *matched = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Archiver::FolderExistsImpl(const std::wstring& path) {
+    const std::wstring prefix = path + L"/";
+    auto it = mHeader.entries.lower_bound(prefix);
+    return it != mHeader.entries.end() && it->first.compare(0, prefix.size(), prefix) == 0;
+}
+
+}  // namespace file

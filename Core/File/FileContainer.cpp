@@ -1,0 +1,74 @@
+#include "Core/File/FileContainer.h"
+
+#include "Core/Base/Stream.h"
+#include "Core/File/Archiver.h"
+#include "Core/File/FileManager.h"
+#include "Core/File/Path.h"
+
+namespace file {
+
+base::Stream* FileInfo::Open() const { return container ? container->OpenStream(fullPath) : nullptr; }
+
+FileContainer::FileContainer(bool packed) : mPacked(packed) {}
+
+FileContainer::~FileContainer() = default;
+
+Archiver* FileContainer::ResolveArchive(const std::wstring& path, std::wstring& inner) {
+    for (const auto& [prefix, pack] : FileManager::Instance()->mounts) {
+        if (path.compare(0, prefix.size(), prefix) != 0) continue;
+        if (!FileExistsImpl(pack, nullptr, 0, nullptr)) continue;
+        std::unique_ptr<Archiver>& archiver = mArchives[pack];
+        if (!archiver) archiver = std::make_unique<Archiver>(prefix, pack, this);
+        inner = path.substr(prefix.size());
+        return archiver.get();
+    }
+    return nullptr;
+}
+
+FileInfo* FileContainer::GetFileInfo(const std::wstring& path, const wchar_t* const* extensions, uint32_t count,
+                                     uint32_t* matched) {
+    std::wstring inner;
+    if (Archiver* archive = ResolveArchive(path, inner)) return archive->GetFileInfo(inner, extensions, count, matched);
+
+    // Without a list (or with an empty one) the path itself is the file.
+    if (count == 0) extensions = nullptr;
+    uint32_t index = 0;
+    if (!FileExistsImpl(path, extensions, count, &index)) return nullptr;
+    if (matched && extensions) *matched = index;
+    const std::wstring fullPath = extensions ? path + extensions[index] : path;
+    return new FileInfo(GetFileName(path), fullPath, this, IsPacked());
+}
+
+QNResultEnum FileContainer::EnumerateFiles(const std::wstring& folder, std::vector<std::wstring>& out, bool recursive,
+                                           bool relative) {
+    const std::wstring root = NormalizeFolder(folder);
+    std::wstring inner;
+    if (Archiver* archive = ResolveArchive(root, inner))
+        return archive->EnumerateFilesImpl(root, inner, L"", out, recursive, relative);
+    return EnumerateFilesImpl(root, root, L"", out, recursive, relative);
+}
+
+QNResultEnum FileContainer::EnumerateFolders(const std::wstring& folder, std::vector<std::wstring>& out,
+                                             bool relative) {
+    const std::wstring root = NormalizeFolder(folder);
+    std::wstring inner;
+    if (Archiver* archive = ResolveArchive(root, inner))
+        return archive->EnumerateFoldersImpl(root, inner, L"", out, relative);
+    return EnumerateFoldersImpl(root, root, L"", out, relative);
+}
+
+bool FileContainer::FileExists(const std::wstring& path, const wchar_t* const* extensions, uint32_t count,
+                               uint32_t* matched) {
+    std::wstring inner;
+    if (Archiver* archive = ResolveArchive(path, inner))
+        return archive->FileExistsImpl(inner, extensions, count, matched);
+    return FileExistsImpl(path, extensions, count, matched);
+}
+
+bool FileContainer::FolderExists(const std::wstring& path) {
+    std::wstring inner;
+    if (Archiver* archive = ResolveArchive(path, inner)) return archive->FolderExistsImpl(inner);
+    return FolderExistsImpl(path);
+}
+
+}  // namespace file

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "Core/Base/Result.h"
+#include "Core/File/Container.h"
+
+namespace file {
+
+class Archiver;
+
+// A container with mount-aware look-ups: a path under a mounted prefix whose
+// pack file this container holds is served by that pack only.
+class FileContainer : public Container {
+public:
+    explicit FileContainer(bool packed);
+    ~FileContainer() override;
+
+    FileInfo* GetFileInfo(const std::wstring& path, const wchar_t* const* extensions = nullptr,
+                          uint32_t count = 0, uint32_t* matched = nullptr) override;
+
+    virtual QNResultEnum EnumerateFiles(const std::wstring& folder, std::vector<std::wstring>& out, bool recursive,
+                                        bool relative);
+    virtual QNResultEnum EnumerateFolders(const std::wstring& folder, std::vector<std::wstring>& out, bool relative);
+    virtual bool FileExists(const std::wstring& path, const wchar_t* const* extensions = nullptr, uint32_t count = 0,
+                            uint32_t* matched = nullptr);
+    virtual bool FolderExists(const std::wstring& path);
+
+    // The container's own storage, without mounts.
+    virtual QNResultEnum EnumerateFilesImpl(const std::wstring& root, const std::wstring& folder,
+                                            const std::wstring& sub, std::vector<std::wstring>& out, bool recursive,
+                                            bool relative) = 0;
+    virtual QNResultEnum EnumerateFoldersImpl(const std::wstring& root, const std::wstring& folder,
+                                              const std::wstring& sub, std::vector<std::wstring>& out,
+                                              bool relative) = 0;
+    virtual bool FileExistsImpl(const std::wstring& path, const wchar_t* const* extensions, uint32_t count, uint32_t* matched) = 0;
+    virtual bool FolderExistsImpl(const std::wstring& path) = 0;
+
+    // The pack that serves the path, with the path inside it, or null.
+    Archiver* ResolveArchive(const std::wstring& path, std::wstring& inner);
+
+    bool IsPacked() const { return mPacked; }
+
+private:
+    bool mPacked;
+    std::map<std::wstring, std::unique_ptr<Archiver>> mArchives;
+};
+
+}  // namespace file

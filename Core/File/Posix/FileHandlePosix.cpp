@@ -1,0 +1,113 @@
+#include "Core/File/Posix/FileHandlePosix.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "Core/Base/Strings.h"
+#include "Core/File/Path.h"
+
+namespace file {
+
+FileHandlePosix::~FileHandlePosix() {
+    if (IsOpen()) Close();
+}
+
+QNResultEnum FileHandlePosix::Open(const std::wstring& path, int access, int disposition) {
+    if (IsOpen()) Close();
+    int flags = O_CLOEXEC;
+    switch (access) {
+        case kRead: flags |= O_RDONLY; break;
+        case kWrite: flags |= O_WRONLY; break;
+        case kReadWrite: flags |= O_RDWR; break;
+        default: return QN_FAIL;
+    }
+    switch (disposition) {
+        case kCreateAlways: flags |= O_CREAT | O_TRUNC; break;
+        case kCreateNew: flags |= O_CREAT | O_EXCL; break;
+        case kOpenExisting: break;
+        default: return QN_FAIL;
+    }
+    const std::string native = base::ToNarrow(ToForwardSlashes(path), 2);
+    int fd;
+    do {
+        fd = ::open(native.c_str(), flags, 0644);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return QN_FAIL;
+    // Opening a folder succeeds on Linux but reads fail; it is not a file.
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        return QN_FAIL;
+    }
+    mFd = fd;
+    mPath = path;
+    return QN_OK;
+}
+
+QNResultEnum FileHandlePosix::Read(void* buffer, uint32_t count, uint32_t* done) {
+    if (done) *done = 0;
+    if (!IsOpen()) return QN_FAIL;
+    uint32_t total = 0;
+    // read() may return less than asked before the end; keep going until the
+    // end of the file or an error.
+    while (total < count) {
+        const ssize_t n = ::read(mFd, static_cast<char*>(buffer) + total, count - total);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (done) *done = total;
+            return QN_FAIL;
+        }
+        if (n == 0) break;
+        total += static_cast<uint32_t>(n);
+    }
+    if (done) *done = total;
+    return QN_OK;
+}
+
+QNResultEnum FileHandlePosix::Write(const void* data, uint32_t count, uint32_t* done) {
+    if (done) *done = 0;
+    if (!IsOpen()) return QN_FAIL;
+    uint32_t total = 0;
+    while (total < count) {
+        const ssize_t n = ::write(mFd, static_cast<const char*>(data) + total, count - total);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (done) *done = total;
+            return QN_FAIL;
+        }
+        total += static_cast<uint32_t>(n);
+    }
+    if (done) *done = total;
+    return QN_OK;
+}
+
+uint32_t FileHandlePosix::Seek(int offset, int origin) {
+    const int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : SEEK_END;
+    off_t position = IsOpen() ? ::lseek(mFd, offset, whence) : -1;
+    if (position < 0) position = IsOpen() ? ::lseek(mFd, 0, SEEK_CUR) : 0;
+    return position < 0 ? 0 : static_cast<uint32_t>(position);
+}
+
+uint32_t FileHandlePosix::GetSize() const {
+    struct stat info;
+    if (!IsOpen() || ::fstat(mFd, &info) != 0) return 0;
+    return static_cast<uint32_t>(info.st_size);
+}
+
+QNResultEnum FileHandlePosix::Close() {
+    if (!IsOpen()) return QN_FAIL;
+    const int result = ::close(mFd);
+    mFd = -1;
+    mPath.clear();
+    return result == 0 ? QN_OK : QN_FAIL;
+}
+
+QNResultEnum FileHandlePosix::Sync() {
+    if (!IsOpen()) return QN_FAIL;
+    return ::fsync(mFd) == 0 ? QN_OK : QN_FAIL;
+}
+
+}  // namespace file

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Core/Base/Result.h"
+
+namespace file {
+
+// An open file of the disk.
+class FileHandlePosix {
+public:
+    // Access: 0 read, 1 write, 2 read and write.
+    static constexpr int kRead = 0;
+    static constexpr int kWrite = 1;
+    static constexpr int kReadWrite = 2;
+    // Disposition: 0 create always (truncate), 1 create new, 2 open existing.
+    static constexpr int kCreateAlways = 0;
+    static constexpr int kCreateNew = 1;
+    static constexpr int kOpenExisting = 2;
+
+    FileHandlePosix() = default;
+    virtual ~FileHandlePosix();
+    FileHandlePosix(const FileHandlePosix&) = delete;
+    FileHandlePosix& operator=(const FileHandlePosix&) = delete;
+
+    // "\" in the path is taken as "/", as everywhere in the engine.
+    QNResultEnum Open(const std::wstring& path, int access, int disposition);
+    QNResultEnum Read(void* buffer, uint32_t count, uint32_t* done = nullptr);
+    QNResultEnum Write(const void* data, uint32_t count, uint32_t* done = nullptr);
+    // Origin 0 begin, 1 current, anything else end. On an error the current
+    // position is returned.
+    uint32_t Seek(int offset, int origin);
+    uint32_t GetSize() const;
+    QNResultEnum Close();
+    // Forces written data to the disk.
+    QNResultEnum Sync();
+
+    bool IsOpen() const { return mFd >= 0; }
+    const std::wstring& GetPath() const { return mPath; }
+
+private:
+    int mFd = -1;
+    std::wstring mPath;
+};
+
+}  // namespace file

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Core/File/FileContainer.h"
+
+namespace file {
+
+// The disk, relative to the current folder (the data folder).
+class FileManagerPosix : public FileContainer {
+public:
+    FileManagerPosix() : FileContainer(false) {}
+
+    base::Stream* OpenStream(const std::wstring& path) override;
+    base::StreamCreator* CreateStreamCreator(const std::wstring& path) override;
+    std::wstring GetPath() override { return std::wstring(); }
+
+    QNResultEnum EnumerateFilesImpl(const std::wstring& root, const std::wstring& folder, const std::wstring& sub,
+                                    std::vector<std::wstring>& out, bool recursive, bool relative) override;
+    QNResultEnum EnumerateFoldersImpl(const std::wstring& root, const std::wstring& folder, const std::wstring& sub,
+                                      std::vector<std::wstring>& out, bool relative) override;
+    bool FileExistsImpl(const std::wstring& path, const wchar_t* const* extensions, uint32_t count, uint32_t* matched) override;
+    bool FolderExistsImpl(const std::wstring& path) override;
+
+    QNResultEnum SetCurrentDirectory(const std::wstring& path);
+    QNResultEnum DeleteFile(const std::wstring& path);
+    // One level only.
+    QNResultEnum CreateDirectory(const std::wstring& path);
+};
+
+}  // namespace file

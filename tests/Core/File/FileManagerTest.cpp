@@ -1,0 +1,169 @@
+#include "Core/File/FileManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include "Core/Base/Stream.h"
+#include "Core/Base/Strings.h"
+#include "Core/File/Path.h"
+#include "support/PackBytes.h"
+#include "support/ScopedCurrentFolder.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+std::string ReadAll(base::Stream* s) {
+    std::string out(s->GetSize(), '\0');
+    out.resize(s->Read(out.data(), static_cast<uint32_t>(out.size())));
+    return out;
+}
+
+std::vector<std::wstring> Sorted(std::vector<std::wstring> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+// A scratch data folder as the current folder, with "data/" mounted on
+// "data.dat" for the test's duration.
+class FileManagerTest : public ::testing::Test {
+protected:
+    support::TempFolder folder;
+    support::ScopedCurrentFolder cwd{folder.Path()};
+    file::FileManagerPosix disk;
+
+    void SetUp() override { file::FileManager::Instance()->mounts = {{L"data/", L"data.dat"}}; }
+    void TearDown() override { file::FileManager::Instance()->mounts.clear(); }
+
+    void Write(const std::string& path, const std::string& bytes) { support::WriteFileBytes(folder.Path() + path, bytes); }
+};
+
+}  // namespace
+
+TEST_F(FileManagerTest, MountedPackShadowsItsFolderUntilThePackIsGone) {
+    Write("data/x.png", "loose");
+    Write("data/loose-only.txt", "loose");
+    Write("data/gui/menu/layers.xml", "loose");
+    Write("data.dat", support::PackBytes({{u"gui/menu/layers.xml", "<packed/>"}, {u"x.png", "packed"}}));
+
+    struct Step {
+        bool packPresent;
+        std::string xContent;
+        bool looseOnlyExists;
+        bool packed;
+    };
+    for (const Step& step : {Step{true, "packed", false, true}, Step{false, "loose", true, false}}) {
+        SCOPED_TRACE(step.packPresent ? "pack present" : "pack removed");
+        if (!step.packPresent) std::filesystem::remove(folder.Path() + "data.dat");
+
+        EXPECT_TRUE(disk.FileExists(L"data/x.png"));
+        EXPECT_EQ(disk.FileExists(L"data/loose-only.txt"), step.looseOnlyExists);
+        EXPECT_TRUE(disk.FolderExists(L"data/gui/menu"));
+        std::unique_ptr<file::FileInfo> info(disk.GetFileInfo(L"data/x.png"));
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->packed, step.packed);
+        EXPECT_EQ(info->name, L"x.png");
+        EXPECT_EQ(info->fullPath, step.packed ? L"x.png" : L"data/x.png");
+        std::unique_ptr<base::Stream> stream(info->Open());
+        ASSERT_TRUE(stream);
+        EXPECT_EQ(ReadAll(stream.get()), step.xContent);
+
+        std::vector<std::wstring> files;
+        EXPECT_EQ(disk.EnumerateFiles(L"data\\gui", files, true, false), QN_OK);
+        EXPECT_EQ(files, std::vector<std::wstring>{L"data/gui/menu/layers.xml"});
+    }
+}
+
+TEST_F(FileManagerTest, ExtensionListReportsTheFirstExistingMatch) {
+    const wchar_t* exts[] = {L".png", L""};
+    Write("bare", "b");
+    uint32_t index = 99;
+    std::unique_ptr<file::FileInfo> info(disk.GetFileInfo(L"bare", exts, 2, &index));
+    ASSERT_TRUE(info);
+    EXPECT_EQ(index, 1u);
+    EXPECT_EQ(info->fullPath, L"bare");
+
+    Write("bare.png", "p");
+    info.reset(disk.GetFileInfo(L"bare", exts, 2, &index));
+    EXPECT_EQ(index, 0u);
+    EXPECT_EQ(info->fullPath, L"bare.png");
+    EXPECT_EQ(info->name, L"bare");
+
+    // A list with a count of 0 is no list: the path itself.
+    index = 99;
+    info.reset(disk.GetFileInfo(L"bare", exts, 0, &index));
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->fullPath, L"bare");
+    EXPECT_EQ(index, 99u);
+
+    EXPECT_EQ(disk.GetFileInfo(L"none", exts, 2, &index), nullptr);
+}
+
+TEST_F(FileManagerTest, DiskFollowsTheEngineRulesForFilesAndFolders) {
+    Write("dir/a.txt", "a");
+    Write("dir/sub/b.txt", "b");
+    Write("dir/sub/deeper/c.txt", "c");
+    std::filesystem::create_directory(folder.Path() + "dir/empty");
+    std::filesystem::create_directory_symlink(folder.Path() + "dir", folder.Path() + "dir/sub/loop");
+
+    EXPECT_TRUE(disk.FolderExists(L"dir"));
+    EXPECT_FALSE(disk.FolderExists(L"dir/"));
+    EXPECT_FALSE(disk.FileExists(L"dir"));
+    EXPECT_FALSE(disk.FolderExists(L"dir/a.txt"));
+    EXPECT_TRUE(disk.FileExists(L"dir\\a.txt"));
+    EXPECT_FALSE(disk.FileExists(L"DIR/a.txt"));
+    EXPECT_EQ(disk.OpenStream(L"dir"), nullptr);
+
+    std::vector<std::wstring> out;
+    disk.EnumerateFiles(L"dir", out, false, false);
+    EXPECT_EQ(out, std::vector<std::wstring>{L"dir/a.txt"});
+    out.clear();
+    disk.EnumerateFiles(L"dir/", out, true, true);
+    EXPECT_EQ(Sorted(out), (std::vector<std::wstring>{L"a.txt", L"sub/b.txt", L"sub/deeper/c.txt"}));
+    out.clear();
+    disk.EnumerateFolders(L"dir", out, true);
+    EXPECT_EQ(Sorted(out), (std::vector<std::wstring>{L"empty", L"sub"}));
+    out.clear();
+    EXPECT_EQ(disk.EnumerateFiles(L"missing", out, true, true), QN_OK);
+    EXPECT_TRUE(out.empty());
+}
+
+TEST_F(FileManagerTest, CreateDirectoriesMakesEveryLevelAndAcceptsWhatExists) {
+    EXPECT_EQ(file::CreateDirectories(L"one/two/three"), QN_OK);
+    EXPECT_TRUE(std::filesystem::is_directory(folder.Path() + "one/two/three"));
+    EXPECT_EQ(file::CreateDirectories(L"one\\two\\three\\"), QN_OK);
+    EXPECT_EQ(file::CreateDirectories(folder.WPath() + L"abs/olute"), QN_OK);
+    EXPECT_TRUE(std::filesystem::is_directory(folder.Path() + "abs/olute"));
+    Write("blocker", "x");
+    EXPECT_EQ(file::CreateDirectories(L"blocker/inside"), QN_FAIL);
+}
+
+TEST_F(FileManagerTest, LoadTextFileDropsTheSignatureAndStopsAtZero) {
+    struct Case {
+        const char* title;
+        std::string bytes;
+        std::string text;
+        bool signature;
+    };
+    const Case cases[] = {
+        {"signature only", "\xEF\xBB\xBF", "", true},
+        {"two bytes", "ab", "ab", false},
+        {"signature and text", "\xEF\xBB\xBFhello\n", "hello\n", true},
+        {"embedded zero", std::string("ab\0cd", 5), "ab", false},
+        {"plain", "first line\nsecond", "first line\nsecond", false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const std::string name = "t" + std::to_string(n++) + ".txt";
+        Write(name, c.bytes);
+        bool signature = !c.signature;
+        EXPECT_EQ(file::LoadTextFile(base::ToWide(name, 1), &signature), c.text);
+        EXPECT_EQ(signature, c.signature);
+    }
+    bool signature = true;
+    EXPECT_EQ(file::LoadTextFile(L"missing.txt", &signature), "");
+    EXPECT_FALSE(signature);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace support {
+
+// Little-endian pieces for building binary fixtures by hand.
+std::string U32(uint32_t value);
+// A UTF-16LE name with its u32 length prefix; the text is ASCII or given as
+// UTF-16 units.
+std::string Name16(const std::u16string& units);
+
+// A pack as the format defines it, built independently of the engine's
+// writer: entries in the order given, contents back to back.
+std::string PackBytes(const std::vector<std::pair<std::u16string, std::string>>& entries);
+
+}  // namespace support
