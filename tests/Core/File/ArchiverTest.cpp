@@ -114,8 +114,8 @@ TEST_F(ArchiverTest, DamagedDirectoriesKeepWhatWasReadAndNeverAllocateHugely) {
         EXPECT_EQ(names, c.names);
     }
     // The duplicate's first entry is the one served.
-    const auto& dup = file::Archiver(L"data/", L"p4.dat", nullptr).GetHeader().entries;
-    EXPECT_EQ(dup.at(L"a").size, 1u);
+    file::Archiver duplicate(L"data/", L"p4.dat", nullptr);
+    EXPECT_EQ(duplicate.GetHeader().entries.at(L"a").size, 1u);
 }
 
 TEST_F(ArchiverTest, ServesEntriesAndReadsShortPastTheEnd) {

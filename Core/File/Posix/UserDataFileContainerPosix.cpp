@@ -1,0 +1,49 @@
+#include "Core/File/Posix/UserDataFileContainerPosix.h"
+
+#include "Core/Base/FileStream.h"
+#include "Core/File/FileManager.h"
+#include "Core/File/Path.h"
+
+namespace file {
+
+QNResultEnum UserDataFileContainerPosix::SetRootPath(const std::wstring& folder) {
+    mRoot = ToForwardSlashes(folder);
+    if (!mRoot.empty() && mRoot.back() != L'/') mRoot += L'/';
+    return CreateDirectories(mRoot);
+}
+
+base::Stream* UserDataFileContainerPosix::OpenStream(const std::wstring& path) {
+    auto* stream = new base::FileStream();
+    if (stream->GetHandle().Open(mRoot + path, FileHandlePosix::kRead, FileHandlePosix::kOpenExisting)) {
+        delete stream;
+        return nullptr;
+    }
+    return stream;
+}
+
+base::StreamCreator* UserDataFileContainerPosix::CreateStreamCreator(const std::wstring& path) {
+    return new base::FileStreamCreator(mRoot + path, FileHandlePosix::kRead, FileHandlePosix::kOpenExisting);
+}
+
+QNResultEnum UserDataFileContainerPosix::EnumerateFilesImpl(const std::wstring&, const std::wstring& folder,
+                                                            const std::wstring& sub, std::vector<std::wstring>& out,
+                                                            bool recursive, bool relative) {
+    return FileManager::Instance()->EnumerateFiles(mRoot + folder + sub, out, recursive, relative);
+}
+
+QNResultEnum UserDataFileContainerPosix::EnumerateFoldersImpl(const std::wstring&, const std::wstring& folder,
+                                                              const std::wstring& sub, std::vector<std::wstring>& out,
+                                                              bool relative) {
+    return FileManager::Instance()->EnumerateFolders(mRoot + folder + sub, out, relative);
+}
+
+bool UserDataFileContainerPosix::FileExistsImpl(const std::wstring& path, const wchar_t* const* extensions,
+                                                uint32_t count, uint32_t* matched) {
+    return FileManager::Instance()->FileExists(mRoot + path, extensions, count, matched);
+}
+
+bool UserDataFileContainerPosix::FolderExistsImpl(const std::wstring& path) {
+    return FileManager::Instance()->FolderExists(mRoot + path);
+}
+
+}  // namespace file

@@ -1,0 +1,186 @@
+#include "Core/File/Profiles.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "Core/Base/FileStream.h"
+#include "Core/Base/Log.h"
+#include "Core/Base/Strings.h"
+#include "Core/File/Path.h"
+#include "Core/File/UserDataFileContainer.h"
+
+namespace file {
+
+namespace {
+
+constexpr const char* kRootTag = "Profiles";
+constexpr const char* kProfileTag = "Profile";
+constexpr const char* kNameAttribute = "name";
+constexpr const char* kCurrentAttribute = "currentProfile";
+
+std::string Native(const std::wstring& path) { return base::ToNarrow(ToForwardSlashes(path), base::ENCODING_ANSI); }
+
+// The exit-time save runs after the log is gone; its failure then goes
+// unreported rather than bringing the log back.
+bool CanLog() { return !base::MainLog::WasDeleted(); }
+
+}  // namespace
+
+Profiles::Profiles() : mContainer(UserDataFileContainer::Instance()) {}
+
+Profiles::Profiles(base::SingletoneRegistry& registry, UserDataFileContainer& container)
+    : base::Singletone<Profiles>(registry), mContainer(&container) {}
+
+Profiles::~Profiles() {
+    if (mDocument && mSaveAtExit) Save();
+}
+
+std::vector<base::SingletoneBase*> Profiles::GetDependencies() const { return {mContainer}; }
+
+void Profiles::StartOver() {
+    mDocument->Clear();
+    mCurrent = nullptr;
+    mRoot = mDocument->NewElement(kRootTag);
+    mDocument->InsertEndChild(mRoot);
+    SelectProfile(kPlaceholderName);
+}
+
+void Profiles::SetAside(const std::wstring& path) {
+    const std::wstring bad = path + L".bad";
+    const bool kept = std::rename(Native(path).c_str(), Native(bad).c_str()) == 0;
+    if (!CanLog()) return;
+    if (kept) {
+        QN_LOG(L"%s cannot be read; kept as %s, profiles start over\n").SetStyle(base::LogStyle(L"error")) % path %
+            bad;
+    } else {
+        QN_LOG(L"%s cannot be read nor set aside; profiles start over\n").SetStyle(base::LogStyle(L"error")) % path;
+    }
+}
+
+void Profiles::Load() {
+    mDocument = std::make_unique<tinyxml2::XMLDocument>();
+    mRoot = nullptr;
+    mCurrent = nullptr;
+
+    std::unique_ptr<FileInfo> info(mContainer->GetFileInfo(kFileName));
+    if (!info) {
+        StartOver();
+        return;
+    }
+
+    const std::wstring path = mContainer->GetPath() + kFileName;
+    std::unique_ptr<base::Stream> stream(info->Open());
+    bool usable = false;
+    if (stream) {
+        const uint32_t size = stream->GetSize();
+        std::vector<char> buffer(static_cast<std::size_t>(size) + 1, '\0');
+        if (stream->Read(buffer.data(), size) == size) {
+            const tinyxml2::XMLError error = mDocument->Parse(buffer.data(), size);
+            if (error == tinyxml2::XML_SUCCESS) {
+                mRoot = mDocument->FirstChildElement(kRootTag);
+                usable = mRoot != nullptr;
+            } else if (CanLog()) {
+                QN_LOG(L"%s: %s\n").SetStyle(base::LogStyle(L"error")) % path %
+                    base::ToWide(mDocument->ErrorStr(), base::ENCODING_UTF8);
+            }
+        }
+    }
+    stream.reset();
+    info.reset();
+
+    if (!usable) {
+        SetAside(path);
+        StartOver();
+        return;
+    }
+
+    const char* current = mRoot->Attribute(kCurrentAttribute);
+    if (current && *current) {
+        SelectProfile(base::ToWide(current, base::ENCODING_UTF8));
+        return;
+    }
+    const std::vector<std::wstring> names = GetProfileNames();
+    SelectProfile(names.empty() ? std::wstring(kPlaceholderName) : names.front());
+}
+
+void Profiles::SelectProfile(const std::wstring& name) {
+    if (!mRoot) Load();
+    tinyxml2::XMLElement* profile = FindProfile(name);
+    const std::string narrow = base::ToNarrow(name, base::ENCODING_UTF8);
+    if (!profile) {
+        profile = mDocument->NewElement(kProfileTag);
+        profile->SetAttribute(kNameAttribute, narrow.c_str());
+        mRoot->InsertEndChild(profile);
+    }
+    mCurrent = profile;
+    mRoot->SetAttribute(kCurrentAttribute, narrow.c_str());
+}
+
+tinyxml2::XMLElement* Profiles::FindProfile(const std::wstring& name) const {
+    if (!mRoot) return nullptr;
+    for (tinyxml2::XMLElement* e = mRoot->FirstChildElement(kProfileTag); e; e = e->NextSiblingElement(kProfileTag)) {
+        // Compared as wide text so every name the listing gives is found again.
+        const char* own = e->Attribute(kNameAttribute);
+        if (own && base::ToWide(own, base::ENCODING_UTF8) == name) return e;
+    }
+    return nullptr;
+}
+
+std::vector<std::wstring> Profiles::GetProfileNames() const {
+    std::vector<std::wstring> names;
+    if (!mRoot) return names;
+    for (const tinyxml2::XMLElement* e = mRoot->FirstChildElement(kProfileTag); e;
+         e = e->NextSiblingElement(kProfileTag)) {
+        if (const char* own = e->Attribute(kNameAttribute)) names.push_back(base::ToWide(own, base::ENCODING_UTF8));
+    }
+    return names;
+}
+
+std::wstring Profiles::GetCurrentProfileName() const {
+    const char* name = mCurrent ? mCurrent->Attribute(kNameAttribute) : nullptr;
+    return name ? base::ToWide(name, base::ENCODING_UTF8) : std::wstring();
+}
+
+void Profiles::DeleteProfile(const std::wstring& name) {
+    tinyxml2::XMLElement* profile = FindProfile(name);
+    if (!profile) return;
+    const bool wasCurrent = profile == mCurrent;
+    mRoot->DeleteChild(profile);
+    if (!wasCurrent) return;
+    mCurrent = nullptr;
+    const std::vector<std::wstring> names = GetProfileNames();
+    SelectProfile(names.empty() ? std::wstring(kPlaceholderName) : names.front());
+}
+
+base::FileStream* Profiles::CreateSaveStream(const std::wstring& path) {
+    auto* stream = new base::FileStream();
+    if (stream->GetHandle().Open(path, FileHandlePosix::kWrite, FileHandlePosix::kCreateAlways)) {
+        delete stream;
+        return nullptr;
+    }
+    return stream;
+}
+
+QNResultEnum Profiles::Save() {
+    if (!mDocument) return QN_FAIL;
+    tinyxml2::XMLPrinter printer;  // indented
+    mDocument->Print(&printer);
+    const uint32_t size = static_cast<uint32_t>(printer.CStrSize() - 1);
+
+    const std::wstring path = mContainer->GetPath() + kFileName;
+    const std::wstring temporary = path + L".tmp";
+    std::unique_ptr<base::FileStream> stream(CreateSaveStream(temporary));
+    bool written = stream && stream->Write(printer.CStr(), size) == size;
+    // The new content must be on the disk before it replaces the old file,
+    // or a crash right after the rename could leave neither.
+    written = written && stream->GetHandle().Sync() == QN_OK;
+    written = written && stream->GetHandle().Close() == QN_OK;
+    stream.reset();
+    if (written && std::rename(Native(temporary).c_str(), Native(path).c_str()) == 0) return QN_OK;
+
+    std::remove(Native(temporary).c_str());
+    if (CanLog()) QN_LOG(L"%s cannot be saved\n").SetStyle(base::LogStyle(L"error")) % path;
+    return QN_FAIL;
+}
+
+}  // namespace file

@@ -1,0 +1,382 @@
+#include "Core/File/Profiles.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml2.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "Core/Base/FileStream.h"
+#include "Core/Base/Log.h"
+#include "Core/Base/Strings.h"
+#include "Core/File/UserDataFileContainer.h"
+#include "support/RecordingLogOutput.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+const std::wstring kPlaceholder = L"Player01234567890123456789";
+
+// What a saved file holds, read back with the XML library.
+struct SavedFile {
+    bool parsed = false;
+    std::string root;
+    bool hasCurrent = false;
+    std::string current;
+    std::vector<std::wstring> names;
+    int profileCount = 0;  // nameless ones included
+};
+
+SavedFile ReadSaved(const std::string& path) {
+    SavedFile saved;
+    tinyxml2::XMLDocument document;
+    if (document.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS || !document.RootElement()) return saved;
+    saved.parsed = true;
+    const tinyxml2::XMLElement* root = document.RootElement();
+    saved.root = root->Name();
+    if (const char* current = root->Attribute("currentProfile")) {
+        saved.hasCurrent = true;
+        saved.current = current;
+    }
+    for (const tinyxml2::XMLElement* e = root->FirstChildElement("Profile"); e; e = e->NextSiblingElement("Profile")) {
+        ++saved.profileCount;
+        if (const char* name = e->Attribute("name")) saved.names.push_back(base::ToWide(name, base::ENCODING_UTF8));
+    }
+    return saved;
+}
+
+std::wstring CurrentOf(const SavedFile& saved) {
+    return saved.hasCurrent ? base::ToWide(saved.current, base::ENCODING_UTF8) : L"(missing)";
+}
+
+// A profile store and its per-user folder, owned by their own registry as the
+// program's singletons are: Exit deletes them in the registry's order.
+template <class P = file::Profiles>
+struct Store {
+    explicit Store(const std::wstring& root) {
+        container = new file::UserDataFileContainer(registry);
+        EXPECT_EQ(container->SetRootPath(root), QN_OK);
+        profiles = new P(registry, *container);
+    }
+    void Exit() {
+        registry.DestroySingletons();
+        profiles = nullptr;
+        container = nullptr;
+    }
+
+    base::SingletoneRegistry registry;
+    file::UserDataFileContainer* container;
+    P* profiles;
+};
+
+class ProfilesTest : public ::testing::Test {
+protected:
+    support::TempFolder folder;
+    Store<> store{folder.WPath() + L"Velquor/Quenzar"};
+    file::Profiles& profiles = *store.profiles;
+
+    std::string PathOf(const std::string& name) const { return folder.Path() + "Velquor/Quenzar/" + name; }
+    void WriteProfiles(const std::string& bytes) { support::WriteFileBytes(PathOf("profiles.xml"), bytes); }
+    std::string ProfilesBytes() const { return support::ReadFileBytes(PathOf("profiles.xml")); }
+    bool Exists(const std::string& name) const { return std::filesystem::exists(PathOf(name)); }
+};
+
+const char* const kThreePlayers =
+    "<Profiles currentProfile=\"Bob\">\n"
+    "    <Profile name=\"Ann\">\n"
+    "        <GameProfile crystals=\"12\" last_cluster=\"1\"/>\n"
+    "    </Profile>\n"
+    "    <Profile name=\"Bob\"/>\n"
+    "    <Profile name=\"Cid\"/>\n"
+    "</Profiles>\n";
+
+}  // namespace
+
+TEST_F(ProfilesTest, FirstRunHoldsOnlyTheCurrentPlaceholderAndWritesItAtExit) {
+    profiles.Load();
+    EXPECT_EQ(profiles.GetProfileNames(), std::vector<std::wstring>{kPlaceholder});
+    EXPECT_EQ(profiles.GetCurrentProfileName(), kPlaceholder);
+    ASSERT_NE(profiles.GetCurrentProfile(), nullptr);
+    EXPECT_EQ(profiles.GetCurrentProfile(), profiles.FindProfile(kPlaceholder));
+    EXPECT_FALSE(Exists("profiles.xml")) << "loading writes nothing";
+
+    // The store saves from its destructor into the container, so the registry
+    // must delete the store first (a use after free under ASan otherwise).
+    store.Exit();
+    const SavedFile saved = ReadSaved(PathOf("profiles.xml"));
+    ASSERT_TRUE(saved.parsed);
+    EXPECT_EQ(saved.root, "Profiles");
+    EXPECT_EQ(CurrentOf(saved), kPlaceholder);
+    EXPECT_EQ(saved.names, std::vector<std::wstring>{kPlaceholder});
+    EXPECT_EQ(saved.profileCount, 1);
+    EXPECT_NE(ProfilesBytes().find("\n    <Profile name="), std::string::npos) << "printed indented";
+    EXPECT_FALSE(Exists("profiles.xml.tmp"));
+}
+
+TEST_F(ProfilesTest, SelectAndDeleteKeepTheListAndTheCurrentProfileInStep) {
+    enum Op { Select, Delete };
+    struct Case {
+        const char* title;
+        std::vector<std::pair<Op, std::wstring>> steps;
+        std::vector<std::wstring> names;
+        std::wstring current;
+    };
+    const std::vector<Case> cases = {
+        {"selecting an existing name appends nothing", {{Select, L"Ann"}}, {L"Ann", L"Bob", L"Cid"}, L"Ann"},
+        {"a new name is appended at the end", {{Select, L"Dee"}}, {L"Ann", L"Bob", L"Cid", L"Dee"}, L"Dee"},
+        {"deleting the current selects the first remaining", {{Delete, L"Bob"}}, {L"Ann", L"Cid"}, L"Ann"},
+        {"deleting the current first profile selects the next",
+         {{Select, L"Ann"}, {Delete, L"Ann"}},
+         {L"Bob", L"Cid"},
+         L"Bob"},
+        {"deleting another keeps the current", {{Delete, L"Cid"}}, {L"Ann", L"Bob"}, L"Bob"},
+        {"deleting the last recreates the placeholder",
+         {{Delete, L"Ann"}, {Delete, L"Bob"}, {Delete, L"Cid"}},
+         {kPlaceholder},
+         kPlaceholder},
+        {"the placeholder goes like any profile once a name exists",
+         {{Delete, L"Ann"}, {Delete, L"Bob"}, {Delete, L"Cid"}, {Select, L"Eve"}, {Delete, kPlaceholder}},
+         {L"Eve"},
+         L"Eve"},
+        {"a name differing in case is a new profile", {{Select, L"bob"}}, {L"Ann", L"Bob", L"Cid", L"bob"}, L"bob"},
+        {"deleting a name differing in case removes nothing", {{Delete, L"BOB"}}, {L"Ann", L"Bob", L"Cid"}, L"Bob"},
+        {"deleting an unknown name removes nothing", {{Delete, L"Zed"}}, {L"Ann", L"Bob", L"Cid"}, L"Bob"},
+    };
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        WriteProfiles(kThreePlayers);
+        profiles.Load();
+        for (const auto& [op, name] : c.steps) {
+            if (op == Select)
+                profiles.SelectProfile(name);
+            else
+                profiles.DeleteProfile(name);
+        }
+        EXPECT_EQ(profiles.GetProfileNames(), c.names);
+        EXPECT_EQ(profiles.GetCurrentProfileName(), c.current);
+        EXPECT_EQ(profiles.GetCurrentProfile(), profiles.FindProfile(c.current));
+        EXPECT_EQ(ProfilesBytes(), kThreePlayers) << "selecting and deleting save nothing";
+
+        ASSERT_EQ(profiles.Save(), QN_OK);
+        const SavedFile saved = ReadSaved(PathOf("profiles.xml"));
+        EXPECT_EQ(saved.names, c.names);
+        EXPECT_EQ(CurrentOf(saved), c.current);
+    }
+}
+
+TEST_F(ProfilesTest, SelectProfileBeforeLoadReadsTheFileFirst) {
+    WriteProfiles(kThreePlayers);
+    profiles.SelectProfile(L"Dee");
+    EXPECT_EQ(profiles.GetProfileNames(), (std::vector<std::wstring>{L"Ann", L"Bob", L"Cid", L"Dee"}));
+    EXPECT_EQ(profiles.GetCurrentProfileName(), L"Dee");
+}
+
+TEST_F(ProfilesTest, NamesAreWideInMemoryAndUtf8InTheFile) {
+    const std::wstring name = L"Zo\u00EB \u4E16\U0001F600";
+    profiles.Load();
+    profiles.SelectProfile(name);
+    ASSERT_EQ(profiles.Save(), QN_OK);
+    EXPECT_NE(ProfilesBytes().find("name=\"Zo\xC3\xAB \xE4\xB8\x96\xF0\x9F\x98\x80\""), std::string::npos);
+
+    profiles.Load();
+    EXPECT_EQ(profiles.GetCurrentProfileName(), name);
+    EXPECT_EQ(profiles.GetProfileNames(), (std::vector<std::wstring>{kPlaceholder, name}));
+    EXPECT_NE(profiles.FindProfile(name), nullptr);
+}
+
+TEST_F(ProfilesTest, LoadThenSaveKeepsTheGamesContentAndNamelessProfiles) {
+    const char* const content =
+        "<Profiles currentProfile=\"Ann\">\n"
+        "    <Profile>\n"
+        "        <GameProfile crystals=\"3\"/>\n"
+        "    </Profile>\n"
+        "    <Profile name=\"Ann\">\n"
+        "        <GameProfile crystals=\"12\" last_cluster=\"1\">\n"
+        "            <Level num=\"0\" stars=\"3\"/>\n"
+        "        </GameProfile>\n"
+        "    </Profile>\n"
+        "</Profiles>\n";
+    WriteProfiles(content);
+    profiles.Load();
+    EXPECT_EQ(profiles.GetProfileNames(), std::vector<std::wstring>{L"Ann"});
+    ASSERT_EQ(profiles.Save(), QN_OK);
+    EXPECT_EQ(ProfilesBytes(), content);
+}
+
+TEST_F(ProfilesTest, GameEditsUnderTheCurrentProfileReachTheFile) {
+    WriteProfiles(kThreePlayers);
+    profiles.Load();
+    tinyxml2::XMLElement* record = profiles.GetDocument()->NewElement("GameProfile");
+    record->SetAttribute("crystals", 40);
+    profiles.GetCurrentProfile()->InsertEndChild(record);
+    ASSERT_EQ(profiles.Save(), QN_OK);
+
+    tinyxml2::XMLDocument document;
+    ASSERT_EQ(document.LoadFile(PathOf("profiles.xml").c_str()), tinyxml2::XML_SUCCESS);
+    const tinyxml2::XMLElement* bob = document.RootElement()->FirstChildElement("Profile")->NextSiblingElement();
+    ASSERT_NE(bob, nullptr);
+    EXPECT_STREQ(bob->Attribute("name"), "Bob");
+    ASSERT_NE(bob->FirstChildElement("GameProfile"), nullptr);
+    EXPECT_EQ(bob->FirstChildElement("GameProfile")->IntAttribute("crystals"), 40);
+}
+
+TEST(ProfilesDamagedFile, LoadEndsWithAUsableStoreAndKeepsAnUnreadableFileAside) {
+    struct Case {
+        const char* title;
+        std::string content;
+        bool setAside;
+        std::vector<std::wstring> names;
+        std::wstring current;
+    };
+    const std::vector<Case> cases = {
+        {"not XML", "this is not <xml", true, {kPlaceholder}, kPlaceholder},
+        {"cut off while written", "<Profiles currentProfile=\"Ann\"><Profile name=\"Ann\"><GameProf", true,
+         {kPlaceholder}, kPlaceholder},
+        {"empty file", "", true, {kPlaceholder}, kPlaceholder},
+        {"root is not Profiles", "<Foo currentProfile=\"Ann\"><Profile name=\"Ann\"/></Foo>", true, {kPlaceholder},
+         kPlaceholder},
+        {"no currentProfile", "<Profiles><Profile name=\"Ann\"/><Profile name=\"Bob\"/></Profiles>", false,
+         {L"Ann", L"Bob"}, L"Ann"},
+        {"no currentProfile and no profile", "<Profiles/>", false, {kPlaceholder}, kPlaceholder},
+        {"empty currentProfile", "<Profiles currentProfile=\"\"><Profile name=\"Bob\"/></Profiles>", false, {L"Bob"},
+         L"Bob"},
+        {"a profile without name",
+         "<Profiles currentProfile=\"Bob\"><Profile><GameProfile/></Profile><Profile name=\"Bob\"/></Profiles>", false,
+         {L"Bob"}, L"Bob"},
+        {"no currentProfile and the first profile without name",
+         "<Profiles><Profile/><Profile name=\"Bob\"/></Profiles>", false, {L"Bob"}, L"Bob"},
+        {"currentProfile naming no profile", "<Profiles currentProfile=\"Zed\"><Profile name=\"Ann\"/></Profiles>",
+         false, {L"Ann", L"Zed"}, L"Zed"},
+    };
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        support::TempFolder folder;
+        const std::string path = folder.Path() + "profiles.xml";
+        support::WriteFileBytes(path, c.content);
+        Store<> store(folder.WPath());
+        file::Profiles& profiles = *store.profiles;
+
+        profiles.Load();
+        ASSERT_NE(profiles.GetRoot(), nullptr);
+        ASSERT_NE(profiles.GetCurrentProfile(), nullptr);
+        EXPECT_EQ(profiles.GetProfileNames(), c.names);
+        EXPECT_EQ(profiles.GetCurrentProfileName(), c.current);
+        EXPECT_EQ(profiles.FindProfile(L""), nullptr) << "a profile without name is never matched";
+        EXPECT_EQ(std::filesystem::exists(path + ".bad"), c.setAside);
+        if (c.setAside) {
+            EXPECT_EQ(support::ReadFileBytes(path + ".bad"), c.content);
+        }
+
+        // The store stays usable and saving never touches the bad file.
+        profiles.SelectProfile(L"New");
+        ASSERT_EQ(profiles.Save(), QN_OK);
+        const SavedFile saved = ReadSaved(path);
+        ASSERT_TRUE(saved.parsed);
+        EXPECT_EQ(saved.root, "Profiles");
+        EXPECT_EQ(CurrentOf(saved), L"New");
+        if (c.setAside) {
+            EXPECT_EQ(support::ReadFileBytes(path + ".bad"), c.content);
+        }
+    }
+}
+
+TEST_F(ProfilesTest, StoreWithoutSaveAtExitWritesNothingWhenDeleted) {
+    struct Case {
+        const char* title;
+        const char* before;  // null: no file
+        bool load;
+        bool saveAtExit;
+        const char* after;  // null: no file; "changed": Dee written
+    };
+    const Case cases[] = {
+        {"second instance on a first run", nullptr, true, false, nullptr},
+        {"second instance keeps the first one's file", kThreePlayers, true, false, kThreePlayers},
+        {"nothing loaded, nothing to save", kThreePlayers, false, true, kThreePlayers},
+        {"a first instance saves its changes", kThreePlayers, true, true, "changed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        support::TempFolder folder;
+        const std::string path = folder.Path() + "profiles.xml";
+        if (c.before) support::WriteFileBytes(path, c.before);
+        Store<> store(folder.WPath());
+        store.profiles->SetSaveAtExit(c.saveAtExit);
+        if (c.load) {
+            store.profiles->Load();
+            store.profiles->SelectProfile(L"Dee");
+        }
+        store.Exit();
+
+        if (!c.after) {
+            EXPECT_FALSE(std::filesystem::exists(path));
+        } else if (std::string(c.after) == "changed") {
+            EXPECT_EQ(CurrentOf(ReadSaved(path)), L"Dee");
+        } else {
+            EXPECT_EQ(support::ReadFileBytes(path), c.after);
+        }
+        EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    }
+}
+
+namespace {
+
+// Writes half of what it is given, as a full disk would.
+class HalfWriteStream : public base::FileStream {
+public:
+    uint32_t Write(const void* data, uint32_t count) override { return base::FileStream::Write(data, count / 2); }
+};
+
+class FaultyProfiles : public file::Profiles {
+public:
+    using file::Profiles::Profiles;
+
+    enum class Fault { None, NoFile, HalfWrite };
+    Fault fault = Fault::None;
+
+protected:
+    base::FileStream* CreateSaveStream(const std::wstring& path) override {
+        if (fault == Fault::None) return file::Profiles::CreateSaveStream(path);
+        if (fault == Fault::NoFile) return nullptr;
+        auto* stream = new HalfWriteStream();
+        if (stream->GetHandle().Open(path, file::FileHandlePosix::kWrite, file::FileHandlePosix::kCreateAlways)) {
+            delete stream;
+            return nullptr;
+        }
+        return stream;
+    }
+};
+
+}  // namespace
+
+TEST(ProfilesSave, FailedSaveLeavesTheOldFileByteIdenticalAndIsReported) {
+    auto logged = std::make_shared<std::vector<std::wstring>>();
+    base::MainLog::Get().AddOutput(new support::RecordingLogOutput(logged));
+
+    for (FaultyProfiles::Fault fault : {FaultyProfiles::Fault::HalfWrite, FaultyProfiles::Fault::NoFile}) {
+        SCOPED_TRACE(fault == FaultyProfiles::Fault::HalfWrite ? "half written" : "cannot create");
+        support::TempFolder folder;
+        const std::string path = folder.Path() + "profiles.xml";
+        support::WriteFileBytes(path, kThreePlayers);
+        Store<FaultyProfiles> store(folder.WPath());
+        FaultyProfiles& profiles = *store.profiles;
+        profiles.Load();
+        profiles.SelectProfile(L"Dee");
+
+        logged->clear();
+        profiles.fault = fault;
+        EXPECT_EQ(profiles.Save(), QN_FAIL);
+        EXPECT_EQ(support::ReadFileBytes(path), kThreePlayers);
+        EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+        ASSERT_FALSE(logged->empty());
+        EXPECT_NE(logged->back().find(folder.WPath() + L"profiles.xml"), std::wstring::npos);
+
+        // The profiles stayed in memory; the next save writes them.
+        profiles.fault = FaultyProfiles::Fault::None;
+        EXPECT_EQ(profiles.Save(), QN_OK);
+        const SavedFile saved = ReadSaved(path);
+        EXPECT_EQ(saved.names, (std::vector<std::wstring>{L"Ann", L"Bob", L"Cid", L"Dee"}));
+        EXPECT_EQ(CurrentOf(saved), L"Dee");
+    }
+}
