@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "Core/Base/FileStream.h"
+#include "support/StreamText.h"
 #include "support/TempFolder.h"
+
+using support::ReadAll;
 
 namespace {
 
@@ -21,12 +24,6 @@ base::MemoryStream StreamOf(const std::string& bytes) {
     return base::MemoryStream(bytes.data(), static_cast<uint32_t>(bytes.size()));
 }
 
-std::string ReadAll(base::Stream& s) {
-    std::string out(s.GetSize(), '\0');
-    s.Seek(0, 0);
-    out.resize(s.Read(out.data(), static_cast<uint32_t>(out.size())));
-    return out;
-}
 
 // Delivers a fixed number of bytes and then nothing, though it claims more.
 class StallingStream : public base::Stream {

@@ -9,7 +9,10 @@
 #include "Core/File/FileManager.h"
 #include "support/PackBytes.h"
 #include "support/ScopedCurrentFolder.h"
+#include "support/StreamText.h"
 #include "support/TempFolder.h"
+
+using support::ReadAll;
 
 using support::PackBytes;
 using support::U32;
@@ -22,11 +25,6 @@ std::string WriteHeader(const file::ArchiveHeader& header) {
     return std::string(reinterpret_cast<const char*>(s.GetData()), s.GetSize());
 }
 
-std::string ReadAll(base::Stream* s) {
-    std::string out(s->GetSize(), '\0');
-    out.resize(s->Read(out.data(), static_cast<uint32_t>(out.size())));
-    return out;
-}
 
 class ArchiverTest : public ::testing::Test {
 protected:

@@ -11,15 +11,13 @@
 #include "Core/File/Path.h"
 #include "support/PackBytes.h"
 #include "support/ScopedCurrentFolder.h"
+#include "support/StreamText.h"
 #include "support/TempFolder.h"
+
+using support::ReadAll;
 
 namespace {
 
-std::string ReadAll(base::Stream* s) {
-    std::string out(s->GetSize(), '\0');
-    out.resize(s->Read(out.data(), static_cast<uint32_t>(out.size())));
-    return out;
-}
 
 std::vector<std::wstring> Sorted(std::vector<std::wstring> v) {
     std::sort(v.begin(), v.end());
