@@ -1,12 +1,5 @@
 #include "Core/App/Application.h"
 
-namespace base {
-template <>
-app::Application* Singletone<app::Application>::Create() {
-    return ::CreateApplication();
-}
-}  // namespace base
-
 namespace app {
 
 Application::Application(bool autoFinish, bool finishWhenNoThreads)

@@ -4,6 +4,8 @@
 #include "Core/File/Archiver.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/Path.h"
+#include "Core/File/PsdFile.h"
+#include "Core/File/PsdFolder.h"
 
 namespace file {
 
@@ -37,6 +39,17 @@ FileInfo* FileContainer::GetFileInfo(const std::wstring& path, const wchar_t* co
     if (matched && extensions) *matched = index;
     const std::wstring fullPath = extensions ? path + extensions[index] : path;
     return new FileInfo(GetFileName(path), fullPath, this, IsPacked());
+}
+
+ImageContainer* FileContainer::OpenImageContainer(const std::wstring& path) {
+    std::wstring inner;
+    if (Archiver* archive = ResolveArchive(path, inner)) return archive->OpenImageContainer(inner);
+    if (FolderExistsImpl(path)) return new PsdFolder(path, this);
+    static const wchar_t* const kDocumentExtensions[] = {L".psd", L""};
+    uint32_t index = 0;
+    if (FileExistsImpl(path, kDocumentExtensions, 2, &index))
+        return new PsdFile(path + kDocumentExtensions[index], this);
+    return nullptr;
 }
 
 QNResultEnum FileContainer::EnumerateFiles(const std::wstring& folder, std::vector<std::wstring>& out, bool recursive,

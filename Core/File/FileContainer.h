@@ -10,6 +10,7 @@
 namespace file {
 
 class Archiver;
+class ImageContainer;
 
 // A container with mount-aware look-ups: a path under a mounted prefix whose
 // pack file this container holds is served by that pack only.
@@ -40,6 +41,10 @@ public:
 
     // The pack that serves the path, with the path inside it, or null.
     Archiver* ResolveArchive(const std::wstring& path, std::wstring& inner);
+
+    // A new layered picture the caller deletes, or null: the layer folder at
+    // the path, else the PSD document path + ".psd", else the file path.
+    ImageContainer* OpenImageContainer(const std::wstring& path);
 
     bool IsPacked() const { return mPacked; }
 

@@ -4,7 +4,9 @@ namespace resource {
 
 // A counted handle to a resource. The count lives in the resource manager's
 // entry for the resource; the handle never frees it. The last Reset calls the
-// resource's Release, which unloads and deletes it.
+// resource's Release, which unloads and deletes it. A handle without a count
+// shares an object someone else owns (the renderer's built-in shaders): its
+// copies count nothing and never release.
 template <class T>
 class ResourcePtr {
 public:
@@ -42,6 +44,8 @@ public:
     T& operator*() const { return *mResource; }
     explicit operator bool() const { return mResource != nullptr; }
     bool IsEmpty() const { return mResource == nullptr; }
+    // The shared count; 0 for an empty or non-counting handle.
+    int GetCount() const { return mCount ? *mCount : 0; }
 
 private:
     T* mResource = nullptr;

@@ -1,24 +1,62 @@
 #include "Game/Screens/Game.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "Core/Base/Log.h"
-#include "Core/Base/Strings.h"
+#include "Core/File/Profiles.h"
+#include "Core/File/UserDataFileContainer.h"
 
 const wchar_t* const Game::kCompanyName = L"Velquor";
 const wchar_t* const Game::kTitle = L"Quenzar";
 
+namespace {
+
+const int kClientWidth = 800;
+const int kClientHeight = 600;
+const int kWindowX = 64;
+const int kWindowY = 64;
+
+}  // namespace
+
 Game::Game() : app::Application(true, false) {}
+
+Game::~Game() = default;
 
 QNResultEnum Game::Init() {
     const std::wstring folder = GetUserDataBaseFolder() + kCompanyName + L"/" + kTitle + L"/";
-    std::error_code error;
-    std::filesystem::create_directories(base::ToNarrow(folder, 2), error);
-    if (error) return QN_FAIL;
+    if (QNResultEnum r = file::UserDataFileContainer::Instance()->SetRootPath(folder)) return r;
+
+    // Before the log: opening "log.html" truncates it, and it may be the
+    // running instance's.
+    bool first = false;
+    if (QNResultEnum r = mInstanceLock.Acquire(folder, first)) return r;
+    if (!first) {
+        SetSecondInstance(true);
+        // The running instance owns "profiles.xml"; this one must not write it at exit.
+        file::Profiles::Instance()->SetSaveAtExit(false);
+        const bool asked = app::InstanceLock::SendRaiseRequest(folder);
+        QN_LOG(L"Quenzar is already running%s\n").SetStyle(base::LogStyle::Default())
+            % (asked ? L"; asked it to come to the front" : L"");
+        FinishAll();
+        return QN_OK;
+    }
+    mInstanceLock.KeepUntilExit();
+
     if (QNResultEnum r = InitLogFile(folder)) return r;
     QN_LOG(L"Quenzar started\n").SetStyle(base::LogStyle::Default());
-    return app::Application::Init();
+    file::Profiles::Instance()->Load();
+    if (QNResultEnum r = app::Application::Init()) return r;
+
+    mInput = std::make_unique<input::Input>(this, this);
+    // Not owned by the task tree; it keeps the application alive while open.
+    mWindow = std::make_unique<app::Window>(mInput.get(), false, false, true);
+    mWindow->SetInstanceLock(&mInstanceLock);
+    int width = 0, height = 0;
+    mWindow->GetWindowSizeForClient(kClientWidth, kClientHeight, width, height);
+    const QNResultEnum created =
+        mWindow->Create(kWindowX, kWindowY, width, height, kClientWidth, kClientHeight, true, kTitle);
+    if (created != QN_OK) return created;
+    AddChild(mWindow.get());
+    QN_LOG(L"Window opened\n").SetStyle(base::LogStyle::Default());
+    return QN_OK;
 }
 
 app::Application* CreateApplication() { return new Game(); }

@@ -4,6 +4,16 @@
 
 #include "Core/App/Application.h"
 
+// Kept beside the entry point: only programs that start an application need
+// the game's factory, while tools that merely link the application's code
+// (through type information) must not.
+namespace base {
+template <>
+app::Application* Singletone<app::Application>::Create() {
+    return ::CreateApplication();
+}
+}  // namespace base
+
 namespace app {
 
 int RunMain(int argc, const char* const* argv) {

@@ -58,3 +58,19 @@ TEST(ResourcePtr, AssigningAHandleOfTheSameLastResourceKeepsItAlive) {
     EXPECT_EQ(r.releases, 0);
     EXPECT_EQ(r.count, 2);
 }
+
+TEST(ResourcePtr, HandleWithoutCountIsCopiedAndDroppedWithoutReleasing) {
+    FakeResource r;
+    {
+        resource::ResourcePtr<FakeResource> shared(&r, nullptr);
+        for (int i = 0; i < 3; ++i) {
+            resource::ResourcePtr<FakeResource> copy(shared);
+            resource::ResourcePtr<FakeResource> assigned;
+            assigned = copy;
+            EXPECT_EQ(assigned.Get(), &r);
+            EXPECT_EQ(assigned.GetCount(), 0);
+        }
+        shared.Reset();
+    }
+    EXPECT_EQ(r.releases, 0);
+}

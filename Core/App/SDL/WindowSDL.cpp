@@ -1,0 +1,259 @@
+#include "Core/App/SDL/WindowSDL.h"
+
+#include <SDL.h>
+
+#include "Core/App/InstanceLock.h"
+#include "Core/App/Posix/GraphicsLibrariesPosix.h"
+#include "Core/Base/Log.h"
+#include "Core/Base/Strings.h"
+#include "Core/Input/SDL/EventTranslatorSDL.h"
+#include "Core/Input/SDL/InputSDL.h"
+
+namespace app {
+
+namespace {
+
+void LogSdlError(const wchar_t* what) {
+    QN_LOG(L"%s: %s\n").SetStyle(base::LogStyle(L"error")) % what % base::ToWide(SDL_GetError(), base::ENCODING_UTF8);
+}
+
+// What the renderer needs: an OpenGL 3.3 core context on a double-buffered
+// window with depth and stencil and no alpha channel.
+void SetGLAttributes() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_FRAMEBUFFER_SRGB_CAPABLE, 0);
+}
+
+}  // namespace
+
+class WindowSDL::Events : public input::WindowEventHandler {
+public:
+    explicit Events(WindowSDL& window) : mWindow(window) {}
+
+    void OnCloseRequested() override {
+        if (mWindow.CanClose()) mWindow.FinishAll();
+    }
+    void OnScreenModeSwitchRequested() override { mWindow.mScreenModeSwitchRequested = true; }
+    void OnFocusChanged(bool focused) override { mWindow.SetActiveState(focused, mWindow.mMinimized); }
+    void OnMinimizedChanged(bool minimized) override { mWindow.SetActiveState(mWindow.mApplicationActive, minimized); }
+    void OnMoved(int x, int y) override { mWindow.RememberPosition(x, y); }
+    void OnMouseInsideChanged(bool inside) override {
+        mWindow.mMouseInside = inside;
+        mWindow.ApplyCursorRule();
+    }
+
+private:
+    WindowSDL& mWindow;
+};
+
+WindowSDL::WindowSDL(input::InputSDL* input, bool owned, bool autoFinish, bool keepsParentAlive)
+    : base::Task(owned, autoFinish, keepsParentAlive, true), mInput(input), mEvents(std::make_unique<Events>(*this)) {}
+
+WindowSDL::~WindowSDL() {
+    Destroy();
+    if (mVideoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+QNResultEnum WindowSDL::Create(int x, int y, int width, int height, int clientWidth, int clientHeight, bool windowed,
+                               const std::wstring& title) {
+    if (mCreated) return QN_OK;
+    if (!mInput) return QN_FAIL;
+    mTitle = title;
+    mX = x;
+    mY = y;
+    mWindowWidth = width;
+    mWindowHeight = height;
+    mClientWidth = clientWidth;
+    mClientHeight = clientHeight;
+    mWindowed = windowed;
+
+    // A button released outside the window must still reach the game, and
+    // closing the window is a request the game may refuse, not a quit.
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    if (!mVideoStarted) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            LogSdlError(L"Video initialisation failed");
+            return QN_FAIL;
+        }
+        mVideoStarted = true;
+    }
+    SetGLAttributes();
+
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | (windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    const int clientX = windowed ? x + mDecorationLeft : x;
+    const int clientY = windowed ? y + mDecorationTop : y;
+    const std::string narrowTitle = base::ToNarrow(title, base::ENCODING_UTF8);
+    mHandle = SDL_CreateWindow(narrowTitle.c_str(), clientX, clientY, clientWidth, clientHeight, flags);
+    if (!mHandle) {
+        LogSdlError(L"Window creation failed");
+        return QN_FAIL;
+    }
+    KeepGraphicsLibrariesLoaded();
+    MeasureDecoration();
+    mTranslator = std::make_unique<input::EventTranslatorSDL>(*mInput, *mEvents, SDL_GetWindowID(mHandle));
+    mCreated = true;
+    ApplyCursorRule();
+    OnCreate();
+    return QN_OK;
+}
+
+void WindowSDL::MeasureDecoration() {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    // Fails without a window manager, and on some Wayland setups.
+    if (SDL_GetWindowBordersSize(mHandle, &top, &left, &bottom, &right) != 0 || top <= 0) return;
+    mDecorationTop = top;
+    mDecorationLeft = left;
+    mDecorationBottom = bottom;
+    mDecorationRight = right;
+}
+
+QNResultEnum WindowSDL::SwitchWindowMode(int width, int height, bool windowed) {
+    if (windowed == mWindowed && width == mWindowWidth && height == mWindowHeight) return QN_OK;
+    if (mHandle && !mDestroyed) {
+        if (windowed) {
+            if (SDL_SetWindowFullscreen(mHandle, 0) != 0) {
+                LogSdlError(L"Leaving full screen failed");
+                return QN_FAIL;
+            }
+            SDL_SetWindowSize(mHandle, width - mDecorationLeft - mDecorationRight,
+                              height - mDecorationTop - mDecorationBottom);
+            SDL_SetWindowPosition(mHandle, mX + mDecorationLeft, mY + mDecorationTop);
+        } else if (SDL_SetWindowFullscreen(mHandle, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+            LogSdlError(L"Entering full screen failed");
+            return QN_FAIL;
+        }
+        SDL_ShowWindow(mHandle);
+        SDL_RaiseWindow(mHandle);
+    }
+    mWindowed = windowed;
+    mWindowWidth = width;
+    mWindowHeight = height;
+    mClientWidth = windowed ? width - mDecorationLeft - mDecorationRight : width;
+    mClientHeight = windowed ? height - mDecorationTop - mDecorationBottom : height;
+    ApplyCursorRule();
+    return QN_OK;
+}
+
+QNResultEnum WindowSDL::SetWindowedSize(int width, int height) {
+    mWindowWidth = width;
+    mWindowHeight = height;
+    if (mWindowed) {
+        mClientWidth = width - mDecorationLeft - mDecorationRight;
+        mClientHeight = height - mDecorationTop - mDecorationBottom;
+    }
+    if (mHandle && !mDestroyed) {
+        // While full screen SDL keeps these for the return to a window.
+        SDL_SetWindowSize(mHandle, width - mDecorationLeft - mDecorationRight,
+                          height - mDecorationTop - mDecorationBottom);
+        SDL_SetWindowPosition(mHandle, mX + mDecorationLeft, mY + mDecorationTop);
+    }
+    return QN_OK;
+}
+
+void WindowSDL::GetWindowSizeForClient(int clientWidth, int clientHeight, int& width, int& height) const {
+    width = clientWidth + mDecorationLeft + mDecorationRight;
+    height = clientHeight + mDecorationTop + mDecorationBottom;
+}
+
+const input::Point& WindowSDL::GetCursorPosition() {
+    int x = 0, y = 0;
+    if (mHandle && SDL_GetMouseFocus() == mHandle) {
+        SDL_GetMouseState(&x, &y);
+    } else {
+        int windowX = 0, windowY = 0;
+        SDL_GetGlobalMouseState(&x, &y);
+        if (mHandle) SDL_GetWindowPosition(mHandle, &windowX, &windowY);
+        x -= windowX;
+        y -= windowY;
+    }
+    mCursor = {static_cast<float>(x), static_cast<float>(y)};
+    return mCursor;
+}
+
+void WindowSDL::ShowSystemCursor(bool visible) {
+    if (visible == mSystemCursorVisible) return;
+    mSystemCursorVisible = visible;
+    ApplyCursorRule();
+}
+
+void WindowSDL::ApplyCursorRule() {
+    if (!mHandle) return;
+    // Over a window's frame and beyond, the desktop's arrow belongs; over the
+    // game it draws its own unless told otherwise.
+    const bool arrow = mSystemCursorVisible || (mWindowed && !mMouseInside);
+    SDL_ShowCursor(arrow ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void WindowSDL::SetActiveState(bool applicationActive, bool minimized) {
+    mApplicationActive = applicationActive;
+    mMinimized = minimized;
+    const bool active = applicationActive && !minimized;
+    if (active == mActive) return;
+    mActive = active;
+    if (active) {
+        OnActivate();
+    } else {
+        OnDeactivate();
+        SDL_CaptureMouse(SDL_FALSE);
+    }
+}
+
+void WindowSDL::RememberPosition(int clientX, int clientY) {
+    if (!mWindowed || !mHandle) return;
+    const Uint32 notNormal = SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED;
+    if (SDL_GetWindowFlags(mHandle) & notNormal) return;
+    mX = clientX - mDecorationLeft;
+    mY = clientY - mDecorationTop;
+}
+
+QNResultEnum WindowSDL::OnUpdate(float dt) {
+    (void)dt;
+    if (!mCreated) return QN_OK;
+    if (mCloseRequested) {
+        Destroy();
+        SetFinished(true);
+        return QN_OK;
+    }
+    if (mInstanceLock && mInstanceLock->PollRaiseRequest()) {
+        QN_LOG(L"Another instance asked for this window\n").SetStyle(base::LogStyle::Default());
+        SDL_RestoreWindow(mHandle);
+        SDL_RaiseWindow(mHandle);
+    }
+    PumpEvents();
+    return QN_OK;
+}
+
+void WindowSDL::PumpEvents() {
+    mPending.clear();
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) mPending.push_back(event);
+    mTranslator->TranslateAll(mPending.data(), mPending.size());
+    // A release the window never saw (lost while another window had the
+    // pointer) would leave the game dragging with no button held.
+    mTranslator->ReleaseButtonsNotIn(SDL_GetMouseState(nullptr, nullptr));
+}
+
+void WindowSDL::Finish() {
+    mCloseRequested = true;
+    if (!mHandle) SetFinished(true);
+}
+
+void WindowSDL::Destroy() {
+    if (!mHandle) return;
+    mTranslator.reset();
+    SDL_DestroyWindow(mHandle);
+    mHandle = nullptr;
+    mDestroyed = true;
+}
+
+}  // namespace app

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Core/Base/Task.h"
+#include "Core/Input/InputListener.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace input {
+class InputSDL;
+class EventTranslatorSDL;
+}  // namespace input
+
+namespace app {
+
+class InstanceLock;
+
+// The main window over SDL, as a task: each update carries out a pending
+// close, then hands every pending event to the input and acts on the
+// window's own (close box, activation, Alt+Return, enter and leave).
+//
+// Sizes come in pairs as the layout works with them: the window size is the
+// outer size with the decoration, the client size the drawable area. SDL
+// places and sizes the client area, and the decoration cannot be known before
+// the window is shown, so it is an estimate until the window reports it.
+// The window is created without high-DPI scaling: client pixels are drawable
+// pixels.
+class WindowSDL : public base::Task {
+public:
+    // The input receives the window's mouse and key events; it is not owned
+    // and must outlive the window (without one, Create fails).
+    WindowSDL(input::InputSDL* input, bool owned, bool autoFinish, bool keepsParentAlive);
+    ~WindowSDL() override;
+
+    // Opens the window with the OpenGL attributes the renderer needs. (x, y)
+    // is the outer top-left while windowed; full screen covers the desktop of
+    // the display. 1, with the reason in the log, when SDL cannot open it.
+    QNResultEnum Create(int x, int y, int width, int height, int clientWidth, int clientHeight, bool windowed,
+                        const std::wstring& title);
+    // Nothing when both the mode and the window size are unchanged; windowed
+    // it returns to the remembered position. Brings the window to the front.
+    QNResultEnum SwitchWindowMode(int width, int height, bool windowed);
+    // The windowed outer size, applied at the remembered position (kept for
+    // later while full screen).
+    QNResultEnum SetWindowedSize(int width, int height);
+    // The outer size of a windowed window with that client size.
+    void GetWindowSizeForClient(int clientWidth, int clientHeight, int& width, int& height) const;
+    // The pointer relative to the client area's top-left, in pixels.
+    const input::Point& GetCursorPosition();
+    // Shows or hides the system's arrow over the client area; hidden, the
+    // game draws its own cursor.
+    void ShowSystemCursor(bool visible);
+    // The lock whose raise requests bring this window to the front (not
+    // owned; may be null).
+    void SetInstanceLock(InstanceLock* lock) { mInstanceLock = lock; }
+
+    SDL_Window* GetHandle() const { return mHandle; }
+    bool IsCreated() const { return mCreated; }
+    bool IsWindowed() const { return mWindowed; }
+    // The application has the focus and the window is not minimised.
+    bool IsActive() const { return mActive; }
+    bool IsMouseInside() const { return mMouseInside; }
+    bool IsCloseRequested() const { return mCloseRequested; }
+    // Alt+Return was pressed; the game switches the screen mode and clears it.
+    bool IsScreenModeSwitchRequested() const { return mScreenModeSwitchRequested; }
+    void ClearScreenModeSwitchRequest() { mScreenModeSwitchRequested = false; }
+    int GetWindowX() const { return mX; }
+    int GetWindowY() const { return mY; }
+    int GetWindowWidth() const { return mWindowWidth; }
+    int GetWindowHeight() const { return mWindowHeight; }
+    int GetClientWidth() const { return mClientWidth; }
+    int GetClientHeight() const { return mClientHeight; }
+    const std::wstring& GetTitle() const { return mTitle; }
+
+    // The close box asks this first.
+    virtual bool CanClose() { return true; }
+    virtual void OnActivate() {}
+    virtual void OnDeactivate() {}
+    virtual void OnCreate() {}
+
+    QNResultEnum OnUpdate(float dt) override;
+    // Only requests the close: the next update destroys the window, and the
+    // task is finished from then on. Without a window it finishes at once.
+    void Finish() override;
+
+    // Top decoration assumed until the window reports its own.
+    static constexpr int kTitleBarEstimate = 32;
+
+private:
+    class Events;
+
+    void PumpEvents();
+    void Destroy();
+    void SetActiveState(bool applicationActive, bool minimized);
+    void RememberPosition(int clientX, int clientY);
+    void ApplyCursorRule();
+    void MeasureDecoration();
+
+    input::InputSDL* mInput;
+    std::unique_ptr<Events> mEvents;
+    std::unique_ptr<input::EventTranslatorSDL> mTranslator;
+    std::vector<SDL_Event> mPending;
+    InstanceLock* mInstanceLock = nullptr;
+    SDL_Window* mHandle = nullptr;
+    std::wstring mTitle;
+    bool mVideoStarted = false;
+    bool mCreated = false;
+    bool mDestroyed = false;
+    bool mCloseRequested = false;
+    bool mScreenModeSwitchRequested = false;
+    bool mApplicationActive = true;
+    bool mMinimized = false;
+    bool mActive = true;
+    bool mWindowed = true;
+    bool mSystemCursorVisible = true;
+    bool mMouseInside = false;
+    int mX = 0;
+    int mY = 0;
+    int mWindowWidth = 800;
+    int mWindowHeight = 600;
+    int mClientWidth = 800;
+    int mClientHeight = 600;
+    int mDecorationLeft = 0;
+    int mDecorationTop = kTitleBarEstimate;
+    int mDecorationRight = 0;
+    int mDecorationBottom = 0;
+    input::Point mCursor;
+};
+
+}  // namespace app

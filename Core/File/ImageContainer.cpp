@@ -1,0 +1,28 @@
+#include "Core/File/ImageContainer.h"
+
+#include "Core/File/ImageFileInfo.h"
+
+namespace file {
+
+namespace {
+
+const wchar_t* const kImageExtensions[] = {L"", L".dds", L".jpg", L".gif", L".png", L".tga", L".bmp"};
+
+}  // namespace
+
+ImageContainer::ImageContainer(const std::wstring& name, Container* parent) : mName(name), mParent(parent) {}
+
+ImageContainer::~ImageContainer() = default;
+
+FileInfo* ImageContainer::GetFileInfo(const std::wstring& name, const wchar_t* const* extensions, uint32_t count,
+                                      uint32_t* matched) {
+    return GetImageFileInfo(name, extensions, count, matched);
+}
+
+std::wstring ImageContainer::GetPath() { return (mParent ? mParent->GetPath() : std::wstring()) + mName + L"/"; }
+
+const wchar_t* const* GetImageExtensions() { return kImageExtensions; }
+
+uint32_t GetImageExtensionCount() { return sizeof(kImageExtensions) / sizeof(kImageExtensions[0]); }
+
+}  // namespace file

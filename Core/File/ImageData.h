@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Core/Base/NoCopy.h"
+#include "Core/Base/Result.h"
+
+namespace base {
+class Stream;
+}
+
+namespace render {
+
+class BitArray;
+
+// A decoded image, ready for a texture upload: rows from the top, either
+// 32-bit words A << 24 | R << 16 | G << 8 | B or DXT blocks as stored, level 0
+// first and each smaller level with its own size.
+class ImageData : public base::NoCopy {
+public:
+    enum Format {
+        kFormatARGB = 0,
+        kFormatDXT1 = 1,
+        kFormatDXT3 = 2,
+        kFormatDXT5 = 3,
+    };
+
+    // The largest side a decoder accepts: textures are not larger, and every
+    // level's size then fits 32 bits.
+    static constexpr int kMaxSide = 16384;
+
+    virtual ~ImageData();
+
+    // The stream belongs to the caller and must stay open until the last
+    // copy. A failed load leaves width and height 0.
+    virtual QNResultEnum Load(base::Stream* stream, const std::wstring& extension) = 0;
+    // Writes level 0 into destination, rows (of pixels, or of 4x4 blocks) pitch
+    // bytes apart, and fills the hit mask: it is resized to width x height
+    // bits, and bit x + y x width is set when pixel (x, y), y from the top, is
+    // opaque enough to be hit.
+    virtual QNResultEnum CopyPixels(uint32_t pitch, void* destination, BitArray& mask) = 0;
+    // Writes level 1 up to the level count - 1, rows pitch bytes apart.
+    // Only images with more than one level have such levels.
+    virtual QNResultEnum CopyLevel(int level, uint32_t pitch, void* destination);
+    // width x height x 4.
+    virtual uint32_t GetPixelDataSize();
+
+    int GetWidth() const { return mWidth; }
+    int GetHeight() const { return mHeight; }
+    int GetBytesPerPixel() const { return mBytesPerPixel; }
+    int GetLevelCount() const { return mLevelCount; }
+    Format GetFormat() const { return mFormat; }
+    bool IsCompressed() const { return mFormat != kFormatARGB; }
+
+    // A level's size in pixels (at least 1), and its storage: the bytes of one
+    // row of pixels or of 4x4 blocks, and the number of such rows.
+    int GetLevelWidth(int level) const;
+    int GetLevelHeight(int level) const;
+    uint32_t GetLevelRowBytes(int level) const;
+    uint32_t GetLevelRowCount(int level) const;
+    uint32_t GetLevelSize(int level) const;
+
+protected:
+    ImageData() = default;
+    void Reset();
+
+    int mWidth = 0;
+    int mHeight = 0;
+    int mBytesPerPixel = 0;
+    int mLevelCount = 1;
+    Format mFormat = kFormatARGB;
+};
+
+}  // namespace render

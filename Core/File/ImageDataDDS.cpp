@@ -1,0 +1,204 @@
+#include "Core/File/ImageDataDDS.h"
+
+#include <cstring>
+
+#include "Core/Base/Stream.h"
+#include "Core/File/BitArray.h"
+
+namespace render {
+
+namespace {
+
+constexpr uint32_t kMagicSize = 4;
+constexpr uint32_t kHeaderSize = 124;
+constexpr uint32_t kDataOffset = kMagicSize + kHeaderSize;
+
+// Offsets inside the header, after the magic.
+constexpr uint32_t kHeightOffset = 8;
+constexpr uint32_t kWidthOffset = 12;
+constexpr uint32_t kLevelCountOffset = 24;
+constexpr uint32_t kPixelFlagsOffset = 76;
+constexpr uint32_t kFourCCOffset = 80;
+constexpr uint32_t kBitCountOffset = 84;
+constexpr uint32_t kRedMaskOffset = 88;
+constexpr uint32_t kGreenMaskOffset = 92;
+constexpr uint32_t kBlueMaskOffset = 96;
+constexpr uint32_t kAlphaMaskOffset = 100;
+
+constexpr uint32_t kPixelFlagFourCC = 4;
+
+constexpr uint8_t kHitAlpha = 10;  // a pixel is hit above this alpha
+
+uint32_t U32At(const uint8_t* bytes, uint32_t offset) {
+    return uint32_t(bytes[offset]) | uint32_t(bytes[offset + 1]) << 8 | uint32_t(bytes[offset + 2]) << 16 |
+           uint32_t(bytes[offset + 3]) << 24;
+}
+
+int FullChainLength(int width, int height) {
+    int levels = 1;
+    for (int side = width > height ? width : height; side > 1; side >>= 1) ++levels;
+    return levels;
+}
+
+}  // namespace
+
+QNResultEnum ImageDataDDS::Load(base::Stream* stream, const std::wstring&) {
+    mData.clear();
+    mLevelOffsets.clear();
+    if (stream && ReadHeader(*stream) == QN_OK) {
+        uint64_t total = 0;
+        for (int level = 0; level < mLevelCount; ++level) {
+            mLevelOffsets.push_back(static_cast<uint32_t>(total));
+            total += GetLevelSize(level);
+        }
+        const uint32_t size = stream->GetSize();
+        if (size >= kDataOffset && total <= size - kDataOffset) {
+            mData.resize(static_cast<size_t>(total));
+            if (stream->Read(mData.data(), static_cast<uint32_t>(total)) == total) return QN_OK;
+        }
+    }
+    Reset();
+    mData.clear();
+    mLevelOffsets.clear();
+    return QN_FAIL;
+}
+
+QNResultEnum ImageDataDDS::ReadHeader(base::Stream& stream) {
+    uint8_t magic[kMagicSize];
+    if (stream.Read(magic, kMagicSize) != kMagicSize || std::memcmp(magic, "DDS ", kMagicSize) != 0) return QN_FAIL;
+    uint8_t header[kHeaderSize];
+    if (stream.Read(header, kHeaderSize) != kHeaderSize) return QN_FAIL;
+
+    const uint32_t height = U32At(header, kHeightOffset);
+    const uint32_t width = U32At(header, kWidthOffset);
+    if (width == 0 || height == 0 || width > uint32_t(kMaxSide) || height > uint32_t(kMaxSide)) return QN_FAIL;
+    const uint32_t levels = U32At(header, kLevelCountOffset);
+
+    if (U32At(header, kPixelFlagsOffset) & kPixelFlagFourCC) {
+        const uint8_t* code = header + kFourCCOffset;
+        if (std::memcmp(code, "DXT1", 4) == 0) {
+            mFormat = kFormatDXT1;
+        } else if (std::memcmp(code, "DXT3", 4) == 0) {
+            mFormat = kFormatDXT3;
+        } else if (std::memcmp(code, "DXT5", 4) == 0) {
+            mFormat = kFormatDXT5;
+        } else {
+            return QN_FAIL;
+        }
+    } else {
+        // Stored bytes go to the texture unchanged, so they must already be
+        // B, G, R, A.
+        if (U32At(header, kBitCountOffset) != 32 || U32At(header, kRedMaskOffset) != 0x00FF0000u ||
+            U32At(header, kGreenMaskOffset) != 0x0000FF00u || U32At(header, kBlueMaskOffset) != 0x000000FFu ||
+            U32At(header, kAlphaMaskOffset) != 0xFF000000u) {
+            return QN_FAIL;
+        }
+        mFormat = kFormatARGB;
+    }
+
+    mWidth = static_cast<int>(width);
+    mHeight = static_cast<int>(height);
+    mBytesPerPixel = 4;
+    // More levels than the chain down to 1x1 has would repeat 1x1 levels no
+    // texture can take.
+    if (levels > uint32_t(FullChainLength(mWidth, mHeight))) return QN_FAIL;
+    mLevelCount = levels == 0 ? 1 : static_cast<int>(levels);
+    return QN_OK;
+}
+
+QNResultEnum ImageDataDDS::CopyRows(int level, uint32_t pitch, void* destination) const {
+    if (level < 0 || level >= mLevelCount || mData.empty() || !destination) return QN_FAIL;
+    const uint32_t rowBytes = GetLevelRowBytes(level);
+    if (pitch < rowBytes) return QN_FAIL;
+    const uint8_t* source = mData.data() + mLevelOffsets[static_cast<size_t>(level)];
+    uint8_t* target = static_cast<uint8_t*>(destination);
+    const uint32_t rows = GetLevelRowCount(level);
+    for (uint32_t row = 0; row < rows; ++row) {
+        std::memcpy(target + size_t(row) * pitch, source + size_t(row) * rowBytes, rowBytes);
+    }
+    return QN_OK;
+}
+
+QNResultEnum ImageDataDDS::CopyPixels(uint32_t pitch, void* destination, BitArray& mask) {
+    if (CopyRows(0, pitch, destination)) return QN_FAIL;
+    FillMask(mask);
+    return QN_OK;
+}
+
+QNResultEnum ImageDataDDS::CopyLevel(int level, uint32_t pitch, void* destination) {
+    return CopyRows(level, pitch, destination);
+}
+
+void ImageDataDDS::FillMask(BitArray& mask) const {
+    const uint32_t width = static_cast<uint32_t>(mWidth);
+    const uint32_t height = static_cast<uint32_t>(mHeight);
+    mask.Resize(width * height, false);
+    mask.Clear();
+    const uint8_t* data = mData.data();
+
+    if (mFormat == kFormatARGB) {
+        for (uint32_t i = 0; i < width * height; ++i) mask.Set(data[i * 4 + 3] > kHitAlpha, i);
+        return;
+    }
+
+    // Partial blocks at the right and bottom edges are stored whole; their
+    // pixels outside the image are dropped.
+    const uint32_t blockBytes = mFormat == kFormatDXT1 ? 8 : 16;
+    const uint32_t blocksAcross = (width + 3) / 4;
+    const uint32_t blocksDown = (height + 3) / 4;
+    uint8_t alpha[16];
+    for (uint32_t by = 0; by < blocksDown; ++by) {
+        for (uint32_t bx = 0; bx < blocksAcross; ++bx) {
+            DecodeBlockAlpha(mFormat, data + (size_t(by) * blocksAcross + bx) * blockBytes, alpha);
+            for (uint32_t y = 0; y < 4 && by * 4 + y < height; ++y) {
+                for (uint32_t x = 0; x < 4 && bx * 4 + x < width; ++x) {
+                    mask.Set(alpha[y * 4 + x] > kHitAlpha, (by * 4 + y) * width + bx * 4 + x);
+                }
+            }
+        }
+    }
+}
+
+void ImageDataDDS::DecodeBlockAlpha(Format format, const uint8_t* block, uint8_t alpha[16]) {
+    switch (format) {
+    case kFormatDXT1: {
+        const uint32_t c0 = block[0] | uint32_t(block[1]) << 8;
+        const uint32_t c1 = block[2] | uint32_t(block[3]) << 8;
+        // With c0 > c1 all four colours are opaque; otherwise index 3 is
+        // the transparent black.
+        const bool punchThrough = c0 <= c1;
+        for (int i = 0; i < 16; ++i) {
+            const int index = (block[4 + i / 4] >> ((i % 4) * 2)) & 3;
+            alpha[i] = punchThrough && index == 3 ? 0 : 255;
+        }
+        return;
+    }
+    case kFormatDXT3:
+        for (int i = 0; i < 16; ++i) {
+            const int nibble = (block[i / 2] >> ((i % 2) * 4)) & 15;
+            alpha[i] = static_cast<uint8_t>(nibble * 17);
+        }
+        return;
+    case kFormatDXT5: {
+        const int a0 = block[0];
+        const int a1 = block[1];
+        int values[8] = {a0, a1};
+        if (a0 > a1) {
+            for (int k = 1; k <= 6; ++k) values[k + 1] = ((7 - k) * a0 + k * a1) / 7;
+        } else {
+            for (int k = 1; k <= 4; ++k) values[k + 1] = ((5 - k) * a0 + k * a1) / 5;
+            values[6] = 0;
+            values[7] = 255;
+        }
+        uint64_t bits = 0;
+        for (int b = 0; b < 6; ++b) bits |= uint64_t(block[2 + b]) << (8 * b);
+        for (int i = 0; i < 16; ++i) alpha[i] = static_cast<uint8_t>(values[(bits >> (3 * i)) & 7]);
+        return;
+    }
+    case kFormatARGB:
+        break;
+    }
+    for (int i = 0; i < 16; ++i) alpha[i] = 255;
+}
+
+}  // namespace render

@@ -1,0 +1,278 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Core/Base/Result.h"
+#include "Core/Math/Color.h"
+#include "Core/Math/Matrix4.h"
+#include "Core/Math/Rect.h"
+#include "Core/Render/CommandBuffer.h"
+#include "Core/Render/RenderState.h"
+#include "Core/Resource/ResourcePtr.h"
+
+namespace app {
+class Window;
+}
+namespace base {
+class ImageInfo;
+}
+namespace file {
+class ImageContainer;
+}
+
+namespace render {
+
+class Buffer;
+class BufferDoubleCacheBase;
+class Image;
+class IndexBufferImpl;
+class Shader;
+class ShaderImpl;
+class ShaderTextured;
+class Texture;
+class VertexBufferImpl;
+class VertexFormat;
+
+enum PrimitiveType : uint32_t {
+    PRIMITIVE_POINT_LIST = 0,
+    PRIMITIVE_LINE_LIST = 1,
+    PRIMITIVE_LINE_STRIP = 2,
+    PRIMITIVE_TRIANGLE_LIST = 3,
+    PRIMITIVE_TRIANGLE_STRIP = 4,
+    PRIMITIVE_TRIANGLE_FAN = 5,
+    PRIMITIVE_NONE = 6,
+};
+
+enum ClearFlag : uint32_t {
+    CLEAR_TARGET = 1,
+    CLEAR_DEPTH = 2,
+    CLEAR_STENCIL = 4,
+};
+
+// How the framework sets the renderer up.
+struct RenderInitParam {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    bool windowed = true;
+    // When false the projection below is used as it stands.
+    bool buildProjection = true;
+    math::Matrix4 projection;
+    // Design space to device pixels.
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    float offsetX = 0.0f;
+    float offsetY = 0.0f;
+};
+
+// What the device offers, filled by the implementation's InitRender.
+struct RenderCaps {
+    uint32_t maxPrimitiveCount = 0;
+    uint32_t maxTextureWidth = 0;
+    uint32_t maxTextureHeight = 0;
+    uint32_t maxVertexIndex = 0;  // must be above 0xFFFE
+    bool moreThanTwoTextureStages = false;
+    bool vertexShader10 = false;
+    bool vertexShader20 = false;
+    bool pixelShader10 = false;
+    bool pixelShader20 = false;
+    bool dxt1 = false;
+    bool dxt2 = false;
+    bool dxt3 = false;
+    bool dxt4 = false;
+    bool dxt5 = false;
+    bool scissorTest = false;
+    bool anisotropicMin = false;
+    bool anisotropicMag = false;
+};
+
+// The draw being merged: consecutive list draws with contiguous elements and
+// no state change between them grow one batch.
+struct PendingBatch {
+    bool indexed = false;
+    uint32_t type = PRIMITIVE_NONE;
+    uint32_t start = 0;  // first vertex, or first index when indexed
+    uint32_t count = 0;  // primitives
+    uint32_t lowestVertex = 0;
+    uint32_t vertexCount = 0;
+};
+
+// The abstract renderer. A frame is recorded into a command stream (only the
+// changes of device state, and merged draws) and replayed at its end through
+// the Do operations, which are all that a device implementation supplies
+// besides its Create operations. Nothing reaches the device while a frame is
+// being built.
+class Render {
+public:
+    Render();
+    // Destroys what DestroyDeviceObjects has not; textures, buffers and
+    // shaders that outlive the renderer forget it.
+    virtual ~Render();
+    Render(const Render&) = delete;
+    Render& operator=(const Render&) = delete;
+
+    // The implementation creates its device first and then calls this base
+    // part: built-in shaders, buffer caches, projection, screen mapping and
+    // the default state.
+    virtual QNResultEnum InitRender(app::Window* window, const RenderInitParam& param);
+    virtual QNResultEnum PrepareSwitchScreenMode() = 0;
+    virtual QNResultEnum SwitchScreenMode(const RenderInitParam& param) = 0;
+    // Design pixels with y down to clip space, for row vectors. 1 for a size
+    // that is not positive (out stays the identity).
+    virtual QNResultEnum MakeProjection(float width, float height, bool unused, math::Matrix4& out);
+    virtual QNResultEnum CreateTexture(Texture*& out) = 0;
+    virtual QNResultEnum CreateShaderImpl(const std::string& vertexSource, const std::string& pixelSource,
+                                          ShaderImpl*& out) = 0;
+    virtual QNResultEnum CreateShaderImplGeom(ShaderImpl*& out) = 0;
+    virtual QNResultEnum CreateShaderImplTexturedMult(ShaderImpl*& out) = 0;
+    virtual QNResultEnum CreateShaderImplTexturedTint(ShaderImpl*& out) = 0;
+    virtual QNResultEnum CreateVertexBufferImpl(const VertexFormat& format, int vertexCount, bool dynamic,
+                                                VertexBufferImpl*& out) = 0;
+    virtual QNResultEnum CreateIndexBufferImpl(int indexSize, int indexCount, bool dynamic,
+                                               IndexBufferImpl*& out) = 0;
+
+    // The device operations, performed only by the replay.
+    virtual bool DoCheckDevice() = 0;
+    virtual QNResultEnum DoClear(uint32_t flags, const math::Color* color, float depth, uint32_t stencil) = 0;
+    virtual QNResultEnum DoBeginScene() = 0;
+    virtual QNResultEnum DoEndScene() = 0;
+    virtual QNResultEnum DoPresent() = 0;
+    // Null selects the back buffer.
+    virtual QNResultEnum DoSetRenderTarget(Texture* texture) = 0;
+    virtual QNResultEnum DoSetShaderImpl(ShaderImpl* impl) = 0;
+    virtual QNResultEnum DoSetVertexFormat(uint32_t formatIndex) = 0;
+    virtual QNResultEnum DoSetVertexBuffer(VertexBufferImpl* buffer) = 0;
+    virtual QNResultEnum DoSetIndexBuffer(IndexBufferImpl* buffer) = 0;
+    virtual QNResultEnum DoSetBlendMode(uint32_t mode) = 0;
+    virtual QNResultEnum DoEnableScissor(bool enable) = 0;
+    // Device pixels.
+    virtual QNResultEnum DoSetScissorRect(int32_t x, int32_t y, int32_t width, int32_t height) = 0;
+    virtual QNResultEnum DoSetDepth(bool enable, bool write) = 0;
+    virtual QNResultEnum DoDrawPrimitive(uint32_t type, uint32_t startVertex, uint32_t primitiveCount) = 0;
+    virtual QNResultEnum DoDrawIndexedPrimitive(uint32_t type, uint32_t indexSize, uint32_t startIndex,
+                                                uint32_t primitiveCount, uint32_t lowestVertex,
+                                                uint32_t vertexCount) = 0;
+    // Called by BeginScene once the scene is open.
+    virtual QNResultEnum OnBeginScene() { return QN_OK; }
+    // A design-space rectangle in device pixels (x, y, width, height), with
+    // the wanted state's scale and offset, truncated toward zero.
+    virtual QNResultEnum ToScreenRect(const math::Rect& rect, int32_t out[4]);
+
+    // False when the device cannot draw this frame: the recording so far is
+    // dropped and the caller skips the frame.
+    bool CheckDevice();
+    QNResultEnum BeginScene();
+    // Records the wanted target first when the stream is on another one.
+    QNResultEnum Clear(uint32_t flags, const math::Color* color, float depth, uint32_t stencil);
+    // The context's target (with its scale and offset) becomes the wanted
+    // one when it differs.
+    void SetTarget(const RenderState& state);
+    // The context's state block becomes the wanted state. The block last
+    // applied is skipped unless forced.
+    QNResultEnum SetState(RenderState* state, bool force);
+    QNResultEnum DrawPrimitive(uint32_t type, uint32_t startVertex, uint32_t primitiveCount);
+    QNResultEnum DrawIndexedPrimitive(uint32_t type, uint32_t startIndex, uint32_t primitiveCount,
+                                      uint32_t lowestVertex, uint32_t vertexCount);
+    QNResultEnum EndScene();
+    QNResultEnum Present();
+    // Ends the recording and replays it; the stream is rewound afterwards
+    // whether the replay failed or not.
+    QNResultEnum ExecuteCommands();
+    // Performs the commands from the stream's position up to the end
+    // command: the first failing Do operation or a short operand ends it with
+    // a nonzero result. Reserved and unknown opcodes are skipped.
+    QNResultEnum ReplayCommands(base::Stream& stream);
+    QNResultEnum FlushBatch();
+    QNResultEnum WriteStateChanges();
+    // Both state copies become the defaults (the device's state after a
+    // reset), with the screen's scale and offset.
+    void ResetState();
+
+    // Handles to the built-in shaders that count nothing.
+    resource::ResourcePtr<Shader> GetShaderGeom() const;
+    resource::ResourcePtr<ShaderTextured> GetShaderTexturedMult() const;
+    resource::ResourcePtr<ShaderTextured> GetShaderTexturedTint() const;
+
+    // An off-screen target image, with a projection of its own when asked.
+    QNResultEnum CreateRenderTarget(int width, int height, Image*& out, bool ownProjection);
+    // The one road from a name to an image: the texture resource of that
+    // name (in the container, when given) is shared and loaded once. The
+    // texture's description is copied to info when asked.
+    QNResultEnum CreateImage(const std::wstring& name, file::ImageContainer* container, Image*& out,
+                             base::ImageInfo* info);
+
+    void RegisterBuffer(Buffer* buffer);
+    void UnregisterBuffer(Buffer* buffer);
+    void RegisterTexture(Texture* texture);
+    // Also clears the texture from every shader variable and from the
+    // tracked state, so a new texture at its address is never taken for it.
+    void UnregisterTexture(Texture* texture);
+    void RegisterShaderImpl(ShaderImpl* impl);
+    void UnregisterShaderImpl(ShaderImpl* impl);
+
+    // Deletes the buffer caches and the built-in shaders. The
+    // implementation's destructor calls it while its device still exists.
+    void DestroyDeviceObjects();
+
+    BufferDoubleCacheBase* GetVertexCacheBase(int formatIndex) const;
+    BufferDoubleCacheBase* GetIndexCacheBase() const { return mIndexCache; }
+    const math::Matrix4& GetProjection() const { return mProjection; }
+    float GetScreenScaleX() const { return mScreenScaleX; }
+    float GetScreenScaleY() const { return mScreenScaleY; }
+    float GetScreenOffsetX() const { return mScreenOffsetX; }
+    float GetScreenOffsetY() const { return mScreenOffsetY; }
+    bool IsSceneOpen() const { return mSceneOpen; }
+    const RenderCaps& GetCaps() const { return mCaps; }
+    const RenderState& GetWantedState() const { return mWanted; }
+    const RenderState& GetLastRecordedState() const { return mLast; }
+    const PendingBatch& GetPendingBatch() const { return mBatch; }
+    Texture* GetTargetInStream() const { return mTargetInStream; }
+    CommandBuffer& GetCommandBuffer() { return mCommands; }
+    const std::vector<Buffer*>& GetBuffers() const { return mBuffers; }
+    const std::vector<Texture*>& GetTextures() const { return mTextures; }
+    const std::vector<ShaderImpl*>& GetShaderImpls() const { return mShaderImpls; }
+
+protected:
+    // Device loss and reset reach every registered buffer, texture and
+    // shader, in that order; the reset also brings the state copies back to
+    // the defaults.
+    QNResultEnum LoseDeviceObjects();
+    QNResultEnum ResetDeviceObjects();
+
+    RenderCaps mCaps;
+    // Whether a change of render target resets the device's scissor, so that
+    // the scissor must be recorded again after one.
+    bool mTargetChangeResetsScissor = true;
+
+private:
+    QNResultEnum WriteTarget(Texture* target);
+    QNResultEnum ReplayOne(uint32_t opcode, base::Stream& stream, bool& ended);
+
+    RenderState mLast;
+    RenderState mWanted;
+    bool mStateChanged = false;
+    RenderState* mLastApplied = nullptr;
+    Texture* mTargetInStream = nullptr;
+    // False after the target in stream was destroyed: the device's target is
+    // then unknown and must be recorded again.
+    bool mTargetInStreamKnown = true;
+    CommandBuffer mCommands;
+    bool mSceneOpen = false;
+    PendingBatch mBatch;
+    math::Matrix4 mProjection;
+    float mScreenScaleX = 1.0f;
+    float mScreenScaleY = 1.0f;
+    float mScreenOffsetX = 0.0f;
+    float mScreenOffsetY = 0.0f;
+    Shader* mShaderGeom = nullptr;
+    ShaderTextured* mShaderTexturedMult = nullptr;
+    ShaderTextured* mShaderTexturedTint = nullptr;
+    std::vector<BufferDoubleCacheBase*> mVertexCaches;
+    BufferDoubleCacheBase* mIndexCache = nullptr;
+    std::vector<Buffer*> mBuffers;
+    std::vector<Texture*> mTextures;
+    std::vector<ShaderImpl*> mShaderImpls;
+};
+
+}  // namespace render

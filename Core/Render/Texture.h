@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Core/Base/Result.h"
+
+namespace render {
+
+class BitArray;
+class ImageData;
+class Render;
+
+// A device texture: a decoded image, an off-screen render target or a
+// texture the program writes into. Registered with its renderer for its whole
+// life; keeps a one-bit-per-pixel alpha mask for pixel-exact hit tests.
+class Texture {
+public:
+    explicit Texture(Render* render);
+    virtual ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    // Makes the device texture with every level of the decoded image and
+    // fills the hit mask.
+    virtual QNResultEnum CreateFromImage(ImageData* data) = 0;
+    virtual QNResultEnum CreateRenderTarget(int width, int height) = 0;
+    virtual QNResultEnum CreateDynamic(int width, int height) = 0;
+    // The hit-mask bit of the pixel; false outside the texture or without a
+    // mask.
+    virtual bool TestPixel(int x, int y) const;
+    // A render target or dynamic texture is made again, empty, with its size.
+    virtual QNResultEnum OnResetDevice() = 0;
+    virtual QNResultEnum OnLostDevice() = 0;
+    // Dynamic textures only: 32-bit pixels, pitch in bytes, pixel count =
+    // pitch x height / 4.
+    virtual QNResultEnum Lock(int& pixelCount, int& pitch, uint32_t*& bits) = 0;
+    virtual QNResultEnum Unlock() = 0;
+
+    Render* GetRender() const { return mRender; }
+    int GetWidth() const { return mWidth; }
+    int GetHeight() const { return mHeight; }
+    bool IsRenderTarget() const { return mRenderTarget; }
+    bool IsDynamic() const { return mDynamic; }
+    // Null until an image filled it.
+    const BitArray* GetHitMask() const { return mHitMask.get(); }
+
+protected:
+    void SetSize(int width, int height) {
+        mWidth = width;
+        mHeight = height;
+    }
+    void SetKind(bool renderTarget, bool dynamic) {
+        mRenderTarget = renderTarget;
+        mDynamic = dynamic;
+    }
+    // The device-neutral part of CreateFromImage: the size is taken from the
+    // image, every level's bytes are read (rows tightly packed: pixels, or
+    // 4x4 blocks for DXT formats) and the hit mask is filled. Each level is
+    // exactly as large as its format and size make it.
+    QNResultEnum ReadImage(ImageData* data, std::vector<std::vector<uint8_t>>& levels);
+    void DropHitMask();
+
+private:
+    friend class Render;
+
+    Render* mRender;
+    int mWidth = 0;
+    int mHeight = 0;
+    bool mRenderTarget = false;
+    bool mDynamic = false;
+    std::unique_ptr<BitArray> mHitMask;
+};
+
+}  // namespace render

@@ -1,0 +1,114 @@
+#include "Core/Resource/ResourceTexture.h"
+
+#include <memory>
+
+#include "Core/Base/Stream.h"
+#include "Core/File/FileManager.h"
+#include "Core/File/ImageContainer.h"
+#include "Core/File/ImageData.h"
+#include "Core/File/ImageFileInfo.h"
+#include "Core/File/ImageLoader.h"
+#include "Core/File/Path.h"
+#include "Core/Render/Render.h"
+#include "Core/Render/Texture.h"
+#include "Core/Resource/ResourceManager.h"
+
+namespace resource {
+
+namespace {
+
+// Atlas chains are short; a longer one is a loop in the data.
+constexpr int kMaxAtlasDepth = 8;
+int gAtlasDepth = 0;
+
+struct AtlasDepthGuard {
+    AtlasDepthGuard() { ++gAtlasDepth; }
+    ~AtlasDepthGuard() { --gAtlasDepth; }
+};
+
+}  // namespace
+
+ResourceTexture::~ResourceTexture() { delete mTexture; }
+
+QNResultEnum ResourceTexture::Release() { return ResourceManager::Instance()->Release<ResourceTexture>(this); }
+
+QNResultEnum ResourceTexture::SetRender(render::Render* render) {
+    mRender = render;
+    return QN_OK;
+}
+
+QNResultEnum ResourceTexture::SetFolder(file::ImageContainer* container, const std::wstring& entryName) {
+    mContainer = container;
+    mEntryName = entryName;
+    return QN_OK;
+}
+
+render::Texture* ResourceTexture::GetRootTexture() const {
+    const ResourceTexture* at = this;
+    for (int depth = 0; at->mParent && depth < kMaxAtlasDepth; ++depth) at = at->mParent.Get();
+    return at->mTexture;
+}
+
+QNResultEnum ResourceTexture::LoadImpl() {
+    if (!mRender) return QN_FAIL;
+    const wchar_t* const* extensions = file::GetImageExtensions();
+    const uint32_t extensionCount = file::GetImageExtensionCount();
+    uint32_t matched = 0;
+    std::unique_ptr<file::FileInfo> found;
+    if (mContainer) {
+        std::unique_ptr<file::ImageFileInfo> image(
+            mContainer->GetImageFileInfo(mEntryName, extensions, extensionCount, &matched));
+        if (!image) return QN_FAIL;
+        static_cast<base::ImageInfo&>(*this) = static_cast<const base::ImageInfo&>(*image);
+        if (atlas) {
+            if (atlasPath == GetName() || gAtlasDepth >= kMaxAtlasDepth) return QN_FAIL;
+            AtlasDepthGuard guard;
+            ResourcePtr<ResourceTexture> parent = ResourceManager::Instance()->Get<ResourceTexture>(atlasPath);
+            if (!parent) return QN_FAIL;
+            parent->SetRender(mRender);
+            if (!parent->IsLoaded()) {
+                if (QNResultEnum r = parent->Load()) return r;
+            }
+            mParent = parent;
+            return QN_OK;
+        }
+        found = std::move(image);
+    } else {
+        found.reset(file::FileManager::Instance()->GetFileInfo(GetName(), extensions, extensionCount, &matched));
+        if (!found) return QN_FAIL;
+    }
+
+    std::unique_ptr<base::Stream> stream(found->Open());
+    if (!stream) return QN_FAIL;
+    const std::wstring hint =
+        matched == 0 || matched >= extensionCount
+            ? file::GetExtension(mContainer ? mEntryName : GetName())
+            : std::wstring(extensions[matched]);
+    std::unique_ptr<render::ImageData> data(render::ImageLoader::Instance()->CreateImageData(
+        stream.get(), hint, mContainer ? static_cast<const base::ImageInfo*>(this) : nullptr));
+    // A decoder that could not read its image reports no size.
+    if (!data || data->GetWidth() <= 0 || data->GetHeight() <= 0) return QN_FAIL;
+    if (!mContainer) {
+        rect.width = data->GetWidth();
+        rect.height = data->GetHeight();
+    }
+
+    render::Texture* texture = nullptr;
+    if (QNResultEnum r = mRender->CreateTexture(texture)) return r;
+    if (!texture) return QN_FAIL;
+    if (QNResultEnum r = texture->CreateFromImage(data.get())) {
+        delete texture;
+        return r;
+    }
+    delete mTexture;
+    mTexture = texture;
+    return QN_OK;
+}
+
+QNResultEnum ResourceTexture::UnLoadImpl() {
+    delete mTexture;
+    mTexture = nullptr;
+    return QN_OK;
+}
+
+}  // namespace resource

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+
+#include "Core/File/ImageInfo.h"
+#include "Core/Resource/Resource.h"
+#include "Core/Resource/ResourcePtr.h"
+
+namespace file {
+class ImageContainer;
+}
+namespace render {
+class Render;
+class Texture;
+}  // namespace render
+
+namespace resource {
+
+// A shared texture named by its data path: loaded from an image file, from an
+// entry of a layered picture, or (for an entry that is a region of an atlas)
+// standing for a region of its parent atlas, which it holds a count of.
+class ResourceTexture : public Resource, public base::ImageInfo {
+public:
+    ResourceTexture() = default;
+    ~ResourceTexture() override;
+
+    QNResultEnum Release() override;
+    QNResultEnum LoadImpl() override;
+    // Deletes the device texture; the parent atlas is held until destruction.
+    QNResultEnum UnLoadImpl() override;
+
+    QNResultEnum SetRender(render::Render* render);
+    // Loads the entry of that name from the container instead of a file.
+    QNResultEnum SetFolder(file::ImageContainer* container, const std::wstring& entryName);
+
+    // The device texture at the top of the atlas chain.
+    render::Texture* GetRootTexture() const;
+    // Null for an atlas region.
+    render::Texture* GetTexture() const { return mTexture; }
+    const ResourcePtr<ResourceTexture>& GetParent() const { return mParent; }
+    const base::ImageInfo& GetImageInfo() const { return *this; }
+
+private:
+    ResourcePtr<ResourceTexture> mParent;
+    render::Render* mRender = nullptr;
+    render::Texture* mTexture = nullptr;
+    file::ImageContainer* mContainer = nullptr;
+    std::wstring mEntryName;
+};
+
+}  // namespace resource

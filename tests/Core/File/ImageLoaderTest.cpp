@@ -1,0 +1,584 @@
+#include "Core/File/ImageLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Core/Base/Stream.h"
+#include "Core/File/BitArray.h"
+#include "Core/File/ImageDataDDS.h"
+#include "Core/File/ImageDataDevil.h"
+#include "Core/File/ImageDataRaw.h"
+#include "Core/File/ImageInfo.h"
+#include "support/ImageFiles.h"
+#include "support/PackBytes.h"
+
+namespace {
+
+using render::ImageData;
+
+constexpr uint32_t kSentinel = 0x5EC7E1u;
+
+// A 2x2 picture: opaque red at the top left, transparent at the bottom left.
+const std::vector<uint32_t> kCorner = {0xFF112233u, 0xFF445566u, 0x00778899u, 0xFFAABBCCu};
+
+std::unique_ptr<ImageData> Create(base::Stream& stream, const std::wstring& extension,
+                                  const base::ImageInfo* description = nullptr) {
+    return std::unique_ptr<ImageData>(
+        render::ImageLoader::Instance()->CreateImageData(&stream, extension, description));
+}
+
+std::unique_ptr<ImageData> Create(const std::string& bytes, base::MemoryStream& stream, const std::wstring& extension,
+                                  const base::ImageInfo* description = nullptr) {
+    stream.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    stream.Seek(0, 0);
+    return Create(stream, extension, description);
+}
+
+struct Decoded {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;  // rows from the top
+    std::vector<bool> hit;
+};
+
+// Level 0 of a decoder that gives 32-bit words, copied with a pitch one word
+// wider than a row (the padding must stay untouched) into a mask whose bits
+// were all set before.
+Decoded CopyWords(ImageData& data) {
+    Decoded out;
+    out.width = data.GetWidth();
+    out.height = data.GetHeight();
+    EXPECT_EQ(data.GetFormat(), ImageData::kFormatARGB);
+    EXPECT_EQ(data.GetBytesPerPixel(), 4);
+    EXPECT_EQ(data.GetPixelDataSize(), uint32_t(out.width * out.height * 4));
+    const size_t stride = size_t(out.width) + 1;
+    std::vector<uint32_t> target(stride * size_t(out.height), kSentinel);
+    render::BitArray mask(uint32_t(out.width * out.height));
+    for (uint32_t i = 0; i < mask.GetCount(); ++i) mask.Set(true, i);
+    EXPECT_EQ(data.CopyPixels(uint32_t(stride * 4), target.data(), mask), QN_OK);
+    EXPECT_EQ(mask.GetCount(), uint32_t(out.width * out.height));
+    for (int y = 0; y < out.height; ++y) {
+        for (int x = 0; x < out.width; ++x) out.pixels.push_back(target[size_t(y) * stride + size_t(x)]);
+        EXPECT_EQ(target[size_t(y) * stride + size_t(out.width)], kSentinel) << "row " << y << " overran its pitch";
+    }
+    for (uint32_t i = 0; i < mask.GetCount(); ++i) out.hit.push_back(mask.Get(i));
+    return out;
+}
+
+std::optional<Decoded> Decode(const std::string& bytes, const std::wstring& extension,
+                              const base::ImageInfo* description = nullptr) {
+    base::MemoryStream stream;
+    std::unique_ptr<ImageData> data = Create(bytes, stream, extension, description);
+    if (!data) return std::nullopt;
+    return CopyWords(*data);
+}
+
+base::ImageInfo InMemory(int width, int height) {
+    return base::ImageInfo(L"layer", math::IntRect{0, 0, width, height}, 255, 0, true, true, 1.0f);
+}
+
+std::string Words(const std::vector<uint32_t>& words) {
+    std::string out;
+    for (uint32_t w : words) out += support::U32(w);
+    return out;
+}
+
+std::string DxtBlock1(uint16_t c0, uint16_t c1, const std::vector<int>& indices) {
+    std::string block = std::string{char(c0 & 0xFF), char(c0 >> 8), char(c1 & 0xFF), char(c1 >> 8)};
+    for (int row = 0; row < 4; ++row) {
+        uint8_t byte = 0;
+        for (int x = 0; x < 4; ++x) byte |= uint8_t(indices[size_t(row * 4 + x)] << (2 * x));
+        block.push_back(char(byte));
+    }
+    return block;
+}
+
+// Explicit 4-bit alphas, then a DXT1 colour block.
+std::string DxtBlock3(const std::vector<int>& nibbles) {
+    std::string block;
+    for (int i = 0; i < 16; i += 2) block.push_back(char(nibbles[size_t(i)] | nibbles[size_t(i) + 1] << 4));
+    return block + DxtBlock1(0xFFFF, 0, std::vector<int>(16, 0));
+}
+
+std::string DxtBlock5(uint8_t a0, uint8_t a1, const std::vector<int>& indices) {
+    uint64_t bits = 0;
+    for (int i = 0; i < 16; ++i) bits |= uint64_t(indices[size_t(i)]) << (3 * i);
+    std::string block{char(a0), char(a1)};
+    for (int b = 0; b < 6; ++b) block.push_back(char((bits >> (8 * b)) & 0xFF));
+    return block + DxtBlock1(0xFFFF, 0, std::vector<int>(16, 0));
+}
+
+std::vector<int> DecodeAlpha(ImageData::Format format, const std::string& block) {
+    uint8_t alpha[16];
+    render::ImageDataDDS::DecodeBlockAlpha(format, reinterpret_cast<const uint8_t*>(block.data()), alpha);
+    return std::vector<int>(alpha, alpha + 16);
+}
+
+support::DdsFormat FourCC(const char* code) {
+    support::DdsFormat format;
+    format.fourCC = code;
+    return format;
+}
+
+}  // namespace
+
+TEST(ImageLoaderTest, DecoderIsChosenByInMemoryFlagThenExactLowerCaseExtension) {
+    enum Kind { kNone, kDevil, kDDS, kRaw };
+    const std::string png = support::PngBytes(2, 2, kCorner);
+    const std::string dds = support::DdsBytes(2, 2, 1, support::DdsFormat{}, Words(kCorner));
+    const base::ImageInfo layer = InMemory(2, 2);
+    struct Case {
+        std::wstring extension;
+        const base::ImageInfo* description;
+        std::string bytes;
+        Kind kind;
+    };
+    const Case cases[] = {
+        {L".png", nullptr, png, kDevil},
+        {L".tga", nullptr, support::TgaBytes(2, 2, kCorner, true), kDevil},
+        {L".bmp", nullptr, support::BmpBytes(2, 2, kCorner), kDevil},
+        {L".gif", nullptr, support::GifBytes(2, 1, {0xFF0000, 0x00FF00}, {0, 1}, -1), kDevil},
+        {L".jpg", nullptr, support::JpegGreyBytes(200), kDevil},
+        {L".jpeg", nullptr, support::JpegGreyBytes(200), kDevil},
+        {L".dds", nullptr, dds, kDDS},
+        {L".PNG", nullptr, png, kNone},
+        {L".DDS", nullptr, dds, kNone},
+        {L".pngx", nullptr, png, kNone},
+        {L"png", nullptr, png, kNone},
+        {L".xyz", nullptr, png, kNone},
+        {L"", nullptr, png, kNone},
+        // Layer pixels in memory are raw whatever the name's extension.
+        {L"", &layer, Words(kCorner), kRaw},
+        {L".png", &layer, Words(kCorner), kRaw},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "extension '" << std::string(c.extension.begin(), c.extension.end())
+                                        << "' in memory " << (c.description != nullptr));
+        base::MemoryStream stream;
+        std::unique_ptr<ImageData> data = Create(c.bytes, stream, c.extension, c.description);
+        EXPECT_EQ(data != nullptr, c.kind != kNone);
+        EXPECT_EQ(dynamic_cast<render::ImageDataDevil*>(data.get()) != nullptr, c.kind == kDevil);
+        EXPECT_EQ(dynamic_cast<render::ImageDataDDS*>(data.get()) != nullptr, c.kind == kDDS);
+        EXPECT_EQ(dynamic_cast<render::ImageDataRaw*>(data.get()) != nullptr, c.kind == kRaw);
+    }
+    EXPECT_EQ(render::ImageLoader::Instance()->CreateImageData(nullptr, L".png", nullptr), nullptr);
+}
+
+TEST(ImageLoaderTest, EveryDevilFormatGivesArgbWordsFromTheTop) {
+    const std::vector<uint32_t> opaqueCorner = {0xFF112233u, 0xFF445566u, 0xFF778899u, 0xFFAABBCCu};
+    struct Case {
+        const char* name;
+        std::wstring extension;
+        std::string bytes;
+        int width;
+        std::vector<uint32_t> pixels;
+        std::vector<bool> hit;
+    };
+    const Case cases[] = {
+        {"png", L".png", support::PngBytes(2, 2, kCorner), 2, kCorner, {true, true, false, true}},
+        // The format's default origin is the bottom left: the first stored
+        // pixel is the bottom-left one, which must land in row 1.
+        {"tga bottom-up", L".tga", support::TgaBytes(2, 2, kCorner, true), 2, kCorner, {true, true, false, true}},
+        {"tga top-down", L".tga", support::TgaBytes(2, 2, kCorner, false), 2, kCorner, {true, true, false, true}},
+        // 24 bits: rows padded to 4 bytes, alpha 255.
+        {"bmp", L".bmp", support::BmpBytes(2, 2, kCorner), 2, opaqueCorner, {true, true, true, true}},
+        {"bmp 3 wide",
+         L".bmp",
+         support::BmpBytes(3, 1, {0xFF010203u, 0xFF040506u, 0xFF070809u}),
+         3,
+         {0xFF010203u, 0xFF040506u, 0xFF070809u},
+         {true, true, true}},
+        {"gif",
+         L".gif",
+         support::GifBytes(2, 2, {0x112233, 0x445566, 0x778899, 0xAABBCC}, {0, 1, 2, 3}, 2),
+         2,
+         kCorner,
+         {true, true, false, true}},
+        {"jpg", L".jpg", support::JpegGreyBytes(200), 8, std::vector<uint32_t>(64, 0xFFC8C8C8u),
+         std::vector<bool>(64, true)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<Decoded> image = Decode(c.bytes, c.extension);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->width, c.width);
+        EXPECT_EQ(image->height, int(c.pixels.size()) / c.width);
+        EXPECT_EQ(image->pixels, c.pixels);
+        EXPECT_EQ(image->hit, c.hit);
+    }
+}
+
+TEST(ImageLoaderTest, HitThresholdDependsOnTheDecoder) {
+    // Each case is a 1x2 image: the first pixel just misses, the second just hits.
+    const base::ImageInfo layer = InMemory(2, 1);
+    struct Case {
+        const char* name;
+        std::wstring extension;
+        std::string bytes;
+        const base::ImageInfo* description;
+    };
+    const Case cases[] = {
+        {"devil: alpha 49 / 50", L".png", support::PngBytes(2, 1, {0x31FFFFFFu, 0x32000000u}), nullptr},
+        {"dds: alpha 10 / 11", L".dds",
+         support::DdsBytes(2, 1, 1, support::DdsFormat{}, Words({0x0AFFFFFFu, 0x0B000000u})), nullptr},
+        {"raw: 0x09FFFFFF / 0x0A000000", L"", Words({0x09FFFFFFu, 0x0A000000u}), &layer},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<Decoded> image = Decode(c.bytes, c.extension, c.description);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->hit, (std::vector<bool>{false, true}));
+    }
+}
+
+TEST(ImageLoaderTest, RawPixelsAreCopiedUnchanged) {
+    const base::ImageInfo layer = InMemory(2, 2);
+    std::optional<Decoded> image = Decode(Words(kCorner), L"", &layer);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixels, kCorner);
+    EXPECT_EQ(image->hit, (std::vector<bool>{true, true, false, true}));
+
+    // Fewer words than the rectangle has pixels: no decoder.
+    base::MemoryStream stream;
+    EXPECT_EQ(Create(Words(kCorner).substr(0, 15), stream, L"", &layer), nullptr);
+    const base::ImageInfo empty = InMemory(0, 2);
+    base::MemoryStream other;
+    EXPECT_EQ(Create(Words(kCorner), other, L"", &empty), nullptr);
+}
+
+TEST(ImageLoaderTest, RawCopyFailsWhenTheStreamShrinksAfterLoad) {
+    const base::ImageInfo layer = InMemory(2, 2);
+    base::MemoryStream stream;
+    std::unique_ptr<ImageData> data = Create(Words(kCorner), stream, L"", &layer);
+    ASSERT_TRUE(data);
+    stream.Resize(12, true);
+    std::vector<uint32_t> target(4);
+    render::BitArray mask;
+    EXPECT_EQ(data->CopyPixels(8, target.data(), mask), QN_FAIL);
+}
+
+TEST(ImageLoaderTest, DevilDecodesOneImageAfterAnotherAndInterleaved) {
+    const std::vector<uint32_t> other = {0xFF0000FFu, 0x80FF0000u};
+    const std::string first = support::PngBytes(2, 2, kCorner);
+    const std::string second = support::TgaBytes(2, 1, other, true);
+
+    for (int round = 0; round < 2; ++round) {
+        std::optional<Decoded> a = Decode(first, L".png");
+        std::optional<Decoded> b = Decode(second, L".tga");
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(a->pixels, kCorner);
+        EXPECT_EQ(b->pixels, other);
+    }
+
+    // Both loaded before either is copied.
+    base::MemoryStream s1, s2;
+    std::unique_ptr<ImageData> a = Create(first, s1, L".png");
+    std::unique_ptr<ImageData> b = Create(second, s2, L".tga");
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(CopyWords(*b).pixels, other);
+    EXPECT_EQ(CopyWords(*a).pixels, kCorner);
+}
+
+TEST(ImageLoaderTest, DxtBlockAlphasFollowTheBlockFormats) {
+    const std::vector<int> ramp = {0, 1, 2, 3, 3, 2, 1, 0, 0, 0, 3, 3, 1, 1, 2, 2};
+    std::vector<int> punched;
+    for (int index : ramp) punched.push_back(index == 3 ? 0 : 255);
+    std::vector<int> nibbles, times17;
+    for (int i = 0; i < 16; ++i) {
+        nibbles.push_back(i);
+        times17.push_back(i * 17);
+    }
+    const std::vector<int> eight = {0, 1, 2, 3, 4, 5, 6, 7, 7, 6, 5, 4, 3, 2, 1, 0};
+    // a0 > a1: six steps between them; a0 <= a1: four steps, then 0 and 255.
+    const std::vector<int> sevenths = {200, 10, 172, 145, 118, 91, 64, 37};
+    const std::vector<int> fifths = {10, 200, 48, 86, 124, 162, 0, 255};
+    std::vector<int> expected7, expected5;
+    for (int index : eight) {
+        expected7.push_back(sevenths[size_t(index)]);
+        expected5.push_back(fifths[size_t(index)]);
+    }
+
+    struct Case {
+        const char* name;
+        ImageData::Format format;
+        std::string block;
+        std::vector<int> alpha;
+    };
+    const Case cases[] = {
+        {"dxt1 c0 == c1, index 3: transparent", ImageData::kFormatDXT1,
+         DxtBlock1(0x1234, 0x1234, std::vector<int>(16, 3)), std::vector<int>(16, 0)},
+        {"dxt1 c0 > c1, index 3: opaque", ImageData::kFormatDXT1, DxtBlock1(0xFFFF, 0, std::vector<int>(16, 3)),
+         std::vector<int>(16, 255)},
+        {"dxt1 c0 < c1, mixed", ImageData::kFormatDXT1, DxtBlock1(0x0001, 0x0002, ramp), punched},
+        {"dxt1 c0 > c1, mixed", ImageData::kFormatDXT1, DxtBlock1(0x0002, 0x0001, ramp), std::vector<int>(16, 255)},
+        {"dxt3 nibble x 17", ImageData::kFormatDXT3, DxtBlock3(nibbles), times17},
+        {"dxt5 a0 > a1", ImageData::kFormatDXT5, DxtBlock5(200, 10, eight), expected7},
+        {"dxt5 a0 <= a1", ImageData::kFormatDXT5, DxtBlock5(10, 200, eight), expected5},
+        {"dxt5 a0 == a1",
+         ImageData::kFormatDXT5,
+         DxtBlock5(90, 90, {0, 1, 6, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
+         {90, 90, 0, 255, 90, 90, 90, 90, 90, 90, 90, 90, 90, 90, 90, 90}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DecodeAlpha(c.format, c.block), c.alpha);
+    }
+}
+
+TEST(ImageLoaderTest, DxtMaskCoversPartialEdgeBlocksOfA6x6Image) {
+    // 6x6 pixels are 2x2 blocks, the right and bottom ones half outside. The
+    // expected hit is a pattern over the whole 8x8 block area; the pixels
+    // outside the image are opaque, so writing them anywhere shows.
+    auto hitAt = [](int x, int y) { return x >= 6 || y >= 6 || (x * 7 + y * 3) % 5 < 2; };
+    struct Case {
+        const char* name;
+        const char* fourCC;
+    };
+    for (const Case& c : {Case{"dxt1", "DXT1"}, Case{"dxt3", "DXT3"}, Case{"dxt5", "DXT5"}}) {
+        SCOPED_TRACE(c.name);
+        std::string blocks;
+        for (int by = 0; by < 2; ++by) {
+            for (int bx = 0; bx < 2; ++bx) {
+                std::vector<int> pattern;
+                for (int i = 0; i < 16; ++i) pattern.push_back(hitAt(bx * 4 + i % 4, by * 4 + i / 4));
+                std::vector<int> indices, nibbles;
+                for (int hit : pattern) {
+                    indices.push_back(hit ? 0 : 3);
+                    nibbles.push_back(hit ? 15 : 0);
+                }
+                if (std::string(c.fourCC) == "DXT1") blocks += DxtBlock1(0, 0xFFFF, indices);
+                if (std::string(c.fourCC) == "DXT3") blocks += DxtBlock3(nibbles);
+                // Indices 0 (a0 = 255) and 1 (a1 = 0).
+                if (std::string(c.fourCC) == "DXT5") {
+                    std::vector<int> choose;
+                    for (int hit : pattern) choose.push_back(hit ? 0 : 1);
+                    blocks += DxtBlock5(255, 0, choose);
+                }
+            }
+        }
+        base::MemoryStream stream;
+        std::unique_ptr<ImageData> data = Create(support::DdsBytes(6, 6, 1, FourCC(c.fourCC), blocks), stream, L".dds");
+        ASSERT_TRUE(data);
+        EXPECT_EQ(data->GetWidth(), 6);
+        EXPECT_EQ(data->GetHeight(), 6);
+        EXPECT_EQ(data->GetLevelCount(), 1);
+
+        // A mask left over from a larger image, every bit set.
+        render::BitArray mask(100);
+        for (uint32_t i = 0; i < 100; ++i) mask.Set(true, i);
+        const uint32_t rowBytes = data->GetLevelRowBytes(0);
+        EXPECT_EQ(data->GetLevelRowCount(0), 2u);
+        std::string target(rowBytes * 2, '\0');
+        ASSERT_EQ(data->CopyPixels(rowBytes, target.data(), mask), QN_OK);
+        EXPECT_EQ(target, blocks);
+        ASSERT_EQ(mask.GetCount(), 36u);
+        for (int y = 0; y < 6; ++y) {
+            for (int x = 0; x < 6; ++x) EXPECT_EQ(mask.Get(uint32_t(y * 6 + x)), hitAt(x, y)) << x << "," << y;
+        }
+    }
+}
+
+TEST(ImageLoaderTest, DdsKeepsEveryLevelAndIgnoresTrailingBytes) {
+    // DXT1 8x8 with 3 levels: 2x2 blocks, then 1 block, then 1 block.
+    std::string levels[3];
+    for (int i = 0; i < 4; ++i) levels[0] += DxtBlock1(uint16_t(0x100 + i), 0, std::vector<int>(16, i % 4));
+    levels[1] = DxtBlock1(0x200, 0, std::vector<int>(16, 1));
+    levels[2] = DxtBlock1(0x300, 0, std::vector<int>(16, 2));
+    const std::string trailing(13, '\x7F');
+    base::MemoryStream stream;
+    std::unique_ptr<ImageData> data = Create(
+        support::DdsBytes(8, 8, 3, FourCC("DXT1"), levels[0] + levels[1] + levels[2] + trailing), stream, L".dds");
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->GetFormat(), ImageData::kFormatDXT1);
+    EXPECT_TRUE(data->IsCompressed());
+    ASSERT_EQ(data->GetLevelCount(), 3);
+
+    // Level 0 with a pitch 5 bytes wider than a row of blocks.
+    const uint32_t pitch = data->GetLevelRowBytes(0) + 5;
+    std::string target(pitch * 2, '#');
+    render::BitArray mask;
+    ASSERT_EQ(data->CopyPixels(pitch, target.data(), mask), QN_OK);
+    EXPECT_EQ(target.substr(0, 16), levels[0].substr(0, 16));
+    EXPECT_EQ(target.substr(16, 5), "#####");
+    EXPECT_EQ(target.substr(pitch, 16), levels[0].substr(16, 16));
+    EXPECT_EQ(target.substr(pitch + 16), "#####");
+    EXPECT_EQ(mask.GetCount(), 64u);
+
+    struct Level {
+        int width, height;
+        uint32_t size;
+    };
+    const Level sizes[] = {{8, 8, 32}, {4, 4, 8}, {2, 2, 8}};
+    for (int level = 1; level < 3; ++level) {
+        SCOPED_TRACE(level);
+        EXPECT_EQ(data->GetLevelWidth(level), sizes[level].width);
+        EXPECT_EQ(data->GetLevelHeight(level), sizes[level].height);
+        ASSERT_EQ(data->GetLevelSize(level), sizes[level].size);
+        std::string copy(data->GetLevelSize(level), '\0');
+        ASSERT_EQ(data->CopyLevel(level, data->GetLevelRowBytes(level), copy.data()), QN_OK);
+        EXPECT_EQ(copy, levels[level]);
+    }
+    std::string none(8, '\0');
+    EXPECT_EQ(data->CopyLevel(3, 8, none.data()), QN_FAIL);
+    EXPECT_EQ(data->CopyLevel(0, 4, none.data()), QN_FAIL) << "a pitch below the row's bytes";
+}
+
+TEST(ImageLoaderTest, UncompressedDdsLevelsHaveTheirOwnSizes) {
+    // 4x2, 2x1, 1x1 words.
+    const std::vector<uint32_t> level0 = {0xFF000001u, 0xFF000002u, 0xFF000003u, 0xFF000004u,
+                                          0x00000005u, 0xFF000006u, 0xFF000007u, 0xFF000008u};
+    const std::vector<uint32_t> level1 = {0xFF000011u, 0xFF000012u};
+    const std::vector<uint32_t> level2 = {0xFF000021u};
+    base::MemoryStream stream;
+    std::unique_ptr<ImageData> data =
+        Create(support::DdsBytes(4, 2, 3, support::DdsFormat{}, Words(level0) + Words(level1) + Words(level2)), stream,
+               L".dds");
+    ASSERT_TRUE(data);
+    EXPECT_FALSE(data->IsCompressed());
+    ASSERT_EQ(data->GetLevelCount(), 3);
+    Decoded top = CopyWords(*data);
+    EXPECT_EQ(top.pixels, level0);
+    EXPECT_EQ(top.hit, (std::vector<bool>{true, true, true, true, false, true, true, true}));
+
+    std::vector<uint32_t> copy(2, kSentinel);
+    ASSERT_EQ(data->CopyLevel(1, 8, copy.data()), QN_OK);
+    EXPECT_EQ(copy, level1);
+    std::vector<uint32_t> last(1);
+    ASSERT_EQ(data->CopyLevel(2, 4, last.data()), QN_OK);
+    EXPECT_EQ(last, level2);
+}
+
+TEST(ImageLoaderTest, DdsLevelCountZeroMeansOneLevel) {
+    base::MemoryStream stream;
+    std::unique_ptr<ImageData> data =
+        Create(support::DdsBytes(2, 1, 0, support::DdsFormat{}, Words({1, 2})), stream, L".dds");
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->GetLevelCount(), 1);
+}
+
+TEST(ImageLoaderTest, TruncatedAndLyingFilesGiveNoDecoder) {
+    const std::string dxt1Block = DxtBlock1(0xFFFF, 0, std::vector<int>(16, 0));
+    auto withMasks = [](uint32_t bitCount, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+        support::DdsFormat format;
+        format.bitCount = bitCount;
+        format.masks[0] = r;
+        format.masks[1] = g;
+        format.masks[2] = b;
+        format.masks[3] = a;
+        return format;
+    };
+    const std::string dds2x2 = support::DdsBytes(2, 2, 1, support::DdsFormat{}, Words(kCorner));
+
+    // A header claiming a large image over the bytes of a small one.
+    std::string bigTga = support::TgaBytes(2, 2, kCorner, true);
+    bigTga.replace(12, 4, std::string("\xA0\x0F\xA0\x0F", 4));
+    std::string bigBmp = support::BmpBytes(2, 2, kCorner);
+    bigBmp.replace(18, 8, support::U32(4000) + support::U32(4000));
+    // A frame wider than the screen it is drawn into.
+    std::string bigGif = support::GifBytes(2, 2, {0x112233, 0x445566}, {0, 1, 1, 0}, -1);
+    bigGif.replace(6, 4, std::string("\x01\x00\x01\x00", 4));
+
+    struct Case {
+        const char* name;
+        std::wstring extension;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"empty png", L".png", ""},
+        {"dds magic only", L".dds", "DDS "},
+        {"dds wrong magic", L".dds", "DDX " + dds2x2.substr(4)},
+        {"dds header cut", L".dds", dds2x2.substr(0, 100)},
+        {"dds data one byte short", L".dds", dds2x2.substr(0, dds2x2.size() - 1)},
+        {"dds mip chain one level short", L".dds", support::DdsBytes(2, 2, 2, support::DdsFormat{}, Words(kCorner))},
+        {"dds more levels than the chain has", L".dds",
+         support::DdsBytes(4, 4, 4, FourCC("DXT1"), dxt1Block + dxt1Block + dxt1Block + dxt1Block)},
+        {"dds width 0", L".dds", support::DdsBytes(0, 2, 1, support::DdsFormat{}, Words(kCorner))},
+        {"dds huge", L".dds", support::DdsBytes(100000, 1, 1, FourCC("DXT1"), dxt1Block)},
+        {"dds 2^31 levels", L".dds", support::DdsBytes(2, 1, 0x80000000u, support::DdsFormat{}, Words({1, 2, 3}))},
+        {"dds unknown four-character code", L".dds", support::DdsBytes(4, 4, 1, FourCC("DXT2"), dxt1Block + dxt1Block)},
+        {"dds dx10 header", L".dds", support::DdsBytes(4, 4, 1, FourCC("DX10"), std::string(64, '\0'))},
+        {"dds 24-bit", L".dds", support::DdsBytes(2, 2, 1, withMasks(24, 0xFF0000, 0xFF00, 0xFF, 0), Words(kCorner))},
+        {"dds a8b8g8r8", L".dds",
+         support::DdsBytes(2, 2, 1, withMasks(32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000u), Words(kCorner))},
+        {"dds x8r8g8b8", L".dds", support::DdsBytes(2, 2, 1, withMasks(32, 0xFF0000, 0xFF00, 0xFF, 0), Words(kCorner))},
+        {"png signature only", L".png", support::PngBytes(2, 2, kCorner).substr(0, 8)},
+        {"png garbage", L".png", std::string(64, '\x42')},
+        {"tga header larger than its pixels", L".tga", bigTga},
+        {"bmp header larger than its pixels", L".bmp", bigBmp},
+        {"gif frame larger than its screen", L".gif", bigGif},
+        {"jpg garbage", L".jpg", std::string("\xFF\xD8\xFF\xC0", 4) + std::string(40, '\x11')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        base::MemoryStream stream;
+        EXPECT_EQ(Create(c.bytes, stream, c.extension), nullptr);
+    }
+}
+
+TEST(ImageLoaderTest, EveryCutOfADevilFileFailsCleanly) {
+    // Every proper prefix of each file, down to one byte.
+    struct Case {
+        const char* name;
+        std::wstring extension;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"png", L".png", support::PngBytes(3, 2, {1, 2, 3, 4, 5, 6})},
+        {"tga", L".tga", support::TgaBytes(2, 2, kCorner, true)},
+        {"bmp", L".bmp", support::BmpBytes(2, 2, kCorner)},
+        {"gif", L".gif", support::GifBytes(2, 2, {0x112233, 0x445566}, {0, 1, 1, 0}, -1)},
+        {"jpg", L".jpg", support::JpegGreyBytes(77)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (size_t size = 1; size < c.bytes.size(); ++size) {
+            base::MemoryStream stream;
+            EXPECT_EQ(Create(c.bytes.substr(0, size), stream, c.extension), nullptr) << "cut at " << size;
+        }
+    }
+}
+
+TEST(ImageLoaderTest, PngWithADamagedChunkOrTooLittleImageDataFails) {
+    const std::string png = support::PngBytes(2, 2, kCorner);
+    std::string badCrc = png;
+    badCrc[png.size() - 12 - 1] ^= 0x55;  // the IDAT chunk's CRC, before IEND
+    // A chunk length that reaches past the end of the file.
+    std::string longChunk = png;
+    longChunk.replace(33, 4, std::string("\x00\x01\x00\x00", 4));
+    std::string taller = png;
+    taller.replace(20, 4, std::string("\x00\x00\x00\x40", 4));  // IHDR height 64, CRC now wrong too
+    for (const std::string& bytes : {badCrc, longChunk, taller}) {
+        base::MemoryStream stream;
+        EXPECT_EQ(Create(bytes, stream, L".png"), nullptr);
+    }
+}
+
+TEST(BitArrayTest, ResizeKeepsOnlyTheRequestedBitsAndClearsTheRest) {
+    render::BitArray bits(20);
+    for (uint32_t i = 0; i < 20; ++i) EXPECT_FALSE(bits.Get(i));
+    for (uint32_t i : {0u, 7u, 8u, 11u, 19u}) bits.Set(true, i);
+    bits.Set(false, 7);
+    EXPECT_TRUE(bits.Get(8));
+    EXPECT_FALSE(bits.Get(7));
+
+    // Shrinking inside a byte, then growing: the bits between come back cleared.
+    bits.Resize(10, true);
+    EXPECT_EQ(bits.GetCount(), 10u);
+    bits.Resize(24, true);
+    std::vector<bool> got;
+    for (uint32_t i = 0; i < 24; ++i) got.push_back(bits.Get(i));
+    std::vector<bool> want(24, false);
+    want[0] = want[8] = true;
+    EXPECT_EQ(got, want);
+
+    bits.Resize(24, false);
+    for (uint32_t i = 0; i < 24; ++i) EXPECT_FALSE(bits.Get(i));
+    bits.Resize(0, true);
+    EXPECT_TRUE(bits.IsEmpty());
+    bits.Resize(3, true);
+    EXPECT_FALSE(bits.Get(2));
+}

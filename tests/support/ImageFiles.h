@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace support {
+
+// Small image files built by hand, independently of the engine's decoders.
+// Pixels are 0xAARRGGBB words, rows from the top.
+
+// RGBA, 8 bits per channel, stored (uncompressed) deflate blocks.
+std::string PngBytes(int width, int height, const std::vector<uint32_t>& argb);
+
+// 32-bit uncompressed; bottomUp stores the last row first, as the format's
+// default origin does.
+std::string TgaBytes(int width, int height, const std::vector<uint32_t>& argb, bool bottomUp);
+
+// 24-bit, bottom-up rows padded to 4 bytes; alpha is not stored.
+std::string BmpBytes(int width, int height, const std::vector<uint32_t>& argb);
+
+// Up to four palette colours (0xRRGGBB) and one index per pixel; a
+// transparent index of -1 means none.
+std::string GifBytes(int width, int height, const std::vector<uint32_t>& palette, const std::vector<uint8_t>& indices,
+                     int transparentIndex);
+
+// A baseline JPEG of 8x8 pixels of one grey level, which decodes exactly
+// (only the DC coefficient, quantiser 1).
+std::string JpegGreyBytes(uint8_t level);
+
+// The pixel format of a DDS header: a four-character code, or uncompressed
+// with a bit count and R, G, B, A masks.
+struct DdsFormat {
+    std::string fourCC;  // empty for uncompressed
+    uint32_t bitCount = 32;
+    uint32_t masks[4] = {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u};
+};
+
+// "DDS ", the 124-byte header, then the data as given.
+std::string DdsBytes(uint32_t width, uint32_t height, uint32_t levelCount, const DdsFormat& format,
+                     const std::string& data);
+
+}  // namespace support
