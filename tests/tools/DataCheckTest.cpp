@@ -1,0 +1,145 @@
+#include "tools/datacheck/DataCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "Core/File/FileManager.h"
+#include "support/FontFiles.h"
+#include "support/ScopedCurrentFolder.h"
+#include "support/TempFolder.h"
+#include "tools/databuild/LayerFolder.h"
+
+namespace {
+
+tools::draw::Surface Solid(int width, int height) {
+    tools::draw::Surface surface(width, height);
+    tools::draw::Canvas canvas(surface);
+    cairo_set_source_rgb(canvas, 0.2, 0.6, 0.9);
+    cairo_paint(canvas);
+    return surface;
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+// A small data set that passes: a picture with two entries, a plain image
+// and a font, all required.
+class DataCheckTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        std::filesystem::remove_all(Data());
+        std::string error;
+        tools::LayerFolder picture;
+        ASSERT_EQ(picture.Add("frame", Solid(10, 8), 3, 4, error), QN_OK) << error;
+        ASSERT_EQ(picture.Add("buttons/ok/in", Solid(6, 4), 5, 6, error), QN_OK) << error;
+        ASSERT_EQ(picture.Write(Data() + "gui/box", error), QN_OK) << error;
+        ASSERT_EQ(Solid(5, 5).WritePng(Data() + "gui/pointer.png", error), QN_OK) << error;
+        support::WriteTestFont(Data() + "font/", "test");
+
+        required.fonts = {L"data/font/test"};
+        required.images = {L"data/gui/pointer"};
+        required.pictures = {{L"data/gui/box", {L"frame", L"buttons/ok/in"}}};
+        required.characters = {'A', 'Z'};
+    }
+    void TearDown() override { file::FileManager::Instance()->mounts.clear(); }
+
+    std::string Data() const { return folder.Path() + "data/"; }
+
+    support::TempFolder folder;
+    support::ScopedCurrentFolder cwd{folder.Path()};
+    tools::RequiredData required;
+};
+
+TEST_F(DataCheckTest, ASoundDataSetPasses) {
+    const tools::DataCheckReport report = tools::CheckDataSet(required);
+    EXPECT_TRUE(report.problems.empty()) << report.problems.front();
+    EXPECT_EQ(report.fonts, 1);
+    EXPECT_EQ(report.pictures, 1);
+    // The plain image and the font's two pages.
+    EXPECT_EQ(report.images, 3);
+}
+
+TEST_F(DataCheckTest, EachFaultIsReportedWithItsFileAndEntry) {
+    struct Case {
+        const char* name;
+        std::function<void(DataCheckTest&)> breakIt;
+        std::string expected;  // one problem line
+    };
+    const Case cases[] = {
+        {"an entry's image smaller than its layer",
+         [](DataCheckTest& t) {
+             std::string error;
+             Solid(7, 4).WritePng(t.Data() + "gui/box/buttons/ok/in.png", error);
+         },
+         "data/gui/box: entry 'buttons/ok/in' is 7 x 4, layers.xml says 6 x 4"},
+        {"an entry without its image",
+         [](DataCheckTest& t) { std::filesystem::remove(t.Data() + "gui/box/buttons/ok/in.png"); },
+         "data/gui/box: entry 'buttons/ok/in' has no image file"},
+        {"an entry whose image is not one",
+         [](DataCheckTest& t) { support::WriteFileBytes(t.Data() + "gui/box/frame.png", "not a picture"); },
+         "data/gui/box: entry 'frame' does not decode (frame.png)"},
+        {"a required entry not in the picture",
+         [](DataCheckTest& t) {
+             const std::string xml = support::ReadFileBytes(t.Data() + "gui/box/layers.xml");
+             support::WriteFileBytes(t.Data() + "gui/box/layers.xml",
+                                     Replace(xml, "name=\"buttons/ok/in\"", "name=\"buttons/ok/on\""));
+             std::filesystem::rename(t.Data() + "gui/box/buttons/ok/in.png", t.Data() + "gui/box/buttons/ok/on.png");
+         },
+         "data/gui/box: entry 'buttons/ok/in' is missing"},
+        {"an entry name in capitals",
+         [](DataCheckTest& t) {
+             const std::string xml = support::ReadFileBytes(t.Data() + "gui/box/layers.xml");
+             support::WriteFileBytes(t.Data() + "gui/box/layers.xml", Replace(xml, "name=\"frame\"", "name=\"Frame\""));
+             std::filesystem::rename(t.Data() + "gui/box/frame.png", t.Data() + "gui/box/Frame.png");
+         },
+         "data/gui/box: entry 'Frame' is not a lower-case name"},
+        {"a picture without layers.xml",
+         [](DataCheckTest& t) { std::filesystem::remove(t.Data() + "gui/box/layers.xml"); },
+         "data/gui/box has no entries (layers.xml missing or broken)"},
+        {"a required image missing",
+         [](DataCheckTest& t) { std::filesystem::remove(t.Data() + "gui/pointer.png"); },
+         "data/gui/pointer does not load"},
+        {"a font without one of its pages",
+         [](DataCheckTest& t) { std::filesystem::remove(t.Data() + "font/test_1.png"); },
+         "data/font/test does not load as a bitmap font (1)"},
+        {"a font without a required character",
+         [](DataCheckTest& t) { t.required.characters.push_back('a'); },
+         "data/font/test lacks character U+0061"},
+        {"a broken font that nobody names",
+         [](DataCheckTest& t) { support::WriteFileBytes(t.Data() + "font/extra.fnt", "<font>"); },
+         "data/font/extra does not load as a bitmap font (1)"},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        c.breakIt(*this);
+        const tools::DataCheckReport report = tools::CheckDataSet(required);
+        bool found = false;
+        for (const std::string& problem : report.problems) found = found || problem == c.expected;
+        EXPECT_TRUE(found) << c.name << ": expected \"" << c.expected << "\" among " << report.problems.size()
+                           << " problems" << (report.problems.empty() ? "" : ", first: " + report.problems.front());
+    }
+}
+
+TEST_F(DataCheckTest, WithAPackMountedOnlyThePackCounts) {
+    // The game reads nothing loose while data.dat exists; neither does the
+    // check, so an empty pack misses everything.
+    support::WriteFileBytes(folder.Path() + "data.dat", std::string("\x06\0\0\0qnpack\0\0\0\0", 14));
+    // By its full path: the file manager keeps every pack it opened by its
+    // path.
+    file::FileManager::Instance()->mounts = {{L"data/", folder.WPath() + L"data.dat"}};
+    const tools::DataCheckReport report = tools::CheckDataSet(required);
+    const std::vector<std::string> expected = {
+        "data/font/test does not load as a bitmap font (1)",
+        "data/gui/pointer does not load",
+        "data/gui/box is missing",
+    };
+    EXPECT_EQ(report.problems, expected);
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+#include "tools/databuild/DataSet.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include "BuiltDataSet.h"
+#include "Core/Base/Stream.h"
+#include "Core/Base/Strings.h"
+#include "Core/File/FileManager.h"
+#include "support/ScopedCurrentFolder.h"
+#include "support/TempFolder.h"
+#include "tools/datacheck/DataCheck.h"
+#include "tools/pack/PackWriter.h"
+
+namespace {
+
+class DataSetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        game = tools_test::BuiltGameFolder(&error);
+        ASSERT_FALSE(game.empty()) << error;
+    }
+    void TearDown() override { file::FileManager::Instance()->mounts.clear(); }
+
+    // The file manager keeps every pack it opened by its path, so each test
+    // mounts its pack by a path of its own.
+    static std::wstring PackPath(const support::TempFolder& folder) {
+        return base::ToWide(folder.Path() + "data.dat", base::ENCODING_UTF8);
+    }
+
+    void ExpectSameFiles(const std::string& expected, const std::string& actual, const std::string& what) {
+        const std::vector<std::string> files = tools_test::ListFiles(expected);
+        ASSERT_EQ(files, tools_test::ListFiles(actual)) << what;
+        for (const std::string& name : files) {
+            EXPECT_TRUE(support::ReadFileBytes(expected + name) == support::ReadFileBytes(actual + name))
+                << what << ": " << name << " differs";
+        }
+    }
+
+    std::string game;
+};
+
+TEST_F(DataSetTest, EveryBuildWritesTheSameBytes) {
+    support::TempFolder again;
+    std::string error;
+    ASSERT_EQ(tools::BuildDataSet(again.Path() + "data", error), QN_OK) << error;
+    ExpectSameFiles(game + "data/", again.Path() + "data/", "a second build in this process");
+
+    // The build ran the builder as a program of its own; its data folder
+    // stands beside this test program.
+    const std::filesystem::path beside = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "data";
+    if (!std::filesystem::exists(beside / "font")) GTEST_SKIP() << "no data set beside " << beside;
+    ExpectSameFiles(game + "data/", beside.string() + "/", "the build's data set");
+}
+
+TEST_F(DataSetTest, BuildingAgainReplacesWhatWasInTheDataFolder) {
+    support::TempFolder folder;
+    support::WriteFileBytes(folder.Path() + "data/gui/old_picture/layers.xml", "<Layers/>");
+    std::string error;
+    ASSERT_EQ(tools::BuildDataSet(folder.Path() + "data", error), QN_OK) << error;
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() + "data/gui/old_picture"));
+    EXPECT_EQ(tools_test::ListFiles(folder.Path() + "data"), tools_test::ListFiles(game + "data"));
+}
+
+TEST_F(DataSetTest, RefusesAFolderNotNamedData) {
+    support::TempFolder folder;
+    support::WriteFileBytes(folder.Path() + "documents/letter.txt", "keep me");
+    std::string error;
+    EXPECT_EQ(tools::BuildDataSet(folder.Path() + "documents", error), QN_FAIL);
+    EXPECT_NE(error.find("documents"), std::string::npos) << error;
+    EXPECT_EQ(support::ReadFileBytes(folder.Path() + "documents/letter.txt"), "keep me");
+}
+
+TEST_F(DataSetTest, ThePackServesEveryFileWithTheFolderBytes) {
+    // A game folder with the pack only, so nothing can come from loose files.
+    support::TempFolder packed;
+    std::string error;
+    ASSERT_EQ(tools::WritePack(base::ToWide(game + "data", base::ENCODING_UTF8),
+                               base::ToWide(packed.Path() + "data.dat", base::ENCODING_UTF8), error),
+              QN_OK)
+        << error;
+    support::ScopedCurrentFolder cwd(packed.Path());
+    file::FileManager* files = file::FileManager::Instance();
+    files->mounts = {{L"data/", PackPath(packed)}};
+
+    const std::vector<std::string> names = tools_test::ListFiles(game + "data");
+    ASSERT_FALSE(names.empty());
+    std::vector<std::wstring> listed;
+    files->EnumerateFiles(L"data/", listed, true, true);
+    std::vector<std::string> listedNames;
+    for (const std::wstring& name : listed) listedNames.push_back(base::ToNarrow(name, base::ENCODING_UTF8));
+    std::sort(listedNames.begin(), listedNames.end());
+    EXPECT_EQ(listedNames, names);
+
+    for (const std::string& name : names) {
+        std::unique_ptr<file::FileInfo> info(files->GetFileInfo(L"data/" + base::ToWide(name, base::ENCODING_UTF8)));
+        ASSERT_TRUE(info) << name;
+        EXPECT_TRUE(info->packed) << name;
+        std::unique_ptr<base::Stream> stream(info->Open());
+        ASSERT_TRUE(stream) << name;
+        std::string bytes(stream->GetSize(), '\0');
+        bytes.resize(stream->Read(bytes.data(), static_cast<uint32_t>(bytes.size())));
+        EXPECT_TRUE(bytes == support::ReadFileBytes(game + "data/" + name)) << name << " differs in the pack";
+    }
+}
+
+TEST_F(DataSetTest, TheDataCheckPassesOnTheFolderAndOnThePack) {
+    {
+        support::ScopedCurrentFolder cwd(game);
+        const tools::DataCheckReport report = tools::CheckDataSet(tools::GetRequiredData());
+        for (const std::string& problem : report.problems) ADD_FAILURE() << "folder: " << problem;
+        EXPECT_EQ(report.fonts, 3);
+        EXPECT_GE(report.pictures, 1);
+        EXPECT_GE(report.images, 1);
+    }
+    support::TempFolder packed;
+    std::string error;
+    ASSERT_EQ(tools::WritePack(base::ToWide(game + "data", base::ENCODING_UTF8),
+                               base::ToWide(packed.Path() + "data.dat", base::ENCODING_UTF8), error),
+              QN_OK)
+        << error;
+    support::ScopedCurrentFolder cwd(packed.Path());
+    file::FileManager::Instance()->mounts = {{L"data/", PackPath(packed)}};
+    const tools::DataCheckReport report = tools::CheckDataSet(tools::GetRequiredData());
+    for (const std::string& problem : report.problems) ADD_FAILURE() << "pack: " << problem;
+    EXPECT_EQ(report.fonts, 3);
+}
+
+}  // namespace

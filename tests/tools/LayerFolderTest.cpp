@@ -1,0 +1,182 @@
+#include "tools/databuild/LayerFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "Core/Base/Stream.h"
+#include "Core/Base/Strings.h"
+#include "Core/File/BitArray.h"
+#include "Core/File/FileManager.h"
+#include "Core/File/ImageContainer.h"
+#include "Core/File/ImageData.h"
+#include "Core/File/ImageFileInfo.h"
+#include "Core/File/ImageLoader.h"
+#include "Core/File/Path.h"
+#include "support/ScopedCurrentFolder.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+using tools::draw::Surface;
+
+// An opaque picture of one colour (0xRRGGBB).
+Surface Solid(int width, int height, uint32_t rgb) {
+    Surface surface(width, height);
+    tools::draw::Canvas canvas(surface);
+    cairo_set_source_rgb(canvas, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
+    cairo_paint(canvas);
+    return surface;
+}
+
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> argb;  // rows from the top
+    uint32_t At(int x, int y) const { return argb[static_cast<size_t>(y) * width + x]; }
+};
+
+// Decodes a file of the file manager with the engine's image loader.
+Pixels Decode(file::FileInfo* info) {
+    Pixels pixels;
+    if (!info) return pixels;
+    std::unique_ptr<base::Stream> stream(info->Open());
+    if (!stream) return pixels;
+    std::unique_ptr<render::ImageData> data(render::ImageLoader::Instance()->CreateImageData(
+        stream.get(), file::GetExtension(info->fullPath), nullptr));
+    if (!data) return pixels;
+    pixels.width = data->GetWidth();
+    pixels.height = data->GetHeight();
+    pixels.argb.resize(static_cast<size_t>(pixels.width) * pixels.height);
+    render::BitArray mask;
+    data->CopyPixels(static_cast<uint32_t>(pixels.width) * 4, pixels.argb.data(), mask);
+    return pixels;
+}
+
+struct Expected {
+    const char* name;
+    int x, y, width, height;
+    uint32_t rgb;
+};
+
+const Expected kEntries[] = {
+    {"back", 0, 0, 40, 30, 0xC04020},
+    {"buttons/play/in", 12, 7, 9, 5, 0x20A040},
+    {"buttons/play/ac", 12, 7, 9, 5, 0x2040C0},
+    {"1_60", -3, 25, 1, 1, 0xF0F0F0},
+};
+
+class LayerFolderTest : public ::testing::Test {
+protected:
+    void Write(bool atlas) {
+        tools::LayerFolder picture;
+        picture.UseAtlas(atlas);
+        std::string error;
+        for (const Expected& e : kEntries) {
+            ASSERT_EQ(picture.Add(e.name, Solid(e.width, e.height, e.rgb), e.x, e.y, error), QN_OK) << error;
+        }
+        ASSERT_EQ(picture.Write(folder.Path() + "data/gui/sample", error), QN_OK) << error;
+        container.reset(file::FileManager::Instance()->OpenImageContainer(L"data/gui/sample"));
+        ASSERT_TRUE(container);
+        ASSERT_EQ(container->GetImageCount(), 4);
+    }
+
+    support::TempFolder folder;
+    support::ScopedCurrentFolder cwd{folder.Path()};
+    std::unique_ptr<file::ImageContainer> container;
+};
+
+TEST_F(LayerFolderTest, EachEntryIsAFileThatTheEngineFindsAtItsPlaceAndSize) {
+    Write(false);
+    for (int i = 0; i < 4; ++i) {
+        const Expected& e = kEntries[i];
+        const base::ImageInfo* info = container->GetImageInfoAt(i);
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->name, base::ToWide(e.name, base::ENCODING_UTF8)) << "in the order added";
+        EXPECT_EQ(info->index, i);
+        EXPECT_EQ(info->opacity, 255);
+        EXPECT_FALSE(info->atlas);
+        EXPECT_EQ(info->rect.x, e.x) << e.name;
+        EXPECT_EQ(info->rect.y, e.y) << e.name;
+        EXPECT_EQ(info->rect.width, e.width) << e.name;
+        EXPECT_EQ(info->rect.height, e.height) << e.name;
+        EXPECT_TRUE(container->HasImage(info->name)) << e.name << " is found lower-cased";
+
+        uint32_t matched = 0;
+        std::unique_ptr<file::ImageFileInfo> file(container->GetImageFileInfo(
+            info->name, file::GetImageExtensions(), file::GetImageExtensionCount(), &matched));
+        ASSERT_TRUE(file) << e.name;
+        EXPECT_EQ(std::wstring(file::GetImageExtensions()[matched]), L".png");
+        const Pixels pixels = Decode(file.get());
+        ASSERT_EQ(pixels.width, e.width) << e.name;
+        ASSERT_EQ(pixels.height, e.height) << e.name;
+        EXPECT_EQ(pixels.At(e.width - 1, e.height - 1), 0xFF000000u | e.rgb) << e.name;
+    }
+    std::vector<std::wstring> groups;
+    container->EnumerateGroups(L"buttons", groups, true);
+    EXPECT_EQ(groups, std::vector<std::wstring>{L"play"});
+}
+
+TEST_F(LayerFolderTest, AtlasEntriesCoverExactlyTheirOwnPixels) {
+    Write(true);
+    std::unique_ptr<file::FileInfo> atlasFile;
+    Pixels atlas;
+    for (int i = 0; i < 4; ++i) {
+        const Expected& e = kEntries[i];
+        const base::ImageInfo* info = container->GetImageInfoAt(i);
+        ASSERT_TRUE(info && info->atlas) << e.name;
+        EXPECT_EQ(info->atlasPath, L"data/gui/sample/atlas.png");
+        EXPECT_EQ(info->rect.x, e.x) << e.name;
+        EXPECT_EQ(info->rect.width, e.width) << e.name;
+        if (atlas.argb.empty()) {
+            atlasFile.reset(file::FileManager::Instance()->GetFileInfo(info->atlasPath));
+            atlas = Decode(atlasFile.get());
+            ASSERT_GT(atlas.width, 0);
+        }
+        // The region in atlas pixels, y from the top.
+        const float left = info->uv.x * atlas.width, top = info->uv.y * atlas.height;
+        const float width = info->uv.width * atlas.width, height = info->uv.height * atlas.height;
+        ASSERT_EQ(left, static_cast<int>(left)) << e.name << ": whole pixels";
+        ASSERT_EQ(top, static_cast<int>(top)) << e.name;
+        EXPECT_EQ(width, e.width) << e.name;
+        EXPECT_EQ(height, e.height) << e.name;
+        // Inside: the entry's colour; just outside: nothing of it.
+        for (int y = -1; y <= e.height; ++y) {
+            for (int x = -1; x <= e.width; ++x) {
+                const int ax = static_cast<int>(left) + x, ay = static_cast<int>(top) + y;
+                if (ax < 0 || ay < 0 || ax >= atlas.width || ay >= atlas.height) continue;
+                const bool inside = x >= 0 && y >= 0 && x < e.width && y < e.height;
+                if (inside) {
+                    ASSERT_EQ(atlas.At(ax, ay), 0xFF000000u | e.rgb) << e.name << " at " << x << "," << y;
+                } else {
+                    ASSERT_EQ(atlas.At(ax, ay) >> 24, 0u) << e.name << " bleeds at " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(LayerFolderTest, RefusesNamesTheGameCannotLookUp) {
+    const struct {
+        const char* name;
+        bool accepted;
+    } cases[] = {
+        {"title", true},         {"buttons/menu/in", true}, {"1_60", true},  {"Title", false},
+        {"buttons//in", false},  {"/title", false},         {"menu/", false}, {"", false},
+        {"caf\xC3\xA9", false},  {"two words", false},      {"a\\b", false},
+    };
+    for (const auto& c : cases) {
+        tools::LayerFolder picture;
+        std::string error;
+        EXPECT_EQ(picture.Add(c.name, Solid(2, 2, 0), 0, 0, error) == QN_OK, c.accepted) << "'" << c.name << "'";
+        EXPECT_EQ(error.empty(), c.accepted) << c.name;
+    }
+    tools::LayerFolder picture;
+    std::string error;
+    ASSERT_EQ(picture.Add("title", Solid(2, 2, 0), 0, 0, error), QN_OK);
+    EXPECT_EQ(picture.Add("title", Solid(3, 3, 0), 1, 1, error), QN_FAIL) << "a second entry of the same name";
+    EXPECT_EQ(picture.Add("empty", Surface(), 0, 0, error), QN_FAIL) << "an entry without a picture";
+}
+
+}  // namespace

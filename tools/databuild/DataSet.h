@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Core/Base/Result.h"
+#include "tools/databuild/FontBuilder.h"
+
+namespace tools {
+
+// Writes the whole data set into dataFolder, the folder the game reads as
+// "data/". The builder owns that folder: whatever was in it goes, so a
+// renamed or dropped file never lingers into a pack. To keep a mistyped
+// argument from emptying some other folder, the folder must be named "data".
+// The output is the same, byte for byte, on every run.
+QNResultEnum BuildDataSet(const std::string& dataFolder, std::string& error);
+
+// The game's fonts as they are drawn: "font/" + size under the data folder.
+std::vector<FontSpec> GameFontSpecs();
+
+// The builders of the parts of the data set; each takes the data folder.
+QNResultEnum BuildFonts(const std::string& data, std::string& error);
+QNResultEnum BuildCursor(const std::string& data, std::string& error);
+QNResultEnum BuildDialog(const std::string& data, std::string& error);
+
+}  // namespace tools

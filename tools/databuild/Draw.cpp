@@ -1,0 +1,491 @@
+#include "tools/databuild/Draw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace tools::draw {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// One box pass over a line of premultiplied pixels, one channel at a time;
+// step is the distance between neighbours in words.
+void BoxLine(uint32_t* line, int count, int step, int radius, std::vector<uint32_t>& scratch) {
+    scratch.resize(count);
+    for (int i = 0; i < count; ++i) scratch[i] = line[i * step];
+    const int window = 2 * radius + 1;
+    for (int shift = 0; shift < 32; shift += 8) {
+        int sum = 0;
+        auto channel = [&](int i) -> int {
+            return (i < 0 || i >= count) ? 0 : static_cast<int>((scratch[i] >> shift) & 0xFF);
+        };
+        for (int i = -radius; i <= radius; ++i) sum += channel(i);
+        for (int i = 0; i < count; ++i) {
+            const uint32_t value = static_cast<uint32_t>((sum + window / 2) / window);
+            uint32_t& out = line[i * step];
+            out = (out & ~(0xFFu << shift)) | (value << shift);
+            sum += channel(i + radius + 1) - channel(i - radius);
+        }
+    }
+}
+
+// The path of a regular polygon with a vertex straight up (rotated by
+// turn radians).
+void PolygonPath(cairo_t* cr, double cx, double cy, double radius, int sides, double turn) {
+    for (int i = 0; i < sides; ++i) {
+        const double angle = -kPi / 2 + turn + 2 * kPi * i / sides;
+        const double x = cx + radius * std::cos(angle), y = cy + radius * std::sin(angle);
+        if (i == 0) {
+            cairo_move_to(cr, x, y);
+        } else {
+            cairo_line_to(cr, x, y);
+        }
+    }
+    cairo_close_path(cr);
+}
+
+void GemPath(cairo_t* cr, GemShape shape, double cx, double cy, double r) {
+    switch (shape) {
+        case GemShape::kRound:
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+            cairo_close_path(cr);
+            break;
+        case GemShape::kSquare:
+            RoundedRectPath(cr, cx - r * 0.86, cy - r * 0.86, r * 1.72, r * 1.72, r * 0.22);
+            break;
+        case GemShape::kHexagon:
+            PolygonPath(cr, cx, cy, r, 6, kPi / 6);
+            break;
+        case GemShape::kDiamond:
+            cairo_move_to(cr, cx, cy - r);
+            cairo_line_to(cr, cx + r * 0.8, cy);
+            cairo_line_to(cr, cx, cy + r);
+            cairo_line_to(cr, cx - r * 0.8, cy);
+            cairo_close_path(cr);
+            break;
+    }
+}
+
+// The outer vertices of a gem's outline, for the facet lines (none for the
+// round gem, whose facets are spokes).
+std::vector<std::pair<double, double>> GemCorners(GemShape shape, double cx, double cy, double r) {
+    std::vector<std::pair<double, double>> corners;
+    switch (shape) {
+        case GemShape::kRound:
+            for (int i = 0; i < 8; ++i) {
+                const double angle = 2 * kPi * i / 8 + kPi / 8;
+                corners.emplace_back(cx + r * std::cos(angle), cy + r * std::sin(angle));
+            }
+            break;
+        case GemShape::kSquare: {
+            const double s = r * 0.80;
+            corners = {{cx - s, cy - s}, {cx + s, cy - s}, {cx + s, cy + s}, {cx - s, cy + s}};
+            break;
+        }
+        case GemShape::kHexagon:
+            for (int i = 0; i < 6; ++i) {
+                const double angle = -kPi / 2 + kPi / 6 + 2 * kPi * i / 6;
+                corners.emplace_back(cx + r * std::cos(angle), cy + r * std::sin(angle));
+            }
+            break;
+        case GemShape::kDiamond:
+            corners = {{cx, cy - r}, {cx + r * 0.8, cy}, {cx, cy + r}, {cx - r * 0.8, cy}};
+            break;
+    }
+    return corners;
+}
+
+void StrokeTwice(cairo_t* cr, double width, double outline) {
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    SetSource(cr, palette::kSymbolOutline);
+    cairo_set_line_width(cr, width + 2 * outline);
+    cairo_stroke_preserve(cr);
+    SetSource(cr, palette::kSymbol);
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
+}
+
+}  // namespace
+
+Color Mix(const Color& a, const Color& b, double t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+Color Lighten(const Color& c, double t) { return Mix(c, {1.0, 1.0, 1.0, c.a}, t); }
+
+Color Darken(const Color& c, double t) { return Mix(c, {0.0, 0.0, 0.0, c.a}, t); }
+
+Color WithAlpha(const Color& c, double alpha) { return {c.r, c.g, c.b, alpha}; }
+
+int ShadowMargin(const ShadowStyle& style) {
+    return static_cast<int>(std::ceil(std::max(std::fabs(style.dx), std::fabs(style.dy)))) + 3 * style.blur + 1;
+}
+
+void SetSource(cairo_t* cr, const Color& color) { cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a); }
+
+void RoundedRectPath(cairo_t* cr, double x, double y, double width, double height, double radius) {
+    radius = std::min({radius, width / 2, height / 2});
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + width - radius, y + radius, radius, -kPi / 2, 0);
+    cairo_arc(cr, x + width - radius, y + height - radius, radius, 0, kPi / 2);
+    cairo_arc(cr, x + radius, y + height - radius, radius, kPi / 2, kPi);
+    cairo_arc(cr, x + radius, y + radius, radius, kPi, 3 * kPi / 2);
+    cairo_close_path(cr);
+}
+
+void StarPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points) {
+    for (int i = 0; i < 2 * points; ++i) {
+        const double radius = (i % 2 == 0) ? outer : inner;
+        const double angle = -kPi / 2 + kPi * i / points;
+        const double x = cx + radius * std::cos(angle), y = cy + radius * std::sin(angle);
+        if (i == 0) {
+            cairo_move_to(cr, x, y);
+        } else {
+            cairo_line_to(cr, x, y);
+        }
+    }
+    cairo_close_path(cr);
+}
+
+void FillWithOutline(cairo_t* cr, const Color& fill, const Color& outline, double width) {
+    cairo_pattern_t* pattern = cairo_pattern_create_rgba(fill.r, fill.g, fill.b, fill.a);
+    FillWithOutline(cr, pattern, outline, width);
+    cairo_pattern_destroy(pattern);
+}
+
+void FillWithOutline(cairo_t* cr, cairo_pattern_t* fill, const Color& outline, double width) {
+    // The stroke is centred on the path; the fill on top hides its inner
+    // half.
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_width(cr, 2 * width);
+    SetSource(cr, outline);
+    cairo_stroke_preserve(cr);
+    cairo_set_source(cr, fill);
+    cairo_fill_preserve(cr);
+}
+
+void Blur(Surface& surface, int radius) {
+    if (radius <= 0 || surface.Empty()) return;
+    unsigned char* data = surface.Data();
+    const int stride = surface.Stride() / 4;
+    const int width = surface.Width(), height = surface.Height();
+    std::vector<uint32_t> scratch;
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int y = 0; y < height; ++y) {
+            BoxLine(reinterpret_cast<uint32_t*>(data) + y * stride, width, 1, radius, scratch);
+        }
+        for (int x = 0; x < width; ++x) {
+            BoxLine(reinterpret_cast<uint32_t*>(data) + x, height, stride, radius, scratch);
+        }
+    }
+    surface.MarkDirty();
+}
+
+void PaintShadow(cairo_t* cr, const Surface& shape, double x, double y, const ShadowStyle& style) {
+    const int margin = 3 * style.blur + 1;
+    Surface shadow(shape.Width() + 2 * margin, shape.Height() + 2 * margin);
+    {
+        Canvas canvas(shadow);
+        cairo_set_source_rgb(canvas, 0, 0, 0);
+        cairo_mask_surface(canvas, shape.Get(), margin, margin);
+    }
+    Blur(shadow, style.blur);
+    cairo_save(cr);
+    cairo_set_source_surface(cr, shadow.Get(), x - margin + style.dx, y - margin + style.dy);
+    cairo_paint_with_alpha(cr, style.opacity);
+    cairo_restore(cr);
+}
+
+void Panel(cairo_t* cr, double x, double y, double width, double height, double radius) {
+    const double outline = kOutlineThick;
+    x += outline;
+    y += outline;
+    width -= 2 * outline;
+    height -= 2 * outline;
+    radius -= outline;
+
+    cairo_save(cr);
+    cairo_pattern_t* face = cairo_pattern_create_linear(x, y, x + width * 0.35, y + height);
+    const Color top = Lighten(palette::kPanel, 0.55);
+    const Color bottom = Darken(Mix(palette::kPanel, Rgb(0xF3D9A4), 0.6), 0.02);
+    cairo_pattern_add_color_stop_rgb(face, 0.0, top.r, top.g, top.b);
+    cairo_pattern_add_color_stop_rgb(face, 0.45, palette::kPanel.r, palette::kPanel.g, palette::kPanel.b);
+    cairo_pattern_add_color_stop_rgb(face, 1.0, bottom.r, bottom.g, bottom.b);
+    RoundedRectPath(cr, x, y, width, height, radius);
+    FillWithOutline(cr, face, palette::kPanelOutline, outline);
+    cairo_pattern_destroy(face);
+    cairo_new_path(cr);
+
+    // Light catches the inner top-left edge; the bottom-right edge lies in
+    // the panel's own shade.
+    const double inset = 2.5;
+    cairo_pattern_t* rim = cairo_pattern_create_linear(x, y, x + width * 0.25, y + height);
+    cairo_pattern_add_color_stop_rgba(rim, 0.0, 1, 1, 1, 0.95);
+    cairo_pattern_add_color_stop_rgba(rim, 0.5, 1, 1, 1, 0.0);
+    cairo_pattern_add_color_stop_rgba(rim, 0.75, 0.54, 0.35, 0.17, 0.0);
+    cairo_pattern_add_color_stop_rgba(rim, 1.0, 0.54, 0.35, 0.17, 0.35);
+    RoundedRectPath(cr, x + inset, y + inset, width - 2 * inset, height - 2 * inset, radius - inset);
+    cairo_set_source(cr, rim);
+    cairo_set_line_width(cr, 3.0);
+    cairo_stroke(cr);
+    cairo_pattern_destroy(rim);
+
+    // A fine inner border, as on printed cards.
+    const double border = 12.0;
+    RoundedRectPath(cr, x + border, y + border, width - 2 * border, height - 2 * border,
+                    std::max(kRadiusSmall, radius - border));
+    SetSource(cr, WithAlpha(palette::kPanelOutline, 0.28));
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+void Ribbon(cairo_t* cr, double cx, double y, double width, double height, const Color& color) {
+    const double outline = kOutlineThin + 0.5;
+    const double tail = height * 0.6;     // how far each tail reaches out
+    const double drop = height * 0.24;    // how much lower the tails hang
+    const double left = cx - width / 2 + outline, right = cx + width / 2 - outline;
+    const double bandLeft = left + tail, bandRight = right - tail;
+    const double bandTop = y + outline, bandBottom = y + height - drop - outline;
+    const double tailTop = bandTop + drop, tailBottom = y + height - outline;
+    const double notch = tail * 0.42;
+    const Color rim = Darken(color, 0.45);
+
+    cairo_save(cr);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    // Tails, behind the band.
+    for (int side = 0; side < 2; ++side) {
+        const double s = side == 0 ? -1.0 : 1.0;
+        const double outer = side == 0 ? left : right;
+        const double inner = side == 0 ? bandLeft + tail * 0.45 : bandRight - tail * 0.45;
+        cairo_move_to(cr, inner, tailTop);
+        cairo_line_to(cr, outer, tailTop);
+        cairo_line_to(cr, outer - s * notch, (tailTop + tailBottom) / 2);
+        cairo_line_to(cr, outer, tailBottom);
+        cairo_line_to(cr, inner, tailBottom);
+        cairo_close_path(cr);
+        FillWithOutline(cr, Darken(color, 0.18), rim, outline);
+        cairo_new_path(cr);
+        // The fold where the band turns back into the tail.
+        const double edge = side == 0 ? bandLeft : bandRight;
+        cairo_move_to(cr, edge, bandBottom);
+        cairo_line_to(cr, inner, bandBottom);
+        cairo_line_to(cr, inner, tailBottom);
+        cairo_close_path(cr);
+        FillWithOutline(cr, Darken(color, 0.42), rim, outline);
+        cairo_new_path(cr);
+    }
+    // The band.
+    cairo_pattern_t* face = cairo_pattern_create_linear(0, bandTop, 0, bandBottom);
+    const Color top = Lighten(color, 0.3), bottom = Darken(color, 0.08);
+    cairo_pattern_add_color_stop_rgb(face, 0.0, top.r, top.g, top.b);
+    cairo_pattern_add_color_stop_rgb(face, 0.55, color.r, color.g, color.b);
+    cairo_pattern_add_color_stop_rgb(face, 1.0, bottom.r, bottom.g, bottom.b);
+    cairo_move_to(cr, bandLeft, bandTop);
+    cairo_curve_to(cr, cx - width * 0.2, bandTop - height * 0.06, cx + width * 0.2, bandTop - height * 0.06,
+                   bandRight, bandTop);
+    cairo_line_to(cr, bandRight, bandBottom);
+    cairo_curve_to(cr, cx + width * 0.2, bandBottom - height * 0.06, cx - width * 0.2,
+                   bandBottom - height * 0.06, bandLeft, bandBottom);
+    cairo_close_path(cr);
+    FillWithOutline(cr, face, rim, outline);
+    cairo_pattern_destroy(face);
+    cairo_new_path(cr);
+    // A stitched seam along each edge.
+    const double seam = height * 0.14;
+    const double dashes[] = {5.0, 4.0};
+    cairo_set_dash(cr, dashes, 2, 0.0);
+    cairo_set_line_width(cr, 1.5);
+    SetSource(cr, WithAlpha(Lighten(color, 0.6), 0.75));
+    for (double edgeY : {bandTop + seam, bandBottom - seam}) {
+        cairo_move_to(cr, bandLeft + seam, edgeY);
+        cairo_curve_to(cr, cx - width * 0.2, edgeY - height * 0.06, cx + width * 0.2, edgeY - height * 0.06,
+                       bandRight - seam, edgeY);
+    }
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+void PillFace(cairo_t* cr, double x, double y, double width, double height, const Color& color, bool active) {
+    const double outline = kOutlineThick;
+    x += outline;
+    y += outline;
+    width -= 2 * outline;
+    height -= 2 * outline;
+    const double radius = height / 2;
+    const Color base = active ? Lighten(color, 0.18) : color;
+
+    cairo_save(cr);
+    cairo_pattern_t* face = cairo_pattern_create_linear(0, y, 0, y + height);
+    const Color top = Lighten(base, 0.38), bottom = Darken(base, 0.14);
+    cairo_pattern_add_color_stop_rgb(face, 0.0, top.r, top.g, top.b);
+    cairo_pattern_add_color_stop_rgb(face, 0.5, base.r, base.g, base.b);
+    cairo_pattern_add_color_stop_rgb(face, 1.0, bottom.r, bottom.g, bottom.b);
+    RoundedRectPath(cr, x, y, width, height, radius);
+    FillWithOutline(cr, face, Darken(color, 0.5), outline);
+    cairo_pattern_destroy(face);
+    cairo_new_path(cr);
+
+    // The lower lip: a darker band that makes the face read as raised.
+    cairo_save(cr);
+    RoundedRectPath(cr, x, y, width, height, radius);
+    cairo_clip(cr);
+    RoundedRectPath(cr, x - 2, y - height * 0.12 - 2, width + 4, height + 4, radius);
+    SetSource(cr, WithAlpha(Darken(color, 0.35), 0.55));
+    cairo_set_line_width(cr, height * 0.12 + 2);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+
+    // Gloss over the upper half.
+    const double inset = std::max(4.0, height * 0.12);
+    const double glossHeight = height * 0.42;
+    cairo_pattern_t* gloss = cairo_pattern_create_linear(0, y + 2, 0, y + 2 + glossHeight);
+    cairo_pattern_add_color_stop_rgba(gloss, 0.0, 1, 1, 1, active ? 0.75 : 0.6);
+    cairo_pattern_add_color_stop_rgba(gloss, 1.0, 1, 1, 1, 0.08);
+    RoundedRectPath(cr, x + inset, y + 2.5, width - 2 * inset, glossHeight, glossHeight / 2);
+    cairo_set_source(cr, gloss);
+    cairo_fill(cr);
+    cairo_pattern_destroy(gloss);
+    cairo_restore(cr);
+}
+
+ButtonFaces PillButton(int width, int height, const Color& color, const SymbolPainter& symbol) {
+    const int margin = ShadowMargin();
+    ButtonFaces faces{Surface(width + 2 * margin, height + 2 * margin),
+                      Surface(width + 2 * margin, height + 2 * margin),
+                      Surface(width + 2 * margin, height + 2 * margin)};
+    for (bool active : {false, true}) {
+        Canvas canvas(active ? faces.ac : faces.in);
+        PillFace(canvas, margin, margin, width, height, color, active);
+        if (symbol) symbol(canvas, margin + width / 2.0, margin + height / 2.0 - 1.0, height * 0.6);
+    }
+    Canvas canvas(faces.sh);
+    PaintShadow(canvas, faces.in, 0, 0);
+    return faces;
+}
+
+void SymbolCross(cairo_t* cr, double cx, double cy, double size) {
+    cairo_save(cr);
+    const double d = size * 0.28;
+    cairo_move_to(cr, cx - d, cy - d);
+    cairo_line_to(cr, cx + d, cy + d);
+    cairo_move_to(cr, cx + d, cy - d);
+    cairo_line_to(cr, cx - d, cy + d);
+    StrokeTwice(cr, size * 0.2, kOutlineThin + 0.5);
+    cairo_restore(cr);
+}
+
+void SymbolCheck(cairo_t* cr, double cx, double cy, double size) {
+    cairo_save(cr);
+    cairo_move_to(cr, cx - size * 0.34, cy + size * 0.02);
+    cairo_line_to(cr, cx - size * 0.1, cy + size * 0.26);
+    cairo_line_to(cr, cx + size * 0.36, cy - size * 0.26);
+    StrokeTwice(cr, size * 0.2, kOutlineThin + 0.5);
+    cairo_restore(cr);
+}
+
+void SymbolArrow(cairo_t* cr, double cx, double cy, double size, bool left) {
+    cairo_save(cr);
+    const double s = left ? size : -size;
+    cairo_move_to(cr, cx - s * 0.38, cy);
+    cairo_line_to(cr, cx - s * 0.02, cy - size * 0.34);
+    cairo_line_to(cr, cx - s * 0.02, cy - size * 0.13);
+    cairo_line_to(cr, cx + s * 0.36, cy - size * 0.13);
+    cairo_line_to(cr, cx + s * 0.36, cy + size * 0.13);
+    cairo_line_to(cr, cx - s * 0.02, cy + size * 0.13);
+    cairo_line_to(cr, cx - s * 0.02, cy + size * 0.34);
+    cairo_close_path(cr);
+    FillWithOutline(cr, palette::kSymbol, palette::kSymbolOutline, kOutlineThin + 0.5);
+    cairo_new_path(cr);
+    cairo_restore(cr);
+}
+
+void Gem(cairo_t* cr, GemShape shape, const Color& color, double cx, double cy, double radius) {
+    cairo_save(cr);
+    const double outline = kOutlineThin;
+    const double r = radius - outline;
+    // Body: lit from the top left, deepening towards the rim.
+    cairo_pattern_t* body =
+        cairo_pattern_create_radial(cx - r * 0.35, cy - r * 0.4, r * 0.1, cx, cy, r * 1.15);
+    const Color light = Lighten(color, 0.45), deep = Darken(color, 0.3);
+    cairo_pattern_add_color_stop_rgb(body, 0.0, light.r, light.g, light.b);
+    cairo_pattern_add_color_stop_rgb(body, 0.5, color.r, color.g, color.b);
+    cairo_pattern_add_color_stop_rgb(body, 1.0, deep.r, deep.g, deep.b);
+    GemPath(cr, shape, cx, cy, r);
+    FillWithOutline(cr, body, Darken(color, 0.5), outline);
+    cairo_pattern_destroy(body);
+    cairo_clip(cr);
+
+    // Facets: a table in the middle joined to the rim.
+    const double table = 0.55;
+    const auto corners = GemCorners(shape, cx, cy, r);
+    cairo_set_line_width(cr, 1.2);
+    for (size_t i = 0; i < corners.size(); ++i) {
+        const auto [ox, oy] = corners[i];
+        const double ix = cx + (ox - cx) * table, iy = cy + (oy - cy) * table;
+        cairo_move_to(cr, ix, iy);
+        cairo_line_to(cr, ox, oy);
+        // Facets facing the light are lighter, the others darker.
+        const double facing = -((ox - cx) + (oy - cy));
+        SetSource(cr, facing > 0 ? WithAlpha(Lighten(color, 0.7), 0.55) : WithAlpha(Darken(color, 0.45), 0.45));
+        cairo_stroke(cr);
+    }
+    GemPath(cr, shape, cx, cy, r * table);
+    cairo_pattern_t* top = cairo_pattern_create_linear(cx - r, cy - r, cx + r * 0.6, cy + r * 0.6);
+    const Color tableLight = Lighten(color, 0.55), tableDeep = Mix(color, Lighten(color, 0.15), 0.5);
+    cairo_pattern_add_color_stop_rgba(top, 0.0, tableLight.r, tableLight.g, tableLight.b, 0.9);
+    cairo_pattern_add_color_stop_rgba(top, 1.0, tableDeep.r, tableDeep.g, tableDeep.b, 0.9);
+    cairo_set_source(cr, top);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(top);
+    SetSource(cr, WithAlpha(Darken(color, 0.3), 0.35));
+    cairo_stroke(cr);
+
+    // The specular highlight, up-left.
+    cairo_save(cr);
+    cairo_translate(cr, cx - r * 0.3, cy - r * 0.36);
+    cairo_rotate(cr, -kPi / 4);
+    cairo_scale(cr, r * 0.42, r * 0.22);
+    cairo_pattern_t* spot = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(spot, 0.0, 1, 1, 1, 0.95);
+    cairo_pattern_add_color_stop_rgba(spot, 1.0, 1, 1, 1, 0.0);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+    cairo_set_source(cr, spot);
+    cairo_fill(cr);
+    cairo_pattern_destroy(spot);
+    cairo_restore(cr);
+    cairo_restore(cr);
+}
+
+void Star(cairo_t* cr, double cx, double cy, double radius) {
+    const Color gold = palette::kYellow;
+    const double outline = kOutlineThin;
+    const double outer = radius - outline, inner = outer * 0.48;
+    cairo_save(cr);
+    StarPath(cr, cx, cy, outer, inner);
+    FillWithOutline(cr, gold, Darken(Mix(gold, palette::kAccent, 0.5), 0.45), outline);
+    cairo_new_path(cr);
+    // Each point is two facets; the one turned to the light is brighter.
+    for (int i = 0; i < 10; ++i) {
+        const double a0 = -kPi / 2 + kPi * i / 5, a1 = -kPi / 2 + kPi * (i + 1) / 5;
+        const double r0 = (i % 2 == 0) ? outer : inner, r1 = (i % 2 == 0) ? inner : outer;
+        cairo_move_to(cr, cx, cy);
+        cairo_line_to(cr, cx + r0 * std::cos(a0), cy + r0 * std::sin(a0));
+        cairo_line_to(cr, cx + r1 * std::cos(a1), cy + r1 * std::sin(a1));
+        cairo_close_path(cr);
+        const double mid = (a0 + a1) / 2;
+        const double facing = -(std::cos(mid) + std::sin(mid));
+        SetSource(cr, facing > 0 ? WithAlpha(Lighten(gold, 0.6), 0.55 * facing / std::sqrt(2.0))
+                                 : WithAlpha(Darken(Mix(gold, palette::kAccent, 0.6), 0.2),
+                                             0.6 * -facing / std::sqrt(2.0)));
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+}
+
+}  // namespace tools::draw

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Core/Base/Result.h"
+#include "tools/databuild/Surface.h"
+
+namespace tools {
+
+// An exported layer folder in the making: named images at whole-pixel
+// positions of the picture, written as "layers.xml" plus either one PNG per
+// entry (name + ".png", groups as sub-folders) or one atlas image.
+class LayerFolder {
+public:
+    // Entry names are lower-case ASCII with "/" between groups, as the
+    // engine's case-folding look-ups expect; Add refuses anything else, and
+    // a name given twice.
+    QNResultEnum Add(const std::string& name, draw::Surface image, int x, int y, std::string& error,
+                     int opacity = 255);
+
+    // Puts every entry into one atlas image "atlas.png" instead of files of
+    // their own.
+    void UseAtlas(bool atlas) { mAtlas = atlas; }
+
+    // Creates the folder and writes the entries in the order they were
+    // added, their "ind" counting from 0.
+    QNResultEnum Write(const std::string& folder, std::string& error) const;
+
+    // Whether the name is one Add accepts.
+    static bool IsValidName(const std::string& name);
+
+private:
+    struct Entry {
+        std::string name;
+        draw::Surface image;
+        int x;
+        int y;
+        int opacity;
+    };
+    std::vector<Entry> mEntries;
+    bool mAtlas = false;
+};
+
+// Creates the folder with its missing parents.
+QNResultEnum MakeFolder(const std::string& folder, std::string& error);
+
+}  // namespace tools

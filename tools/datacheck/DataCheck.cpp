@@ -1,0 +1,216 @@
+#include "tools/datacheck/DataCheck.h"
+
+#include <cmath>
+#include <memory>
+#include <set>
+
+#include "Core/Base/Stream.h"
+#include "Core/Base/Strings.h"
+#include "Core/File/FileManager.h"
+#include "Core/File/ImageContainer.h"
+#include "Core/File/ImageData.h"
+#include "Core/File/ImageFileInfo.h"
+#include "Core/File/ImageInfo.h"
+#include "Core/File/ImageLoader.h"
+#include "Core/File/Path.h"
+#include "Core/Render/BMFont.h"
+#include "Core/Render/Image.h"
+#include "Core/Resource/ResourceManager.h"
+#include "tools/datacheck/HeadlessRender.h"
+
+namespace tools {
+
+namespace {
+
+std::string Narrow(const std::wstring& text) { return base::ToNarrow(text, base::ENCODING_UTF8); }
+
+bool EndsWith(const std::wstring& text, const std::wstring& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+bool IsImageFile(const std::wstring& path) {
+    const std::wstring extension = file::GetExtension(path);
+    for (uint32_t i = 0; i < file::GetImageExtensionCount(); ++i) {
+        const std::wstring known = file::GetImageExtensions()[i];
+        if (!known.empty() && extension == known) return true;
+    }
+    return false;
+}
+
+// Decodes a file of the file manager (or of a picture) the way textures do
+// and gives its size; false when it is missing or does not decode.
+bool DecodeSize(file::FileInfo* info, const base::ImageInfo* description, int& width, int& height) {
+    if (!info) return false;
+    std::unique_ptr<base::Stream> stream(info->Open());
+    if (!stream) return false;
+    std::unique_ptr<render::ImageData> data(render::ImageLoader::Instance()->CreateImageData(
+        stream.get(), file::GetExtension(info->fullPath), description));
+    if (!data || data->GetWidth() <= 0 || data->GetHeight() <= 0) return false;
+    width = data->GetWidth();
+    height = data->GetHeight();
+    return true;
+}
+
+class Checker {
+public:
+    explicit Checker(DataCheckReport& report) : mReport(report) {}
+
+    void Picture(const std::wstring& path, const std::vector<std::wstring>& required) {
+        ++mReport.pictures;
+        file::FileManager* files = file::FileManager::Instance();
+        std::unique_ptr<file::ImageContainer> picture(files->OpenImageContainer(path));
+        if (!picture) return Problem(path, "", "is missing");
+        if (picture->GetImageCount() == 0) return Problem(path, "", "has no entries (layers.xml missing or broken)");
+
+        for (int i = 0; i < picture->GetImageCount(); ++i) {
+            const base::ImageInfo* entry = picture->GetImageInfoAt(i);
+            const std::string name = Narrow(entry->name);
+            // The game looks some names up lower-cased.
+            if (!picture->HasImage(entry->name)) Problem(path, name, "is not a lower-case name");
+            if (entry->rect.width <= 0 || entry->rect.height <= 0) {
+                Problem(path, name, "has no size in layers.xml");
+                continue;
+            }
+            int width = 0, height = 0;
+            if (entry->atlas) {
+                std::unique_ptr<file::FileInfo> atlas(files->GetFileInfo(entry->atlasPath));
+                if (!DecodeSize(atlas.get(), nullptr, width, height)) {
+                    Problem(path, name, "has no readable atlas " + Narrow(entry->atlasPath));
+                    continue;
+                }
+                const math::Rect& uv = entry->uv;
+                const double regionW = uv.width * width, regionH = uv.height * height;
+                if (uv.x < 0 || uv.y < 0 || uv.x + uv.width > 1.0001f || uv.y + uv.height > 1.0001f) {
+                    Problem(path, name, "lies outside its atlas");
+                } else if (std::fabs(regionW - entry->rect.width) > 0.01 ||
+                           std::fabs(regionH - entry->rect.height) > 0.01) {
+                    Problem(path, name,
+                            "covers " + std::to_string(regionW) + " x " + std::to_string(regionH) +
+                                " atlas pixels, layers.xml says " + SizeText(entry->rect.width, entry->rect.height));
+                }
+                continue;
+            }
+            uint32_t matched = 0;
+            std::unique_ptr<file::ImageFileInfo> image(picture->GetImageFileInfo(
+                entry->name, file::GetImageExtensions(), file::GetImageExtensionCount(), &matched));
+            if (!image) {
+                Problem(path, name, "has no image file");
+                continue;
+            }
+            if (!DecodeSize(image.get(), nullptr, width, height)) {
+                Problem(path, name, "does not decode (" + Narrow(image->fullPath) + ")");
+                continue;
+            }
+            if (width != entry->rect.width || height != entry->rect.height) {
+                Problem(path, name,
+                        "is " + SizeText(width, height) + ", layers.xml says " +
+                            SizeText(entry->rect.width, entry->rect.height));
+            }
+        }
+        for (const std::wstring& name : required) {
+            if (!picture->GetImageInfo(name)) Problem(path, Narrow(name), "is missing");
+        }
+    }
+
+    // A plain image as the game loads one: by name, the extension found by
+    // the texture loader.
+    void PlainImage(const std::wstring& name) {
+        ++mReport.images;
+        render::Image* image = nullptr;
+        if (mRender.CreateImage(name, nullptr, image, nullptr) || !image) return Problem(name, "", "does not load");
+        if (image->GetWidth() <= 0 || image->GetHeight() <= 0) Problem(name, "", "is empty");
+        image->Release();
+        delete image;
+    }
+
+    void Font(const std::wstring& name, const std::vector<uint32_t>& characters) {
+        ++mReport.fonts;
+        resource::ResourcePtr<render::BMFont> font = resource::ResourceManager::Instance()->Get<render::BMFont>(name);
+        if (!font) return Problem(name, "", "is not a font name");
+        font->SetRender(&mRender);
+        if (!font->IsLoaded()) {
+            if (QNResultEnum r = font->Load())
+                return Problem(name, "", "does not load as a bitmap font (" + std::to_string(r) + ")");
+        }
+        if (font->GetSize() <= 0.0f) Problem(name, "", "has no positive size");
+        if (font->GetBase() <= 0.0f || font->GetBase() > font->GetSize())
+            Problem(name, "", "has its baseline outside the line");
+        for (uint32_t code : characters) {
+            const render::BMFont::Glyph* glyph = font->FindGlyph(code);
+            if (!glyph) {
+                Problem(name, "", "lacks character U+" + Hex(code));
+                continue;
+            }
+            const render::Image* page = font->GetPage(static_cast<int>(glyph->page));
+            if (glyph->width > 0 && page &&
+                (glyph->x < 0 || glyph->y < 0 || glyph->x + glyph->width > page->GetWidth() ||
+                 glyph->y + glyph->height > page->GetHeight()))
+                Problem(name, "", "draws U+" + Hex(code) + " from outside its page");
+        }
+        font->UnLoad();
+    }
+
+private:
+    static std::string SizeText(int width, int height) {
+        return std::to_string(width) + " x " + std::to_string(height);
+    }
+
+    static std::string Hex(uint32_t code) {
+        static const char digits[] = "0123456789ABCDEF";
+        std::string text;
+        for (int shift = 12; shift >= 0; shift -= 4) text += digits[(code >> shift) & 0xF];
+        return text;
+    }
+
+    void Problem(const std::wstring& file, const std::string& entry, const std::string& what) {
+        std::string line = Narrow(file);
+        if (!entry.empty()) line += ": entry '" + entry + "'";
+        mReport.problems.push_back(line + " " + what);
+    }
+
+    DataCheckReport& mReport;
+    HeadlessRender mRender;
+};
+
+}  // namespace
+
+DataCheckReport CheckDataSet(const RequiredData& required) {
+    DataCheckReport report;
+    file::FileManager* files = file::FileManager::Instance();
+    std::vector<std::wstring> found;
+    files->EnumerateFiles(L"data/", found, true, false);
+
+    // What lies in the data set, besides what the game names.
+    std::set<std::wstring> fonts(required.fonts.begin(), required.fonts.end());
+    std::set<std::wstring> images(required.images.begin(), required.images.end());
+    std::set<std::wstring> pictureFolders;
+    for (const std::wstring& path : found) {
+        if (file::GetFileName(path) == L"layers.xml") pictureFolders.insert(file::StripTrailingSlashes(file::GetDirectory(path)));
+    }
+    auto insidePicture = [&](const std::wstring& path) {
+        for (const std::wstring& folder : pictureFolders) {
+            if (path.compare(0, folder.size() + 1, folder + L"/") == 0) return true;
+        }
+        return false;
+    };
+    for (const std::wstring& path : found) {
+        if (EndsWith(path, L".fnt")) {
+            fonts.insert(path.substr(0, path.size() - 4));
+        } else if (IsImageFile(path) && !insidePicture(path)) {
+            images.insert(path.substr(0, path.size() - file::GetExtension(path).size()));
+        }
+    }
+
+    Checker checker(report);
+    for (const std::wstring& font : fonts) checker.Font(font, required.characters);
+    for (const std::wstring& image : images) checker.PlainImage(image);
+    std::set<std::wstring> pictures = pictureFolders;
+    for (const RequiredPicture& picture : required.pictures) {
+        checker.Picture(picture.path, picture.entries);
+        pictures.erase(picture.path);
+    }
+    for (const std::wstring& picture : pictures) checker.Picture(picture, {});
+    return report;
+}
+
+}  // namespace tools

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/datacheck/RequiredData.h"
+
+namespace tools {
+
+// What the data check saw.
+struct DataCheckReport {
+    // One line per fault, naming the file and, for pictures, the entry.
+    std::vector<std::string> problems;
+    int fonts = 0;
+    int pictures = 0;
+    int images = 0;
+};
+
+// Loads the data set through the game's own loaders, from the file
+// manager's current folder and with its mounts as they stand: every
+// required name and, besides, every font (".fnt"), picture ("layers.xml"
+// folder) and image file found under "data/". A picture's entries are each
+// decoded and must be as large as "layers.xml" says; fonts load as the game
+// loads them and must draw every required character.
+DataCheckReport CheckDataSet(const RequiredData& required);
+
+}  // namespace tools

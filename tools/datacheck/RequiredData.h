@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tools {
+
+// A layered picture and the entries the game reads from it.
+struct RequiredPicture {
+    std::wstring path;  // as the game opens it: "data/gui/dialog"
+    std::vector<std::wstring> entries;
+};
+
+// Every name the game reads from the data set, as the game spells it.
+struct RequiredData {
+    std::vector<std::wstring> fonts;   // bitmap fonts, without ".fnt"
+    std::vector<std::wstring> images;  // plain images, without extension
+    std::vector<RequiredPicture> pictures;
+    // Character codes every font must draw.
+    std::vector<uint32_t> characters;
+};
+
+// The one list of required names. Whoever makes the game read a file of the
+// data set adds its name (and a picture's entries) here, so the data check
+// proves the data set complete.
+const RequiredData& GetRequiredData();
+
+}  // namespace tools
