@@ -102,17 +102,20 @@ QNResultEnum Render::InitRender(app::Window*, const RenderInitParam& param) {
         return r;
     mIndexCache = indexCache;
 
+    SetScreenParam(param);
+    ResetState();
+    return QN_OK;
+}
+
+void Render::SetScreenParam(const RenderInitParam& param) {
     if (param.buildProjection)
         MakeProjection(static_cast<float>(param.width), static_cast<float>(param.height), false, mProjection);
     else
         mProjection = param.projection;
-
     mScreenScaleX = param.scaleX;
     mScreenScaleY = param.scaleY;
     mScreenOffsetX = param.offsetX;
     mScreenOffsetY = param.offsetY;
-    ResetState();
-    return QN_OK;
 }
 
 QNResultEnum Render::MakeProjection(float width, float height, bool, math::Matrix4& out) {

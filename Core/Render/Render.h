@@ -239,6 +239,10 @@ protected:
     // the defaults.
     QNResultEnum LoseDeviceObjects();
     QNResultEnum ResetDeviceObjects();
+    // The screen projection (built for the size, or the given one) and the
+    // design-to-device mapping, as InitRender takes them; screen mode
+    // switches take them again.
+    void SetScreenParam(const RenderInitParam& param);
 
     RenderCaps mCaps;
     // Whether a change of render target resets the device's scissor, so that

@@ -13,6 +13,8 @@ const int kClientWidth = 800;
 const int kClientHeight = 600;
 const int kWindowX = 64;
 const int kWindowY = 64;
+// A calm dark blue until the screens draw over it.
+const uint32_t kBackground = 0xFF1B2838u;
 
 }  // namespace
 
@@ -56,7 +58,46 @@ QNResultEnum Game::Init() {
     if (created != QN_OK) return created;
     AddChild(mWindow.get());
     QN_LOG(L"Window opened\n").SetStyle(base::LogStyle::Default());
+    return StartRender();
+}
+
+QNResultEnum Game::StartRender() {
+    mRender = std::make_unique<render::RenderGL>();
+    render::RenderInitParam param;
+    param.width = kClientWidth;
+    param.height = kClientHeight;
+    param.windowed = true;
+    if (QNResultEnum r = mRender->InitRender(mWindow.get(), param)) {
+        // The message box at exit tells the player; the window closes.
+        QN_LOG(L"The renderer could not start\n").SetStyle(base::LogStyle(L"error"));
+        mRender.reset();
+        SetRenderInitFailed(true);
+        FinishAll();
+        return r;
+    }
+    // Waiting for the display keeps the loop from spinning a core; a driver
+    // that refuses just presents at once.
+    mRender->SetSwapInterval(1);
     return QN_OK;
+}
+
+QNResultEnum Game::OnUpdate(float dt) {
+    if (QNResultEnum r = app::Application::OnUpdate(dt)) return r;
+    DrawFrame();
+    return QN_OK;
+}
+
+void Game::DrawFrame() {
+    // Skipped while the device cannot draw (minimised, lost, window gone).
+    if (!mRender || !mRender->CheckDevice()) return;
+    math::Color background{};
+    background.SetArgb(kBackground);
+    mRender->BeginScene();
+    mRender->Clear(render::CLEAR_TARGET | render::CLEAR_DEPTH, &background, 1.0f, 0);
+    mRender->EndScene();
+    mRender->Present();
+    // A frame's result is not looked at: the next one checks the device.
+    mRender->ExecuteCommands();
 }
 
 app::Application* CreateApplication() { return new Game(); }

@@ -248,8 +248,46 @@ void WindowSDL::Finish() {
     if (!mHandle) SetFinished(true);
 }
 
+QNResultEnum WindowSDL::CreateGLContext() {
+    if (!mHandle || mGLContext) return QN_FAIL;
+    mGLContext = SDL_GL_CreateContext(mHandle);
+    if (!mGLContext) {
+        LogSdlError(L"OpenGL context creation failed");
+        return QN_FAIL;
+    }
+    // The driver proper is loaded with the first context.
+    KeepGraphicsLibrariesLoaded();
+    return QN_OK;
+}
+
+void WindowSDL::DestroyGLContext() {
+    if (!mGLContext) return;
+    std::function<void()> hook;
+    hook.swap(mGLContextReleaseHook);
+    if (hook) {
+        SDL_GL_MakeCurrent(mHandle, mGLContext);
+        hook();
+    }
+    SDL_GL_MakeCurrent(mHandle, nullptr);
+    SDL_GL_DeleteContext(mGLContext);
+    mGLContext = nullptr;
+}
+
+void WindowSDL::SwapGLBuffers() {
+    if (mHandle && mGLContext) SDL_GL_SwapWindow(mHandle);
+}
+
+bool WindowSDL::SetGLSwapInterval(int interval) { return mGLContext && SDL_GL_SetSwapInterval(interval) == 0; }
+
+void WindowSDL::GetGLDrawableSize(int& width, int& height) const {
+    width = 0;
+    height = 0;
+    if (mHandle) SDL_GL_GetDrawableSize(mHandle, &width, &height);
+}
+
 void WindowSDL::Destroy() {
     if (!mHandle) return;
+    DestroyGLContext();
     mTranslator.reset();
     SDL_DestroyWindow(mHandle);
     mHandle = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,11 +59,31 @@ public:
     // owned; may be null).
     void SetInstanceLock(InstanceLock* lock) { mInstanceLock = lock; }
 
+    // The renderer's OpenGL context lives on the window and goes with it.
+    // Created current; 1, with SDL's reason in the log, when it cannot be
+    // made (or one exists already).
+    QNResultEnum CreateGLContext();
+    // Runs the release hook (once, with the context current), then deletes
+    // the context. The window's destruction does this too, so GL objects
+    // never outlive their context unknowingly.
+    void DestroyGLContext();
+    // What must happen while the context still exists: the renderer deletes
+    // and forgets its GL names.
+    void SetGLContextReleaseHook(std::function<void()> hook) { mGLContextReleaseHook = std::move(hook); }
+    bool HasGLContext() const { return mGLContext != nullptr; }
+    void SwapGLBuffers();
+    // 0 presents at once, 1 waits for the display; false when the driver
+    // refuses.
+    bool SetGLSwapInterval(int interval);
+    // The window's drawable in pixels; 0 x 0 without a window.
+    void GetGLDrawableSize(int& width, int& height) const;
+
     SDL_Window* GetHandle() const { return mHandle; }
     bool IsCreated() const { return mCreated; }
     bool IsWindowed() const { return mWindowed; }
     // The application has the focus and the window is not minimised.
     bool IsActive() const { return mActive; }
+    bool IsMinimized() const { return mMinimized; }
     bool IsMouseInside() const { return mMouseInside; }
     bool IsCloseRequested() const { return mCloseRequested; }
     // Alt+Return was pressed; the game switches the screen mode and clears it.
@@ -106,6 +127,8 @@ private:
     std::vector<SDL_Event> mPending;
     InstanceLock* mInstanceLock = nullptr;
     SDL_Window* mHandle = nullptr;
+    void* mGLContext = nullptr;
+    std::function<void()> mGLContextReleaseHook;
     std::wstring mTitle;
     bool mVideoStarted = false;
     bool mCreated = false;

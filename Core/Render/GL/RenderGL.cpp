@@ -1,0 +1,635 @@
+#include "Core/Render/GL/RenderGL.h"
+
+#include <epoxy/gl.h>
+
+#include <chrono>
+#include <thread>
+
+#include "Core/App/Application.h"
+#include "Core/App/Window.h"
+#include "Core/Base/Log.h"
+#include "Core/Base/Strings.h"
+#include "Core/Render/GL/GLCheck.h"
+#include "Core/Render/GL/IndexBufferImplGL.h"
+#include "Core/Render/GL/ShaderImplGL.h"
+#include "Core/Render/GL/TextureGL.h"
+#include "Core/Render/GL/VertexBufferImplGL.h"
+#include "Core/Render/VertexFormat.h"
+
+namespace render {
+
+namespace {
+
+constexpr uint32_t kInactiveSleepMs = 100;
+// Every target keeps row 0 at the design top.
+constexpr float kYFlip = -1.0f;
+// Attribute locations shared with the shader texts.
+constexpr GLuint kPositionAttribute = 0;
+constexpr GLuint kDiffuseAttribute = 1;
+constexpr GLuint kSpecularAttribute = 2;
+constexpr GLuint kTexCoordAttribute = 3;
+constexpr GLuint kAttributeCount = 4;
+constexpr GLuint kTargetBlockBinding = 0;
+
+GLenum ToGLPrimitive(uint32_t type) {
+    switch (type) {
+        case PRIMITIVE_POINT_LIST: return GL_POINTS;
+        case PRIMITIVE_LINE_LIST: return GL_LINES;
+        case PRIMITIVE_LINE_STRIP: return GL_LINE_STRIP;
+        case PRIMITIVE_TRIANGLE_STRIP: return GL_TRIANGLE_STRIP;
+        case PRIMITIVE_TRIANGLE_FAN: return GL_TRIANGLE_FAN;
+        default: return GL_TRIANGLES;
+    }
+}
+
+// Vertices (or indices) that count primitives of the type read.
+uint64_t ElementsFor(uint32_t type, uint32_t count) {
+    if (count == 0) return 0;
+    switch (type) {
+        case PRIMITIVE_POINT_LIST: return count;
+        case PRIMITIVE_LINE_LIST: return 2ull * count;
+        case PRIMITIVE_LINE_STRIP: return count + 1ull;
+        case PRIMITIVE_TRIANGLE_STRIP:
+        case PRIMITIVE_TRIANGLE_FAN: return count + 2ull;
+        default: return 3ull * count;
+    }
+}
+
+const void* ByteOffset(uint64_t offset) { return reinterpret_cast<const void*>(static_cast<uintptr_t>(offset)); }
+
+}  // namespace
+
+RenderGL::RenderGL() = default;
+
+RenderGL::~RenderGL() {
+    // Here, not in the base destructor: the device objects still see this
+    // renderer as a RenderGL while they go.
+    DestroyDeviceObjects();
+    // The window runs the release hook (ReleaseGLObjects) with the context
+    // current, then deletes the context.
+    if (mContext) mWindow->DestroyGLContext();
+    mContext = false;
+}
+
+QNResultEnum RenderGL::InitRender(app::Window* window, const RenderInitParam& param) {
+    if (!window || mWindow || param.width == 0 || param.height == 0) return QN_FAIL;
+    mWindow = window;
+    mWindowed = param.windowed;
+    mWidth = static_cast<int>(param.width);
+    mHeight = static_cast<int>(param.height);
+
+    if (CreateContext()) {
+        FailContext();
+        return QN_FAIL;
+    }
+    ReadCaps();
+    if (QNResultEnum r = CreateOwnObjects()) return r;
+    SetSwapInterval(0);
+    if (QNResultEnum r = InitDeviceState()) return r;
+    return Render::InitRender(window, param);
+}
+
+QNResultEnum RenderGL::CreateContext() {
+    if (mWindow->CreateGLContext()) return QN_FAIL;
+    mContext = true;
+    GLint profile = 0;
+    if (epoxy_gl_version() >= 33) glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
+    if (!(profile & GL_CONTEXT_CORE_PROFILE_BIT)) {
+        const GLubyte* version = glGetString(GL_VERSION);
+        QN_LOG(L"OpenGL %s is not a 3.3 core context\n").SetStyle(base::LogStyle(L"error")) %
+            base::ToWide(version ? reinterpret_cast<const char*>(version) : "(unknown)", base::ENCODING_UTF8);
+        return QN_FAIL;
+    }
+    // Whoever destroys the window first, the GL names go while the context
+    // is still there.
+    mWindow->SetGLContextReleaseHook([this] { ReleaseGLObjects(); });
+    return QN_OK;
+}
+
+void RenderGL::FailContext() {
+    if (mContext) {
+        // Nothing was made on a context that is not good enough.
+        mWindow->SetGLContextReleaseHook(nullptr);
+        mWindow->DestroyGLContext();
+    }
+    mContext = false;
+    mWindow = nullptr;
+    if (app::Application* application = app::Application::Peek()) {
+        application->SetRenderInitFailed(true);
+        application->FinishAll();
+    }
+}
+
+void RenderGL::ReadCaps() {
+    GLint maxSize = 0;
+    QN_GL(glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize));
+    mCaps.maxTextureWidth = static_cast<uint32_t>(maxSize);
+    mCaps.maxTextureHeight = static_cast<uint32_t>(maxSize);
+    QN_LOG(L"Max texture Width: %d\n").SetStyle(base::LogStyle::Default()) % mCaps.maxTextureWidth;
+    QN_LOG(L"Max texture Height: %d\n").SetStyle(base::LogStyle::Default()) % mCaps.maxTextureHeight;
+    // Draws are bounded by memory only; 32-bit indices reach every vertex.
+    mCaps.maxPrimitiveCount = 0x7FFFFFFFu;
+    mCaps.maxVertexIndex = 0xFFFFFFFFu;
+    mCaps.moreThanTwoTextureStages = true;
+    mCaps.vertexShader10 = mCaps.vertexShader20 = true;
+    mCaps.pixelShader10 = mCaps.pixelShader20 = true;
+    mCaps.scissorTest = true;
+    const bool s3tc = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
+    mCaps.dxt1 = mCaps.dxt3 = mCaps.dxt5 = s3tc;
+    mCaps.dxt2 = mCaps.dxt4 = false;
+    const bool anisotropic = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic");
+    mCaps.anisotropicMin = mCaps.anisotropicMag = anisotropic;
+}
+
+QNResultEnum RenderGL::CreateOwnObjects() {
+    // One vertex array for everything: the vertex buffer's attributes are
+    // pointed when it is set, the index buffer is bound into it.
+    QN_GL(glGenVertexArrays(1, &mVertexArray));
+    QN_GL(glBindVertexArray(mVertexArray));
+
+    // The one sampler of unit 0 rules over every texture's own filtering.
+    QN_GL(glGenSamplers(1, &mSampler));
+    QN_GL(glSamplerParameteri(mSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR));
+    QN_GL(glSamplerParameteri(mSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR));
+    QN_GL(glSamplerParameteri(mSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
+    QN_GL(glSamplerParameteri(mSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
+
+    QN_GL(glGenBuffers(1, &mTargetBlock));
+    QN_GL(glBindBuffer(GL_UNIFORM_BUFFER, mTargetBlock));
+    QN_GL(glBufferData(GL_UNIFORM_BUFFER, sizeof(mTargetBlockValues), nullptr, GL_DYNAMIC_DRAW));
+    QN_GL(glBindBufferBase(GL_UNIFORM_BUFFER, kTargetBlockBinding, mTargetBlock));
+    for (float& value : mTargetBlockValues) value = 0.0f;
+
+    QN_GL(glGenFramebuffers(1, &mBackFramebuffer));
+    QN_GL(glGenRenderbuffers(1, &mBackColor));
+    QN_GL(glGenRenderbuffers(1, &mBackDepthStencil));
+    if (!mVertexArray || !mSampler || !mTargetBlock || !mBackFramebuffer || !mBackColor || !mBackDepthStencil)
+        return QN_FAIL;
+    return SizeBackBuffer();
+}
+
+QNResultEnum RenderGL::SizeBackBuffer() {
+    QN_GL(glBindRenderbuffer(GL_RENDERBUFFER, mBackColor));
+    QN_GL(glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, mWidth, mHeight));
+    QN_GL(glBindRenderbuffer(GL_RENDERBUFFER, mBackDepthStencil));
+    QN_GL(glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, mWidth, mHeight));
+    QN_GL(glBindRenderbuffer(GL_RENDERBUFFER, 0));
+    QN_GL(glBindFramebuffer(GL_FRAMEBUFFER, mBackFramebuffer));
+    QN_GL(glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, mBackColor));
+    QN_GL(glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, mBackDepthStencil));
+    GLenum status = 0;
+    QN_GL(status = glCheckFramebufferStatus(GL_FRAMEBUFFER));
+    mFramebuffer = mBackFramebuffer;
+    return status == GL_FRAMEBUFFER_COMPLETE ? QN_OK : QN_FAIL;
+}
+
+void RenderGL::ReleaseGLObjects() {
+    if (!mContext) return;
+    for (Buffer* buffer : GetBuffers())
+        if (auto* object = dynamic_cast<GLDeviceObject*>(buffer)) object->ReleaseGLNames();
+    for (Texture* texture : GetTextures())
+        if (auto* object = dynamic_cast<GLDeviceObject*>(texture)) object->ReleaseGLNames();
+    for (ShaderImpl* impl : GetShaderImpls())
+        if (auto* object = dynamic_cast<GLDeviceObject*>(impl)) object->ReleaseGLNames();
+    QN_GL(glBindFramebuffer(GL_FRAMEBUFFER, 0));
+    QN_GL(glUseProgram(0));
+    QN_GL(glBindVertexArray(0));
+    if (mBackFramebuffer) QN_GL(glDeleteFramebuffers(1, &mBackFramebuffer));
+    if (mBackColor) QN_GL(glDeleteRenderbuffers(1, &mBackColor));
+    if (mBackDepthStencil) QN_GL(glDeleteRenderbuffers(1, &mBackDepthStencil));
+    if (mTargetBlock) QN_GL(glDeleteBuffers(1, &mTargetBlock));
+    if (mSampler) QN_GL(glDeleteSamplers(1, &mSampler));
+    if (mVertexArray) QN_GL(glDeleteVertexArrays(1, &mVertexArray));
+    mBackFramebuffer = mBackColor = mBackDepthStencil = mTargetBlock = mSampler = mVertexArray = 0;
+    mFramebuffer = 0;
+    mProgram = 0;
+    mContext = false;
+    // The window goes with its context; nothing reads it from here on.
+    mWindow = nullptr;
+}
+
+bool RenderGL::SetSwapInterval(int interval) { return mContext && mWindow->SetGLSwapInterval(interval); }
+
+QNResultEnum RenderGL::PrepareSwitchScreenMode() {
+    if (!mContext) return QN_FAIL;
+    LostDevice();
+    return QN_OK;
+}
+
+QNResultEnum RenderGL::SwitchScreenMode(const RenderInitParam& param) {
+    if (!mContext || param.width == 0 || param.height == 0) return QN_FAIL;
+    mWindowed = param.windowed;
+    mWidth = static_cast<int>(param.width);
+    mHeight = static_cast<int>(param.height);
+    SetScreenParam(param);
+    if (QNResultEnum r = SizeBackBuffer()) return r;
+    return ResetDevice();
+}
+
+void RenderGL::LostDevice() {
+    QN_LOG(L"RenderGL::LostDevice()\n").SetStyle(base::LogStyle::Default());
+    GetCommandBuffer().Seek(0, 0);
+    LoseDeviceObjects();
+}
+
+QNResultEnum RenderGL::ResetDevice() {
+    QN_LOG(L"RenderGL::ResetDevice()\n").SetStyle(base::LogStyle::Default());
+    const QNResultEnum objects = ResetDeviceObjects();
+    const QNResultEnum state = InitDeviceState();
+    return objects ? objects : state;
+}
+
+QNResultEnum RenderGL::InitDeviceState() {
+    QN_LOG(L"RenderGL::InitDeviceState()\n").SetStyle(base::LogStyle::Default());
+    if (!mContext) return QN_FAIL;
+    BindTarget(mBackFramebuffer, mWidth, mHeight);
+    QN_GL(glDepthRange(0.0, 1.0));
+    // Whatever a frame left on must not stop the clear.
+    QN_GL(glDisable(GL_SCISSOR_TEST));
+    mScissorEnabled = false;
+    const math::Color black{0.0f, 0.0f, 0.0f, 1.0f};
+    if (QNResultEnum r = DoClear(CLEAR_TARGET | CLEAR_DEPTH | CLEAR_STENCIL, &black, 1.0f, 0)) return r;
+    if (QNResultEnum r = DoPresent()) return r;
+    SetDefaultStates();
+    ResetState();
+    return QN_OK;
+}
+
+void RenderGL::SetDefaultStates() {
+    // Exactly what ResetState assumes: back buffer, no program, no buffers,
+    // blending, scissor and depth off.
+    BindTarget(mBackFramebuffer, mWidth, mHeight);
+    UseProgram(0);
+    QN_GL(glBindVertexArray(mVertexArray));
+    QN_GL(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0));
+    QN_GL(glBindBuffer(GL_ARRAY_BUFFER, 0));
+    for (GLuint i = 0; i < kAttributeCount; ++i) QN_GL(glDisableVertexAttribArray(i));
+    // What an absent vertex part reads: white diffuse, black specular, as
+    // the original device supplied.
+    QN_GL(glVertexAttrib4f(kDiffuseAttribute, 1.0f, 1.0f, 1.0f, 1.0f));
+    QN_GL(glVertexAttrib4f(kSpecularAttribute, 0.0f, 0.0f, 0.0f, 0.0f));
+    QN_GL(glVertexAttrib4f(kTexCoordAttribute, 0.0f, 0.0f, 0.0f, 1.0f));
+    mFormatIndex = 0xFFFFFFFFu;
+
+    QN_GL(glActiveTexture(GL_TEXTURE0));
+    QN_GL(glBindTexture(GL_TEXTURE_2D, 0));
+    QN_GL(glBindSampler(0, mSampler));
+
+    QN_GL(glDisable(GL_BLEND));
+    QN_GL(glBlendEquation(GL_FUNC_ADD));
+    QN_GL(glBlendFuncSeparate(GL_ONE, GL_ZERO, GL_ONE, GL_ONE));
+    QN_GL(glDisable(GL_SCISSOR_TEST));
+    mScissorEnabled = false;
+    QN_GL(glScissor(0, 0, mWidth, mHeight));
+    QN_GL(glDisable(GL_DEPTH_TEST));
+    QN_GL(glDepthMask(GL_TRUE));
+    QN_GL(glDepthFunc(GL_LEQUAL));
+    mDepthWrite = true;
+    QN_GL(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
+    QN_GL(glDisable(GL_STENCIL_TEST));
+
+    // Clockwise on screen is front: the y flip turns it counter-clockwise
+    // in GL's window coordinates.
+    QN_GL(glEnable(GL_CULL_FACE));
+    QN_GL(glCullFace(GL_BACK));
+    QN_GL(glFrontFace(GL_CCW));
+
+    QN_GL(glDisable(GL_DITHER));
+    QN_GL(glDisable(GL_FRAMEBUFFER_SRGB));
+    QN_GL(glDisable(GL_MULTISAMPLE));
+    QN_GL(glPixelStorei(GL_UNPACK_ALIGNMENT, 4));
+    QN_GL(glPixelStorei(GL_PACK_ALIGNMENT, 4));
+}
+
+void RenderGL::Sleep(uint32_t milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+
+bool RenderGL::IsWindowMinimized() const { return mWindow && mWindow->IsMinimized(); }
+
+bool RenderGL::IsWindowActive() const { return mWindow && mWindow->IsActive(); }
+
+bool RenderGL::DoCheckDevice() {
+    if (!mContext) return false;
+    const bool testable = mWindowed ? !IsWindowMinimized() : IsWindowActive();
+    if (testable) {
+        if (!mLostHandled) return true;
+        // Back from a loss: the device is reset and the next frame draws.
+        if (ResetDevice() == QN_OK) mLostHandled = false;
+        return false;
+    }
+    if (mWindowed) return false;
+    if (mLostHandled) {
+        Sleep(kInactiveSleepMs);
+        return false;
+    }
+    LostDevice();
+    mLostHandled = true;
+    return false;
+}
+
+void RenderGL::BindTarget(unsigned int framebuffer, int width, int height) {
+    QN_GL(glBindFramebuffer(GL_FRAMEBUFFER, framebuffer));
+    // GL keeps the viewport across a target change; the original device
+    // reset it to the whole target.
+    QN_GL(glViewport(0, 0, width, height));
+    mFramebuffer = framebuffer;
+    mTargetWidth = width;
+    mTargetHeight = height;
+    const float values[4] = {1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height), kYFlip, 0.0f};
+    bool same = true;
+    for (int i = 0; i < 4; ++i) same = same && values[i] == mTargetBlockValues[i];
+    if (same) return;
+    for (int i = 0; i < 4; ++i) mTargetBlockValues[i] = values[i];
+    QN_GL(glBindBuffer(GL_UNIFORM_BUFFER, mTargetBlock));
+    QN_GL(glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(values), values));
+}
+
+QNResultEnum RenderGL::DoClear(uint32_t flags, const math::Color* color, float depth, uint32_t stencil) {
+    if (!mContext) return QN_FAIL;
+    GLbitfield mask = 0;
+    if (flags & CLEAR_TARGET) mask |= GL_COLOR_BUFFER_BIT;
+    if (flags & CLEAR_DEPTH) mask |= GL_DEPTH_BUFFER_BIT;
+    if (flags & CLEAR_STENCIL) mask |= GL_STENCIL_BUFFER_BIT;
+    if (!mask) return QN_OK;
+    const math::Color c = color ? *color : math::Color{0.0f, 0.0f, 0.0f, 0.0f};
+    // The clear covers the whole target: GL would honour the scissor and
+    // the depth mask.
+    if (mScissorEnabled) QN_GL(glDisable(GL_SCISSOR_TEST));
+    if (!mDepthWrite) QN_GL(glDepthMask(GL_TRUE));
+    QN_GL(glClearColor(c.r, c.g, c.b, c.a));
+    QN_GL(glClearDepth(depth));
+    QN_GL(glClearStencil(static_cast<GLint>(stencil)));
+    QN_GL(glClear(mask));
+    if (mScissorEnabled) QN_GL(glEnable(GL_SCISSOR_TEST));
+    if (!mDepthWrite) QN_GL(glDepthMask(GL_FALSE));
+    return QN_OK;
+}
+
+QNResultEnum RenderGL::DoBeginScene() { return mContext ? QN_OK : QN_FAIL; }
+
+QNResultEnum RenderGL::DoEndScene() { return mContext ? QN_OK : QN_FAIL; }
+
+QNResultEnum RenderGL::DoPresent() {
+    if (!mContext) return QN_FAIL;
+    int width = 0, height = 0;
+    mWindow->GetGLDrawableSize(width, height);
+    if (width > 0 && height > 0) {
+        QN_GL(glBindFramebuffer(GL_READ_FRAMEBUFFER, mBackFramebuffer));
+        QN_GL(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0));
+        if (mScissorEnabled) QN_GL(glDisable(GL_SCISSOR_TEST));
+        // Row 0 of the back buffer is the top; the window's is the bottom.
+        const GLenum filter = width == mWidth && height == mHeight ? GL_NEAREST : GL_LINEAR;
+        QN_GL(glBlitFramebuffer(0, 0, mWidth, mHeight, 0, height, width, 0, GL_COLOR_BUFFER_BIT, filter));
+        if (mScissorEnabled) QN_GL(glEnable(GL_SCISSOR_TEST));
+        QN_GL(glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer));
+    }
+    mWindow->SwapGLBuffers();
+    return QN_OK;
+}
+
+QNResultEnum RenderGL::DoSetRenderTarget(Texture* texture) {
+    if (!mContext) return QN_FAIL;
+    if (!texture) {
+        BindTarget(mBackFramebuffer, mWidth, mHeight);
+        return QN_OK;
+    }
+    auto* target = static_cast<TextureGL*>(texture);
+    if (!target->IsRenderTarget() || !target->GetFramebuffer()) return QN_FAIL;
+    BindTarget(target->GetFramebuffer(), target->GetWidth(), target->GetHeight());
+    return QN_OK;
+}
+
+void RenderGL::UseProgram(unsigned int program) {
+    QN_GL(glUseProgram(program));
+    mProgram = program;
+}
+
+void RenderGL::OnProgramDeleted(unsigned int program) {
+    if (program && program == mProgram) UseProgram(0);
+}
+
+void RenderGL::OnFramebufferDeleted(unsigned int framebuffer) {
+    // GL would fall back to the window's framebuffer.
+    if (framebuffer && framebuffer == mFramebuffer) BindTarget(mBackFramebuffer, mWidth, mHeight);
+}
+
+QNResultEnum RenderGL::DoSetShaderImpl(ShaderImpl* impl) {
+    if (!mContext) return QN_FAIL;
+    UseProgram(impl ? static_cast<ShaderImplGL*>(impl)->GetProgram() : 0);
+    return QN_OK;
+}
+
+QNResultEnum RenderGL::DoSetVertexFormat(uint32_t formatIndex) {
+    if (!mContext) return QN_FAIL;
+    if (!GetVertexFormat(static_cast<int>(formatIndex))) return QN_FAIL;
+    mFormatIndex = formatIndex;
+    return QN_OK;
+}
+
+void RenderGL::ApplyVertexLayout(const VertexFormat& format) {
+    const auto stride = static_cast<GLsizei>(format.stride);
+    bool used[kAttributeCount] = {};
+    QN_GL(glVertexAttribPointer(kPositionAttribute, format.positionComponents, GL_FLOAT, GL_FALSE, stride,
+                                ByteOffset(static_cast<uint64_t>(format.positionOffset))));
+    used[kPositionAttribute] = true;
+    // Packed 0xAARRGGBB colours lie in memory as B, G, R, A.
+    if (const VertexElement* diffuse = format.FindElement("diff")) {
+        QN_GL(glVertexAttribPointer(kDiffuseAttribute, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                                    ByteOffset(static_cast<uint64_t>(diffuse->offset))));
+        used[kDiffuseAttribute] = true;
+    }
+    if (const VertexElement* specular = format.FindElement("spec")) {
+        QN_GL(glVertexAttribPointer(kSpecularAttribute, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                                    ByteOffset(static_cast<uint64_t>(specular->offset))));
+        used[kSpecularAttribute] = true;
+    }
+    if (!format.texCoordSets.empty()) {
+        const TexCoordSet& set = format.texCoordSets.front();
+        QN_GL(glVertexAttribPointer(kTexCoordAttribute, set.components, GL_FLOAT, GL_FALSE, stride,
+                                    ByteOffset(static_cast<uint64_t>(set.offset))));
+        used[kTexCoordAttribute] = true;
+    }
+    for (GLuint i = 0; i < kAttributeCount; ++i) {
+        if (used[i])
+            QN_GL(glEnableVertexAttribArray(i));
+        else
+            QN_GL(glDisableVertexAttribArray(i));
+    }
+}
+
+QNResultEnum RenderGL::DoSetVertexBuffer(VertexBufferImpl* buffer) {
+    if (!mContext) return QN_FAIL;
+    if (!buffer) {
+        QN_GL(glBindBuffer(GL_ARRAY_BUFFER, 0));
+        for (GLuint i = 0; i < kAttributeCount; ++i) QN_GL(glDisableVertexAttribArray(i));
+        return QN_OK;
+    }
+    // The layout set by the format command; a stream that never set one
+    // uses the buffer's own.
+    const VertexFormat* format = GetVertexFormat(static_cast<int>(mFormatIndex));
+    if (!format) format = GetVertexFormat(buffer->GetFormatIndex());
+    if (!format) return QN_FAIL;
+    QN_GL(glBindBuffer(GL_ARRAY_BUFFER, static_cast<VertexBufferImplGL*>(buffer)->GetName()));
+    ApplyVertexLayout(*format);
+    return QN_OK;
+}
+
+QNResultEnum RenderGL::DoSetIndexBuffer(IndexBufferImpl* buffer) {
+    if (!mContext) return QN_FAIL;
+    QN_GL(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer ? static_cast<IndexBufferImplGL*>(buffer)->GetName() : 0));
+    return QN_OK;
+}
+
+QNResultEnum RenderGL::DoSetBlendMode(uint32_t mode) {
+    if (!mContext) return QN_FAIL;
+    // The alpha factors one and one let a target's alpha accumulate.
+    switch (mode) {
+        case BLEND_OPAQUE: QN_GL(glDisable(GL_BLEND)); break;
+        case BLEND_ALPHA:
+            QN_GL(glEnable(GL_BLEND));
+            QN_GL(glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE));
+            break;
+        case BLEND_ADDITIVE:
+            QN_GL(glEnable(GL_BLEND));
+            QN_GL(glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE));
+            break;
+        default: break;
+    }
+    return QN_OK;
+}
+
+QNResultEnum RenderGL::DoEnableScissor(bool enable) {
+    if (!mContext) return QN_FAIL;
+    if (enable)
+        QN_GL(glEnable(GL_SCISSOR_TEST));
+    else
+        QN_GL(glDisable(GL_SCISSOR_TEST));
+    mScissorEnabled = enable;
+    return QN_OK;
+}
+
+QNResultEnum RenderGL::DoSetScissorRect(int32_t x, int32_t y, int32_t width, int32_t height) {
+    if (!mContext) return QN_FAIL;
+    // Row 0 is the top on every target, so the rectangle stands as
+    // recorded; GL refuses negative sizes.
+    QN_GL(glScissor(x, y, width > 0 ? width : 0, height > 0 ? height : 0));
+    return QN_OK;
+}
+
+QNResultEnum RenderGL::DoSetDepth(bool enable, bool write) {
+    if (!mContext) return QN_FAIL;
+    if (enable) {
+        QN_GL(glEnable(GL_DEPTH_TEST));
+        QN_GL(glDepthMask(write ? GL_TRUE : GL_FALSE));
+        mDepthWrite = write;
+    } else {
+        QN_GL(glDisable(GL_DEPTH_TEST));
+    }
+    return QN_OK;
+}
+
+bool RenderGL::CanDraw() {
+    if (mProgram) return true;
+    // Core GL has no fixed-function fallback for a draw without a shader.
+    if (!mToldDrawWithoutShader) {
+        mToldDrawWithoutShader = true;
+        QN_LOG(L"RenderGL: draws without a shader are skipped\n").SetStyle(base::LogStyle::Default());
+    }
+    return false;
+}
+
+QNResultEnum RenderGL::DoDrawPrimitive(uint32_t type, uint32_t startVertex, uint32_t primitiveCount) {
+    if (!mContext) return QN_FAIL;
+    const uint64_t count = ElementsFor(type, primitiveCount);
+    if (count == 0 || !CanDraw()) return QN_OK;
+    if (count > 0x7FFFFFFFull || startVertex > 0x7FFFFFFFu) return QN_FAIL;
+    QN_GL(glDrawArrays(ToGLPrimitive(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(count)));
+    return QN_OK;
+}
+
+QNResultEnum RenderGL::DoDrawIndexedPrimitive(uint32_t type, uint32_t indexSize, uint32_t startIndex,
+                                              uint32_t primitiveCount, uint32_t lowestVertex, uint32_t vertexCount) {
+    if (!mContext) return QN_FAIL;
+    if (indexSize != 2 && indexSize != 4) return QN_FAIL;
+    const uint64_t count = ElementsFor(type, primitiveCount);
+    if (count == 0 || !CanDraw()) return QN_OK;
+    if (count > 0x7FFFFFFFull) return QN_FAIL;
+    const GLuint last = vertexCount ? lowestVertex + vertexCount - 1 : lowestVertex;
+    QN_GL(glDrawRangeElements(ToGLPrimitive(type), lowestVertex, last, static_cast<GLsizei>(count),
+                              indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                              ByteOffset(static_cast<uint64_t>(startIndex) * indexSize)));
+    return QN_OK;
+}
+
+QNResultEnum RenderGL::ReadPixels(Texture* target, int x, int y, int width, int height, std::vector<uint32_t>& argb) {
+    argb.clear();
+    if (!mContext || width <= 0 || height <= 0) return QN_FAIL;
+    GLuint framebuffer = mBackFramebuffer;
+    if (target) {
+        auto* texture = static_cast<TextureGL*>(target);
+        if (!texture->GetFramebuffer()) return QN_FAIL;
+        framebuffer = texture->GetFramebuffer();
+    }
+    argb.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    QN_GL(glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer));
+    // Row y of a target is design row y, so rows come out from the top.
+    QN_GL(glReadPixels(x, y, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, argb.data()));
+    QN_GL(glBindFramebuffer(GL_READ_FRAMEBUFFER, mFramebuffer));
+    return QN_OK;
+}
+
+QNResultEnum RenderGL::CreateTexture(Texture*& out) {
+    out = mContext ? new TextureGL(this) : nullptr;
+    return out ? QN_OK : QN_FAIL;
+}
+
+QNResultEnum RenderGL::CreateShaderImpl(const std::string& vertexSource, const std::string& pixelSource,
+                                        ShaderImpl*& out) {
+    out = nullptr;
+    auto* impl = new ShaderImplGL(this);
+    if (QNResultEnum r = impl->Create(vertexSource, pixelSource)) {
+        delete impl;
+        return r;
+    }
+    out = impl;
+    return QN_OK;
+}
+
+QNResultEnum RenderGL::CreateShaderImplGeom(ShaderImpl*& out) {
+    return CreateShaderImpl(ShaderImplGL::kVertexShaderGeomText, ShaderImplGL::kPixelShaderGeomText, out);
+}
+
+QNResultEnum RenderGL::CreateShaderImplTexturedMult(ShaderImpl*& out) {
+    return CreateShaderImpl(ShaderImplGL::kVertexShaderTexturedMultText, ShaderImplGL::kPixelShaderTexturedMultText,
+                            out);
+}
+
+QNResultEnum RenderGL::CreateShaderImplTexturedTint(ShaderImpl*& out) {
+    return CreateShaderImpl(ShaderImplGL::kVertexShaderTexturedTintText, ShaderImplGL::kPixelShaderTexturedTintText,
+                            out);
+}
+
+QNResultEnum RenderGL::CreateVertexBufferImpl(const VertexFormat& format, int vertexCount, bool dynamic,
+                                              VertexBufferImpl*& out) {
+    out = nullptr;
+    auto* buffer = new VertexBufferImplGL(this, format, vertexCount);
+    if (QNResultEnum r = buffer->Create(dynamic)) {
+        delete buffer;
+        return r;
+    }
+    out = buffer;
+    return QN_OK;
+}
+
+QNResultEnum RenderGL::CreateIndexBufferImpl(int indexSize, int indexCount, bool dynamic, IndexBufferImpl*& out) {
+    out = nullptr;
+    if (indexSize != 2 && indexSize != 4) return QN_FAIL;
+    auto* buffer = new IndexBufferImplGL(this, indexSize, indexCount);
+    if (QNResultEnum r = buffer->Create(dynamic)) {
+        delete buffer;
+        return r;
+    }
+    out = buffer;
+    return QN_OK;
+}
+
+}  // namespace render

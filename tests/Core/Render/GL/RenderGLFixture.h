@@ -1,0 +1,101 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Core/App/Window.h"
+#include "Core/Input/Input.h"
+#include "Core/Render/GL/RenderGL.h"
+#include "Core/Render/Image.h"
+#include "support/Painter.h"
+#include "support/RecordingInputListener.h"
+
+// These tests need a real OpenGL 3.3 core context (SDL's offscreen driver
+// with Mesa, or an X server). Without one they fail: a GL test never skips.
+
+namespace gltest {
+
+// The renderer with the knobs a test needs: the window state that the
+// emulated loss follows, a sleep that only counts, and S3TC switched off to
+// take the software DXT path.
+class TestRenderGL : public render::RenderGL {
+public:
+    bool fakeWindowState = false;
+    bool minimized = false;
+    bool active = true;
+    int sleeps = 0;
+
+    void DisableTextureCompression() { mCaps.dxt1 = mCaps.dxt3 = mCaps.dxt5 = false; }
+
+protected:
+    void Sleep(uint32_t) override { ++sleeps; }
+    bool IsWindowMinimized() const override { return fakeWindowState ? minimized : RenderGL::IsWindowMinimized(); }
+    bool IsWindowActive() const override { return fakeWindowState ? active : RenderGL::IsWindowActive(); }
+};
+
+// 0xAARRGGBB channels.
+inline int Channel(uint32_t argb, int shift) { return static_cast<int>((argb >> shift) & 0xFFu); }
+
+// Whether every channel of a is within tolerance of b.
+::testing::AssertionResult Near(uint32_t a, uint32_t b, int tolerance);
+
+std::string Hex(uint32_t argb);
+
+// A colour from 0xAARRGGBB.
+math::Color ColorOf(uint32_t argb);
+
+// A window of the back buffer's size and a renderer on it; the painter is
+// the stand-in drawing context over the screen.
+class RenderGLTest : public ::testing::Test {
+protected:
+    static constexpr int kWidth = 64;
+    static constexpr int kHeight = 48;
+
+    RenderGLTest();
+    ~RenderGLTest() override;
+
+    // Opens the window and starts the renderer (back buffer kWidth x
+    // kHeight, design pixels = device pixels); windowed is the renderer's
+    // mode.
+    void Start(bool windowed = true);
+    void TearDown() override;
+
+    // One frame: CheckDevice (must be true), BeginScene, a clear of the
+    // screen, draw, EndScene, Present, ExecuteCommands (must succeed).
+    void Frame(uint32_t clearArgb, const std::function<void()>& draw);
+    // A texture from 32-bit pixels, rows from the top, as an image that
+    // owns it.
+    std::unique_ptr<render::Image> MakeImage(int width, int height, const std::vector<uint32_t>& argb);
+    // The same from DDS bytes (DXT blocks, say).
+    std::unique_ptr<render::Image> MakeDdsImage(const std::string& dds);
+    std::unique_ptr<render::Image> MakeTarget(int width, int height);
+    // A textured quad of any size on the screen through the buffer caches,
+    // with both vertex colours and the blend mode given (the painter draws
+    // images at their own size with a fixed tint).
+    void DrawQuad(render::Shader* shader, render::Image* image, float x, float y, float width, float height,
+                  uint32_t diffuse, uint32_t specular, uint32_t blendMode);
+    // Pixels of the back buffer (null) or a target, rows from the top.
+    std::vector<uint32_t> Read(int x, int y, int width, int height, render::Image* target = nullptr);
+    // Writes the back buffer, enlarged, to build/look/render_gl_<name>.png
+    // for a person to see.
+    void SaveLook(const std::string& name);
+    // The log lines written since Start.
+    int CountLog(const std::wstring& text) const;
+
+    support::RecordingInputListener listener;
+    support::DoublingConverter converter;
+    input::Input input;
+    app::Window window;
+    TestRenderGL render;
+    std::unique_ptr<support::Painter> painter;
+    render::RenderState quadState;
+    std::shared_ptr<std::vector<std::wstring>> log;
+    uint32_t glErrorsAtStart = 0;
+};
+
+}  // namespace gltest
