@@ -65,14 +65,14 @@ RenderGLTest::RenderGLTest()
 
 RenderGLTest::~RenderGLTest() = default;
 
-void RenderGLTest::Start(bool windowed) {
+void RenderGLTest::Start(bool windowed, int width, int height) {
     log = SharedLog();
     log->clear();
-    ASSERT_EQ(window.Create(0, 0, kWidth, kHeight, kWidth, kHeight, true, L"RenderGL test"), QN_OK)
+    ASSERT_EQ(window.Create(0, 0, width, height, width, height, true, L"RenderGL test"), QN_OK)
         << "no window could be opened";
     render::RenderInitParam param;
-    param.width = kWidth;
-    param.height = kHeight;
+    param.width = width;
+    param.height = height;
     param.windowed = windowed;
     ASSERT_EQ(render.InitRender(&window, param), QN_OK) << "no OpenGL 3.3 core context could be made";
     painter = std::make_unique<support::Painter>(render);
@@ -152,12 +152,11 @@ std::vector<uint32_t> RenderGLTest::Read(int x, int y, int width, int height, re
     return pixels;
 }
 
-void RenderGLTest::SaveLook(const std::string& name) {
+void RenderGLTest::SaveLook(const std::string& name, int zoom) {
     const int width = render.GetBackBufferWidth(), height = render.GetBackBufferHeight();
     const std::vector<uint32_t> pixels = Read(0, 0, width, height);
     // Blown up with whole pixels, so single texels stay visible; the window
     // shows no alpha.
-    const int zoom = 8;
     std::vector<uint32_t> big(static_cast<std::size_t>(width * zoom * height * zoom));
     for (std::size_t n = 0; n < big.size(); ++n) {
         const int x = static_cast<int>(n) % (width * zoom) / zoom, y = static_cast<int>(n) / (width * zoom) / zoom;

@@ -59,10 +59,9 @@ protected:
     RenderGLTest();
     ~RenderGLTest() override;
 
-    // Opens the window and starts the renderer (back buffer kWidth x
-    // kHeight, design pixels = device pixels); windowed is the renderer's
-    // mode.
-    void Start(bool windowed = true);
+    // Opens the window and starts the renderer (back buffer width x height,
+    // design pixels = device pixels); windowed is the renderer's mode.
+    void Start(bool windowed = true, int width = kWidth, int height = kHeight);
     void TearDown() override;
 
     // One frame: CheckDevice (must be true), BeginScene, a clear of the
@@ -81,9 +80,9 @@ protected:
                   uint32_t diffuse, uint32_t specular, uint32_t blendMode);
     // Pixels of the back buffer (null) or a target, rows from the top.
     std::vector<uint32_t> Read(int x, int y, int width, int height, render::Image* target = nullptr);
-    // Writes the back buffer, enlarged, to build/look/render_gl_<name>.png
-    // for a person to see.
-    void SaveLook(const std::string& name);
+    // Writes the back buffer, enlarged zoom times, to
+    // build/look/render_gl_<name>.png for a person to see.
+    void SaveLook(const std::string& name, int zoom = 8);
     // The log lines written since Start.
     int CountLog(const std::wstring& text) const;
 
