@@ -1,5 +1,7 @@
 #pragma once
 
+#include <type_traits>
+
 namespace resource {
 
 // A counted handle to a resource. The count lives in the resource manager's
@@ -14,6 +16,12 @@ public:
     // Takes a reference the manager has already counted.
     ResourcePtr(T* resource, int* count) : mResource(resource), mCount(count) {}
     ResourcePtr(const ResourcePtr& other) : mResource(other.mResource), mCount(other.mCount) {
+        if (mCount) ++*mCount;
+    }
+    // A handle of a base type sharing the same count (a bitmap font as a
+    // font).
+    template <class U, class = std::enable_if_t<std::is_convertible<U*, T*>::value>>
+    ResourcePtr(const ResourcePtr<U>& other) : mResource(other.mResource), mCount(other.mCount) {
         if (mCount) ++*mCount;
     }
     ~ResourcePtr() { Reset(); }
@@ -48,6 +56,9 @@ public:
     int GetCount() const { return mCount ? *mCount : 0; }
 
 private:
+    template <class U>
+    friend class ResourcePtr;
+
     T* mResource = nullptr;
     int* mCount = nullptr;
 };

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Core/Layer/ImageLayer.h"
+#include "Core/Layer/Layer.h"
+#include "Core/Layer/RectHitLayer.h"
+#include "Core/Layer/TextLayer.h"
+#include "Core/Render/TextLayout.h"
+#include "LayerFixture.h"
+
+namespace {
+
+using layer::ImageLayer;
+using layer::TextLayer;
+using layertest::LayerFixture;
+using math::Vector3;
+
+class LayerKindsTest : public LayerFixture {};
+
+TEST_F(LayerKindsTest, ImageBoxAndPixelTestFollowTheAlignments) {
+    // 64 x 32, opaque only at its top-left and bottom-right pixels.
+    std::vector<uint32_t> pixels(64 * 32, 0x00000000u);
+    pixels.front() = 0xFFFFFFFFu;
+    pixels.back() = 0xFFFFFFFFu;
+    render::Image* image = MakeImage("corners.png", 64, 32, pixels);
+    struct Probe {
+        Vector3 point;
+        bool hit;
+    };
+    struct Case {
+        const char* name;
+        int alignment;
+        math::BoundingBox box;
+        std::vector<Probe> probes;
+    };
+    const Case cases[] = {
+        {"start",
+         ImageLayer::ALIGN_START,
+         {{0, 0, 0}, {64, 32, 0}},
+         {{{0, 0, 0}, true}, {{0.4f, 0.4f, 0}, true}, {{0.6f, 0, 0}, false}, {{63, 31, 0}, true}, {{10, 10, 0}, false},
+          {{63.6f, 31, 0}, false}}},
+        {"end", ImageLayer::ALIGN_END, {{-64, -32, 0}, {0, 0, 0}}, {{{-64, -32, 0}, true}, {{-1, -1, 0}, true}}},
+        {"centred",
+         ImageLayer::ALIGN_CENTER,
+         {{-32, -16, 0}, {32, 16, 0}},
+         {{{-32, -16, 0}, true}, {{31, 15, 0}, true}, {{0, 0, 0}, false}}},
+    };
+    for (const Case& c : cases) {
+        ImageLayer layer;
+        layer.SetImage(image, false);
+        layer.SetHorizontalAlignment(c.alignment);
+        layer.SetVerticalAlignment(c.alignment);
+        layer.UpdateBounds();
+        const math::BoundingBox& box = layer.GetContentBox();
+        EXPECT_EQ(box.min.x, c.box.min.x) << c.name;
+        EXPECT_EQ(box.min.y, c.box.min.y) << c.name;
+        EXPECT_EQ(box.max.x, c.box.max.x) << c.name;
+        EXPECT_EQ(box.max.y, c.box.max.y) << c.name;
+        EXPECT_EQ(box.min.z, 0.0f) << c.name;
+        EXPECT_EQ(box.max.z, 0.0f) << c.name;
+        for (const Probe& p : c.probes)
+            EXPECT_EQ(layer.HitTestPoint(p.point), p.hit) << c.name << " at (" << p.point.x << ", " << p.point.y << ")";
+    }
+}
+
+TEST_F(LayerKindsTest, ImageLayerRecomputesItsBoxForANewImageAndDeletesOwnedOnes) {
+    render::Image* small = MakeOpaqueImage("small.png", 10, 6);
+    ImageLayer layer;
+    layer.SetImage(NewImage("owned.png", 20, 20, std::vector<uint32_t>(400, 0xFFFFFFFFu)), true);
+    layer.UpdateBounds();
+    EXPECT_EQ(layer.GetContentBox().max.x, 20.0f);
+
+    layer.SetImage(small, false);  // the owned one is deleted here (the leak check would see it otherwise)
+    EXPECT_FALSE(layer.IsContentBoundsValid());
+    layer.UpdateBounds();
+    EXPECT_EQ(layer.GetContentBox().max.x, 10.0f);
+    EXPECT_EQ(layer.GetContentBox().max.y, 6.0f);
+
+    layer.SetImage(nullptr, false);
+    layer.UpdateBounds();
+    EXPECT_TRUE(layer::IsEmptyBox(layer.GetContentBox())) << "no image, no box";
+    EXPECT_FALSE(layer.HitTestPoint(Vector3{1, 1, 0}));
+}
+
+TEST_F(LayerKindsTest, TextBoxIsMeasuredOnlyWhenTheLayerHasContentAndWasInvalidated) {
+    resource::ResourcePtr<render::Font> font = LoadFont();
+    ASSERT_TRUE(font);
+
+    TextLayer plain;
+    plain.SetFont(font);
+    plain.SetText(L"AB");
+    plain.UpdateBounds();
+    EXPECT_TRUE(layer::IsEmptyBox(plain.GetContentBox())) << "made without content: never a box";
+
+    TextLayer made(font, L"AB");
+    made.UpdateBounds();
+    EXPECT_TRUE(layer::IsEmptyBox(made.GetContentBox())) << "not measured until invalidated";
+    made.InvalidateContentBounds();
+    made.UpdateBounds();
+    EXPECT_EQ(made.GetContentBox().min.x, 0.0f);
+    EXPECT_EQ(made.GetContentBox().max.x, 16.0f);
+    EXPECT_EQ(made.GetContentBox().max.y, 16.0f);
+    EXPECT_TRUE(made.HitTestPoint(Vector3{-100, -100, 0})) << "the box decides; the text takes any point in it";
+
+    made.SetHorizontalAnchor(render::TEXT_ANCHOR_RIGHT);
+    made.SetText(L"ABC");
+    made.UpdateBounds();
+    EXPECT_EQ(made.GetContentBox().min.x, -24.0f);
+    EXPECT_EQ(made.GetContentBox().max.x, 0.0f);
+
+    made.SetText(L"");
+    made.UpdateBounds();
+    EXPECT_TRUE(layer::IsEmptyBox(made.GetContentBox()));
+
+    TextLayer wrapped(font, L"AB AB");
+    wrapped.GetLayout().widthLimit = 100.0f;
+    wrapped.InvalidateContentBounds();
+    wrapped.UpdateBounds();
+    EXPECT_EQ(wrapped.GetContentBox().max.x, 100.0f) << "layout flag 0: the block takes the width limit";
+    wrapped.SetLayoutFlag(1);
+    wrapped.InvalidateContentBounds();
+    wrapped.UpdateBounds();
+    EXPECT_EQ(wrapped.GetContentBox().max.x, 36.0f) << "layout flag 1: as wide as the text";
+}
+
+TEST_F(LayerKindsTest, SnapToPixelPutsTheTextBlockOnWholeUnits) {
+    resource::ResourcePtr<render::Font> font = LoadFont();
+    ASSERT_TRUE(font);
+    struct Case {
+        const char* name;
+        float letterSpacing;  // "A" is 8 + this wide
+        int anchor;
+        float x;
+        float y;
+        float snappedX;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"a block starting at a fraction", -0.4f, render::TEXT_ANCHOR_RIGHT, 10.3f, 4.0f, 9.6f, true},
+        {"an aligned layer stays", 0.0f, render::TEXT_ANCHOR_NONE, 10.0f, 4.0f, 10.0f, false},
+        {"a fractional place with an aligned block", 0.0f, render::TEXT_ANCHOR_NONE, 10.75f, 4.0f, 10.0f, true},
+    };
+    for (const Case& c : cases) {
+        TextLayer text(font, L"A");
+        text.GetLayout().letterSpacing = c.letterSpacing;
+        text.SetHorizontalAnchor(c.anchor);
+        text.SetPosition(Vector3{c.x, c.y, 0});
+        text.UpdateBounds();
+        text.SnapToPixel();
+        EXPECT_NEAR(text.GetPosition().x, c.snappedX, 1e-5) << c.name;
+        EXPECT_EQ(text.GetPosition().y, c.y) << c.name;
+        EXPECT_EQ(text.IsParentSpaceBoundsValid(), !c.moves) << c.name;
+    }
+}
+
+TEST_F(LayerKindsTest, RectHitLayerCoversItsRectangleAndDrawsNothing) {
+    layer::RectHitLayer rect;
+    rect.SetRect(math::Rect{-5, 10, 20, 30});
+    rect.UpdateBounds();
+    EXPECT_EQ(rect.GetContentBox().min.x, -5.0f);
+    EXPECT_EQ(rect.GetContentBox().max.y, 40.0f);
+    rect.SetRect(rect.GetRect());
+    EXPECT_FALSE(rect.IsContentBoundsValid());
+    const support::NullRecord& record = Frame([&](render::Graphics& g) { EXPECT_EQ(rect.Draw(&g), QN_OK); });
+    EXPECT_TRUE(record.draws.empty());
+}
+
+}  // namespace
