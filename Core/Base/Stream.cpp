@@ -134,8 +134,7 @@ QNResultEnum FrameStreamCreator::Create(Stream*& out) {
 QNResultEnum ReadU32(Stream& stream, uint32_t& out) {
     uint8_t bytes[4];
     if (stream.Read(bytes, 4) != 4) return QN_FAIL;
-    out = static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-          (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+    out = LoadU32(bytes);
     return QN_OK;
 }
 
@@ -162,8 +161,7 @@ QNResultEnum ReadWString(Stream& stream, std::wstring& out) {
     std::vector<uint8_t> bytes(static_cast<std::size_t>(count) * 2);
     if (count > 0 && stream.Read(bytes.data(), count * 2) != count * 2) return QN_FAIL;
     std::u16string units(count, u'\0');
-    for (uint32_t i = 0; i < count; ++i)
-        units[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    for (uint32_t i = 0; i < count; ++i) units[i] = static_cast<char16_t>(LoadU16(&bytes[2 * i]));
     out = FromUtf16(units);
     return QN_OK;
 }

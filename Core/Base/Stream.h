@@ -111,4 +111,8 @@ QNResultEnum WriteWString(Stream& stream, const std::wstring& text);
 QNResultEnum ReadU32(Stream& stream, uint32_t& out);
 QNResultEnum WriteU32(Stream& stream, uint32_t value);
 
+// Little-endian integers already in memory.
+inline uint32_t LoadU16(const uint8_t* bytes) { return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8; }
+inline uint32_t LoadU32(const uint8_t* bytes) { return LoadU16(bytes) | LoadU16(bytes + 2) << 16; }
+
 }  // namespace base

@@ -29,11 +29,6 @@ constexpr uint32_t kPixelFlagFourCC = 4;
 
 constexpr uint8_t kHitAlpha = 10;  // a pixel is hit above this alpha
 
-uint32_t U32At(const uint8_t* bytes, uint32_t offset) {
-    return uint32_t(bytes[offset]) | uint32_t(bytes[offset + 1]) << 8 | uint32_t(bytes[offset + 2]) << 16 |
-           uint32_t(bytes[offset + 3]) << 24;
-}
-
 int FullChainLength(int width, int height) {
     int levels = 1;
     for (int side = width > height ? width : height; side > 1; side >>= 1) ++levels;
@@ -68,13 +63,14 @@ QNResultEnum ImageDataDDS::ReadHeader(base::Stream& stream) {
     if (stream.Read(magic, kMagicSize) != kMagicSize || std::memcmp(magic, "DDS ", kMagicSize) != 0) return QN_FAIL;
     uint8_t header[kHeaderSize];
     if (stream.Read(header, kHeaderSize) != kHeaderSize) return QN_FAIL;
+    const auto field = [&header](uint32_t offset) { return base::LoadU32(header + offset); };
 
-    const uint32_t height = U32At(header, kHeightOffset);
-    const uint32_t width = U32At(header, kWidthOffset);
+    const uint32_t height = field(kHeightOffset);
+    const uint32_t width = field(kWidthOffset);
     if (width == 0 || height == 0 || width > uint32_t(kMaxSide) || height > uint32_t(kMaxSide)) return QN_FAIL;
-    const uint32_t levels = U32At(header, kLevelCountOffset);
+    const uint32_t levels = field(kLevelCountOffset);
 
-    if (U32At(header, kPixelFlagsOffset) & kPixelFlagFourCC) {
+    if (field(kPixelFlagsOffset) & kPixelFlagFourCC) {
         const uint8_t* code = header + kFourCCOffset;
         if (std::memcmp(code, "DXT1", 4) == 0) {
             mFormat = kFormatDXT1;
@@ -88,9 +84,9 @@ QNResultEnum ImageDataDDS::ReadHeader(base::Stream& stream) {
     } else {
         // Stored bytes go to the texture unchanged, so they must already be
         // B, G, R, A.
-        if (U32At(header, kBitCountOffset) != 32 || U32At(header, kRedMaskOffset) != 0x00FF0000u ||
-            U32At(header, kGreenMaskOffset) != 0x0000FF00u || U32At(header, kBlueMaskOffset) != 0x000000FFu ||
-            U32At(header, kAlphaMaskOffset) != 0xFF000000u) {
+        if (field(kBitCountOffset) != 32 || field(kRedMaskOffset) != 0x00FF0000u ||
+            field(kGreenMaskOffset) != 0x0000FF00u || field(kBlueMaskOffset) != 0x000000FFu ||
+            field(kAlphaMaskOffset) != 0xFF000000u) {
             return QN_FAIL;
         }
         mFormat = kFormatARGB;
@@ -162,8 +158,8 @@ void ImageDataDDS::FillMask(BitArray& mask) const {
 void ImageDataDDS::DecodeBlockAlpha(Format format, const uint8_t* block, uint8_t alpha[16]) {
     switch (format) {
     case kFormatDXT1: {
-        const uint32_t c0 = block[0] | uint32_t(block[1]) << 8;
-        const uint32_t c1 = block[2] | uint32_t(block[3]) << 8;
+        const uint32_t c0 = base::LoadU16(block);
+        const uint32_t c1 = base::LoadU16(block + 2);
         // With c0 > c1 all four colours are opaque; otherwise index 3 is
         // the transparent black.
         const bool punchThrough = c0 <= c1;

@@ -46,8 +46,6 @@ bool PngChunksComplete(const std::vector<uint8_t>& bytes) {
     return false;
 }
 
-uint32_t U16LittleEndian(const uint8_t* bytes) { return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8; }
-
 // Whether the blocks of a GIF are complete up to the trailer, with every
 // frame inside the logical screen. The library writes a frame into the
 // screen's pixels without checking that it fits.
@@ -55,8 +53,8 @@ bool GifBlocksComplete(const std::vector<uint8_t>& bytes) {
     const size_t size = bytes.size();
     if (size < 13 || (std::memcmp(bytes.data(), "GIF87a", 6) != 0 && std::memcmp(bytes.data(), "GIF89a", 6) != 0))
         return false;
-    const uint32_t screenWidth = U16LittleEndian(bytes.data() + 6);
-    const uint32_t screenHeight = U16LittleEndian(bytes.data() + 8);
+    const uint32_t screenWidth = base::LoadU16(bytes.data() + 6);
+    const uint32_t screenHeight = base::LoadU16(bytes.data() + 8);
     size_t position = 13;
     auto colourTableSize = [](uint8_t flags) -> size_t { return flags & 0x80 ? 3 * (size_t(2) << (flags & 7)) : 0; };
     auto skipSubBlocks = [&]() {
@@ -78,8 +76,8 @@ bool GifBlocksComplete(const std::vector<uint8_t>& bytes) {
         } else if (introducer == 0x2C) {
             if (size - position < 9) return false;
             const uint8_t* descriptor = bytes.data() + position;
-            const uint32_t left = U16LittleEndian(descriptor), top = U16LittleEndian(descriptor + 2);
-            const uint32_t width = U16LittleEndian(descriptor + 4), height = U16LittleEndian(descriptor + 6);
+            const uint32_t left = base::LoadU16(descriptor), top = base::LoadU16(descriptor + 2);
+            const uint32_t width = base::LoadU16(descriptor + 4), height = base::LoadU16(descriptor + 6);
             if (width == 0 || height == 0 || left + width > screenWidth || top + height > screenHeight) return false;
             position += 9 + colourTableSize(descriptor[8]) + 1;  // the last byte: the LZW code size
             if (!skipSubBlocks()) return false;

@@ -1,5 +1,7 @@
 #include "Core/File/Path.h"
 
+#include "Core/Base/Strings.h"
+
 namespace file {
 
 namespace {
@@ -61,6 +63,10 @@ std::wstring ToForwardSlashes(const std::wstring& path) {
         if (c == L'\\') c = L'/';
     }
     return out;
+}
+
+std::string ToNativePath(const std::wstring& path) {
+    return base::ToNarrow(ToForwardSlashes(path), base::ENCODING_ANSI);
 }
 
 std::wstring NormalizeFolder(const std::wstring& path) {

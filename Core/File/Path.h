@@ -32,6 +32,10 @@ std::wstring StripTrailingSlashes(const std::wstring& path);
 
 std::wstring ToForwardSlashes(const std::wstring& path);
 
+// The path as the system's file calls take it: forward slashes, in the
+// locale's narrow encoding.
+std::string ToNativePath(const std::wstring& path);
+
 // "\" becomes "/", trailing "/" are removed, then exactly one "/" is
 // appended; empty when nothing else remains.
 std::wstring NormalizeFolder(const std::wstring& path);

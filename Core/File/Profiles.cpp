@@ -18,8 +18,6 @@ constexpr const char* kProfileTag = "Profile";
 constexpr const char* kNameAttribute = "name";
 constexpr const char* kCurrentAttribute = "currentProfile";
 
-std::string Native(const std::wstring& path) { return base::ToNarrow(ToForwardSlashes(path), base::ENCODING_ANSI); }
-
 // The exit-time save runs after the log is gone; its failure then goes
 // unreported rather than bringing the log back.
 bool CanLog() { return !base::MainLog::WasDeleted(); }
@@ -47,7 +45,7 @@ void Profiles::StartOver() {
 
 void Profiles::SetAside(const std::wstring& path) {
     const std::wstring bad = path + L".bad";
-    const bool kept = std::rename(Native(path).c_str(), Native(bad).c_str()) == 0;
+    const bool kept = std::rename(ToNativePath(path).c_str(), ToNativePath(bad).c_str()) == 0;
     if (!CanLog()) return;
     if (kept) {
         QN_LOG(L"%s cannot be read; kept as %s, profiles start over\n").SetStyle(base::LogStyle(L"error")) % path %
@@ -176,9 +174,9 @@ QNResultEnum Profiles::Save() {
     written = written && stream->GetHandle().Sync() == QN_OK;
     written = written && stream->GetHandle().Close() == QN_OK;
     stream.reset();
-    if (written && std::rename(Native(temporary).c_str(), Native(path).c_str()) == 0) return QN_OK;
+    if (written && std::rename(ToNativePath(temporary).c_str(), ToNativePath(path).c_str()) == 0) return QN_OK;
 
-    std::remove(Native(temporary).c_str());
+    std::remove(ToNativePath(temporary).c_str());
     if (CanLog()) QN_LOG(L"%s cannot be saved\n").SetStyle(base::LogStyle(L"error")) % path;
     return QN_FAIL;
 }

@@ -119,8 +119,7 @@ void Layer::UpdateWorldTransformTree() {
 }
 
 void Layer::UpdateTransformsAround(bool subtree) {
-    if (mParent) mParent->UpdateWorldTransformUpward();
-    UpdateWorldTransform();
+    UpdateWorldTransformUpward();
     if (!subtree) return;
     for (Layer* child : mChildren) child->UpdateWorldTransformTree();
 }
@@ -146,8 +145,7 @@ void Layer::UpdateOpacityTree() {
 }
 
 void Layer::UpdateOpacityAround(bool subtree) {
-    if (mParent) mParent->UpdateOpacityUpward();
-    UpdateOpacity();
+    UpdateOpacityUpward();
     if (!subtree) return;
     for (Layer* child : mChildren) child->UpdateOpacityTree();
 }

@@ -474,14 +474,7 @@ QNResultEnum BMFont::DrawText(Graphics* graphics, VertexHook* hook, const std::w
             quad[1] = SVertex2D{x1, y0, 0.0f, 1.0f, diffuse, specular, u1, v0};
             quad[2] = SVertex2D{x1, y1, 0.0f, 1.0f, diffuse, specular, u1, v1};
             quad[3] = SVertex2D{x0, y1, 0.0f, 1.0f, diffuse, specular, u0, v1};
-            const auto s = static_cast<unsigned short>(vertexAllocation.first + written * 4);
-            unsigned short* at = indices + written * 6;
-            at[0] = s;
-            at[1] = static_cast<unsigned short>(s + 1);
-            at[2] = static_cast<unsigned short>(s + 2);
-            at[3] = s;
-            at[4] = static_cast<unsigned short>(s + 2);
-            at[5] = static_cast<unsigned short>(s + 3);
+            WriteQuadIndices(indices + written * 6, static_cast<unsigned short>(vertexAllocation.first + written * 4));
             ++written;
             --remaining;
             x += glyph->xAdvance + layout.letterSpacing + letterSlack;

@@ -188,4 +188,15 @@ inline IndexBufferCache* GetIndexCache(Render& render) {
     return static_cast<IndexBufferCache*>(render.GetIndexCacheBase());
 }
 
+// The six indices of a quad whose corners are the four vertices from first
+// on: the triangles (0, 1, 2) and (0, 2, 3).
+inline void WriteQuadIndices(unsigned short* at, unsigned short first) {
+    at[0] = first;
+    at[1] = static_cast<unsigned short>(first + 1);
+    at[2] = static_cast<unsigned short>(first + 2);
+    at[3] = first;
+    at[4] = static_cast<unsigned short>(first + 2);
+    at[5] = static_cast<unsigned short>(first + 3);
+}
+
 }  // namespace render

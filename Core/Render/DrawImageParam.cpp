@@ -56,10 +56,7 @@ QNResultEnum DrawImageParam::Draw(VertexHook* outer) {
     v[1] = SVertex2D{ox + w, oy, 0.0f, 1.0f, diffuse, specular, uR, vT};
     v[2] = SVertex2D{ox + w, oy + h, 0.0f, 1.0f, diffuse, specular, uR, vB};
     v[3] = SVertex2D{ox, oy + h, 0.0f, 1.0f, diffuse, specular, uL, vB};
-    const auto s = static_cast<unsigned short>(vertices.first);
-    const unsigned short quad[6] = {s, static_cast<unsigned short>(s + 1), static_cast<unsigned short>(s + 2),
-                                    s, static_cast<unsigned short>(s + 2), static_cast<unsigned short>(s + 3)};
-    for (int n = 0; n < 6; ++n) i[n] = quad[n];
+    WriteQuadIndices(i, static_cast<unsigned short>(vertices.first));
 
     const VertexFormat& format = GetVertexFormatOf<SVertex2D>();
     if ((r = image->MapUV(v, 4, 0, format))) return r;

@@ -158,10 +158,7 @@ DrawUntransformedParam<DrawCustomParam> Graphics::DrawRect(float x, float y, flo
     v[1] = SVertexGeom{x + width, y, 0.0f, color};
     v[2] = SVertexGeom{x + width, y + height, 0.0f, color};
     v[3] = SVertexGeom{x, y + height, 0.0f, color};
-    const auto s = static_cast<unsigned short>(vertices.first);
-    const unsigned short quad[6] = {s, static_cast<unsigned short>(s + 1), static_cast<unsigned short>(s + 2),
-                                    s, static_cast<unsigned short>(s + 2), static_cast<unsigned short>(s + 3)};
-    for (int n = 0; n < 6; ++n) i[n] = quad[n];
+    WriteQuadIndices(i, static_cast<unsigned short>(vertices.first));
     return DrawCustomIndexed(PRIMITIVE_TRIANGLE_LIST, v, vertices, indices, mGeometryShader);
 }
 

@@ -155,14 +155,7 @@ QNResultEnum ParticleEmitter::Draw(Graphics* graphics, VertexHook* outer, const 
                     const fx::ParticleCorner& corner = particle.corners[c];
                     v[4 * n + c] = SVertex2D{corner.x, corner.y, 0.0f, 1.0f, diffuse, specular, corner.u, corner.v};
                 }
-                const auto s = static_cast<unsigned short>(vertices.first + 4 * n);
-                unsigned short* quad = idx + 6 * n;
-                quad[0] = s;
-                quad[1] = static_cast<unsigned short>(s + 1);
-                quad[2] = static_cast<unsigned short>(s + 2);
-                quad[3] = s;
-                quad[4] = static_cast<unsigned short>(s + 2);
-                quad[5] = static_cast<unsigned short>(s + 3);
+                WriteQuadIndices(idx + 6 * n, static_cast<unsigned short>(vertices.first + 4 * n));
             }
 
             ExtendBox(outputs.boxBeforeHook, v, 4 * count);

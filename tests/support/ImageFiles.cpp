@@ -8,10 +8,6 @@ namespace support {
 
 namespace {
 
-std::string U16(uint32_t value) {
-    return std::string{static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
-}
-
 std::string U32BigEndian(uint32_t value) {
     std::string s(4, '\0');
     for (int i = 0; i < 4; ++i) s[i] = static_cast<char>((value >> (8 * (3 - i))) & 0xFF);

@@ -151,43 +151,6 @@ QNResultEnum NullShaderImpl::ReadVariables(base::Stream& stream) {
     return render::ShaderImpl::ReadVariables(stream);
 }
 
-NullVertexBuffer::NullVertexBuffer(NullRender* render, const render::VertexFormat& format, int count)
-    : render::VertexBufferImpl(render, format, count),
-      mShadow(static_cast<std::size_t>(count) * static_cast<std::size_t>(format.stride)) {}
-
-QNResultEnum NullVertexBuffer::Lock() {
-    if (IsLocked()) return QN_FAIL;
-    ++locks;
-    SetLockedData(mShadow.data());
-    return QN_OK;
-}
-
-QNResultEnum NullVertexBuffer::Unlock() {
-    if (!IsLocked()) return QN_FAIL;
-    // Only what was handed out reaches the device, as with the GL upload.
-    device.assign(mShadow.begin(), mShadow.begin() + static_cast<std::ptrdiff_t>(GetUsed()) * GetElementSize());
-    ClearLockedData();
-    return QN_OK;
-}
-
-NullIndexBuffer::NullIndexBuffer(NullRender* render, int indexSize, int count)
-    : render::IndexBufferImpl(render, indexSize, count),
-      mShadow(static_cast<std::size_t>(count) * static_cast<std::size_t>(indexSize)) {}
-
-QNResultEnum NullIndexBuffer::Lock() {
-    if (IsLocked()) return QN_FAIL;
-    ++locks;
-    SetLockedData(mShadow.data());
-    return QN_OK;
-}
-
-QNResultEnum NullIndexBuffer::Unlock() {
-    if (!IsLocked()) return QN_FAIL;
-    device.assign(mShadow.begin(), mShadow.begin() + static_cast<std::ptrdiff_t>(GetUsed()) * GetElementSize());
-    ClearLockedData();
-    return QN_OK;
-}
-
 NullTexture::NullTexture(NullRender* render) : render::Texture(render) {}
 
 QNResultEnum NullTexture::CreateFromImage(render::ImageData* data) {

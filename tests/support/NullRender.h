@@ -1,9 +1,11 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Core/Math/Color.h"
@@ -117,14 +119,34 @@ private:
 
 // A device buffer whose "device" copy is taken at Unlock from the locked
 // block, as the GL upload does: the replay sees what was written by then.
-class NullVertexBuffer : public render::VertexBufferImpl {
+// Impl is the vertex or index buffer base; the arguments after the render
+// are its own.
+template <typename Impl>
+class NullBuffer : public Impl {
 public:
-    NullVertexBuffer(NullRender* render, const render::VertexFormat& format, int count);
-    QNResultEnum Lock() override;
-    QNResultEnum Unlock() override;
+    template <typename... Args>
+    explicit NullBuffer(NullRender* render, Args&&... args)
+        : Impl(render, std::forward<Args>(args)...),
+          mShadow(static_cast<std::size_t>(this->GetElementCount()) *
+                  static_cast<std::size_t>(this->GetElementSize())) {}
+
+    QNResultEnum Lock() override {
+        if (this->IsLocked()) return QN_FAIL;
+        ++locks;
+        this->SetLockedData(mShadow.data());
+        return QN_OK;
+    }
+    QNResultEnum Unlock() override {
+        if (!this->IsLocked()) return QN_FAIL;
+        // Only what was handed out reaches the device, as with the GL upload.
+        device.assign(mShadow.begin(),
+                      mShadow.begin() + static_cast<std::ptrdiff_t>(this->GetUsed()) * this->GetElementSize());
+        this->ClearLockedData();
+        return QN_OK;
+    }
     QNResultEnum OnResetDevice() override { return QN_OK; }
     QNResultEnum OnLostDevice() override { return QN_OK; }
-    bool IsUnusable() const override { return !IsLocked(); }
+    bool IsUnusable() const override { return !this->IsLocked(); }
 
     std::vector<uint8_t> device;
     int locks = 0;
@@ -133,21 +155,8 @@ private:
     std::vector<uint8_t> mShadow;
 };
 
-class NullIndexBuffer : public render::IndexBufferImpl {
-public:
-    NullIndexBuffer(NullRender* render, int indexSize, int count);
-    QNResultEnum Lock() override;
-    QNResultEnum Unlock() override;
-    QNResultEnum OnResetDevice() override { return QN_OK; }
-    QNResultEnum OnLostDevice() override { return QN_OK; }
-    bool IsUnusable() const override { return !IsLocked(); }
-
-    std::vector<uint8_t> device;
-    int locks = 0;
-
-private:
-    std::vector<uint8_t> mShadow;
-};
+using NullVertexBuffer = NullBuffer<render::VertexBufferImpl>;
+using NullIndexBuffer = NullBuffer<render::IndexBufferImpl>;
 
 // A texture made from a decoded image, a render target or a dynamic texture,
 // with level 0's pixels kept as ARGB words when they are words.

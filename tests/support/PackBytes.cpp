@@ -2,9 +2,19 @@
 
 namespace support {
 
+std::string U16(uint32_t value) {
+    return std::string{static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
+}
+
 std::string U32(uint32_t value) {
     std::string s(4, '\0');
     for (int i = 0; i < 4; ++i) s[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    return s;
+}
+
+std::string Words(const std::vector<uint32_t>& values) {
+    std::string s;
+    for (uint32_t value : values) s += U32(value);
     return s;
 }
 

@@ -10,11 +10,8 @@ namespace support {
 
 Painter::Painter(render::Render& render)
     : render(render), shader(render.GetShaderTexturedMult().Get()), projection(&render.GetProjection()) {
-    state.scaleX = render.GetScreenScaleX();
-    state.scaleY = render.GetScreenScaleY();
-    state.offsetX = render.GetScreenOffsetX();
-    state.offsetY = render.GetScreenOffsetY();
     state.blendMode = render::BLEND_ALPHA;
+    SetTarget(nullptr);
 }
 
 void Painter::SetTarget(render::Image* target) {
@@ -64,10 +61,7 @@ QNResultEnum Painter::DrawImage(render::Image* image, float x, float y) {
                                  corners[n][2], corners[n][3]};
     }
     if (QNResultEnum r = image->MapUV(v, 4, 0, render::GetVertexFormatOf<render::SVertex2D>())) return r;
-    const auto s = static_cast<unsigned short>(va.first);
-    const unsigned short quad[6] = {s, static_cast<unsigned short>(s + 1), static_cast<unsigned short>(s + 2),
-                                    s, static_cast<unsigned short>(s + 2), static_cast<unsigned short>(s + 3)};
-    for (int n = 0; n < 6; ++n) i[n] = quad[n];
+    render::WriteQuadIndices(i, static_cast<unsigned short>(va.first));
 
     state.vertexBuffer = va.buffer->GetImpl();
     state.indexBuffer = ia.buffer->GetImpl();
@@ -93,10 +87,7 @@ QNResultEnum Painter::DrawRect(float x, float y, float width, float height) {
     v[1] = render::SVertexGeom{x + width - 0.5f, y - 0.5f, 0.0f, diffuse};
     v[2] = render::SVertexGeom{x + width - 0.5f, y + height - 0.5f, 0.0f, diffuse};
     v[3] = render::SVertexGeom{x - 0.5f, y + height - 0.5f, 0.0f, diffuse};
-    const auto s = static_cast<unsigned short>(va.first);
-    const unsigned short quad[6] = {s, static_cast<unsigned short>(s + 1), static_cast<unsigned short>(s + 2),
-                                    s, static_cast<unsigned short>(s + 2), static_cast<unsigned short>(s + 3)};
-    for (int n = 0; n < 6; ++n) i[n] = quad[n];
+    render::WriteQuadIndices(i, static_cast<unsigned short>(va.first));
     state.vertexBuffer = va.buffer->GetImpl();
     state.indexBuffer = ia.buffer->GetImpl();
     if (QNResultEnum r = Commit(geometry)) return r;

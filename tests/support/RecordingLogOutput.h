@@ -19,4 +19,15 @@ private:
     std::shared_ptr<std::vector<std::wstring>> mTexts;
 };
 
+// The main log keeps its outputs for the life of the process, so a program's
+// fixtures share one recorder, added at the first call; each test empties it.
+inline std::shared_ptr<std::vector<std::wstring>> SharedMainLogTexts() {
+    static std::shared_ptr<std::vector<std::wstring>> texts = [] {
+        auto list = std::make_shared<std::vector<std::wstring>>();
+        base::MainLog::Get().AddOutput(new RecordingLogOutput(list));
+        return list;
+    }();
+    return texts;
+}
+
 }  // namespace support

@@ -11,6 +11,7 @@
 #include "Core/Base/Strings.h"
 #include "Core/File/FileManager.h"
 #include "support/ScopedCurrentFolder.h"
+#include "support/StreamText.h"
 #include "support/TempFolder.h"
 #include "tools/datacheck/DataCheck.h"
 #include "tools/pack/PackWriter.h"
@@ -79,9 +80,7 @@ TEST_F(DataSetTest, ThePackServesEveryFileWithTheFolderBytes) {
     // A game folder with the pack only, so nothing can come from loose files.
     support::TempFolder packed;
     std::string error;
-    ASSERT_EQ(tools::WritePack(base::ToWide(game + "data", base::ENCODING_UTF8),
-                               base::ToWide(packed.Path() + "data.dat", base::ENCODING_UTF8), error),
-              QN_OK)
+    ASSERT_EQ(tools::WritePack(base::ToWide(game + "data", base::ENCODING_UTF8), PackPath(packed), error), QN_OK)
         << error;
     support::ScopedCurrentFolder cwd(packed.Path());
     file::FileManager* files = file::FileManager::Instance();
@@ -102,9 +101,7 @@ TEST_F(DataSetTest, ThePackServesEveryFileWithTheFolderBytes) {
         EXPECT_TRUE(info->packed) << name;
         std::unique_ptr<base::Stream> stream(info->Open());
         ASSERT_TRUE(stream) << name;
-        std::string bytes(stream->GetSize(), '\0');
-        bytes.resize(stream->Read(bytes.data(), static_cast<uint32_t>(bytes.size())));
-        EXPECT_TRUE(bytes == support::ReadFileBytes(game + "data/" + name)) << name << " differs in the pack";
+        EXPECT_TRUE(support::ReadAll(*stream) == support::ReadFileBytes(game + "data/" + name)) << name << " differs in the pack";
     }
 }
 
@@ -119,9 +116,7 @@ TEST_F(DataSetTest, TheDataCheckPassesOnTheFolderAndOnThePack) {
     }
     support::TempFolder packed;
     std::string error;
-    ASSERT_EQ(tools::WritePack(base::ToWide(game + "data", base::ENCODING_UTF8),
-                               base::ToWide(packed.Path() + "data.dat", base::ENCODING_UTF8), error),
-              QN_OK)
+    ASSERT_EQ(tools::WritePack(base::ToWide(game + "data", base::ENCODING_UTF8), PackPath(packed), error), QN_OK)
         << error;
     support::ScopedCurrentFolder cwd(packed.Path());
     file::FileManager::Instance()->mounts = {{L"data/", PackPath(packed)}};

@@ -10,6 +10,7 @@
 #include "Core/File/FileManager.h"
 #include "support/PackBytes.h"
 #include "support/ScopedCurrentFolder.h"
+#include "support/StreamText.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -51,9 +52,7 @@ TEST_F(PackWriterTest, PacksATreeByteExactAndTheFileManagerReadsItBack) {
         EXPECT_TRUE(info->packed);
         std::unique_ptr<base::Stream> stream(info->Open());
         ASSERT_TRUE(stream);
-        std::string read(stream->GetSize(), '\0');
-        read.resize(stream->Read(read.data(), static_cast<uint32_t>(read.size())));
-        EXPECT_EQ(read, bytes) << name;
+        EXPECT_EQ(support::ReadAll(*stream), bytes) << name;
     }
     EXPECT_FALSE(disk.FileExists(L"data/Font/24.fnt"));
 }

@@ -16,7 +16,7 @@ namespace {
 
 QNResultEnum Fail(std::string& error, const std::string& message, const std::wstring& packPath) {
     error = message;
-    std::remove(base::ToNarrow(packPath, 2).c_str());
+    std::remove(file::ToNativePath(packPath).c_str());
     return QN_FAIL;
 }
 

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 
-#include "Core/Base/Strings.h"
 #include "Core/File/Path.h"
 
 namespace file {
@@ -30,7 +29,7 @@ QNResultEnum FileHandlePosix::Open(const std::wstring& path, int access, int dis
         case kOpenExisting: break;
         default: return QN_FAIL;
     }
-    const std::string native = base::ToNarrow(ToForwardSlashes(path), 2);
+    const std::string native = ToNativePath(path);
     int fd;
     do {
         fd = ::open(native.c_str(), flags, 0644);

@@ -12,8 +12,6 @@ namespace file {
 
 namespace {
 
-std::string Native(const std::wstring& path) { return base::ToNarrow(ToForwardSlashes(path), 2); }
-
 enum class Kind { Missing, File, Folder, Other };
 
 // Symbolic links are followed for files and folders alike, as the data
@@ -63,7 +61,7 @@ base::StreamCreator* FileManagerPosix::CreateStreamCreator(const std::wstring& p
 QNResultEnum FileManagerPosix::EnumerateFilesImpl(const std::wstring& root, const std::wstring& folder,
                                                   const std::wstring& sub, std::vector<std::wstring>& out,
                                                   bool recursive, bool relative) {
-    const std::string base = Native(folder + sub);
+    const std::string base = ToNativePath(folder + sub);
     for (const std::string& narrowName : ListFolder(base)) {
         const std::string native = base + narrowName;
         const std::wstring name = base::ToWide(narrowName, 2);
@@ -81,7 +79,7 @@ QNResultEnum FileManagerPosix::EnumerateFilesImpl(const std::wstring& root, cons
 QNResultEnum FileManagerPosix::EnumerateFoldersImpl(const std::wstring& root, const std::wstring& folder,
                                                     const std::wstring& sub, std::vector<std::wstring>& out,
                                                     bool relative) {
-    const std::string base = Native(folder + sub);
+    const std::string base = ToNativePath(folder + sub);
     for (const std::string& narrowName : ListFolder(base)) {
         if (KindOf(base + narrowName) != Kind::Folder) continue;
         const std::wstring name = base::ToWide(narrowName, 2);
@@ -92,9 +90,9 @@ QNResultEnum FileManagerPosix::EnumerateFoldersImpl(const std::wstring& root, co
 
 bool FileManagerPosix::FileExistsImpl(const std::wstring& path, const wchar_t* const* extensions, uint32_t count,
                                       uint32_t* matched) {
-    if (!extensions || count == 0) return KindOf(Native(path)) == Kind::File;
+    if (!extensions || count == 0) return KindOf(ToNativePath(path)) == Kind::File;
     for (uint32_t i = 0; i < count; ++i) {
-        if (KindOf(Native(path + extensions[i])) == Kind::File) {
+        if (KindOf(ToNativePath(path + extensions[i])) == Kind::File) {
             if (matched) *matched = i;
             return true;
         }
@@ -105,19 +103,19 @@ bool FileManagerPosix::FileExistsImpl(const std::wstring& path, const wchar_t* c
 bool FileManagerPosix::FolderExistsImpl(const std::wstring& path) {
     // Linux finds "dir/" as well; the engine's rule is that it is not found.
     if (path.empty() || path.back() == L'/' || path.back() == L'\\') return false;
-    return KindOf(Native(path)) == Kind::Folder;
+    return KindOf(ToNativePath(path)) == Kind::Folder;
 }
 
 QNResultEnum FileManagerPosix::SetCurrentDirectory(const std::wstring& path) {
-    return ::chdir(Native(path).c_str()) == 0 ? QN_OK : QN_FAIL;
+    return ::chdir(ToNativePath(path).c_str()) == 0 ? QN_OK : QN_FAIL;
 }
 
 QNResultEnum FileManagerPosix::DeleteFile(const std::wstring& path) {
-    return ::unlink(Native(path).c_str()) == 0 ? QN_OK : QN_FAIL;
+    return ::unlink(ToNativePath(path).c_str()) == 0 ? QN_OK : QN_FAIL;
 }
 
 QNResultEnum FileManagerPosix::CreateDirectory(const std::wstring& path) {
-    return ::mkdir(Native(path).c_str(), 0755) == 0 ? QN_OK : QN_FAIL;
+    return ::mkdir(ToNativePath(path).c_str(), 0755) == 0 ? QN_OK : QN_FAIL;
 }
 
 }  // namespace file

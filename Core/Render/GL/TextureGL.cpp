@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include "Core/Base/Stream.h"
 #include "Core/File/ImageDataDDS.h"
 #include "Core/Render/GL/GLCheck.h"
 
@@ -58,8 +59,8 @@ uint32_t Mix(uint32_t a, uint32_t b, uint32_t wa, uint32_t wb) {
 // The four RGB colours of a colour block; threeColour gives the DXT1 mode
 // whose fourth entry is transparent black.
 void BlockColours(const uint8_t* block, bool& threeColour, uint32_t colours[4], bool allowThreeColour) {
-    const uint32_t c0 = block[0] | uint32_t(block[1]) << 8;
-    const uint32_t c1 = block[2] | uint32_t(block[3]) << 8;
+    const uint32_t c0 = base::LoadU16(block);
+    const uint32_t c1 = base::LoadU16(block + 2);
     colours[0] = Expand565(c0);
     colours[1] = Expand565(c1);
     threeColour = allowThreeColour && c0 <= c1;

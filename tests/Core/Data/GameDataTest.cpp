@@ -6,7 +6,6 @@
 #include <clocale>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -48,11 +47,6 @@ const char* const kBook = R"(<?xml version="1.0" encoding="utf-8"?>
 </Data>
 )";
 
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 template <class T>
 std::unique_ptr<T> Own(T* object) {
     return std::unique_ptr<T>(object);
@@ -66,7 +60,7 @@ protected:
 
     void SetUp() override {
         file::FileManager::Instance()->mounts.clear();
-        WriteFile(folder.Path() + "data/book.xml", kBook);
+        support::WriteFileBytes(folder.Path() + "data/book.xml", kBook);
     }
 
     std::unique_ptr<data::GameData> LoadBook() {
@@ -297,14 +291,14 @@ TEST_F(GameDataTest, UnreadableFilesGiveOneAndNoBook) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove(folder.Path() + "data/bad.xml");
-        if (c.bytes) WriteFile(folder.Path() + "data/bad.xml", c.bytes);
+        if (c.bytes) support::WriteFileBytes(folder.Path() + "data/bad.xml", c.bytes);
         data::GameData* book = reinterpret_cast<data::GameData*>(1);
         EXPECT_EQ(data::LoadGameData(L"bad", book), QN_FAIL);
         EXPECT_EQ(book, nullptr);
     }
 
     // Well-formed but without "Data": a book with no sheets.
-    WriteFile(folder.Path() + "data/bad.xml", "<Foo><DataSheet id=\"levels\"/></Foo>");
+    support::WriteFileBytes(folder.Path() + "data/bad.xml", "<Foo><DataSheet id=\"levels\"/></Foo>");
     data::GameData* book = nullptr;
     ASSERT_EQ(data::LoadGameData(L"bad", book), QN_OK);
     auto foo = Own(book);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,11 +17,6 @@
 #include "support/TempFolder.h"
 
 namespace {
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // A pack as the writer makes it: the directory, then the contents in entry
 // order.
@@ -78,10 +72,10 @@ unsigned ReadMoves(const wchar_t* bookName, QNResultEnum& result) {
 TEST(PackedData, LanguageAndSheetsComeFromTheMountedPackAndShortEntriesFail) {
     support::TempFolder folder;
     support::ScopedCurrentFolder cwd(folder.Path());
-    WriteFile(folder.Path() + "data/en_lang.xml", LanguageFile("loose"));
-    WriteFile(folder.Path() + "data/levels.xml", Book("10"));
-    WriteFile(folder.Path() + "data/zz_cut.xml", Book("11"));
-    WriteFile(folder.Path() + "more/cut_lang.xml", LanguageFile("loose cut"));
+    support::WriteFileBytes(folder.Path() + "data/en_lang.xml", LanguageFile("loose"));
+    support::WriteFileBytes(folder.Path() + "data/levels.xml", Book("10"));
+    support::WriteFileBytes(folder.Path() + "data/zz_cut.xml", Book("11"));
+    support::WriteFileBytes(folder.Path() + "more/cut_lang.xml", LanguageFile("loose cut"));
 
     const std::string padding(16, ' ');
     WritePack(folder.Path() + "data.dat", {{L"en_lang.xml", LanguageFile("packed")},

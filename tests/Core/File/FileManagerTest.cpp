@@ -2,39 +2,25 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <memory>
 
 #include "Core/Base/Stream.h"
 #include "Core/Base/Strings.h"
 #include "Core/File/Path.h"
+#include "DataFolderFixture.h"
 #include "support/PackBytes.h"
-#include "support/ScopedCurrentFolder.h"
+#include "support/Sorted.h"
 #include "support/StreamText.h"
 #include "support/TempFolder.h"
 
 using support::ReadAll;
+using support::Sorted;
 
 namespace {
 
-
-std::vector<std::wstring> Sorted(std::vector<std::wstring> v) {
-    std::sort(v.begin(), v.end());
-    return v;
-}
-
-// A scratch data folder as the current folder, with "data/" mounted on
-// "data.dat" for the test's duration.
-class FileManagerTest : public ::testing::Test {
+class FileManagerTest : public filetest::DataFolderTest {
 protected:
-    support::TempFolder folder;
-    support::ScopedCurrentFolder cwd{folder.Path()};
-    file::FileManagerPosix disk;
-
-    void SetUp() override { file::FileManager::Instance()->mounts = {{L"data/", L"data.dat"}}; }
-    void TearDown() override { file::FileManager::Instance()->mounts.clear(); }
-
     void Write(const std::string& path, const std::string& bytes) { support::WriteFileBytes(folder.Path() + path, bytes); }
 };
 

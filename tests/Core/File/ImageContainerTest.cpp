@@ -18,9 +18,9 @@
 #include "Core/File/ImageLoader.h"
 #include "Core/File/PsdFile.h"
 #include "Core/File/PsdFolder.h"
+#include "DataFolderFixture.h"
 #include "support/ImageFiles.h"
 #include "support/PackBytes.h"
-#include "support/ScopedCurrentFolder.h"
 #include "support/StreamText.h"
 #include "support/TempFolder.h"
 
@@ -34,17 +34,8 @@ std::string LayersXml(const std::string& layers) {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Layers>\n" + layers + "</Layers>\n";
 }
 
-// A scratch data folder as the current folder, with "data/" mounted on
-// "data.dat" (used only while that file exists).
-class ImageContainerTest : public ::testing::Test {
+class ImageContainerTest : public filetest::DataFolderTest {
 protected:
-    support::TempFolder folder;
-    support::ScopedCurrentFolder cwd{folder.Path()};
-    file::FileManagerPosix disk;
-
-    void SetUp() override { file::FileManager::Instance()->mounts = {{L"data/", L"data.dat"}}; }
-    void TearDown() override { file::FileManager::Instance()->mounts.clear(); }
-
     void WriteLoose(const Files& files) {
         for (const auto& [path, bytes] : files) support::WriteFileBytes(folder.Path() + "data/" + path, bytes);
     }

@@ -19,6 +19,7 @@
 namespace {
 
 using render::ImageData;
+using support::Words;
 
 constexpr uint32_t kSentinel = 0x5EC7E1u;
 
@@ -81,14 +82,8 @@ base::ImageInfo InMemory(int width, int height) {
     return base::ImageInfo(L"layer", math::IntRect{0, 0, width, height}, 255, 0, true, true, 1.0f);
 }
 
-std::string Words(const std::vector<uint32_t>& words) {
-    std::string out;
-    for (uint32_t w : words) out += support::U32(w);
-    return out;
-}
-
 std::string DxtBlock1(uint16_t c0, uint16_t c1, const std::vector<int>& indices) {
-    std::string block = std::string{char(c0 & 0xFF), char(c0 >> 8), char(c1 & 0xFF), char(c1 >> 8)};
+    std::string block = support::U16(c0) + support::U16(c1);
     for (int row = 0; row < 4; ++row) {
         uint8_t byte = 0;
         for (int x = 0; x < 4; ++x) byte |= uint8_t(indices[size_t(row * 4 + x)] << (2 * x));

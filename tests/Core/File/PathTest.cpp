@@ -46,3 +46,8 @@ TEST(Path, NameExtensionAndDriveFunctions) {
     EXPECT_TRUE(file::HasUtf8Signature("\xEF\xBB\xBFx"));
     EXPECT_FALSE(file::HasUtf8Signature("\xEF\xBB"));
 }
+
+TEST(Path, ToNativePathGivesNarrowBytesWithForwardSlashes) {
+    EXPECT_EQ(file::ToNativePath(L"data\\gui/main_menu\\layers.xml"), "data/gui/main_menu/layers.xml");
+    EXPECT_EQ(file::ToNativePath(L""), "");
+}

@@ -2,25 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <memory>
 
 #include "Core/Base/Stream.h"
 #include "Core/File/FileManager.h"
 #include "support/ScopedCurrentFolder.h"
+#include "support/Sorted.h"
 #include "support/StreamText.h"
 #include "support/TempFolder.h"
 
 using support::ReadAll;
+using support::Sorted;
 
 namespace {
-
-
-std::vector<std::wstring> Sorted(std::vector<std::wstring> v) {
-    std::sort(v.begin(), v.end());
-    return v;
-}
 
 // A per-user folder beside a different current folder holding decoys with
 // the same names, so a path that misses the root finds the wrong file.

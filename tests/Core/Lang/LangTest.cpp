@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -45,11 +44,6 @@ const char* const kLanguageFile = R"(<?xml version="1.0" encoding="utf-8"?>
 </Lang>
 )";
 
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 // The singleton with a scratch data folder as the current folder; the
 // not-found text is put back so that tests stay independent.
 class LangTest : public ::testing::Test {
@@ -67,7 +61,7 @@ protected:
 }  // namespace
 
 TEST_F(LangTest, LooksUpFirstSectionThenFirstExactIdAndExpandsBackslashN) {
-    WriteFile(folder.Path() + "data/en_lang.xml", kLanguageFile);
+    support::WriteFileBytes(folder.Path() + "data/en_lang.xml", kLanguageFile);
     lang::Lang* table = lang::Lang::Instance();
     EXPECT_EQ(table->GetNotFoundText(), L"???");
     table->Load(L"data/en_lang.xml");
@@ -129,12 +123,12 @@ TEST_F(LangTest, UnusableFilesAnswerTheNotFoundTextAndAreLoggedOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteFile(folder.Path() + "data/en_lang.xml", kLanguageFile);
+        support::WriteFileBytes(folder.Path() + "data/en_lang.xml", kLanguageFile);
         table->Load(L"data/en_lang.xml");
         ASSERT_EQ(table->GetString(L"Window", L"Caption"), L"Quenzar");
 
         std::filesystem::remove(folder.Path() + "data/en_lang.xml");
-        if (c.bytes) WriteFile(folder.Path() + "data/en_lang.xml", *c.bytes);
+        if (c.bytes) support::WriteFileBytes(folder.Path() + "data/en_lang.xml", *c.bytes);
         const std::size_t logged = log->size();
         table->Load(L"data/en_lang.xml");
         // The previous table is gone, and look-ups add nothing to the log.

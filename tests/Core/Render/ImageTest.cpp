@@ -12,72 +12,28 @@
 #include "Core/Render/VertexFormat.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Core/Resource/ResourceTexture.h"
+#include "support/ImageFiles.h"
 #include "support/NullRender.h"
+#include "support/PackBytes.h"
 #include "support/Painter.h"
 #include "support/ScopedCurrentFolder.h"
 #include "support/TempFolder.h"
 
 namespace {
 
-void PutU32(std::string& bytes, std::size_t at, uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
-}
-
-// A DDS header: 32-bit A8R8G8B8 pixels without a four-character code,
-// else the DXT blocks it names.
-std::string DdsHeader(int width, int height, int levels, const char* fourCC = nullptr) {
-    std::string bytes(128, '\0');
-    bytes.replace(0, 4, "DDS ");
-    PutU32(bytes, 4, 124);
-    PutU32(bytes, 8, levels > 1 ? 0x2100F : 0x100F);  // caps, height, width, pitch, pixel format
-    PutU32(bytes, 12, static_cast<uint32_t>(height));
-    PutU32(bytes, 16, static_cast<uint32_t>(width));
-    PutU32(bytes, 20, static_cast<uint32_t>(width) * 4);
-    PutU32(bytes, 28, static_cast<uint32_t>(levels));
-    PutU32(bytes, 76, 32);
-    if (fourCC) {
-        PutU32(bytes, 80, 0x4);
-        bytes.replace(84, 4, fourCC);
-    } else {
-        PutU32(bytes, 80, 0x41);  // RGB with alpha
-        PutU32(bytes, 88, 32);
-        PutU32(bytes, 92, 0x00FF0000u);
-        PutU32(bytes, 96, 0x0000FF00u);
-        PutU32(bytes, 100, 0x000000FFu);
-        PutU32(bytes, 104, 0xFF000000u);
-    }
-    PutU32(bytes, 108, levels > 1 ? 0x401008 : 0x1000);
-    return bytes;
-}
-
 // An uncompressed 32-bit DDS file, rows from the top, pixels 0xAARRGGBB;
 // with levels, the pixels hold every level one after the other.
 std::string DdsBytes(int width, int height, const std::vector<uint32_t>& argb, int levels = 1) {
-    std::string bytes = DdsHeader(width, height, levels);
-    for (uint32_t pixel : argb) {
-        std::string word(4, '\0');
-        PutU32(word, 0, pixel);
-        bytes += word;
-    }
-    return bytes;
+    return support::DdsBytes(static_cast<uint32_t>(width), static_cast<uint32_t>(height),
+                             static_cast<uint32_t>(levels), support::DdsFormat{}, support::Words(argb));
 }
 
-// An uncompressed 32-bit TGA file, rows from the top, pixels 0xAARRGGBB.
-std::string TgaBytes(int width, int height, const std::vector<uint32_t>& argb) {
-    std::string bytes(18, '\0');
-    bytes[2] = 2;  // true colour
-    bytes[12] = static_cast<char>(width & 0xFF);
-    bytes[13] = static_cast<char>(width >> 8);
-    bytes[14] = static_cast<char>(height & 0xFF);
-    bytes[15] = static_cast<char>(height >> 8);
-    bytes[16] = 32;
-    bytes[17] = 0x28;  // top-left origin, 8 alpha bits
-    for (uint32_t pixel : argb) {
-        std::string word(4, '\0');
-        PutU32(word, 0, pixel);  // B, G, R, A in memory
-        bytes += word;
-    }
-    return bytes;
+// A DDS header naming DXT blocks, which the caller appends.
+std::string DxtHeader(int width, int height, int levels, const char* fourCC) {
+    support::DdsFormat format;
+    format.fourCC = fourCC;
+    return support::DdsBytes(static_cast<uint32_t>(width), static_cast<uint32_t>(height),
+                             static_cast<uint32_t>(levels), format, "");
 }
 
 constexpr uint32_t kOpaque = 0xFF336699u;
@@ -250,8 +206,8 @@ TEST_F(ImageTest, AtlasRegionMapsUVsAndHitsIntoItsAtlas) {
 
 TEST_F(ImageTest, LookupTriesTheExtensionsInOrderAndHintsTheDecoder) {
     Write("x.dds", DdsBytes(1, 1, {kOpaque}));
-    Write("x.tga", TgaBytes(2, 1, {kOpaque, kOpaque}));
-    Write("y.tga", TgaBytes(3, 1, {kOpaque, kClear, kOpaque}));
+    Write("x.tga", support::TgaBytes(2, 1, {kOpaque, kOpaque}, false));
+    Write("y.tga", support::TgaBytes(3, 1, {kOpaque, kClear, kOpaque}, false));
     auto x = Create(L"x");
     ASSERT_TRUE(x);
     EXPECT_EQ(x->GetWidth(), 1) << "x.dds comes before x.tga";
@@ -300,9 +256,9 @@ TEST_F(ImageTest, EveryLevelReachesTheTextureWithItsOwnSize) {
     };
     const Case cases[] = {
         {"mipmapped 32-bit", DdsBytes(4, 2, std::vector<uint32_t>(8 + 2 + 1, kOpaque), 3), {32, 8, 4}, 0, true, true},
-        {"DXT1", DdsHeader(8, 4, 1, "DXT1") + dxt1Opaque + dxt1Opaque, {16}, 1, true, true},
-        {"DXT3", DdsHeader(4, 4, 1, "DXT3") + dxt3, {16}, 2, false, true},
-        {"DXT5 with levels", DdsHeader(4, 4, 3, "DXT5") + dxt5 + dxt5 + dxt5, {16, 16, 16}, 3, true, true},
+        {"DXT1", DxtHeader(8, 4, 1, "DXT1") + dxt1Opaque + dxt1Opaque, {16}, 1, true, true},
+        {"DXT3", DxtHeader(4, 4, 1, "DXT3") + dxt3, {16}, 2, false, true},
+        {"DXT5 with levels", DxtHeader(4, 4, 3, "DXT5") + dxt5 + dxt5 + dxt5, {16, 16, 16}, 3, true, true},
     };
     int n = 0;
     for (const Case& c : cases) {

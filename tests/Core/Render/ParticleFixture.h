@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "Core/Base/Log.h"
 #include "Core/Base/Singletone.h"
 #include "Core/Render/ParticleEmitter.h"
 #include "Core/Render/ParticleSystem.h"
@@ -72,17 +71,6 @@ inline std::string SampleText() {
     return writer.ToString();
 }
 
-// The log keeps its outputs for the life of the process: one recorder for
-// every test, emptied by each.
-inline std::shared_ptr<std::vector<std::wstring>> SharedLog() {
-    static std::shared_ptr<std::vector<std::wstring>> texts = [] {
-        auto list = std::make_shared<std::vector<std::wstring>>();
-        base::MainLog::Get().AddOutput(new support::RecordingLogOutput(list));
-        return list;
-    }();
-    return texts;
-}
-
 // The corners of every quad of a draw: top-left, top-right, bottom-right,
 // bottom-left as the indices s, s+1, s+2, s, s+2, s+3 pick them.
 inline std::vector<std::array<support::NullVertex, 4>> Quads(const support::NullDraw& draw) {
@@ -126,7 +114,7 @@ protected:
         return false;
     }
 
-    std::shared_ptr<std::vector<std::wstring>> log = SharedLog();
+    std::shared_ptr<std::vector<std::wstring>> log = support::SharedMainLogTexts();
     support::TempFolder folder;
     support::ScopedCurrentFolder cwd{folder.Path()};
     support::NullRender render;

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Core/Base/Log.h"
 #include "Core/Base/Stream.h"
 #include "Core/File/ImageDataDDS.h"
 #include "Core/Render/BufferDoubleCache.h"
@@ -14,31 +13,10 @@
 #include "Core/Render/Shader.h"
 #include "Core/Render/Texture.h"
 #include "support/ImageFiles.h"
+#include "support/PackBytes.h"
 #include "support/RecordingLogOutput.h"
 
 namespace gltest {
-
-namespace {
-
-// The log keeps its outputs for the life of the process: one recorder for
-// every test, emptied by each.
-std::shared_ptr<std::vector<std::wstring>> SharedLog() {
-    static std::shared_ptr<std::vector<std::wstring>> texts = [] {
-        auto list = std::make_shared<std::vector<std::wstring>>();
-        base::MainLog::Get().AddOutput(new support::RecordingLogOutput(list));
-        return list;
-    }();
-    return texts;
-}
-
-std::string Words(const std::vector<uint32_t>& argb) {
-    std::string bytes;
-    for (uint32_t word : argb)
-        for (int i = 0; i < 4; ++i) bytes += static_cast<char>((word >> (8 * i)) & 0xFF);
-    return bytes;
-}
-
-}  // namespace
 
 ::testing::AssertionResult Near(uint32_t a, uint32_t b, int tolerance) {
     for (int shift = 0; shift < 32; shift += 8) {
@@ -66,7 +44,7 @@ RenderGLTest::RenderGLTest()
 RenderGLTest::~RenderGLTest() = default;
 
 void RenderGLTest::Start(bool windowed, int width, int height) {
-    log = SharedLog();
+    log = support::SharedMainLogTexts();
     log->clear();
     ASSERT_EQ(window.Create(0, 0, width, height, width, height, true, L"RenderGL test"), QN_OK)
         << "no window could be opened";
@@ -105,7 +83,7 @@ std::unique_ptr<render::Image> RenderGLTest::MakeDdsImage(const std::string& dds
 
 std::unique_ptr<render::Image> RenderGLTest::MakeImage(int width, int height, const std::vector<uint32_t>& argb) {
     return MakeDdsImage(support::DdsBytes(static_cast<uint32_t>(width), static_cast<uint32_t>(height), 1,
-                                          support::DdsFormat{}, Words(argb)));
+                                          support::DdsFormat{}, support::Words(argb)));
 }
 
 std::unique_ptr<render::Image> RenderGLTest::MakeTarget(int width, int height) {

@@ -9,6 +9,7 @@
 #include "Core/Render/ShaderTextured.h"
 #include "RenderGLFixture.h"
 #include "support/ImageFiles.h"
+#include "support/PackBytes.h"
 
 namespace {
 
@@ -103,14 +104,8 @@ INSTANTIATE_TEST_SUITE_P(RenderGL, Dxt1Paths, ::testing::Values(false, true),
 TEST_F(RenderGLTest, EveryMipLevelIsUploadedAndSampledWhenMinified) {
     ASSERT_NO_FATAL_FAILURE(Start());
     // 4 x 4 red, 2 x 2 green, 1 x 1 blue.
-    std::string words;
-    auto put = [&](uint32_t argb, int count) {
-        for (int i = 0; i < count; ++i)
-            for (int b = 0; b < 4; ++b) words += static_cast<char>((argb >> (8 * b)) & 0xFF);
-    };
-    put(kRed, 16);
-    put(kGreen, 4);
-    put(kBlue, 1);
+    const std::string words = support::Words(std::vector<uint32_t>(16, kRed)) +
+                              support::Words(std::vector<uint32_t>(4, kGreen)) + support::Words({kBlue});
     auto image = MakeDdsImage(support::DdsBytes(4, 4, 3, support::DdsFormat{}, words));
     ASSERT_TRUE(image);
     EXPECT_EQ(static_cast<render::TextureGL*>(image->GetTexture())->GetLevelCount(), 3);
