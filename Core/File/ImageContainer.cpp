@@ -25,4 +25,16 @@ const wchar_t* const* GetImageExtensions() { return kImageExtensions; }
 
 uint32_t GetImageExtensionCount() { return sizeof(kImageExtensions) / sizeof(kImageExtensions[0]); }
 
+const base::ImageInfo* ImageContainer::GetImageInfo(const std::wstring& name) {
+    auto it = mImages.find(name);
+    return it == mImages.end() ? nullptr : &it->second;
+}
+
+const base::ImageInfo* ImageContainer::GetImageInfoAt(int i) {
+    if (i < 0 || i >= GetImageCount()) return nullptr;
+    return mLoadOrder[static_cast<size_t>(i)];
+}
+
+int ImageContainer::GetImageCount() { return static_cast<int>(mLoadOrder.size()); }
+
 }  // namespace file

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "Core/Base/Result.h"
 #include "Core/File/Container.h"
+#include "Core/File/ImageInfo.h"
 
 namespace base {
 class ImageInfo;
@@ -36,10 +38,10 @@ public:
     virtual ImageFileInfo* GetImageFileInfo(const std::wstring& name, const wchar_t* const* extensions, uint32_t count,
                                             uint32_t* matched) = 0;
     // Exact look-up; the description is owned by the container.
-    virtual const base::ImageInfo* GetImageInfo(const std::wstring& name) = 0;
+    virtual const base::ImageInfo* GetImageInfo(const std::wstring& name);
     // The i-th image in load order; null when i is not below the count.
-    virtual const base::ImageInfo* GetImageInfoAt(int i) = 0;
-    virtual int GetImageCount() = 0;
+    virtual const base::ImageInfo* GetImageInfoAt(int i);
+    virtual int GetImageCount();
     virtual QNResultEnum EnumerateImages(const std::wstring& prefix, bool recursive, std::vector<std::wstring>& out,
                                          bool relative) = 0;
     virtual QNResultEnum EnumerateGroups(const std::wstring& prefix, std::vector<std::wstring>& out, bool relative) = 0;
@@ -53,6 +55,9 @@ public:
 protected:
     std::wstring mName;
     Container* mParent;
+    // The images by exact name, and the same in load order.
+    std::map<std::wstring, base::ImageInfo> mImages;
+    std::vector<const base::ImageInfo*> mLoadOrder;
 };
 
 // The extensions an image file is looked for with, in this order; ""

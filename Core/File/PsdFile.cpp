@@ -44,18 +44,6 @@ ImageFileInfo* PsdFile::GetImageFileInfo(const std::wstring& name, const wchar_t
     return new ImageFileInfo(GetFileNameWithoutExtension(name), name, this, true, it->second);
 }
 
-const base::ImageInfo* PsdFile::GetImageInfo(const std::wstring& name) {
-    auto it = mImages.find(name);
-    return it == mImages.end() ? nullptr : &it->second;
-}
-
-const base::ImageInfo* PsdFile::GetImageInfoAt(int i) {
-    if (i < 0 || i >= GetImageCount()) return nullptr;
-    return mLoadOrder[static_cast<size_t>(i)];
-}
-
-int PsdFile::GetImageCount() { return static_cast<int>(mLoadOrder.size()); }
-
 QNResultEnum PsdFile::EnumerateImages(const std::wstring&, bool, std::vector<std::wstring>&, bool) { return QN_OK; }
 
 QNResultEnum PsdFile::EnumerateGroups(const std::wstring&, std::vector<std::wstring>&, bool) { return QN_OK; }

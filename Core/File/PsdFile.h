@@ -30,9 +30,6 @@ public:
 
     ImageFileInfo* GetImageFileInfo(const std::wstring& name, const wchar_t* const* extensions, uint32_t count,
                                     uint32_t* matched) override;
-    const base::ImageInfo* GetImageInfo(const std::wstring& name) override;
-    const base::ImageInfo* GetImageInfoAt(int i) override;
-    int GetImageCount() override;
     // A document offers no listing: these list nothing and answer false.
     QNResultEnum EnumerateImages(const std::wstring& prefix, bool recursive, std::vector<std::wstring>& out,
                                  bool relative) override;
@@ -46,8 +43,6 @@ private:
 
     FileContainer* mFiles;
     bool mLoaded = false;
-    std::map<std::wstring, base::ImageInfo> mImages;
-    std::vector<const base::ImageInfo*> mLoadOrder;
 };
 
 }  // namespace file

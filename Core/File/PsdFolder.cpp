@@ -154,18 +154,6 @@ ImageFileInfo* PsdFolder::GetImageFileInfo(const std::wstring& name, const wchar
     return new ImageFileInfo(GetFileNameWithoutExtension(name), fullPath, this, mFiles->IsPacked(), info);
 }
 
-const base::ImageInfo* PsdFolder::GetImageInfo(const std::wstring& name) {
-    auto it = mImages.find(name);
-    return it == mImages.end() ? nullptr : &it->second;
-}
-
-const base::ImageInfo* PsdFolder::GetImageInfoAt(int i) {
-    if (i < 0 || i >= GetImageCount()) return nullptr;
-    return mLoadOrder[static_cast<size_t>(i)];
-}
-
-int PsdFolder::GetImageCount() { return static_cast<int>(mLoadOrder.size()); }
-
 QNResultEnum PsdFolder::EnumerateImages(const std::wstring& prefix, bool recursive, std::vector<std::wstring>& out,
                                         bool relative) {
     const std::wstring p = LowerAscii(NormalizeFolder(prefix));

@@ -27,9 +27,6 @@ public:
 
     ImageFileInfo* GetImageFileInfo(const std::wstring& name, const wchar_t* const* extensions, uint32_t count,
                                     uint32_t* matched) override;
-    const base::ImageInfo* GetImageInfo(const std::wstring& name) override;
-    const base::ImageInfo* GetImageInfoAt(int i) override;
-    int GetImageCount() override;
     // Prefixes and names are lower-cased (A-Z only) before the look-up,
     // unlike GetImageInfo, which is exact.
     QNResultEnum EnumerateImages(const std::wstring& prefix, bool recursive, std::vector<std::wstring>& out,
@@ -45,8 +42,6 @@ private:
     void Clear();
 
     FileContainer* mFiles;
-    std::map<std::wstring, base::ImageInfo> mImages;
-    std::vector<const base::ImageInfo*> mLoadOrder;
 };
 
 }  // namespace file
