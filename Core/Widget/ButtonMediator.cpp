@@ -17,10 +17,10 @@ QNResultEnum ButtonMediator::Attach(Button* button, bool own) {
 
 QNResultEnum ButtonMediator::OnStateChanged(int) { return QN_OK; }
 
-QNResultEnum ButtonMediator::ChangeState(int state) {
-    if (!mButton || mButton->GetState() == state) return QN_OK;
-    if (QNResultEnum r = OnStateChanged(state)) return r;
-    mButton->SetState(state);
+QNResultEnum ButtonMediator::ChangeState(int newState) {
+    if (!mButton || mButton->GetState() == newState) return QN_OK;
+    if (QNResultEnum r = OnStateChanged(newState)) return r;
+    mButton->SetState(newState);
     return QN_OK;
 }
 

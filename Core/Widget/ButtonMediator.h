@@ -21,7 +21,7 @@ public:
     virtual QNResultEnum Attach(Button* button, bool own);
     // Before a new state is stored; an error keeps the old one. The game's
     // button shows its pictures here.
-    virtual QNResultEnum OnStateChanged(int state);
+    virtual QNResultEnum OnStateChanged(int newState);
 
     QNResultEnum OnHover(bool hovered) override;
     QNResultEnum OnDisabledChanged(bool disabled) override;
@@ -35,8 +35,8 @@ public:
     Button* GetButton() const { return mButton; }
 
 private:
-    // To state unless the button is in it already.
-    QNResultEnum ChangeState(int state);
+    // To newState unless the button is in it already.
+    QNResultEnum ChangeState(int newState);
 
     Button* mButton = nullptr;
 };

@@ -25,9 +25,9 @@ using widgettest::TestDialog;
 class RecordingMediator : public widget::ButtonMediator {
 public:
     explicit RecordingMediator(std::vector<int>* states) : mStates(states) {}
-    QNResultEnum OnStateChanged(int state) override {
-        mStates->push_back(state);
-        return state == failOn ? QN_FAIL : QN_OK;
+    QNResultEnum OnStateChanged(int newState) override {
+        mStates->push_back(newState);
+        return newState == failOn ? QN_FAIL : QN_OK;
     }
     int failOn = -1;
 
