@@ -107,9 +107,15 @@ QNResultEnum ReadWString(Stream& stream, std::wstring& out);
 QNResultEnum WriteString(Stream& stream, const std::string& text);
 QNResultEnum WriteWString(Stream& stream, const std::wstring& text);
 
-// Little-endian integers; 1 on a short transfer.
+// Little-endian integers and IEEE floats; 1 on a short transfer.
 QNResultEnum ReadU32(Stream& stream, uint32_t& out);
 QNResultEnum WriteU32(Stream& stream, uint32_t value);
+QNResultEnum ReadF32(Stream& stream, float& out);
+QNResultEnum WriteF32(Stream& stream, float value);
+
+// What a count read from the stream may ask for: the bytes after the
+// position.
+uint64_t RemainingBytes(Stream& stream);
 
 // Little-endian integers already in memory.
 inline uint32_t LoadU16(const uint8_t* bytes) { return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8; }
