@@ -2,10 +2,13 @@
 
 #include <tinyxml2.h>
 
+#include <cassert>
+
 #include "Core/Base/Log.h"
 #include "Core/Base/Strings.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Core/Widget/Dialog.h"
+#include "Core/Widget/DialogAnimEffectsData.h"
 #include "Core/Widget/DialogEffects.h"
 
 namespace widget {
@@ -28,7 +31,12 @@ DialogEffectsManager::DialogEffectsManager(base::SingletoneRegistry& registry) :
 
 DialogEffectsManager::~DialogEffectsManager() = default;
 
-void DialogEffectsManager::RegisterTypes() {}
+void DialogEffectsManager::RegisterTypes() {
+    const QNResultEnum registered =
+        RegisterDataCreator("Anim", std::make_unique<DialogEffectsDataCreator<DialogAnimEffectsData>>());
+    assert(registered == QN_OK);
+    (void)registered;
+}
 
 std::vector<base::SingletoneBase*> DialogEffectsManager::GetDependencies() const {
     if (resource::ResourceManager* resources = resource::ResourceManager::Peek()) return {resources};

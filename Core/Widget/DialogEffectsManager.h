@@ -13,6 +13,10 @@ namespace tinyxml2 {
 class XMLElement;
 }
 
+namespace render {
+class Render;
+}
+
 namespace widget {
 
 class Dialog;
@@ -45,6 +49,10 @@ public:
     // not listed, 1 for a dialog whose effect names no data.
     QNResultEnum CreateEffects(Dialog* dialog, std::unique_ptr<DialogEffects>& out);
 
+    // The renderer the effect scenes are loaded with.
+    void SetRender(render::Render* render) { mRender = render; }
+    render::Render* GetRender() const { return mRender; }
+
     const DialogEffectsData* FindData(const std::string& name) const;
     // The effect name of a dialog, or null.
     const std::string* FindDialog(const std::string& dialog) const;
@@ -55,6 +63,7 @@ private:
     std::map<std::string, std::unique_ptr<DialogEffectsDataCreatorBase>> mCreators;
     std::map<std::string, std::unique_ptr<DialogEffectsData>> mData;
     std::map<std::string, std::string> mDialogs;
+    render::Render* mRender = nullptr;
 };
 
 }  // namespace widget
