@@ -8,7 +8,8 @@ namespace fuzz {
 
 // A scratch folder made once per process, the current folder from then on
 // (the file manager reads relative to it), removed at exit. Targets whose
-// parser reads through the file manager write each input into it.
+// parser reads through the file manager write each input into it. Paths
+// given to such a target must therefore be absolute.
 const std::string& ScratchFolder();
 
 // Writes the bytes to the scratch folder's relative path, creating folders.
