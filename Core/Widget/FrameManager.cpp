@@ -90,7 +90,12 @@ QNResultEnum FrameManager::RemoveFrame(Frame* frame, bool destroy, bool deferred
     // The detach handlers may have changed the list.
     found = std::find_if(mFrames.begin(), mFrames.end(), [frame](const FrameEntry& e) { return e.frame == frame; });
     if (found != mFrames.end()) mFrames.erase(found);
-    if (destroy) delete frame;
+    if (destroy) {
+        // A request still queued for it (a second close, say) would name a
+        // frame that is gone.
+        PurgeRequests(frame);
+        delete frame;
+    }
     return QN_OK;
 }
 
@@ -108,7 +113,10 @@ QNResultEnum FrameManager::RemoveAllFrames(bool destroy, bool recursive) {
         if (destroy || recursive) first = FirstError(first, frame->SetManager(nullptr));
         frame->SetFrameManager(nullptr);
         if (recursive) first = FirstError(first, frame->RemoveAllChildren(destroy, recursive));
-        if (destroy) delete frame;
+        if (destroy) {
+            PurgeRequests(frame);
+            delete frame;
+        }
     }
     return first;
 }
@@ -299,8 +307,14 @@ QNResultEnum FrameManager::CarryOutRemovals() {
         std::vector<FrameRemoval> queue;
         queue.swap(mRemoveQueues[mRemoveIndex]);
         mRemoveIndex ^= 1;
-        for (const FrameRemoval& removal : queue)
+        for (std::size_t i = 0; i < queue.size(); ++i) {
+            const FrameRemoval removal = queue[i];
             first = FirstError(first, RemoveFrame(removal.frame, removal.destroy, false));
+            if (!removal.destroy) continue;
+            queue.erase(std::remove_if(queue.begin() + static_cast<std::ptrdiff_t>(i) + 1, queue.end(),
+                                       [&removal](const FrameRemoval& r) { return r.frame == removal.frame; }),
+                        queue.end());
+        }
     }
     return first;
 }
@@ -318,15 +332,19 @@ QNResultEnum FrameManager::OnUpdate(float dt) {
     return first;
 }
 
-void FrameManager::ForgetFrame(Frame* frame) {
-    mFrames.erase(std::remove_if(mFrames.begin(), mFrames.end(), [frame](const FrameEntry& e) { return e.frame == frame; }),
-                  mFrames.end());
+void FrameManager::PurgeRequests(const Frame* frame) {
     for (std::vector<FrameRequest>& queue : mAddQueues)
         queue.erase(std::remove_if(queue.begin(), queue.end(), [frame](const FrameRequest& r) { return r.frame == frame; }),
                     queue.end());
     for (std::vector<FrameRemoval>& queue : mRemoveQueues)
         queue.erase(std::remove_if(queue.begin(), queue.end(), [frame](const FrameRemoval& r) { return r.frame == frame; }),
                     queue.end());
+}
+
+void FrameManager::ForgetFrame(Frame* frame) {
+    mFrames.erase(std::remove_if(mFrames.begin(), mFrames.end(), [frame](const FrameEntry& e) { return e.frame == frame; }),
+                  mFrames.end());
+    PurgeRequests(frame);
     if (frame == mActiveFrame) mActiveFrame = nullptr;
     if (frame == mHoverFrame) mHoverFrame = nullptr;
     if (mCapture.widget && mCapture.widget->GetFrame() == frame) {

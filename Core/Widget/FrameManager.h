@@ -125,6 +125,8 @@ private:
     int LevelOf(const Frame* frame) const;
     QNResultEnum CarryOutAdditions();
     QNResultEnum CarryOutRemovals();
+    // Drops every queued request for the frame.
+    void PurgeRequests(const Frame* frame);
 
     Frame* mActiveFrame = nullptr;
     Frame* mHoverFrame = nullptr;

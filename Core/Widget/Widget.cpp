@@ -163,6 +163,16 @@ QNResultEnum Widget::RemoveChild(Widget* child, bool forgetHover) {
     return QN_OK;
 }
 
+QNResultEnum Widget::RemoveAllChildren(bool destroy, bool recursive, int unused) {
+    // Cleared first, so a child deleted on the way does not reach into the
+    // list being emptied.
+    for (Widget* child : mChildren) child->mParent = nullptr;
+    const QNResultEnum r = WidgetContainer::RemoveAllChildren(destroy, recursive, unused);
+    // Those an error left listed are still children.
+    for (Widget* child : mChildren) child->mParent = this;
+    return r;
+}
+
 QNResultEnum Widget::SetFrame(FrameLink* frame) {
     if (frame) {
         mFrame = frame;

@@ -36,6 +36,9 @@ public:
     // subtree from the manager and the frame, then removes the child and
     // its layer. 1 when it is not a child (after those notifications).
     QNResultEnum RemoveChild(Widget* child, bool forgetHover) override;
+    // As the container's; the children that leave the list lose this
+    // widget as their parent.
+    QNResultEnum RemoveAllChildren(bool destroy, bool recursive, int unused = 0) override;
     // Appends the child, hands it this widget's frame and manager, puts its
     // layer under parentLayer (this widget's layer when null) and, when
     // this widget counts as disabled, disables the child's subtree.

@@ -55,6 +55,19 @@ TEST(DialogTest, WithoutEffectsADialogIsShownOnEntryAndLeavesAtTheNextUpdate) {
     }
 }
 
+TEST(DialogTest, ADialogClosedTwiceIsRemovedAndDeletedOnce) {
+    Log log;
+    FrameManager manager;
+    bool deleted = false;
+    auto* dialog = new TestDialog("", &log, &deleted);
+    ASSERT_EQ(manager.AddModalFrame(dialog, false), QN_OK);
+    ASSERT_EQ(dialog->Close(true), QN_OK);
+    ASSERT_EQ(dialog->Close(true), QN_OK);
+    EXPECT_EQ(manager.Update(0.1f), QN_OK) << "the second request named a dialog that was gone";
+    EXPECT_TRUE(deleted);
+    EXPECT_EQ(manager.Update(0.1f), QN_OK);
+}
+
 TEST(DialogTest, WithEffectsADialogIsShownAfterItsShowEffectAndDeletedOnlyAfterItsHideEffect) {
     Log log;
     Configured configured(&log);
