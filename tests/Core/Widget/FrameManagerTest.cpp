@@ -193,6 +193,10 @@ TEST(FrameManagerTest, PressesGoFromTheTopAndStopAtAModalFrame) {
     EXPECT_EQ(manager.GetActiveFrame(), &overlay) << "the top frame takes the press";
     ASSERT_EQ(manager.OnMouseDown(Point{500, 50}, 1), QN_OK);
     EXPECT_EQ(manager.GetActiveFrame(), &board) << "beside the overlay the board below takes it";
+    const input::TouchPoint touch{7, 40.0f, 60.0f};
+    ASSERT_EQ(manager.OnTouchBegin(&touch, 1), QN_OK);
+    EXPECT_EQ(manager.GetActiveFrame(), &overlay) << "a touch presses at its first point";
+    EXPECT_EQ(manager.OnTouchBegin(nullptr, 0), QN_OK);
     log.clear();
     ASSERT_EQ(manager.OnMouseDown(Point{900, 700}, 1), QN_OK);
     EXPECT_EQ(manager.GetActiveFrame(), nullptr) << "a press beside every frame deactivates";
