@@ -200,7 +200,7 @@ TEST(FrameManagerTest, PressesGoFromTheTopAndStopAtAModalFrame) {
     log.clear();
     ASSERT_EQ(manager.OnMouseDown(Point{900, 700}, 1), QN_OK);
     EXPECT_EQ(manager.GetActiveFrame(), nullptr) << "a press beside every frame deactivates";
-    EXPECT_EQ(log, (Log{"board inactive"}));
+    EXPECT_EQ(log, (Log{"overlay inactive"}));
 
     ASSERT_EQ(manager.AddModalFrame(&dialog, false), QN_OK);
     log.clear();
