@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/SoundFiles.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -384,30 +385,8 @@ TEST_F(ManualLayer, UnknownHandlesAndArgumentsAreRefused) {
     EXPECT_EQ(Mix(1)[0], 0.5f);
 }
 
-// Sets an environment variable for one test.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : mName(name) {
-        const char* old = std::getenv(name);
-        mHad = old != nullptr;
-        if (mHad) mOld = old;
-        setenv(name, value, 1);
-    }
-    ~ScopedEnv() {
-        if (mHad)
-            setenv(mName, mOld.c_str(), 1);
-        else
-            unsetenv(mName);
-    }
-
-private:
-    const char* mName;
-    std::string mOld;
-    bool mHad = false;
-};
-
 TEST(DevicelessLayer, EveryCallIsAHarmlessNoOp) {
-    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+    support::ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
     ASSERT_FALSE(audio::Init(-1, 44100, 0));
     EXPECT_FALSE(audio::IsInitialised());
     const std::string wav = LevelWav(16384, 64);
@@ -437,7 +416,7 @@ TEST(DevicelessLayer, EveryCallIsAHarmlessNoOp) {
 // SDL's dummy driver is a device: the mixer runs on SDL's audio thread in
 // real time, and the syncs still arrive on this one.
 TEST(DummyDeviceLayer, MixesOnTheAudioThreadAndDispatchesHere) {
-    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    support::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     ASSERT_TRUE(audio::Init(-1, 44100, 0));
     ProcFile file;
     file.bytes = support::OggBytes(support::SineSamples(441.0f, 0.5f, 2205, 2, 44100), 2, 44100);
