@@ -32,8 +32,7 @@ void SoundTable::LoadConfig() {
     base::Tokenizer lines(text, '\n', true);
     std::string line;
     while (lines.Next(&line)) {
-        line.erase(std::remove_if(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\r'; }),
-                   line.end());
+        line.erase(std::remove_if(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\r'; }), line.end());
         if (line.empty()) continue;
         base::Tokenizer parts(line, '=', false);
         std::string name, file;

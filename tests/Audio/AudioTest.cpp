@@ -54,24 +54,24 @@ struct ProcFile {
     std::vector<uint64_t> seeks;
 
     static audio::FileProcs Procs() {
-        return audio::FileProcs{
-            [](void* user) { ++static_cast<ProcFile*>(user)->closes; },
-            [](void* user) -> uint64_t { return static_cast<ProcFile*>(user)->bytes.size(); },
-            [](void* buffer, uint32_t length, void* user) -> uint32_t {
-                auto* file = static_cast<ProcFile*>(user);
-                ++file->reads;
-                const std::size_t n = std::min<std::size_t>(length, file->bytes.size() - file->position);
-                std::memcpy(buffer, file->bytes.data() + file->position, n);
-                file->position += n;
-                return static_cast<uint32_t>(n);
-            },
-            [](uint64_t offset, void* user) {
-                auto* file = static_cast<ProcFile*>(user);
-                file->seeks.push_back(offset);
-                if (offset > file->bytes.size()) return false;
-                file->position = static_cast<std::size_t>(offset);
-                return true;
-            }};
+        return audio::FileProcs{[](void* user) { ++static_cast<ProcFile*>(user)->closes; },
+                                [](void* user) -> uint64_t { return static_cast<ProcFile*>(user)->bytes.size(); },
+                                [](void* buffer, uint32_t length, void* user) -> uint32_t {
+                                    auto* file = static_cast<ProcFile*>(user);
+                                    ++file->reads;
+                                    const std::size_t n =
+                                        std::min<std::size_t>(length, file->bytes.size() - file->position);
+                                    std::memcpy(buffer, file->bytes.data() + file->position, n);
+                                    file->position += n;
+                                    return static_cast<uint32_t>(n);
+                                },
+                                [](uint64_t offset, void* user) {
+                                    auto* file = static_cast<ProcFile*>(user);
+                                    file->seeks.push_back(offset);
+                                    if (offset > file->bytes.size()) return false;
+                                    file->position = static_cast<std::size_t>(offset);
+                                    return true;
+                                }};
     }
 };
 
@@ -205,7 +205,8 @@ TEST_F(ManualLayer, SampleGivesChannelsUpToItsMaximumAndFreesThemWithIt) {
 TEST_F(ManualLayer, SlideRampsLinearlyThenFiresItsSyncOnce) {
     const Handle channel = LoadedChannel(LevelWav(32767, 44100 * 2));
     SyncLog log;
-    const Handle sync = audio::ChannelSetSync(channel, audio::kSyncSlide | audio::kSyncMixTime, 0, &SyncLog::Proc, &log);
+    const Handle sync =
+        audio::ChannelSetSync(channel, audio::kSyncSlide | audio::kSyncMixTime, 0, &SyncLog::Proc, &log);
     ASSERT_NE(sync, 0u);
     ASSERT_TRUE(audio::ChannelPlay(channel, true));
     ASSERT_TRUE(audio::ChannelSlideAttribute(channel, audio::kAttribVolume, 0.0f, 1000));
