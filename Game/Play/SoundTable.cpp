@@ -19,6 +19,8 @@ constexpr float kClockRebase = 100.0f;
 
 }  // namespace
 
+SoundTable::SoundTable() = default;
+
 SoundTable::~SoundTable() { ReleaseSounds(); }
 
 SoundTable* SoundTable::Instance() {
