@@ -92,6 +92,14 @@ protected:
         return audio::SampleGetChannel(sample);
     }
 
+    // A playing channel of the file, with a sync of the type logging to log.
+    Handle PlayingWithSync(const std::string& file, uint32_t type, SyncLog& log) {
+        const Handle channel = LoadedChannel(file);
+        EXPECT_NE(audio::ChannelSetSync(channel, type, 0, &SyncLog::Proc, &log), 0u);
+        EXPECT_TRUE(audio::ChannelPlay(channel, true));
+        return channel;
+    }
+
     Handle Stream(ProcFile& file) {
         const audio::FileProcs procs = ProcFile::Procs();
         return audio::StreamCreateFileUser(audio::kStreamFileBuffer, 0, &procs, &file);
@@ -230,10 +238,8 @@ TEST_F(ManualLayer, SlideRampsLinearlyThenFiresItsSyncOnce) {
 }
 
 TEST_F(ManualLayer, SettingTheGainDuringASlideEndsItAndFiresItsSyncs) {
-    const Handle channel = LoadedChannel(LevelWav(32767, 44100));
     SyncLog log;
-    ASSERT_NE(audio::ChannelSetSync(channel, audio::kSyncSlide, 0, &SyncLog::Proc, &log), 0u);
-    ASSERT_TRUE(audio::ChannelPlay(channel, true));
+    const Handle channel = PlayingWithSync(LevelWav(32767, 44100), audio::kSyncSlide, log);
     ASSERT_TRUE(audio::ChannelSlideAttribute(channel, audio::kAttribVolume, 0.0f, 1000));
     Mix(1000);
     ASSERT_TRUE(audio::ChannelSetAttribute(channel, audio::kAttribVolume, 0.25f));
@@ -245,10 +251,8 @@ TEST_F(ManualLayer, SettingTheGainDuringASlideEndsItAndFiresItsSyncs) {
 }
 
 TEST_F(ManualLayer, EndSyncFiresAtEachEndAndTheChannelPlaysAgain) {
-    const Handle channel = LoadedChannel(LevelWav(16384, 100));
     SyncLog log;
-    ASSERT_NE(audio::ChannelSetSync(channel, audio::kSyncEnd, 0, &SyncLog::Proc, &log), 0u);
-    ASSERT_TRUE(audio::ChannelPlay(channel, true));
+    const Handle channel = PlayingWithSync(LevelWav(16384, 100), audio::kSyncEnd, log);
     const std::vector<float> first = Mix(150);
     EXPECT_EQ(first[2 * 99], 0.5f);
     EXPECT_EQ(first[2 * 100], 0.0f);
@@ -263,10 +267,8 @@ TEST_F(ManualLayer, EndSyncFiresAtEachEndAndTheChannelPlaysAgain) {
 }
 
 TEST_F(ManualLayer, PausedOutputIsSilentAndTimeStandsStill) {
-    const Handle channel = LoadedChannel(LevelWav(16384, 100));
     SyncLog log;
-    ASSERT_NE(audio::ChannelSetSync(channel, audio::kSyncEnd, 0, &SyncLog::Proc, &log), 0u);
-    ASSERT_TRUE(audio::ChannelPlay(channel, true));
+    const Handle channel = PlayingWithSync(LevelWav(16384, 100), audio::kSyncEnd, log);
     Mix(60);
     ASSERT_TRUE(audio::Pause());
     EXPECT_EQ(Mix(100), std::vector<float>(200, 0.0f));
