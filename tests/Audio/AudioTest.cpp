@@ -190,6 +190,10 @@ TEST_F(ManualLayer, DamagedOrForeignDataLoadsNoSample) {
     }
     EXPECT_EQ(audio::SampleLoad(ogg.substr(0, 200).data(), 200, 10), 0u);
     EXPECT_EQ(audio::SampleLoad(wav.data(), 20, 10), 0u);
+    // A data chunk that claims 4 GB: refused before anything allocates it.
+    std::string claims = wav;
+    claims.replace(40, 4, std::string("\x7F\x68\x00\xFE", 4));
+    EXPECT_EQ(audio::SampleLoad(claims.data(), claims.size(), 10), 0u);
 }
 
 TEST_F(ManualLayer, SampleGivesChannelsUpToItsMaximumAndFreesThemWithIt) {
