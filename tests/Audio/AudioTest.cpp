@@ -392,6 +392,23 @@ TEST_F(ManualLayer, UnknownHandlesAndArgumentsAreRefused) {
     EXPECT_EQ(Mix(1)[0], 0.5f);
 }
 
+TEST(RestartedLayer, HandlesFromBeforeNameNothingNew) {
+    const std::string wav = LevelWav(16384, 64);
+    ASSERT_TRUE(audio::Init(-1, 44100, audio::kInitManual));
+    const Handle oldSample = audio::SampleLoad(wav.data(), wav.size(), 10);
+    const Handle oldChannel = audio::SampleGetChannel(oldSample);
+    audio::Free();
+    ASSERT_TRUE(audio::Init(-1, 44100, audio::kInitManual));
+    const Handle sample = audio::SampleLoad(wav.data(), wav.size(), 10);
+    const Handle channel = audio::SampleGetChannel(sample);
+    ASSERT_TRUE(audio::ChannelPlay(channel, true));
+    // What the old owners do to their stale handles touches nothing.
+    EXPECT_FALSE(audio::ChannelStop(oldChannel));
+    EXPECT_FALSE(audio::SampleFree(oldSample));
+    EXPECT_EQ(audio::ChannelIsActive(channel), 1u);
+    audio::Free();
+}
+
 TEST(DevicelessLayer, EveryCallIsAHarmlessNoOp) {
     support::ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
     ASSERT_FALSE(audio::Init(-1, 44100, 0));
