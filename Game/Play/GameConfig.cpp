@@ -55,15 +55,12 @@ QNResultEnum GameConfig::Load(const tinyxml2::XMLDocument& gameXml) {
 }
 
 QNResultEnum GameConfig::LoadLevels(data::GameData& book) {
-    data::GameDataSheet* sheetOut = nullptr;
-    if (book.FindSheet(L"levels", sheetOut) != QN_OK) {
+    std::unique_ptr<data::GameDataSheet> sheet;
+    std::unique_ptr<data::GameDataRecord> record;
+    if (data::OpenSheetRecords(book, L"levels", sheet, record) != QN_OK) {
         QN_LOG(L"data/levels.xml has no \"levels\" sheet\n").SetStyle(base::LogStyle(L"error"));
         return QN_FAIL;
     }
-    std::unique_ptr<data::GameDataSheet> sheet(sheetOut);
-    data::GameDataRecord* recordOut = nullptr;
-    if (QNResultEnum r = sheet->CreateRecordCursor(recordOut)) return r;
-    std::unique_ptr<data::GameDataRecord> record(recordOut);
 
     levels.clear();
     for (int index = 0; record->IsValid(); record->Next(), ++index) {

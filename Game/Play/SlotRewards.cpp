@@ -8,15 +8,12 @@
 #include "Core/Data/GameDataSheet.h"
 
 QNResultEnum SlotRewards::Load(data::GameData& book) {
-    data::GameDataSheet* sheetOut = nullptr;
-    if (book.FindSheet(L"slotmachine", sheetOut) != QN_OK) {
+    std::unique_ptr<data::GameDataSheet> sheet;
+    std::unique_ptr<data::GameDataRecord> record;
+    if (data::OpenSheetRecords(book, L"slotmachine", sheet, record) != QN_OK) {
         QN_LOG(L"The game data has no \"slotmachine\" sheet\n").SetStyle(base::LogStyle(L"error"));
         return QN_FAIL;
     }
-    std::unique_ptr<data::GameDataSheet> sheet(sheetOut);
-    data::GameDataRecord* recordOut = nullptr;
-    if (QNResultEnum r = sheet->CreateRecordCursor(recordOut)) return r;
-    std::unique_ptr<data::GameDataRecord> record(recordOut);
 
     for (int index = 0; record->IsValid(); record->Next(), ++index) {
         std::wstring name;

@@ -120,15 +120,12 @@ UpgradesTable::UpgradesTable() {
 const UpgradeInfo& UpgradesTable::Get(int kind) const { return mKinds[std::clamp(kind, 0, kUpgradeKindCount - 1)]; }
 
 QNResultEnum UpgradesTable::Load(data::GameData& book) {
-    data::GameDataSheet* sheetOut = nullptr;
-    if (book.FindSheet(kSheetId, sheetOut) != QN_OK) {
+    std::unique_ptr<data::GameDataSheet> sheet;
+    std::unique_ptr<data::GameDataRecord> record;
+    if (data::OpenSheetRecords(book, kSheetId, sheet, record) != QN_OK) {
         QN_LOG(L"The game data has no \"upgrades\" sheet\n").SetStyle(base::LogStyle(L"error"));
         return QN_FAIL;
     }
-    std::unique_ptr<data::GameDataSheet> sheet(sheetOut);
-    data::GameDataRecord* recordOut = nullptr;
-    if (QNResultEnum r = sheet->CreateRecordCursor(recordOut)) return r;
-    std::unique_ptr<data::GameDataRecord> record(recordOut);
 
     bool seen[kRowCount] = {};
     for (int index = 0; record->IsValid(); record->Next(), ++index) {
