@@ -10,6 +10,7 @@
 #include "Core/Base/Log.h"
 #include "Core/Base/Strings.h"
 #include "Core/File/Profiles.h"
+#include "Core/Sound/SoundSystem.h"
 #include "Game/Play/GameConfig.h"
 
 namespace {
@@ -205,8 +206,11 @@ QNResultEnum GameProfile::Save() {
         child->SetAttribute("level", UnsignedText(id).c_str());
         child->SetAttribute("complete", complete ? "1" : "0");
     }
-    element->SetAttribute("sounds_volume", VolumeText(mStoredSoundVolume).c_str());
-    element->SetAttribute("music_volume", VolumeText(mStoredMusicVolume).c_str());
+    // The volumes the game plays at; without a sound system (tools, tests)
+    // the record keeps those it held.
+    const SoundSystem* sound = SoundSystem::Peek();
+    element->SetAttribute("sounds_volume", VolumeText(sound ? sound->GetSoundVolume() : mStoredSoundVolume).c_str());
+    element->SetAttribute("music_volume", VolumeText(sound ? sound->GetMusicVolume() : mStoredMusicVolume).c_str());
     const bool windowed = mWindowedQuery ? mWindowedQuery() : mStoredWindowed;
     element->SetAttribute("is_windowed", windowed ? "1" : "0");
     return mStore->Save();

@@ -10,7 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "Core/Base/Singletone.h"
 #include "Core/Base/Strings.h"
+#include "Core/Sound/SoundSystem.h"
 #include "Game/Play/GameConfig.h"
 #include "Game/Play/GameProfile.h"
 #include "ProfileStore.h"
@@ -231,6 +233,23 @@ TEST_F(GameProfileTest, TheWindowedFlagIsTheWindowsAtTheMomentOfSaving) {
     windowed = true;
     profile.SetCrystals(41);
     EXPECT_EQ(SavedNodes("Ann").front().attributes.back().second, "1");
+}
+
+TEST_F(GameProfileTest, TheVolumesAreTheSoundSystemsAtTheMomentOfSaving) {
+    LoadFile(kAnnRecord);
+    ASSERT_EQ(profile.Load(), QN_OK);
+    base::SingletoneRegistry registry;
+    auto* sound = new SoundSystem(registry, audio::kInitManual);
+    base::SetSingletonInstance(sound);
+    sound->SetSoundVolume(0.3f);
+    sound->SetMusicVolume(1.0f);
+    profile.SetCrystals(41);
+    registry.DestroySingletons();
+
+    const std::vector<std::pair<std::string, std::string>>& attributes = SavedNodes("Ann").front().attributes;
+    ASSERT_EQ(attributes.size(), 5u);
+    EXPECT_EQ(attributes[2], (std::pair<std::string, std::string>{"sounds_volume", "0.300000"}));
+    EXPECT_EQ(attributes[3], (std::pair<std::string, std::string>{"music_volume", "1.000000"}));
 }
 
 TEST_F(GameProfileTest, SavingReplacesTheElementAndPutsItLast) {
