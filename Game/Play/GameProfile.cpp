@@ -67,6 +67,11 @@ QNResultEnum GameProfile::Load() {
         }
         (std::string(name) == "crystals" ? mCrystals : mLastCluster) = ToInt(text);
     }
+    // The level map shows this cluster first; there are eight.
+    if (mLastCluster < 0 || mLastCluster >= kClusterCount) {
+        Warn(L"\"last_cluster\" is \"" + Wide(element->Attribute("last_cluster")) + L"\"; clamped to 0..7");
+        mLastCluster = std::clamp(mLastCluster, 0, kClusterCount - 1);
+    }
     for (const tinyxml2::XMLElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
         const std::string tag = child->Name();
         if (tag == "Level") {
@@ -115,7 +120,12 @@ void GameProfile::ReadSlotMachine(const tinyxml2::XMLElement& element) {
         Warn(L"a \"SlotMachine\" without \"num\"; skipped");
         return;
     }
-    mSlotReels.insert(ToInt(num));
+    const int level = ToInt(num);
+    if (level < 0 || level >= kMaxLevels) {
+        Warn(L"\"SlotMachine\" num \"" + Wide(num) + L"\" is outside 0..9999; skipped");
+        return;
+    }
+    mSlotReels.insert(level);
 }
 
 void GameProfile::ReadBonusUpgrade(const tinyxml2::XMLElement& element) {
@@ -146,8 +156,13 @@ void GameProfile::ReadTutorial(const tinyxml2::XMLElement& element) {
         Warn(L"a \"Tutorial\" without \"level\" or \"complete\"; skipped");
         return;
     }
+    const int id = ToInt(level);
+    if (id < 0) {
+        Warn(L"\"Tutorial\" level \"" + Wide(level) + L"\" is below 0; skipped");
+        return;
+    }
     bool value = false;
-    mTutorials[ToInt(level)] = base::StringToBool(complete, value);
+    mTutorials[id] = base::StringToBool(complete, value);
 }
 
 void GameProfile::ReadSettings(const tinyxml2::XMLElement& element) {
@@ -178,7 +193,9 @@ QNResultEnum GameProfile::Save() {
     tinyxml2::XMLDocument* document = mStore->GetDocument();
     if (!profile || !document) return QN_OK;
 
-    if (tinyxml2::XMLElement* old = profile->FirstChildElement(kElement)) profile->DeleteChild(old);
+    // Every earlier record goes: a second one left in an edited file would be
+    // the first one the next load reads, and the progress saved now lost.
+    while (tinyxml2::XMLElement* old = profile->FirstChildElement(kElement)) profile->DeleteChild(old);
     tinyxml2::XMLElement* element = document->NewElement(kElement);
     profile->InsertEndChild(element);
 
