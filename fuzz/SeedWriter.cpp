@@ -102,6 +102,31 @@ void TextSeeds(const std::string& data) {
     Seed("profiles", "wide-names.xml",
          "<?xml version=\"1.0\"?><Profiles currentProfile=\"Zo\xC3\xAB\"><Profile name=\"Zo\xC3\xAB\"/>"
          "<Profile name=\"\xF0\x9F\x98\x80\"/></Profiles>");
+    // Players' progress records: one as the game saves it, one edited badly.
+    Seed("profiles", "progress.xml",
+         "<Profiles currentProfile=\"Ann\">\n"
+         "    <Profile name=\"Ann\">\n"
+         "        <GameProfile crystals=\"40\" last_cluster=\"1\">\n"
+         "            <Level num=\"0\" stars=\"3\"/>\n"
+         "            <Level num=\"1\" stars=\"2\"/>\n"
+         "            <SlotMachine num=\"1\"/>\n"
+         "            <BonusUpgrade num=\"0\" upgrade=\"1\"/>\n"
+         "            <BonusUpgrade num=\"6\" upgrade=\"5\"/>\n"
+         "            <Tutorial level=\"0\" complete=\"1\"/>\n"
+         "            <Tutorial level=\"5\" complete=\"0\"/>\n"
+         "        </GameProfile>\n"
+         "    </Profile>\n"
+         "    <Profile name=\"Bob\">\n"
+         "        <GameProfile crystals=\"0\" last_cluster=\"0\" sounds_volume=\"0.250000\""
+         " music_volume=\"1.000000\" is_windowed=\"1\"/>\n"
+         "    </Profile>\n"
+         "</Profiles>\n");
+    Seed("profiles", "damaged-progress.xml",
+         "<Profiles currentProfile=\"Ann\"><Profile name=\"Ann\"><GameProfile last_cluster=\"-3\" sounds_volume=\"7\" music_volume=\"nan\" is_windowed=\"yes\">"
+         "<Level num=\"-1\" stars=\"3\"/><Level num=\"2\" stars=\"9\"/><Level num=\"99999999999\" stars=\"1\"/>"
+         "<Level stars=\"1\"/><SlotMachine/><BonusUpgrade num=\"7\" upgrade=\"1\"/>"
+         "<BonusUpgrade num=\"2\" upgrade=\"-4\"/><Tutorial level=\"3\"/>"
+         "</GameProfile><GameProfile crystals=\"5\"/></Profile></Profiles>");
 
     Seed("bmfont", "test-font.fnt",
          Replace(Replace(support::TestFontXml("t"), "t_0.png", "p0.tga"), "t_1.png", "p1.tga"));
