@@ -14,7 +14,7 @@
 #include "support/StreamText.h"
 #include "support/TempFolder.h"
 #include "tools/datacheck/DataCheck.h"
-#include "tools/pack/PackWriter.h"
+#include "Core/File/PackWriter.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ TEST_F(DataSetTest, ThePackServesEveryFileWithTheFolderBytes) {
     // A game folder with the pack only, so nothing can come from loose files.
     support::TempFolder packed;
     std::string error;
-    ASSERT_EQ(tools::WritePack(base::ToWide(game + "data", base::ENCODING_UTF8), PackPath(packed), error), QN_OK)
+    ASSERT_EQ(file::WritePack(base::ToWide(game + "data", base::ENCODING_UTF8), PackPath(packed), error), QN_OK)
         << error;
     support::ScopedCurrentFolder cwd(packed.Path());
     file::FileManager* files = file::FileManager::Instance();
@@ -116,7 +116,7 @@ TEST_F(DataSetTest, TheDataCheckPassesOnTheFolderAndOnThePack) {
     }
     support::TempFolder packed;
     std::string error;
-    ASSERT_EQ(tools::WritePack(base::ToWide(game + "data", base::ENCODING_UTF8), PackPath(packed), error), QN_OK)
+    ASSERT_EQ(file::WritePack(base::ToWide(game + "data", base::ENCODING_UTF8), PackPath(packed), error), QN_OK)
         << error;
     support::ScopedCurrentFolder cwd(packed.Path());
     file::FileManager::Instance()->mounts = {{L"data/", PackPath(packed)}};

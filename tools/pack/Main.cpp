@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "Core/Base/Strings.h"
-#include "tools/pack/PackWriter.h"
+#include "Core/File/PackWriter.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string error;
-    if (tools::WritePack(base::ToWide(argv[1], 2), base::ToWide(argv[2], 2), error)) {
+    if (file::WritePack(base::ToWide(argv[1], 2), base::ToWide(argv[2], 2), error)) {
         std::fprintf(stderr, "qnpack: %s\n", error.c_str());
         return 1;
     }

@@ -1,4 +1,4 @@
-#include "tools/pack/PackWriter.h"
+#include "Core/File/PackWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ TEST_F(PackWriterTest, PacksATreeByteExactAndTheFileManagerReadsItBack) {
     for (const auto& [name, bytes] : files) support::WriteFileBytes(folder.Path() + "source/" + name, bytes);
 
     std::string error;
-    ASSERT_EQ(tools::WritePack(L"source", L"data.dat", error), QN_OK) << error;
+    ASSERT_EQ(file::WritePack(L"source", L"data.dat", error), QN_OK) << error;
     EXPECT_EQ(support::ReadFileBytes(folder.Path() + "data.dat"),
               support::PackBytes({{u"font/24.fnt", "<font/>"},
                                   {u"font/24_0.png", std::string("\x89PNG\0\x01", 6)},
@@ -59,7 +59,7 @@ TEST_F(PackWriterTest, PacksATreeByteExactAndTheFileManagerReadsItBack) {
 
 TEST_F(PackWriterTest, MissingFolderFailsAndLeavesNoPack) {
     std::string error;
-    EXPECT_EQ(tools::WritePack(L"nowhere", L"data.dat", error), QN_FAIL);
+    EXPECT_EQ(file::WritePack(L"nowhere", L"data.dat", error), QN_FAIL);
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(std::filesystem::exists(folder.Path() + "data.dat"));
 }

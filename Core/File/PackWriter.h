@@ -4,11 +4,11 @@
 
 #include "Core/Base/Result.h"
 
-namespace tools {
+namespace file {
 
 // Writes every file under folder (recursively, names relative to it with "/"
 // between folders) into a pack file at packPath. On failure nothing is left
 // at packPath and the reason is in error.
 QNResultEnum WritePack(const std::wstring& folder, const std::wstring& packPath, std::string& error);
 
-}  // namespace tools
+}  // namespace file

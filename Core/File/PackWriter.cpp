@@ -1,4 +1,4 @@
-#include "tools/pack/PackWriter.h"
+#include "Core/File/PackWriter.h"
 
 #include <cstdio>
 #include <memory>
@@ -10,7 +10,7 @@
 #include "Core/File/FileManager.h"
 #include "Core/File/Path.h"
 
-namespace tools {
+namespace file {
 
 namespace {
 
@@ -63,4 +63,4 @@ QNResultEnum WritePack(const std::wstring& folder, const std::wstring& packPath,
     return QN_OK;
 }
 
-}  // namespace tools
+}  // namespace file

@@ -1,0 +1,562 @@
+#include "Framework/GameApplication.h"
+
+#include "Core/Base/Log.h"
+#include "Core/File/FileManager.h"
+#include "Core/File/ImageInfo.h"
+#include "Core/File/UserDataFileContainer.h"
+#include "Core/Layer/ImageLayer.h"
+#include "Core/Render/BMFont.h"
+#include "Core/Render/GL/RenderGL.h"
+#include "Core/Render/Graphics.h"
+#include "Core/Render/Image.h"
+#include "Core/Resource/ResourceManager.h"
+#include "Core/Sound/SoundSystem.h"
+#include "Core/Widget/BaseBoard.h"
+#include "Core/Widget/DialogEffectsManager.h"
+#include "Core/Widget/FrameManager.h"
+#include "Framework/AspectRatio.h"
+#include "Framework/PackScreen.h"
+
+namespace framework {
+
+namespace {
+
+const wchar_t* const kGameDataFile = L"data/game.xml";
+
+math::Color OpaqueBlack() { return math::Color{0.0f, 0.0f, 0.0f, 1.0f}; }
+
+// (x, y) moved by a translation, for row vectors.
+math::Matrix4 Translation(float x, float y) {
+    math::Matrix4 m;
+    m.SetTranslation(math::Vector3{x, y, 0.0f});
+    return m;
+}
+
+math::Matrix4 Scaling(float x, float y) {
+    math::Matrix4 m;
+    m.SetScale(math::Vector3{x, y, 1.0f});
+    return m;
+}
+
+}  // namespace
+
+GameApplication::GameApplication() : app::Application(true, false) { resource::ResourceManager::Instance(); }
+
+GameApplication::GameApplication(base::SingletoneRegistry& registry) : app::Application(true, false, registry) {}
+
+GameApplication::~GameApplication() {
+    if (mFrameManager) static_cast<void>(mFrameManager->RemoveAllFrames(true, true));
+    DeleteAll();
+    DeleteScreenTarget();
+    // The window goes last: the renderer's context lives on it.
+    mInput.reset();
+    mFrameManager.reset();
+    mRender.reset();
+    mWindow.reset();
+}
+
+QNResultEnum GameApplication::ParseArguments(const std::vector<std::wstring>& arguments, StartMode& mode,
+                                             std::wstring& value) {
+    mode = StartMode::Game;
+    value.clear();
+    if (arguments.empty()) return QN_OK;
+    if (arguments[0] == L"--data_path") {
+        mode = StartMode::DataPath;
+    } else if (arguments[0] == L"--pack") {
+        mode = StartMode::Pack;
+    } else {
+        return QN_OK;
+    }
+    if (arguments.size() != 2) {
+        QN_LOG(L"%s needs exactly one further argument\n").SetStyle(base::LogStyle(L"error")) % arguments[0];
+        return QN_FAIL;
+    }
+    value = arguments[1];
+    return QN_OK;
+}
+
+QNResultEnum GameApplication::Init() {
+    StartMode mode = StartMode::Game;
+    std::wstring value;
+    if (QNResultEnum r = ParseArguments(GetArguments(), mode, value)) return r;
+    // A folder that cannot be made current shows in the missing data.
+    const std::wstring folder = mode == StartMode::DataPath ? value : GetExecutableFolder();
+    if (!folder.empty()) static_cast<void>(file::FileManager::Instance()->SetCurrentDirectory(folder));
+
+    const std::wstring userFolder = GetUserDataBaseFolder() + mCompanyName + L"/" + mGameName + L"/";
+    static_cast<void>(file::UserDataFileContainer::Instance()->SetRootPath(userFolder));
+    static_cast<void>(InitLogFile(userFolder));
+
+    static_cast<void>(app::Application::Init());
+    if (QNResultEnum r = Configure()) return r;
+    if (QNResultEnum r = StartScreen()) return r;
+    // A second instance found the first: nothing more to start.
+    if (IsFinishRequested() || IsFinished() || !mFrameManager) return QN_OK;
+
+    if (mode == StartMode::Pack) return SetBoard(new gui::PackScreen(value));
+
+    // The data set may come without it; the game then runs without dialog
+    // effects.
+    mGameDocument.Clear();
+    const std::string text = file::LoadTextFile(kGameDataFile);
+    if (!text.empty() && mGameDocument.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS) {
+        QN_LOG(L"\"%s\" is not well-formed XML\n").SetStyle(base::LogStyle(L"error")) % kGameDataFile;
+        mGameDocument.Clear();
+    }
+    const tinyxml2::XMLElement* root = mGameDocument.FirstChildElement("Game");
+    const tinyxml2::XMLElement* effects = root ? root->FirstChildElement("DialogEffects") : nullptr;
+    if (effects) {
+        widget::DialogEffectsManager::Instance()->SetRender(mRender.get());
+        if (QNResultEnum r = widget::DialogEffectsManager::Instance()->Load(*effects)) return r;
+    }
+    return InitGame();
+}
+
+QNResultEnum GameApplication::StartScreen() {
+    ComputeBoardRect();
+    mInput = std::make_unique<input::Input>(this, this);
+    mWindow = CreateGameWindow();
+    EnumerateMonitors();
+    mRender = CreateRender();
+
+    ScreenLayout layout;
+    if (QNResultEnum r = ComputeScreenLayout(mWindowed, layout)) return r;
+    ApplyLayout(layout);
+    if (QNResultEnum r = mWindow->Create(layout.windowX, layout.windowY, layout.windowWidth, layout.windowHeight,
+                                         static_cast<int>(layout.render.width), static_cast<int>(layout.render.height),
+                                         layout.render.windowed, mCaption)) {
+        return r;
+    }
+    if (IsFinishRequested() || IsFinished()) return QN_OK;
+    QN_LOG(L"Window opened\n").SetStyle(base::LogStyle::Default());
+    if (QNResultEnum r = mRender->InitRender(mWindow.get(), layout.render)) {
+        // The application tells the player at exit.
+        QN_LOG(L"The renderer could not start\n").SetStyle(base::LogStyle(L"error"));
+        SetRenderInitFailed(true);
+        FinishAll();
+        return r;
+    }
+    if (QNResultEnum r = CreateScreenTarget(layout)) return r;
+    AddChild(mWindow.get());
+    mFrameManager = std::make_unique<widget::FrameManager>();
+    return QN_OK;
+}
+
+void GameApplication::EnumerateMonitors() {
+    if (!mMonitors.Enumerate()) QN_LOG(L"Using the displays read so far\n").SetStyle(base::LogStyle::Default());
+}
+
+std::unique_ptr<GameWindow> GameApplication::CreateGameWindow() {
+    return std::make_unique<GameWindow>(this, mInput.get());
+}
+
+std::unique_ptr<render::Render> GameApplication::CreateRender() { return std::make_unique<render::RenderGL>(); }
+
+void GameApplication::ComputeBoardRect() {
+    mBoardRect.x = (static_cast<float>(mDesignWidth) - static_cast<float>(mWideDesignWidth)) / 2.0f;
+    mBoardRect.y = 0.0f;
+    mBoardRect.width = static_cast<float>(mWideDesignWidth);
+    mBoardRect.height = static_cast<float>(mDesignHeight);
+}
+
+QNResultEnum GameApplication::ComputeScreenLayout(bool windowed, ScreenLayout& layout) {
+    layout = ScreenLayout();
+    if (mDesignWidth == 0 || mDesignHeight == 0 || mWideDesignWidth == 0) {
+        QN_LOG(L"No design size to lay out\n").SetStyle(base::LogStyle(L"error"));
+        return QN_FAIL;
+    }
+    MonitorInfo monitor;
+    const MonitorInfo* chosen = nullptr;
+    for (const MonitorInfo& m : mMonitors.monitors) {
+        if (m.primary) {
+            chosen = &m;
+            break;
+        }
+    }
+    if (!chosen) chosen = mMonitors.At(0);
+    if (chosen) {
+        monitor = *chosen;
+    } else {
+        // Without displays: an output of the widest design.
+        monitor.width = monitor.workWidth = static_cast<int>(mWideDesignWidth);
+        monitor.height = monitor.workHeight = static_cast<int>(mDesignHeight);
+    }
+
+    const AspectRatio design(mDesignWidth, mDesignHeight);
+    const AspectRatio wide(mWideDesignWidth, mDesignHeight);
+
+    bool useWindow = false;
+    if (windowed) {
+        const int clientWidth = static_cast<int>(mWideDesignWidth);
+        const int clientHeight = static_cast<int>(mDesignHeight);
+        int outerWidth = clientWidth, outerHeight = clientHeight;
+        if (mWindow) mWindow->GetWindowSizeForClient(clientWidth, clientHeight, outerWidth, outerHeight);
+        // A window wider than the work area would hang off both edges.
+        if (outerHeight <= monitor.workHeight && outerWidth <= monitor.workWidth) {
+            useWindow = true;
+            layout.windowX = (monitor.workWidth - outerWidth) / 2 + monitor.workX;
+            layout.windowY = (monitor.workHeight - outerHeight) / 2 + monitor.workY;
+            layout.windowWidth = outerWidth;
+            layout.windowHeight = outerHeight;
+            layout.render.width = static_cast<uint32_t>(clientWidth);
+            layout.render.height = static_cast<uint32_t>(clientHeight);
+            layout.render.windowed = true;
+        } else {
+            layout.doesNotFit = true;
+        }
+    }
+    if (!useWindow) {
+        layout.windowX = monitor.x;
+        layout.windowY = monitor.y;
+        layout.windowWidth = monitor.width;
+        layout.windowHeight = monitor.height;
+        layout.render.width = static_cast<uint32_t>(monitor.width);
+        layout.render.height = static_cast<uint32_t>(monitor.height);
+        layout.render.windowed = false;
+    }
+
+    const unsigned cw = layout.render.width;
+    const unsigned ch = layout.render.height;
+    if (cw == 0 || ch == 0) {
+        QN_LOG(L"The output %ux%u has no area\n").SetStyle(base::LogStyle(L"error")) % cw % ch;
+        return QN_FAIL;
+    }
+    const AspectRatio view(cw, ch);
+    const float cwf = static_cast<float>(cw);
+    const float chf = static_cast<float>(ch);
+    // The area of the output that shows the design, in pixels.
+    float outW = cwf, outH = chf;
+    unsigned s = view.width, u = view.height;
+    if (design.height * view.width / view.height < design.width ||
+        view.width < design.width * view.height / design.height) {
+        const unsigned h = design.height * cw / design.width;
+        outH = static_cast<float>(h);
+        const float b = (chf - outH) * 0.5f;
+        layout.barsActive = true;
+        layout.bar1 = math::Rect{0.0f, 0.0f, cwf, b};
+        layout.bar2 = math::Rect{0.0f, chf - b, cwf, b};
+        s = design.width;
+        u = design.height;
+    } else if (view.height * wide.width / wide.height < view.width ||
+               wide.width < wide.height * view.width / view.height) {
+        const unsigned m = wide.width * ch / wide.height;
+        if (mSideBarsAllowed) {
+            outW = static_cast<float>(m);
+            const float b = (cwf - outW) * 0.5f;
+            layout.barsActive = true;
+            layout.bar1 = math::Rect{0.0f, 0.0f, b, chf};
+            layout.bar2 = math::Rect{cwf - b, 0.0f, b, chf};
+        }
+        layout.widerThanDesign = true;
+        s = wide.width;
+        u = wide.height;
+    }
+
+    const unsigned visibleWidth = mDesignHeight * s / u;
+    const float d = static_cast<float>(visibleWidth);
+    const float designH = static_cast<float>(mDesignHeight);
+    layout.visible = math::Rect{(static_cast<float>(mDesignWidth) - d) * 0.5f, 0.0f, d, designH};
+    const float vx = layout.visible.x;
+    const float vy = layout.visible.y;
+
+    layout.inputScaleX = d / outW;
+    layout.inputScaleY = designH / outH;
+    layout.inputOffsetX = (outW - cwf) / 2.0f + vx / layout.inputScaleX;
+    layout.inputOffsetY = (outH - chf) / 2.0f;
+
+    if (outH > designH) {
+        layout.useTarget = true;
+        layout.render.buildProjection = true;
+        layout.targetWidth = static_cast<int>(visibleWidth);
+        layout.targetHeight = static_cast<int>(mDesignHeight);
+        math::Matrix4 projection;
+        if (mRender) {
+            if (QNResultEnum r = mRender->MakeProjection(d, designH, true, projection)) return r;
+        }
+        layout.targetMatrix = Translation(-vx, -vy) * projection;
+        layout.targetOffsetX = -vx;
+        layout.targetOffsetY = -vy;
+        layout.drawScaleX = outW / d;
+        layout.drawScaleY = outH / designH;
+        layout.targetCenterX = cwf / 2.0f;
+        layout.targetCenterY = chf / 2.0f;
+    } else {
+        layout.render.buildProjection = false;
+        const float sx = outW / d;
+        const float sy = outH / designH;
+        const float ox = (cwf - outW) / 2.0f;
+        const float oy = (chf - outH) / 2.0f;
+        math::Matrix4 projection;
+        if (mRender) {
+            if (QNResultEnum r = mRender->MakeProjection(cwf, chf, false, projection)) return r;
+        }
+        layout.render.projection = Translation(-vx, -vy) * Scaling(sx, sy) * Translation(ox, oy) * projection;
+        layout.render.scaleX = sx;
+        layout.render.scaleY = sy;
+        layout.render.offsetX = ox / sx - vx;
+        layout.render.offsetY = oy / sy - vy;
+        if (layout.barsActive) {
+            for (math::Rect* bar : {&layout.bar1, &layout.bar2}) {
+                *bar = math::Rect{(bar->x - ox) / sx + vx, (bar->y - oy) / sy + vy, bar->width / sx, bar->height / sy};
+            }
+        }
+    }
+    return QN_OK;
+}
+
+void GameApplication::ApplyLayout(const ScreenLayout& layout) {
+    mInputScaleX = layout.inputScaleX;
+    mInputScaleY = layout.inputScaleY;
+    mInputOffsetX = layout.inputOffsetX;
+    mInputOffsetY = layout.inputOffsetY;
+    mTargetScaleX = layout.drawScaleX;
+    mTargetScaleY = layout.drawScaleY;
+    mTargetCenterX = layout.targetCenterX;
+    mTargetCenterY = layout.targetCenterY;
+    mVisible = layout.visible;
+    mWiderThanDesign = layout.widerThanDesign;
+    mBarsActive = layout.barsActive;
+    mBar1 = layout.bar1;
+    mBar2 = layout.bar2;
+}
+
+QNResultEnum GameApplication::CreateScreenTarget(const ScreenLayout& layout) {
+    if (!layout.useTarget) return QN_OK;
+    render::Image* target = nullptr;
+    if (QNResultEnum r = mRender->CreateRenderTarget(layout.targetWidth, layout.targetHeight, target, false)) {
+        QN_LOG(L"The screen target %dx%d could not be made\n").SetStyle(base::LogStyle(L"error")) % layout.targetWidth %
+            layout.targetHeight;
+        return r;
+    }
+    target->GetTargetProjection() = layout.targetMatrix;
+    target->SetTargetScale(layout.targetScaleX, layout.targetScaleY);
+    target->SetTargetOffset(layout.targetOffsetX, layout.targetOffsetY);
+    mScreenTarget = target;
+    return QN_OK;
+}
+
+void GameApplication::DeleteScreenTarget() {
+    delete mScreenTarget;
+    mScreenTarget = nullptr;
+}
+
+QNResultEnum GameApplication::Frame(float dt) {
+    if (!mRender || !mRender->CheckDevice()) return QN_OK;
+    QNResultEnum result = QN_OK;
+    auto keep = [&result](QNResultEnum r) {
+        if (result == QN_OK) result = r;
+    };
+    if (mInput) keep(mInput->Update());
+    // The game starts the sound system; its notifications run on this thread.
+    if (SoundSystem* sound = SoundSystem::Peek()) sound->Update();
+    keep(Update(dt));
+    if (mFrameManager) keep(mFrameManager->Update(dt));
+    DeleteAll();
+
+    keep(mRender->BeginScene());
+    const math::Color black = OpaqueBlack();
+    {
+        render::Graphics screen(mRender.get());
+        keep(screen.Clear(render::CLEAR_TARGET | render::CLEAR_DEPTH | render::CLEAR_STENCIL, &black, 1.0f, 0));
+        if (mScreenTarget) {
+            {
+                render::Graphics target(mScreenTarget);
+                keep(target.Clear(render::CLEAR_TARGET | render::CLEAR_DEPTH | render::CLEAR_STENCIL, &black, 1.0f, 0));
+                if (mFrameManager) keep(mFrameManager->Draw(&target));
+            }
+            auto request = screen.DrawImage(mScreenTarget);
+            request->horizontalAnchor = render::IMAGE_ANCHOR_CENTER;
+            request->verticalAnchor = render::IMAGE_ANCHOR_CENTER;
+            auto placed = request.Scale(mTargetScaleX, mTargetScaleY);
+            placed.GetTransform().Translate(mTargetCenterX, mTargetCenterY);
+        } else if (mFrameManager) {
+            keep(mFrameManager->Draw(&screen));
+        }
+        if (mBarsActive) keep(DrawLetterbox(&screen));
+    }
+    keep(mRender->EndScene());
+    keep(mRender->Present());
+    keep(mRender->ExecuteCommands());
+    return result;
+}
+
+QNResultEnum GameApplication::DrawLetterbox(render::Graphics* graphics) {
+    graphics->SetColor(OpaqueBlack());
+    for (const math::Rect& bar : {mBar1, mBar2}) {
+        auto request = graphics->DrawRect(bar.x, bar.y, bar.width, bar.height);
+    }
+    return QN_OK;
+}
+
+QNResultEnum GameApplication::SwitchScreenMode() {
+    const bool wasWindowed = mWindow->IsWindowed();
+    ScreenLayout layout;
+    if (QNResultEnum r = ComputeScreenLayout(!wasWindowed, layout)) return r;
+    if (layout.doesNotFit) return QN_OK;
+
+    DeleteScreenTarget();
+    // Whatever fails below, the next frame needs a target for the layout
+    // the window is actually in.
+    QNResultEnum result = QN_OK;
+    QN_LOG(L"mRender->PrepareSwitchScreenMode()\n");
+    result = mRender->PrepareSwitchScreenMode();
+    if (result == QN_OK && wasWindowed) {
+        QN_LOG(L"SwitchWindowMode(false)\n");
+        result = mWindow->SwitchWindowMode(layout.windowWidth, layout.windowHeight, false);
+        if (result == QN_OK) {
+            QN_LOG(L"mRender->SwitchScreenMode()\n");
+            result = mRender->SwitchScreenMode(layout.render);
+        }
+    } else if (result == QN_OK) {
+        QN_LOG(L"mWindow->SetWindowedSize()\n");
+        static_cast<void>(mWindow->SetWindowedSize(layout.windowWidth, layout.windowHeight));
+        QN_LOG(L"mRender->SwitchScreenMode()\n");
+        result = mRender->SwitchScreenMode(layout.render);
+        if (result == QN_OK) {
+            QN_LOG(L"SwitchWindowMode(true)\n");
+            static_cast<void>(mWindow->SwitchWindowMode(layout.windowWidth, layout.windowHeight, true));
+        }
+    }
+    if (result != QN_OK) {
+        QN_LOG(L"The screen mode could not be switched\n").SetStyle(base::LogStyle(L"error"));
+        // Back to the layout of the mode the window is in.
+        ScreenLayout current;
+        if (ComputeScreenLayout(mWindow->IsWindowed(), current) == QN_OK) {
+            static_cast<void>(mRender->SwitchScreenMode(current.render));
+            ApplyLayout(current);
+            static_cast<void>(CreateScreenTarget(current));
+        }
+        return result;
+    }
+    ApplyLayout(layout);
+    if (QNResultEnum r = CreateScreenTarget(layout)) return r;
+    if (mWindow->IsWindowed() != wasWindowed) {
+        SwitchScreenModeMessage message;
+        message.windowed = mWindow->IsWindowed();
+        SendSwitchScreenModeMessage(message);
+    }
+    return QN_OK;
+}
+
+void GameApplication::SendSwitchScreenModeMessage(const SwitchScreenModeMessage& message) {
+    SwitchScreenModeMessage::Send(message);
+}
+
+QNResultEnum GameApplication::SetBoard(widget::BaseBoard* board) {
+    if (mBoard) {
+        static_cast<void>(mFrameManager->RemoveFrame(mBoard, true, true));
+        mBoard = nullptr;
+    }
+    if (!board) return QN_OK;
+    board->SetHitRect(mBoardRect);
+    if (QNResultEnum r = board->Init()) {
+        // Never added: nobody else deletes it.
+        delete board;
+        return r;
+    }
+    mBoard = board;
+    return mFrameManager->AddFrame(board, false, true, true);
+}
+
+QNResultEnum GameApplication::CreateImageLayer(render::Render* render, const std::wstring& entry,
+                                               file::ImageContainer* picture, layer::ImageLayer** out,
+                                               bool placeAtEntry, base::ImageInfo* info) {
+    *out = nullptr;
+    base::ImageInfo description;
+    render::Image* image = nullptr;
+    if (QNResultEnum r = render->CreateImage(entry, picture, image, &description)) return r;
+    auto imageLayer = std::make_unique<layer::ImageLayer>();
+    imageLayer->SetImage(image, true);
+    if (placeAtEntry) {
+        imageLayer->SetX(description.rect.x);
+        imageLayer->SetY(description.rect.y);
+    }
+    if (info) *info = description;
+    *out = imageLayer.release();
+    return QN_OK;
+}
+
+QNResultEnum GameApplication::CreateImageLayer(const std::wstring& entry, file::ImageContainer* picture,
+                                               layer::ImageLayer** out, bool placeAtEntry, base::ImageInfo* info) {
+    return CreateImageLayer(mRender.get(), entry, picture, out, placeAtEntry, info);
+}
+
+render::Image* GameApplication::GetTexture(const std::wstring& entry, file::ImageContainer* picture) {
+    render::Image* image = nullptr;
+    if (mRender->CreateImage(entry, picture, image, nullptr) != QN_OK) return nullptr;
+    return image;
+}
+
+void GameApplication::ShowCursor(bool visible) {
+    if (mWindow) mWindow->ShowSystemCursor(visible);
+}
+
+QNResultEnum GameApplication::LoadFont(const std::wstring& path, float spacing, render::BMFont** out) {
+    *out = nullptr;
+    resource::ResourcePtr<render::BMFont> font = resource::ResourceManager::Instance()->Get<render::BMFont>(path);
+    if (!font) {
+        QN_LOG(L"No font \"%s\"\n").SetStyle(base::LogStyle(L"error")) % path;
+        return QN_FAIL;
+    }
+    font->SetRender(mRender.get());
+    if (!font->IsLoaded()) {
+        if (QNResultEnum r = font->Load()) return r;
+    }
+    font->SetVerticalOffset(spacing);
+    *out = font.Get();
+    return QN_OK;
+}
+
+input::Point GameApplication::ToGame(const input::Point& client) {
+    return input::Point{mInputScaleX * (mInputOffsetX + client.x), mInputScaleY * (mInputOffsetY + client.y)};
+}
+
+input::Point GameApplication::ApplyOrientation(const input::Point& point, int orientation) {
+    const float width = mWindow ? static_cast<float>(mWindow->GetWidth()) : 0.0f;
+    const float height = mWindow ? static_cast<float>(mWindow->GetHeight()) : 0.0f;
+    if (orientation == 1) return input::Point{width - point.y, point.x};
+    if (orientation == 3) return input::Point{point.y, height - point.x};
+    return point;
+}
+
+QNResultEnum GameApplication::OnMouseDown(const input::Point& point, int button) {
+    return mFrameManager ? mFrameManager->OnMouseDown(point, button) : QN_OK;
+}
+QNResultEnum GameApplication::OnMouseUp(const input::Point& point, int button) {
+    return mFrameManager ? mFrameManager->OnMouseUp(point, button) : QN_OK;
+}
+QNResultEnum GameApplication::OnMouseDoubleClick(const input::Point& point, int button) {
+    return mFrameManager ? mFrameManager->OnMouseDoubleClick(point, button) : QN_OK;
+}
+QNResultEnum GameApplication::OnMouseMove(const input::Point& point) {
+    return mFrameManager ? mFrameManager->OnMouseMove(point) : QN_OK;
+}
+QNResultEnum GameApplication::OnMouseDrag(const input::Point& point) {
+    return mFrameManager ? mFrameManager->OnMouseDrag(point) : QN_OK;
+}
+QNResultEnum GameApplication::OnMouseWheel(const input::Point& point, int delta) {
+    return mFrameManager ? mFrameManager->OnMouseWheel(point, delta) : QN_OK;
+}
+QNResultEnum GameApplication::OnMouseLeave(const input::Point& point) {
+    (void)point;
+    return QN_OK;
+}
+QNResultEnum GameApplication::OnKeyDown(int key) { return mFrameManager ? mFrameManager->OnKeyDown(key) : QN_OK; }
+QNResultEnum GameApplication::OnKeyUp(int key) { return mFrameManager ? mFrameManager->OnKeyUp(key) : QN_OK; }
+QNResultEnum GameApplication::OnChar(wchar_t character) {
+    return mFrameManager ? mFrameManager->OnChar(character) : QN_OK;
+}
+QNResultEnum GameApplication::OnTouchBegin(const input::TouchPoint* points, int count) {
+    return mFrameManager ? mFrameManager->OnTouchBegin(points, count) : QN_OK;
+}
+QNResultEnum GameApplication::OnTouchMove(const input::TouchPoint* points, int count) {
+    return mFrameManager ? mFrameManager->OnTouchMove(points, count) : QN_OK;
+}
+QNResultEnum GameApplication::OnTouchEnd(const input::TouchPoint* points, int count) {
+    return mFrameManager ? mFrameManager->OnTouchEnd(points, count) : QN_OK;
+}
+QNResultEnum GameApplication::OnTouchCancel(const input::TouchPoint* points, int count) {
+    return mFrameManager ? mFrameManager->OnTouchEnd(points, count) : QN_OK;
+}
+
+}  // namespace framework
