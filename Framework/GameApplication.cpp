@@ -129,6 +129,9 @@ QNResultEnum GameApplication::StartScreen() {
     }
     if (IsFinishRequested() || IsFinished()) return QN_OK;
     QN_LOG(L"Window opened\n").SetStyle(base::LogStyle::Default());
+    QN_LOG(L"Screen %ux%u %s, visible design width %d, target %dx%d\n").SetStyle(base::LogStyle::Default())
+        % layout.render.width % layout.render.height % (layout.render.windowed ? L"windowed" : L"full screen")
+        % static_cast<int>(layout.visible.width) % layout.targetWidth % layout.targetHeight;
     if (QNResultEnum r = mRender->InitRender(mWindow.get(), layout.render)) {
         // The application tells the player at exit.
         QN_LOG(L"The renderer could not start\n").SetStyle(base::LogStyle(L"error"));

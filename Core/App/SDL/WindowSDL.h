@@ -108,8 +108,10 @@ public:
     // task is finished from then on. Without a window it finishes at once.
     void Finish() override;
 
-    // Top decoration assumed until the window reports its own.
-    static constexpr int kTitleBarEstimate = 32;
+    // Top decoration assumed until the window reports its own: none, as where
+    // no window manager decorates it, so a window of the work area's height
+    // is not refused for a title bar it may never get.
+    static constexpr int kTitleBarEstimate = 0;
 
 private:
     class Events;

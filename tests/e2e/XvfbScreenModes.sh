@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# The game on a real X server (Xvfb) at two screen sizes: where it opens,
+# what Alt+Enter does, and where clicks at the output's corners land in
+# design space. Screenshots go to LOOK.
+#   XvfbScreenModes.sh GAME DATA WORK LOOK
+set -u
+game=$1
+data=$2
+work=$3
+look=$4
+
+fail() {
+  echo "FAIL: $1" >&2
+  echo "--- log:"; sed 's/<div/\n<div/g' "$log" 2>/dev/null; echo
+  exit 1
+}
+
+wait_for() {  # pattern seconds
+  for ((i = 0; i < $2 * 10; i++)); do
+    grep -qF "$1" "$log" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+count() { grep -oF "$1" "$log" 2>/dev/null | wc -l; }
+
+rm -rf "$work"
+mkdir -p "$work/game" "$work/xdg" "$look"
+cp "$game" "$work/game/quenzar"
+cp -r "$data" "$work/game/data"
+log="$work/xdg/Velquor/Quenzar/log.html"
+server=
+gamepid=
+cleanup() {
+  [ -n "$gamepid" ] && kill -TERM "$gamepid" 2>/dev/null && wait "$gamepid" 2>/dev/null
+  [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+  gamepid=
+  server=
+}
+trap cleanup EXIT
+
+start() {  # width height
+  # A free display of the server's own choosing.
+  rm -f "$work/display"
+  Xvfb -displayfd 3 -screen 0 "$1x$2x24" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  server=$!
+  for ((i = 0; i < 100; i++)); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || fail "Xvfb did not start"
+  export DISPLAY=:$(head -1 "$work/display")
+  for ((i = 0; i < 50; i++)); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  rm -f "$log"
+  XDG_DATA_HOME="$work/xdg" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$work/game/quenzar" &
+  gamepid=$!
+  wait_for "Window opened" 20 || fail "no window at $1x$2"
+  sleep 1
+  window=$(xdotool search --name Quenzar | head -1)
+  [ -n "$window" ] || fail "the window is not on the X server"
+}
+
+# A click at a client point, and the design point the game logged for it.
+click() {  # x y expected
+  xdotool mousemove --window "$window" "$1" "$2" click 1
+  wait_for "Click 1 at $3" 5 || fail "a click at ($1, $2) did not land at $3"
+}
+
+alt_enter() {
+  xdotool windowfocus --sync "$window" 2>/dev/null
+  xdotool key --window "$window" alt+Return
+  sleep 1.5
+}
+
+# 1366 x 768: windowed, Alt+Enter to full screen and back, drawing on.
+start 1366 768
+grep -qF "Screen 1366x768 windowed, visible design width 1366, target 0x0" "$log" || fail "not windowed at 1366x768"
+import -window root "$look/xvfb-1366x768-windowed.png"
+click 0 0 "(-171.0, 0.0)"
+click 1365 767 "(1194.0, 767.0)"
+alt_enter
+wait_for "SwitchWindowMode(false)" 5 || fail "Alt+Enter did not go full screen"
+import -window root "$look/xvfb-1366x768-full.png"
+alt_enter
+wait_for "SwitchWindowMode(true)" 5 || fail "the second Alt+Enter did not return to the window"
+click 683 384 "(512.0, 384.0)"
+kill -0 "$gamepid" || fail "the game ended after the switches"
+grep -qF 'class="error"' "$log" && fail "errors at 1366x768"
+cleanup
+
+# 1280 x 1024: the window cannot fit; full screen with bars and the target.
+start 1280 1024
+grep -qF "Screen 1280x1024 full screen, visible design width 1024, target 1024x768" "$log" ||
+  fail "not the full-screen layout at 1280x1024"
+import -window root "$look/xvfb-1280x1024-full.png"
+click 0 32 "(0.0, 0.0)"
+click 1279 991 "(1023.2, 767.2)"
+alt_enter
+[ "$(count "PrepareSwitchScreenMode")" -eq 0 ] || fail "Alt+Enter switched although the window cannot fit"
+kill -0 "$gamepid" || fail "the game ended after Alt+Enter"
+grep -qF 'class="error"' "$log" && fail "errors at 1280x1024"
+exit 0
