@@ -129,9 +129,9 @@ QNResultEnum GameApplication::StartScreen() {
     }
     if (IsFinishRequested() || IsFinished()) return QN_OK;
     QN_LOG(L"Window opened\n").SetStyle(base::LogStyle::Default());
-    QN_LOG(L"Screen %ux%u %s, visible design width %d, target %dx%d\n").SetStyle(base::LogStyle::Default())
-        % layout.render.width % layout.render.height % (layout.render.windowed ? L"windowed" : L"full screen")
-        % static_cast<int>(layout.visible.width) % layout.targetWidth % layout.targetHeight;
+    QN_LOG(L"Screen %ux%u %s, visible design width %d, target %dx%d\n").SetStyle(base::LogStyle::Default()) %
+        layout.render.width % layout.render.height % (layout.render.windowed ? L"windowed" : L"full screen") %
+        static_cast<int>(layout.visible.width) % layout.targetWidth % layout.targetHeight;
     if (QNResultEnum r = mRender->InitRender(mWindow.get(), layout.render)) {
         // The application tells the player at exit.
         QN_LOG(L"The renderer could not start\n").SetStyle(base::LogStyle(L"error"));
@@ -139,6 +139,9 @@ QNResultEnum GameApplication::StartScreen() {
         FinishAll();
         return r;
     }
+    // Waiting for the display keeps the loop from spinning a core; a driver
+    // that refuses just presents at once.
+    if (auto* gl = dynamic_cast<render::RenderGL*>(mRender.get())) static_cast<void>(gl->SetSwapInterval(1));
     if (QNResultEnum r = CreateScreenTarget(layout)) return r;
     AddChild(mWindow.get());
     mFrameManager = std::make_unique<widget::FrameManager>();
