@@ -99,5 +99,3 @@ void Game::DrawFrame() {
     // A frame's result is not looked at: the next one checks the device.
     mRender->ExecuteCommands();
 }
-
-app::Application* CreateApplication() { return new Game(); }
