@@ -168,15 +168,15 @@ Expectation Expect(const Model& model, const std::vector<CellCoord>& path, const
 class Walk {
 public:
     explicit Walk(uint32_t seed) : mRandom(seed) {
-        const uint32_t cols = 2 + mRandom() % 8;
-        const uint32_t rows = 2 + mRandom() % 8;
+        const uint32_t cols = 2 + Next(8);
+        const uint32_t rows = 2 + Next(8);
         // Few kinds give long winding routes, many kinds short ones; the
         // wildcards make paths of several possible kinds.
         static const char* const kPalettes[] = {"RRRB", "RB", "RB*", "RBG*", "RBGY*", "RRB**", "R*"};
-        const std::string palette = kPalettes[mRandom() % (sizeof(kPalettes) / sizeof(kPalettes[0]))];
+        const std::string palette = kPalettes[Next(sizeof(kPalettes) / sizeof(kPalettes[0]))];
         std::vector<std::string> lines(rows, std::string(cols, 'R'));
         for (std::string& line : lines)
-            for (char& letter : line) letter = palette[mRandom() % palette.size()];
+            for (char& letter : line) letter = palette[Next(palette.size())];
         for (const std::string& line : lines) mText += line + "\n";
         mBoard = support::MakeBoard(lines, &mSounds);
         mModel = std::make_unique<Model>(mBoard->Layout());
@@ -198,9 +198,11 @@ public:
     }
 
 private:
+    uint32_t Next(std::size_t n) { return static_cast<uint32_t>(mRandom() % n); }
+
     CellCoord RandomInside() {
-        return CellCoord{static_cast<int32_t>(mRandom() % mBoard->GetCols()),
-                         static_cast<int32_t>(mRandom() % mBoard->GetRows())};
+        return CellCoord{static_cast<int32_t>(Next(mBoard->GetCols())),
+                         static_cast<int32_t>(Next(mBoard->GetRows()))};
     }
 
     // Beside the end, on the path, a jump near the end, anywhere on or
@@ -208,15 +210,15 @@ private:
     CellCoord NextTarget() {
         const std::vector<CellCoord> path = mBoard->PathCells();
         const CellCoord end = path.back();
-        const uint32_t choice = mRandom() % 10;
-        if (choice < 3) return Neighbours(end)[mRandom() % 4];
-        if (choice < 5) return path[mRandom() % path.size()];
+        const uint32_t choice = Next(10);
+        if (choice < 3) return Neighbours(end)[Next(4)];
+        if (choice < 5) return path[Next(path.size())];
         if (choice < 8)
-            return CellCoord{end.col + static_cast<int32_t>(mRandom() % 7) - 3,
-                             end.row + static_cast<int32_t>(mRandom() % 7) - 3};
+            return CellCoord{end.col + static_cast<int32_t>(Next(7)) - 3,
+                             end.row + static_cast<int32_t>(Next(7)) - 3};
         if (choice < 9)
-            return CellCoord{static_cast<int32_t>(mRandom() % (mBoard->GetCols() + 2)) - 1,
-                             static_cast<int32_t>(mRandom() % (mBoard->GetRows() + 2)) - 1};
+            return CellCoord{static_cast<int32_t>(Next(mBoard->GetCols() + 2)) - 1,
+                             static_cast<int32_t>(Next(mBoard->GetRows() + 2)) - 1};
         return RandomInside();
     }
 
