@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Core/Base/Result.h"
+#include "Game/Play/UpgradesTable.h"
 
 // What the board and its helpers ask of the game field: the events of a move
 // and the level's settings. The game field implements it.
@@ -31,10 +32,10 @@ public:
     virtual std::vector<int32_t> GetFigureKinds() const = 0;
     // The colours the level's chips are drawn from.
     virtual std::vector<int32_t> GetLevelColours() const = 0;
-    // The value of a single-valued upgrade (kind 1 lightning, 3 bomb) at the
-    // player's level of it.
-    virtual int32_t GetUpgradeValue(int32_t upgradeKind) const = 0;
-    // The list of a chained upgrade (kind 2 chained lightning, 4 chained
-    // bomb) at the player's level of it.
-    virtual std::vector<int32_t> GetUpgradeList(int32_t upgradeKind) const = 0;
+    // The value of a single-valued upgrade (lightning, bomb) at the player's
+    // level of it.
+    virtual int32_t GetUpgradeValue(UpgradeKind kind) const = 0;
+    // The blast list of a chained upgrade (chained lightning, chained bomb)
+    // at the player's level of it.
+    virtual std::vector<int32_t> GetUpgradeList(UpgradeKind kind) const = 0;
 };

@@ -10,12 +10,6 @@
 
 namespace {
 
-// Upgrade kinds whose values size the blasts.
-constexpr int32_t kUpgradeLightning = 1;
-constexpr int32_t kUpgradeChainedLightning = 2;
-constexpr int32_t kUpgradeBomb = 3;
-constexpr int32_t kUpgradeChainedBomb = 4;
-
 // Outer nudges reach the rings up to this factor of the last ring's distance.
 constexpr float kOuterNudgeFactor = 1.5f;
 
@@ -68,18 +62,18 @@ void BonusArea::CollectTargets(int32_t type, const match3::CellCoord& cell, Bonu
         case BONUS_BOMB:
             targets.blasts.resize(1);
             targets.blasts[0].Clear();
-            RingCells(cell, SizeFromValue(mHost->GetUpgradeValue(kUpgradeBomb)), targets.blasts[0]);
+            RingCells(cell, SizeFromValue(mHost->GetUpgradeValue(UPGRADE_BOMB)), targets.blasts[0]);
             break;
         case BONUS_LIGHTNING:
             targets.blasts.resize(1);
             targets.blasts[0].Clear();
-            CrossCells(cell, SizeFromValue(mHost->GetUpgradeValue(kUpgradeLightning)), targets.blasts[0]);
+            CrossCells(cell, SizeFromValue(mHost->GetUpgradeValue(UPGRADE_LIGHTNING)), targets.blasts[0]);
             break;
         case BONUS_CHAIN_BOMB:
-            CollectChain(mHost->GetUpgradeList(kUpgradeChainedBomb), false, cell, targets);
+            CollectChain(mHost->GetUpgradeList(UPGRADE_CHAINED_BOMB), false, cell, targets);
             break;
         case BONUS_CHAIN_LIGHTNING:
-            CollectChain(mHost->GetUpgradeList(kUpgradeChainedLightning), true, cell, targets);
+            CollectChain(mHost->GetUpgradeList(UPGRADE_CHAINED_LIGHTNING), true, cell, targets);
             break;
         default:
             return;

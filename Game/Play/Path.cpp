@@ -9,7 +9,7 @@ namespace match3 {
 
 namespace {
 
-const char* const kSelectSound = "game_chip_select";
+const wchar_t* const kSelectSound = L"game_chip_select";
 
 // The chip's answer does not change the path; a failure is only logged.
 void Check(QNResultEnum result, const wchar_t* what, const CellCoord& cell) {

@@ -29,12 +29,12 @@ public:
 
     std::vector<int32_t> GetFigureKinds() const override { return figureKinds; }
     std::vector<int32_t> GetLevelColours() const override { return levelColours; }
-    int32_t GetUpgradeValue(int32_t upgradeKind) const override {
-        auto found = upgradeValues.find(upgradeKind);
+    int32_t GetUpgradeValue(UpgradeKind kind) const override {
+        auto found = upgradeValues.find(kind);
         return found == upgradeValues.end() ? 0 : found->second;
     }
-    std::vector<int32_t> GetUpgradeList(int32_t upgradeKind) const override {
-        auto found = upgradeLists.find(upgradeKind);
+    std::vector<int32_t> GetUpgradeList(UpgradeKind kind) const override {
+        auto found = upgradeLists.find(kind);
         return found == upgradeLists.end() ? std::vector<int32_t>() : found->second;
     }
 
@@ -43,8 +43,8 @@ public:
     QNResultEnum moveFinishedResult = QN_OK;
     std::vector<int32_t> figureKinds{1, 2, 3, 4};
     std::vector<int32_t> levelColours{1, 2, 3, 4};
-    std::map<int32_t, int32_t> upgradeValues;  // by upgrade kind
-    std::map<int32_t, std::vector<int32_t>> upgradeLists;
+    std::map<UpgradeKind, int32_t> upgradeValues;
+    std::map<UpgradeKind, std::vector<int32_t>> upgradeLists;
 };
 
 }  // namespace support

@@ -12,17 +12,17 @@ namespace support {
 class RecordingSoundSink : public SoundSink {
 public:
     struct Call {
-        std::string name;
+        std::wstring name;
         bool throttled;
         float interval;
     };
 
-    void Play(const std::string& name) override { calls.push_back(Call{name, false, 0.0f}); }
-    void PlayThrottled(const std::string& name, float interval) override {
+    void Play(const std::wstring& name) override { calls.push_back(Call{name, false, 0.0f}); }
+    void PlayThrottled(const std::wstring& name, float interval) override {
         calls.push_back(Call{name, true, interval});
     }
 
-    std::size_t Count(const std::string& name) const {
+    std::size_t Count(const std::wstring& name) const {
         return static_cast<std::size_t>(
             std::count_if(calls.begin(), calls.end(), [&](const Call& call) { return call.name == name; }));
     }

@@ -17,11 +17,6 @@ namespace {
 using match3::CellCoord;
 using support::CellText;
 
-constexpr int32_t kLightningUpgrade = 1;
-constexpr int32_t kChainedLightningUpgrade = 2;
-constexpr int32_t kBombUpgrade = 3;
-constexpr int32_t kChainedBombUpgrade = 4;
-
 std::string CellsText(const std::vector<CellCoord>& cells) {
     std::string text;
     for (const CellCoord& cell : cells) text += (text.empty() ? "" : " ") + CellText(cell);
@@ -119,7 +114,7 @@ TEST_F(BonusAreaTest, BombBlasts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MakeArea(Board8());
-        host.upgradeValues[kBombUpgrade] = c.value;
+        host.upgradeValues[UPGRADE_BOMB] = c.value;
         const BonusTargets targets = Collect(BONUS_BOMB, c.centre);
         EXPECT_EQ(targets.type, BONUS_BOMB);
         ASSERT_EQ(targets.blasts.size(), 1u);
@@ -134,7 +129,7 @@ TEST_F(BonusAreaTest, BombBlasts) {
 
 TEST_F(BonusAreaTest, PartialRingIsPickedAtRandomAndTheRestPushed) {
     MakeArea(Board8());
-    host.upgradeValues[kBombUpgrade] = 2;
+    host.upgradeValues[UPGRADE_BOMB] = 2;
     const std::set<CellCoord> sides{{3, 4}, {4, 3}, {4, 5}, {5, 4}};
     std::set<std::set<CellCoord>> picks;
     for (uint32_t seed = 0; seed < 20; ++seed) {
@@ -187,7 +182,7 @@ TEST_F(BonusAreaTest, LightningBlasts) {
         SCOPED_TRACE(c.name);
         MakeArea(Board8());
         math::RandomSeed() = 0;
-        host.upgradeValues[kLightningUpgrade] = c.value;
+        host.upgradeValues[UPGRADE_LIGHTNING] = c.value;
         const BonusTargets targets = Collect(BONUS_LIGHTNING, c.centre);
         EXPECT_EQ(targets.type, BONUS_LIGHTNING);
         ASSERT_EQ(targets.blasts.size(), 1u);
@@ -211,7 +206,7 @@ TEST_F(BonusAreaTest, LightningBlasts) {
 
 TEST_F(BonusAreaTest, LightningPartialStepPicksTwoArms) {
     MakeArea(Board8());
-    host.upgradeValues[kLightningUpgrade] = 6;
+    host.upgradeValues[UPGRADE_LIGHTNING] = 6;
     const std::set<CellCoord> far{{6, 4}, {4, 6}, {2, 4}, {4, 2}};
     for (uint32_t seed = 0; seed < 10; ++seed) {
         math::RandomSeed() = seed;
@@ -239,7 +234,7 @@ TEST_F(BonusAreaTest, ChainBombFiresOnAFreeColourChip) {
     rows[1][1] = 'B';
     MakeArea(rows);
     board->GetCell(CellCoord{1, 1}).reserved = true;
-    host.upgradeLists[kChainedBombUpgrade] = {3, 2};
+    host.upgradeLists[UPGRADE_CHAINED_BOMB] = {3, 2};
     const BonusTargets targets = Collect(BONUS_CHAIN_BOMB, CellCoord{4, 4});
     EXPECT_EQ(targets.type, BONUS_CHAIN_BOMB);
     ASSERT_EQ(targets.blasts.size(), 2u);
@@ -251,7 +246,7 @@ TEST_F(BonusAreaTest, ChainBombFiresOnAFreeColourChip) {
 
 TEST_F(BonusAreaTest, ChainCentresAreRandomCellsWhenNoColourChipIsFree) {
     MakeArea(Board8('*'));
-    host.upgradeLists[kChainedBombUpgrade] = {3, 2};
+    host.upgradeLists[UPGRADE_CHAINED_BOMB] = {3, 2};
     const BonusTargets targets = Collect(BONUS_CHAIN_BOMB, CellCoord{4, 4});
     ASSERT_EQ(targets.blasts.size(), 2u);
     // Three picks for the first blast, then a column and a row.
@@ -265,7 +260,7 @@ TEST_F(BonusAreaTest, ChainLightningFiresCrosses) {
     std::vector<std::string> rows = Board8('*');
     rows[2][6] = 'R';
     MakeArea(rows);
-    host.upgradeLists[kChainedLightningUpgrade] = {4, 5};
+    host.upgradeLists[UPGRADE_CHAINED_LIGHTNING] = {4, 5};
     const BonusTargets targets = Collect(BONUS_CHAIN_LIGHTNING, CellCoord{4, 4});
     EXPECT_EQ(targets.type, BONUS_CHAIN_LIGHTNING);
     ASSERT_EQ(targets.blasts.size(), 2u);
@@ -276,8 +271,8 @@ TEST_F(BonusAreaTest, ChainLightningFiresCrosses) {
 
 TEST_F(BonusAreaTest, OneEntryChainIsABombOfThatValue) {
     MakeArea(Board8());
-    host.upgradeValues[kBombUpgrade] = 2;
-    host.upgradeLists[kChainedBombUpgrade] = {2};
+    host.upgradeValues[UPGRADE_BOMB] = 2;
+    host.upgradeLists[UPGRADE_CHAINED_BOMB] = {2};
     math::RandomSeed() = 7;
     const BonusBlast bomb = Collect(BONUS_BOMB, CellCoord{3, 3}).blasts.at(0);
     math::RandomSeed() = 7;
@@ -290,9 +285,9 @@ TEST_F(BonusAreaTest, OneEntryChainIsABombOfThatValue) {
 
 TEST_F(BonusAreaTest, RefillingReplacesTheBlasts) {
     MakeArea(Board8());
-    host.upgradeValues[kBombUpgrade] = 4;
-    host.upgradeValues[kLightningUpgrade] = 4;
-    host.upgradeLists[kChainedBombUpgrade] = {8, 3};
+    host.upgradeValues[UPGRADE_BOMB] = 4;
+    host.upgradeValues[UPGRADE_LIGHTNING] = 4;
+    host.upgradeLists[UPGRADE_CHAINED_BOMB] = {8, 3};
     BonusTargets targets;
     area->CollectTargets(BONUS_BOMB, CellCoord{4, 4}, targets);
     area->CollectTargets(BONUS_BOMB, CellCoord{4, 4}, targets);
@@ -339,10 +334,10 @@ TEST_F(BonusAreaTest, RejectedAndHugeSizes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MakeArea(Board8());
-        host.upgradeValues[kBombUpgrade] = c.value;
-        host.upgradeValues[kLightningUpgrade] = c.value;
-        host.upgradeLists[kChainedBombUpgrade] = c.list;
-        host.upgradeLists[kChainedLightningUpgrade] = c.list;
+        host.upgradeValues[UPGRADE_BOMB] = c.value;
+        host.upgradeValues[UPGRADE_LIGHTNING] = c.value;
+        host.upgradeLists[UPGRADE_CHAINED_BOMB] = c.list;
+        host.upgradeLists[UPGRADE_CHAINED_LIGHTNING] = c.list;
         const BonusTargets targets = Collect(c.type, CellCoord{3, 4});
         std::vector<std::size_t> sizes;
         for (const BonusBlast& blast : targets.blasts) {

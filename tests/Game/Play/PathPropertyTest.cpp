@@ -233,7 +233,7 @@ private:
         }
         mLastStep = what;
     }
-    std::size_t SoundsOfLastStep() const { return mSounds.Count("game_chip_select"); }
+    std::size_t SoundsOfLastStep() const { return mSounds.Count(L"game_chip_select"); }
 
     void DragStep(const CellCoord& target) {
         const std::vector<CellCoord> before = mBoard->PathCells();

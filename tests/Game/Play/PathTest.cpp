@@ -16,7 +16,7 @@ using match3::CellCoord;
 using support::CallLog;
 using support::MakeBoard;
 
-const char* const kSelect = "game_chip_select";
+const wchar_t* const kSelect = L"game_chip_select";
 
 struct Step {
     enum Kind { START, DRAG, CLEAR, CLEAR_KEEPING_LOOK } kind;
