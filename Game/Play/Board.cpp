@@ -83,8 +83,8 @@ math::Vector3 Board::GetCellPosition(const CellCoord& cell) const {
 
 math::Rect Board::GetCellRect(const CellCoord& cell) const {
     return math::Rect{mOrigin.x - 0.51f * mCellSize.x + mCellSize.x * static_cast<float>(cell.col),
-                      mOrigin.y - 0.51f * mCellSize.y + mCellSize.y * static_cast<float>(cell.row),
-                      1.02f * mCellSize.x, 1.02f * mCellSize.y};
+                      mOrigin.y - 0.51f * mCellSize.y + mCellSize.y * static_cast<float>(cell.row), 1.02f * mCellSize.x,
+                      1.02f * mCellSize.y};
 }
 
 Chip* Board::AdoptChip(std::unique_ptr<Chip> chip) {

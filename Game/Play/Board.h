@@ -40,8 +40,7 @@ public:
     // distance between neighbouring centres), prepares the path, fills the
     // cells and builds the groups. A failing Fill is returned at once and
     // leaves the groups unbuilt. Called once.
-    virtual QNResultEnum Init(uint32_t cols, uint32_t rows, const math::Vector3& origin,
-                              const math::Vector3& cellSize);
+    virtual QNResultEnum Init(uint32_t cols, uint32_t rows, const math::Vector3& origin, const math::Vector3& cellSize);
     // The path has just pushed that cell (after the chip's Select).
     virtual void OnPathCellAdded(int32_t col, int32_t row) = 0;
     // The path has just removed its last cell (after the chip's Deselect).

@@ -140,7 +140,8 @@ void BonusArea::RingCells(const match3::CellCoord& centre, uint32_t n, BonusBlas
 void BonusArea::OuterNudges(const match3::CellCoord& centre, uint32_t reachRing, BonusBlast& blast) const {
     const float limit = kOuterNudgeFactor * mRings[reachRing].distance;
     for (uint32_t i = reachRing; i < mRings.size() && mRings[i].distance <= limit; ++i)
-        for (const Offset& offset : mRings[i].offsets) blast.nudges.push_back(Shifted(centre, offset.dcol, offset.drow));
+        for (const Offset& offset : mRings[i].offsets)
+            blast.nudges.push_back(Shifted(centre, offset.dcol, offset.drow));
 }
 
 void BonusArea::AddArmCell(const match3::CellCoord& centre, uint32_t direction, int32_t d, BonusBlast& blast) const {
@@ -231,7 +232,8 @@ match3::CellCoord BonusArea::RandomFreeCell() {
         for (int32_t row = 0; row < rows; ++row) {
             const match3::Cell& cell = mBoard->GetCell(match3::CellCoord{col, row});
             // Bonus chips are the board's wildcards.
-            if (!cell.reserved && cell.chip && !cell.chip->IsWildcard()) mScratch[count++] = match3::CellCoord{col, row};
+            if (!cell.reserved && cell.chip && !cell.chip->IsWildcard())
+                mScratch[count++] = match3::CellCoord{col, row};
         }
     }
     if (count > 0) return mScratch[math::RandomInt(count)];

@@ -16,10 +16,10 @@ constexpr uint32_t kMaxCellGroups = 4;
 
 // One grid position.
 struct Cell {
-    Chip* chip = nullptr;  // not owned; null while the cell waits for a falling chip
-    FallingChips* fallingColumn = nullptr;  // the column moving chips through this cell
+    Chip* chip = nullptr;                      // not owned; null while the cell waits for a falling chip
+    FallingChips* fallingColumn = nullptr;     // the column moving chips through this cell
     math::Vector3 position{0.0f, 0.0f, 0.0f};  // the centre, in the board layer's coordinates
-    Group* groups[kMaxCellGroups] = {};  // every group the cell is a member of, in creation order
+    Group* groups[kMaxCellGroups] = {};        // every group the cell is a member of, in creation order
     uint32_t groupCount = 0;
     bool reserved = false;  // on a path being collected, until its chip is taken
 

@@ -11,9 +11,7 @@ struct CellCoord {
     int32_t col;
     int32_t row;
 
-    bool operator<(const CellCoord& other) const {
-        return col < other.col || (col == other.col && row < other.row);
-    }
+    bool operator<(const CellCoord& other) const { return col < other.col || (col == other.col && row < other.row); }
     bool operator==(const CellCoord& other) const { return col == other.col && row == other.row; }
     bool operator!=(const CellCoord& other) const { return !(*this == other); }
 };

@@ -14,8 +14,7 @@ const wchar_t* const kSelectSound = L"game_chip_select";
 // The chip's answer does not change the path; a failure is only logged.
 void Check(QNResultEnum result, const wchar_t* what, const CellCoord& cell) {
     if (result == QN_OK) return;
-    QN_LOG(L"Path: chip %s failed at cell (%d, %d)\n").SetStyle(base::LogStyle(L"error")) % what % cell.col %
-        cell.row;
+    QN_LOG(L"Path: chip %s failed at cell (%d, %d)\n").SetStyle(base::LogStyle(L"error")) % what % cell.col % cell.row;
 }
 
 }  // namespace
@@ -48,8 +47,8 @@ void Path::PlaySelectSound() const {
 
 RouteNode* Path::FindNode(RouteLayer& layer, const CellCoord& cell) {
     if (!mBoard->IsInside(cell)) return nullptr;
-    const int32_t index = layer.nodeOfCell[static_cast<std::size_t>(cell.col) * mBoard->GetRows() +
-                                           static_cast<std::size_t>(cell.row)];
+    const int32_t index =
+        layer.nodeOfCell[static_cast<std::size_t>(cell.col) * mBoard->GetRows() + static_cast<std::size_t>(cell.row)];
     return index < 0 ? nullptr : &layer.nodes[static_cast<std::size_t>(index)];
 }
 
@@ -111,7 +110,8 @@ void Path::Push(const CellCoord& cell) {
         if (chip) Check(chip->SetCollectable(cell), L"SetCollectable", cell);
     } else if (mLength == kCollectableLength) {
         for (uint32_t i = 0; i < mLength; ++i)
-            if (Chip* member = ChipAt(mCells[i])) Check(member->SetCollectable(mCells[i]), L"SetCollectable", mCells[i]);
+            if (Chip* member = ChipAt(mCells[i]))
+                Check(member->SetCollectable(mCells[i]), L"SetCollectable", mCells[i]);
     }
 }
 
@@ -229,8 +229,8 @@ void Path::DragTo(int32_t col, int32_t row) {
     uint32_t candidateCount = 0;
     for (uint32_t k = 0; k < mLayerCount; ++k) {
         if (!FindNode(mLayers[k], target)) continue;
-        if (mLayerCount <= 1 || !IsKindFixed() || mKinds[k] == WildcardKind ||
-            mKinds[mChosenLayer] == WildcardKind || mKinds[k] == mKinds[mChosenLayer])
+        if (mLayerCount <= 1 || !IsKindFixed() || mKinds[k] == WildcardKind || mKinds[mChosenLayer] == WildcardKind ||
+            mKinds[k] == mKinds[mChosenLayer])
             candidates[candidateCount++] = k;
     }
     if (candidateCount == 0) return;

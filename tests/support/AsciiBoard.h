@@ -28,16 +28,22 @@ struct AsciiBoard {
 
 inline int32_t KindOfLetter(char letter) {
     switch (letter) {
-        case 'R': return 3;
-        case 'B': return 4;
-        case 'G': return 5;
-        case 'Y': return 6;
+        case 'R':
+            return 3;
+        case 'B':
+            return 4;
+        case 'G':
+            return 5;
+        case 'Y':
+            return 6;
         case '*':
         case 'b':
         case 'l':
         case 'c':
-        case 'h': return match3::WildcardKind;
-        default: break;
+        case 'h':
+            return match3::WildcardKind;
+        default:
+            break;
     }
     if (letter >= '0' && letter <= '9') return letter - '0';
     return -1;

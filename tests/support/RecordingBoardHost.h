@@ -16,9 +16,7 @@ public:
     void OnMoveMade() override { events.push_back("move made"); }
     void OnChipCollected(int32_t colour) override { events.push_back("chip " + std::to_string(colour)); }
     void OnBonusCollected(int32_t bonusType) override { events.push_back("bonus " + std::to_string(bonusType)); }
-    void OnFigureCollected(int32_t figureKind) override {
-        events.push_back("figure " + std::to_string(figureKind));
-    }
+    void OnFigureCollected(int32_t figureKind) override { events.push_back("figure " + std::to_string(figureKind)); }
     QNResultEnum OnMoveFinished(bool* blocked) override {
         events.push_back("move finished");
         if (blockOnMoveFinished && blocked) *blocked = true;

@@ -49,8 +49,8 @@ public:
         moved.push_back(Moved{effect, position, moveParticles});
     }
     void Stop(EffectId effect) override { stopped.push_back(effect); }
-    QNResultEnum PlayBeam(int32_t scene, float duration, bool randomStart, const math::Vector3& position,
-                          float angle, float scaleX) override {
+    QNResultEnum PlayBeam(int32_t scene, float duration, bool randomStart, const math::Vector3& position, float angle,
+                          float scaleX) override {
         beams.push_back(Beam{scene, duration, randomStart, position, angle, scaleX});
         return beamResult;
     }

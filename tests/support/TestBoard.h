@@ -18,6 +18,13 @@ inline std::string CellText(const match3::CellCoord& cell) {
     return std::to_string(cell.col) + "," + std::to_string(cell.row);
 }
 
+// Cells as "0,0 1,0 2,0".
+inline std::string CellsText(const std::vector<match3::CellCoord>& cells) {
+    std::string text;
+    for (const match3::CellCoord& cell : cells) text += (text.empty() ? "" : " ") + CellText(cell);
+    return text;
+}
+
 // A chip that logs its notifications ("select 2,3", "deselect 2,3",
 // "collectable 2,3", "clear collectable 2,3", with the cell it was put in)
 // and keeps the state they leave.
@@ -88,15 +95,11 @@ public:
     int32_t KindAt(const match3::CellCoord& cell) const { return GetCell(cell).chip->GetKind(); }
     const AsciiBoard& Layout() const { return mLayout; }
 
-    // The path's cells as "0,0 1,0 2,0".
-    std::string PathText() const {
-        std::string text;
-        for (uint32_t i = 0; i < GetPathLength(); ++i) text += (i ? " " : "") + CellText(GetPathCells()[i]);
-        return text;
-    }
     std::vector<match3::CellCoord> PathCells() const {
         return std::vector<match3::CellCoord>(GetPathCells(), GetPathCells() + GetPathLength());
     }
+    // The path's cells as "0,0 1,0 2,0".
+    std::string PathText() const { return CellsText(PathCells()); }
 
     CallLog calls;
     QNResultEnum fillResult = QN_OK;

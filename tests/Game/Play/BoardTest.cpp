@@ -14,15 +14,10 @@
 namespace {
 
 using match3::CellCoord;
+using support::CellsText;
 using support::CellText;
 using support::MakeBoard;
 using support::TestBoard;
-
-std::string CellsText(const std::vector<CellCoord>& cells) {
-    std::string text;
-    for (const CellCoord& cell : cells) text += (text.empty() ? "" : " ") + CellText(cell);
-    return text;
-}
 
 // Each group as "<kind letter>: <members in member order>".
 std::vector<std::string> GroupsText(const match3::Board& board) {
@@ -52,14 +47,20 @@ TEST(BoardTest, GroupsOfSmallBoards) {
     };
     const Case cases[] = {
         {"one kind", {"RRR", "RRR"}, {"R: 0,0 0,1 1,0 1,1 2,0 2,1"}, {{{1, 1}, "R"}}},
-        {"lone chip", {"RRR", "RBR", "RRR"},
-         {"R: 0,0 0,1 0,2 1,0 1,2 2,0 2,1 2,2", "B: 1,1"}, {{{1, 1}, "B"}, {{0, 0}, "R"}}},
+        {"lone chip",
+         {"RRR", "RBR", "RRR"},
+         {"R: 0,0 0,1 0,2 1,0 1,2 2,0 2,1 2,2", "B: 1,1"},
+         {{{1, 1}, "B"}, {{0, 0}, "R"}}},
         {"wildcard between two kinds", {"RR*BB"}, {"R: 0,0 1,0 2,0", "B: 2,0 3,0 4,0"}, {{{2, 0}, "RB"}}},
-        {"wildcard links in creation order, not kind order", {"BB*RR"},
-         {"B: 0,0 1,0 2,0", "R: 2,0 3,0 4,0"}, {{{2, 0}, "BR"}}},
+        {"wildcard links in creation order, not kind order",
+         {"BB*RR"},
+         {"B: 0,0 1,0 2,0", "R: 2,0 3,0 4,0"},
+         {{{2, 0}, "BR"}}},
         {"regions of one kind bridged by a wildcard", {"BB*BB"}, {"B: 0,0 1,0 2,0 3,0 4,0"}, {{{2, 0}, "B"}}},
-        {"wildcard run between kinds", {"R**B", "GGGG"},
-         {"R: 0,0 1,0 2,0", "G: 0,1 1,0 1,1 2,0 2,1 3,1", "B: 1,0 2,0 3,0"}, {{{1, 0}, "RGB"}, {{2, 0}, "RGB"}}},
+        {"wildcard run between kinds",
+         {"R**B", "GGGG"},
+         {"R: 0,0 1,0 2,0", "G: 0,1 1,0 1,1 2,0 2,1 3,1", "B: 1,0 2,0 3,0"},
+         {{{1, 0}, "RGB"}, {{2, 0}, "RGB"}}},
         {"wildcards alone", {"**", "**"}, {}, {{{0, 0}, ""}, {{1, 1}, ""}}},
         {"diagonal is not connected", {"RB", "BR"}, {"R: 0,0", "B: 0,1", "B: 1,0", "R: 1,1"}, {}},
     };
@@ -83,11 +84,8 @@ TEST(BoardTest, NeighbourSetsKeepDirectionOrder) {
         std::string neighbours;  // left, up, right, down as far as they exist
     };
     const Case cases[] = {
-        {{1, 1}, "0,1 1,0 2,1 1,2"},
-        {{0, 0}, "1,0 0,1"},
-        {{2, 2}, "1,2 2,1"},
-        {{2, 0}, "1,0 2,1"},
-        {{0, 1}, "0,0 1,1 0,2"},
+        {{1, 1}, "0,1 1,0 2,1 1,2"}, {{0, 0}, "1,0 0,1"},     {{2, 2}, "1,2 2,1"},
+        {{2, 0}, "1,0 2,1"},         {{0, 1}, "0,0 1,1 0,2"},
     };
     for (const Case& c : cases) {
         const match3::NeighbourSet& set = members.at(c.cell);
@@ -138,8 +136,8 @@ TEST(BoardTest, GridBoundaries) {
         bool insideOrBorder;
     };
     const InsideCase insides[] = {
-        {{0, 0}, true, true},    {{7, 7}, true, true},    {{8, 0}, false, true},  {{0, 8}, false, true},
-        {{-1, -1}, false, true}, {{8, 8}, false, true},   {{-2, 0}, false, false}, {{0, -2}, false, false},
+        {{0, 0}, true, true},    {{7, 7}, true, true},   {{8, 0}, false, true},   {{0, 8}, false, true},
+        {{-1, -1}, false, true}, {{8, 8}, false, true},  {{-2, 0}, false, false}, {{0, -2}, false, false},
         {{9, 3}, false, false},  {{3, 9}, false, false},
     };
     for (const InsideCase& c : insides) {
@@ -185,8 +183,8 @@ std::set<CellCoord> Component(const support::AsciiBoard& layout, const CellCoord
     while (!stack.empty()) {
         const CellCoord cell = stack.back();
         stack.pop_back();
-        const CellCoord next[] = {{cell.col - 1, cell.row}, {cell.col, cell.row - 1}, {cell.col + 1, cell.row},
-                                  {cell.col, cell.row + 1}};
+        const CellCoord next[] = {
+            {cell.col - 1, cell.row}, {cell.col, cell.row - 1}, {cell.col + 1, cell.row}, {cell.col, cell.row + 1}};
         for (const CellCoord& n : next) {
             if (n.col < 0 || n.row < 0 || n.col >= static_cast<int32_t>(layout.Cols()) ||
                 n.row >= static_cast<int32_t>(layout.Rows()) || seen.count(n))
@@ -205,7 +203,8 @@ TEST(BoardTest, GroupsOfRandomBoardsAreTheKindComponents) {
     for (int boardIndex = 0; boardIndex < 200; ++boardIndex) {
         const int cols = 1 + static_cast<int>(random() % 9);
         const int rows = 1 + static_cast<int>(random() % 9);
-        std::vector<std::string> lines(static_cast<std::size_t>(rows), std::string(static_cast<std::size_t>(cols), 'R'));
+        std::vector<std::string> lines(static_cast<std::size_t>(rows),
+                                       std::string(static_cast<std::size_t>(cols), 'R'));
         for (std::string& line : lines)
             for (char& letter : line) letter = "RBG**"[random() % (boardIndex % 2 ? 5 : 3)];
         auto board = MakeBoard(lines);

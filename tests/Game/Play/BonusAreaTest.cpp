@@ -15,13 +15,8 @@
 namespace {
 
 using match3::CellCoord;
+using support::CellsText;
 using support::CellText;
-
-std::string CellsText(const std::vector<CellCoord>& cells) {
-    std::string text;
-    for (const CellCoord& cell : cells) text += (text.empty() ? "" : " ") + CellText(cell);
-    return text;
-}
 
 std::set<CellCoord> Set(const std::vector<CellCoord>& cells) { return std::set<CellCoord>(cells.begin(), cells.end()); }
 
@@ -70,12 +65,15 @@ TEST_F(BonusAreaTest, RingsGrowBySquaredDistanceWithinTheGrid) {
         std::vector<float> distances;
     };
     const Case cases[] = {
-        {8, 8,
+        {8,
+         8,
          {"0,0", "-1,0 0,-1 0,1 1,0", "-1,-1 -1,1 1,-1 1,1", "-2,0 0,-2 0,2 2,0",
           "-2,-1 -2,1 -1,-2 -1,2 1,-2 1,2 2,-1 2,1"},
          {0.0f, 1.0f, 1.41421356f, 2.0f, 2.23606798f}},
         // Offsets stay within the grid's own extent.
-        {3, 2, {"0,0", "-1,0 0,-1 0,1 1,0", "-1,-1 -1,1 1,-1 1,1", "-2,0 2,0", "-2,-1 -2,1 2,-1 2,1"},
+        {3,
+         2,
+         {"0,0", "-1,0 0,-1 0,1 1,0", "-1,-1 -1,1 1,-1 1,1", "-2,0 2,0", "-2,-1 -2,1 2,-1 2,1"},
          {0.0f, 1.0f, 1.41421356f, 2.0f, 2.23606798f}},
     };
     for (const Case& c : cases) {
@@ -102,14 +100,26 @@ TEST_F(BonusAreaTest, BombBlasts) {
         std::string nudges;
     };
     const Case cases[] = {
-        {"value 4 in the middle: rings 0 and 1, nudges rings 1 and 2", {4, 4}, 4, "4,4 3,4 4,3 4,5 5,4", 1,
+        {"value 4 in the middle: rings 0 and 1, nudges rings 1 and 2",
+         {4, 4},
+         4,
+         "4,4 3,4 4,3 4,5 5,4",
+         1,
          "3,4 4,3 4,5 5,4 3,3 3,5 5,3 5,5"},
-        {"value 4 in a corner: outside cells count but give nothing", {0, 0}, 4, "0,0 0,1 1,0", 1,
+        {"value 4 in a corner: outside cells count but give nothing",
+         {0, 0},
+         4,
+         "0,0 0,1 1,0",
+         1,
          "-1,0 0,-1 0,1 1,0 -1,-1 -1,1 1,-1 1,1"},
         {"value 4 on an edge", {0, 4}, 4, "0,4 0,3 0,5 1,4", 1, "-1,4 0,3 0,5 1,4 -1,3 -1,5 1,3 1,5"},
         {"value 0: the bomb's own cell", {4, 4}, 0, "4,4", 0, "4,4"},
-        {"value 8: rings up to 2, nudges up to distance 2", {4, 4}, 8,
-         "4,4 3,4 4,3 4,5 5,4 3,3 3,5 5,3 5,5", 2, "3,3 3,5 5,3 5,5 2,4 4,2 4,6 6,4"},
+        {"value 8: rings up to 2, nudges up to distance 2",
+         {4, 4},
+         8,
+         "4,4 3,4 4,3 4,5 5,4 3,3 3,5 5,3 5,5",
+         2,
+         "3,3 3,5 5,3 5,5 2,4 4,2 4,6 6,4"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,10 +180,24 @@ TEST_F(BonusAreaTest, LightningBlasts) {
     };
     const Case cases[] = {
         {"value 0: its own cell", {4, 4}, 0, "4,4", 1, {0, 0, 0, 0}, 1, "5,5 5,3 3,5 3,3 5,4 4,5 3,4 4,3", 0},
-        {"value 4: one full step", {4, 4}, 4, "4,4 5,4 4,5 3,4 4,3", 5, {1, 1, 1, 1}, 1,
-         "5,5 5,3 3,5 3,3 6,4 4,6 2,4 4,2", 0},
-        {"value 8: two full steps", {4, 4}, 8, "4,4 5,4 4,5 3,4 4,3 6,4 4,6 2,4 4,2", 9, {2, 2, 2, 2}, 2,
-         "5,5 5,3 3,5 3,3 7,4 4,7 1,4 4,1 6,5 6,3 5,6 3,6 2,5 2,3 5,2 3,2", 0},
+        {"value 4: one full step",
+         {4, 4},
+         4,
+         "4,4 5,4 4,5 3,4 4,3",
+         5,
+         {1, 1, 1, 1},
+         1,
+         "5,5 5,3 3,5 3,3 6,4 4,6 2,4 4,2",
+         0},
+        {"value 8: two full steps",
+         {4, 4},
+         8,
+         "4,4 5,4 4,5 3,4 4,3 6,4 4,6 2,4 4,2",
+         9,
+         {2, 2, 2, 2},
+         2,
+         "5,5 5,3 3,5 3,3 7,4 4,7 1,4 4,1 6,5 6,3 5,6 3,6 2,5 2,3 5,2 3,2",
+         0},
         {"value 6: one step and two random cells of the next", {4, 4}, 6, "", 7, {-1, -1, -1, -1}, 2, "", 2},
         {"left edge: no left arm", {0, 4}, 8, "0,4 1,4 0,5 0,3 2,4 0,6 0,2", 7, {0, 2, 2, 2}, 2, "", 0},
         {"corner: two arms", {0, 0}, 12, "0,0 1,0 0,1 2,0 0,2 3,0 0,3", 7, {0, 3, 0, 3}, 3, "", 0},

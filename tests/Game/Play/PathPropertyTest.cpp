@@ -21,17 +21,10 @@ namespace {
 
 using match3::CellCoord;
 using match3::WildcardKind;
+using support::CellsText;
 using support::CellText;
 
-std::string CellsText(const std::vector<CellCoord>& cells) {
-    std::string text;
-    for (const CellCoord& cell : cells) text += (text.empty() ? "" : " ") + CellText(cell);
-    return text;
-}
-
-bool Adjacent(const CellCoord& a, const CellCoord& b) {
-    return std::abs(a.col - b.col) + std::abs(a.row - b.row) == 1;
-}
+bool Adjacent(const CellCoord& a, const CellCoord& b) { return std::abs(a.col - b.col) + std::abs(a.row - b.row) == 1; }
 
 std::vector<CellCoord> Neighbours(const CellCoord& cell) {
     return {{cell.col - 1, cell.row}, {cell.col, cell.row - 1}, {cell.col + 1, cell.row}, {cell.col, cell.row + 1}};
@@ -47,9 +40,7 @@ public:
                cell.row < static_cast<int32_t>(mLayout.Rows());
     }
     int32_t Kind(const CellCoord& cell) const { return support::KindOfLetter(mLayout.At(cell.col, cell.row)); }
-    bool Joins(const CellCoord& cell, int32_t kind) const {
-        return Kind(cell) == kind || Kind(cell) == WildcardKind;
-    }
+    bool Joins(const CellCoord& cell, int32_t kind) const { return Kind(cell) == kind || Kind(cell) == WildcardKind; }
 
     // The cells of kind or wildcard connected to start, avoiding blocked
     // cells, with their distance from start.
@@ -101,8 +92,8 @@ private:
 
 struct Expectation {
     enum Kind { UNCHANGED, BACKTRACK, EXTEND, ROUTE } kind = UNCHANGED;
-    std::size_t keep = 0;  // cells of the old path kept
-    std::size_t routeCells = 0;  // cells appended by a route
+    std::size_t keep = 0;             // cells of the old path kept
+    std::size_t routeCells = 0;       // cells appended by a route
     std::vector<int32_t> routeKinds;  // the path kinds whose route is among the best
 };
 
@@ -201,8 +192,7 @@ private:
     uint32_t Next(std::size_t n) { return static_cast<uint32_t>(mRandom() % n); }
 
     CellCoord RandomInside() {
-        return CellCoord{static_cast<int32_t>(Next(mBoard->GetCols())),
-                         static_cast<int32_t>(Next(mBoard->GetRows()))};
+        return CellCoord{static_cast<int32_t>(Next(mBoard->GetCols())), static_cast<int32_t>(Next(mBoard->GetRows()))};
     }
 
     // Beside the end, on the path, a jump near the end, anywhere on or
@@ -214,8 +204,7 @@ private:
         if (choice < 3) return Neighbours(end)[Next(4)];
         if (choice < 5) return path[Next(path.size())];
         if (choice < 8)
-            return CellCoord{end.col + static_cast<int32_t>(Next(7)) - 3,
-                             end.row + static_cast<int32_t>(Next(7)) - 3};
+            return CellCoord{end.col + static_cast<int32_t>(Next(7)) - 3, end.row + static_cast<int32_t>(Next(7)) - 3};
         if (choice < 9)
             return CellCoord{static_cast<int32_t>(Next(mBoard->GetCols() + 2)) - 1,
                              static_cast<int32_t>(Next(mBoard->GetRows() + 2)) - 1};
@@ -269,8 +258,7 @@ private:
 
         // Backing up to the old end gives the old path back exactly, and the
         // same drag again gives the same path.
-        const bool grew = after.size() > before.size() &&
-                          std::equal(before.begin(), before.end(), after.begin());
+        const bool grew = after.size() > before.size() && std::equal(before.begin(), before.end(), after.begin());
         if (grew && !::testing::Test::HasFailure()) {
             Do("back to " + CellText(before.back()),
                [&] { mBoard->GetPath().DragTo(before.back().col, before.back().row); });
@@ -282,8 +270,8 @@ private:
         }
     }
 
-    void CheckRoute(const std::vector<CellCoord>& before, const std::vector<CellCoord>& after,
-                    const CellCoord& target, const Expectation& e) {
+    void CheckRoute(const std::vector<CellCoord>& before, const std::vector<CellCoord>& after, const CellCoord& target,
+                    const Expectation& e) {
         ASSERT_EQ(after.size(), e.keep + e.routeCells) << "kept " << e.keep << " and routed " << e.routeCells;
         EXPECT_TRUE(std::equal(before.begin(), before.begin() + static_cast<long>(e.keep), after.begin()))
             << "the kept cells are the old path's first " << e.keep;

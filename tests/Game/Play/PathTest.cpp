@@ -32,17 +32,25 @@ struct StepResult {
 };
 
 std::vector<StepResult> RunSteps(support::TestBoard& board, support::RecordingSoundSink& sounds,
-                            const std::vector<Step>& steps) {
+                                 const std::vector<Step>& steps) {
     std::vector<StepResult> results;
     for (const Step& step : steps) {
         board.calls.clear();
         sounds.calls.clear();
         match3::Path& path = board.GetPath();
         switch (step.kind) {
-            case Step::START: path.Start(step.cell.col, step.cell.row); break;
-            case Step::DRAG: path.DragTo(step.cell.col, step.cell.row); break;
-            case Step::CLEAR: path.Clear(true); break;
-            case Step::CLEAR_KEEPING_LOOK: path.Clear(false); break;
+            case Step::START:
+                path.Start(step.cell.col, step.cell.row);
+                break;
+            case Step::DRAG:
+                path.DragTo(step.cell.col, step.cell.row);
+                break;
+            case Step::CLEAR:
+                path.Clear(true);
+                break;
+            case Step::CLEAR_KEEPING_LOOK:
+                path.Clear(false);
+                break;
         }
         results.push_back(StepResult{board.calls, sounds.Count(kSelect), board.PathText()});
     }
@@ -94,8 +102,7 @@ TEST(PathTest, ClearTellsTheChipsLastFirst) {
     for (const Case& c : cases) {
         support::RecordingSoundSink sounds;
         auto board = MakeBoard({"RRR"}, &sounds);
-        const auto results =
-            RunSteps(*board, sounds, {{Step::START, {0, 0}}, {Step::DRAG, {2, 0}}, {c.clear, {0, 0}}});
+        const auto results = RunSteps(*board, sounds, {{Step::START, {0, 0}}, {Step::DRAG, {2, 0}}, {c.clear, {0, 0}}});
         EXPECT_EQ(results.back().calls, c.calls);
         EXPECT_EQ(board->GetPathLength(), 0u);
         EXPECT_EQ(board->ChipAt(CellCoord{0, 0}).collectable, c.clear == Step::CLEAR_KEEPING_LOOK);
@@ -111,32 +118,58 @@ TEST(PathTest, RoutesFillGapsAndBackUp) {
         std::size_t lastSounds;
     };
     const Case cases[] = {
-        {"a jump two cells along a row fills the middle", {"RRRRR"},
-         {{Step::START, {0, 0}}, {Step::DRAG, {2, 0}}}, "0,0 1,0 2,0", 1},
-        {"dragging back onto the first cell leaves it alone", {"RRRRR"},
-         {{Step::START, {0, 0}}, {Step::DRAG, {1, 0}}, {Step::DRAG, {0, 0}}}, "0,0", 0},
-        {"dragging onto a middle cell drops the cells after it", {"RRRRR"},
-         {{Step::START, {0, 0}}, {Step::DRAG, {4, 0}}, {Step::DRAG, {1, 0}}}, "0,0 1,0", 0},
-        {"a target beside P2 only backs up to P2", {"RRRR", "GRGG"},
-         {{Step::START, {0, 0}}, {Step::DRAG, {3, 0}}, {Step::DRAG, {1, 1}}}, "0,0 1,0 1,1", 1},
-        {"equal routes in a block go by the frontier order", {"RR", "RR"},
-         {{Step::START, {0, 0}}, {Step::DRAG, {1, 1}}}, "0,0 1,0 1,1", 1},
-        {"equal routes from the other corner", {"RR", "RR"},
-         {{Step::START, {1, 1}}, {Step::DRAG, {0, 0}}}, "1,1 0,1 0,0", 1},
-        {"the route goes round other kinds", {"RRR", "GGR", "RRR"},
-         {{Step::START, {0, 0}}, {Step::DRAG, {0, 2}}}, "0,0 1,0 2,0 2,1 2,2 1,2 0,2", 1},
-        {"routes never pass through the path", {"RRRR", "RGGR", "RRRR"},
-         {{Step::START, {1, 0}}, {Step::DRAG, {0, 0}}, {Step::DRAG, {0, 2}}, {Step::DRAG, {3, 0}}},
-         "1,0 0,0 0,1 0,2 1,2 2,2 3,2 3,1 3,0", 1},
-        {"no back-up wins over a shorter route after backing up", {"RRRR", "RGGR", "RRRR"},
-         {{Step::START, {0, 0}}, {Step::DRAG, {0, 2}}, {Step::DRAG, {2, 0}}}, "0,0 0,1 0,2 1,2 2,2 3,2 3,1 3,0 2,0",
+        {"a jump two cells along a row fills the middle",
+         {"RRRRR"},
+         {{Step::START, {0, 0}}, {Step::DRAG, {2, 0}}},
+         "0,0 1,0 2,0",
          1},
-        {"a cell of another kind is ignored", {"RRB"},
-         {{Step::START, {0, 0}}, {Step::DRAG, {2, 0}}}, "0,0", 0},
-        {"a region of the same kind out of reach is ignored", {"RBR"},
-         {{Step::START, {0, 0}}, {Step::DRAG, {2, 0}}}, "0,0", 0},
-        {"a target outside the grid is ignored", {"RRR"},
-         {{Step::START, {0, 0}}, {Step::DRAG, {-1, 0}}}, "0,0", 0},
+        {"dragging back onto the first cell leaves it alone",
+         {"RRRRR"},
+         {{Step::START, {0, 0}}, {Step::DRAG, {1, 0}}, {Step::DRAG, {0, 0}}},
+         "0,0",
+         0},
+        {"dragging onto a middle cell drops the cells after it",
+         {"RRRRR"},
+         {{Step::START, {0, 0}}, {Step::DRAG, {4, 0}}, {Step::DRAG, {1, 0}}},
+         "0,0 1,0",
+         0},
+        {"a target beside P2 only backs up to P2",
+         {"RRRR", "GRGG"},
+         {{Step::START, {0, 0}}, {Step::DRAG, {3, 0}}, {Step::DRAG, {1, 1}}},
+         "0,0 1,0 1,1",
+         1},
+        {"equal routes in a block go by the frontier order",
+         {"RR", "RR"},
+         {{Step::START, {0, 0}}, {Step::DRAG, {1, 1}}},
+         "0,0 1,0 1,1",
+         1},
+        {"equal routes from the other corner",
+         {"RR", "RR"},
+         {{Step::START, {1, 1}}, {Step::DRAG, {0, 0}}},
+         "1,1 0,1 0,0",
+         1},
+        {"the route goes round other kinds",
+         {"RRR", "GGR", "RRR"},
+         {{Step::START, {0, 0}}, {Step::DRAG, {0, 2}}},
+         "0,0 1,0 2,0 2,1 2,2 1,2 0,2",
+         1},
+        {"routes never pass through the path",
+         {"RRRR", "RGGR", "RRRR"},
+         {{Step::START, {1, 0}}, {Step::DRAG, {0, 0}}, {Step::DRAG, {0, 2}}, {Step::DRAG, {3, 0}}},
+         "1,0 0,0 0,1 0,2 1,2 2,2 3,2 3,1 3,0",
+         1},
+        {"no back-up wins over a shorter route after backing up",
+         {"RRRR", "RGGR", "RRRR"},
+         {{Step::START, {0, 0}}, {Step::DRAG, {0, 2}}, {Step::DRAG, {2, 0}}},
+         "0,0 0,1 0,2 1,2 2,2 3,2 3,1 3,0 2,0",
+         1},
+        {"a cell of another kind is ignored", {"RRB"}, {{Step::START, {0, 0}}, {Step::DRAG, {2, 0}}}, "0,0", 0},
+        {"a region of the same kind out of reach is ignored",
+         {"RBR"},
+         {{Step::START, {0, 0}}, {Step::DRAG, {2, 0}}},
+         "0,0",
+         0},
+        {"a target outside the grid is ignored", {"RRR"}, {{Step::START, {0, 0}}, {Step::DRAG, {-1, 0}}}, "0,0", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,8 +225,12 @@ TEST(PathTest, PathsThatCannotGrow) {
         {"a drag before any start", {"RRR"}, {{Step::DRAG, {1, 0}}}, "", {}, 0},
         // The board may unblock while the button is still held after a press
         // that started nothing: the next drag must not touch a stale path.
-        {"a drag after the path was cleared", {"RRR"},
-         {{Step::START, {0, 0}}, {Step::DRAG, {1, 0}}, {Step::CLEAR, {0, 0}}, {Step::DRAG, {2, 0}}}, "", {}, 0},
+        {"a drag after the path was cleared",
+         {"RRR"},
+         {{Step::START, {0, 0}}, {Step::DRAG, {1, 0}}, {Step::CLEAR, {0, 0}}, {Step::DRAG, {2, 0}}},
+         "",
+         {},
+         0},
         {"a start outside the grid", {"RRR"}, {{Step::START, {3, 0}}, {Step::DRAG, {2, 0}}}, "", {}, 0},
     };
     for (const Case& c : cases) {
