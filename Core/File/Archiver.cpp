@@ -81,7 +81,9 @@ void Archiver::ReadDirectory() {
         QN_LOG(L"Pack %s cannot be opened\n").SetStyle(base::LogStyle(L"error")) % mPackPath;
         return;
     }
-    if (ReadDirectory(file) != QN_OK) return;
+    // A damaged directory is logged there; the entries read before the
+    // fault are served.
+    static_cast<void>(ReadDirectory(file));
 }
 
 QNResultEnum Archiver::ReadDirectory(base::Stream& pack) {

@@ -34,7 +34,7 @@ Profiles::Profiles(base::SingletoneRegistry& registry, UserDataFileContainer& co
     : base::Singletone<Profiles>(registry), mContainer(&container) {}
 
 Profiles::~Profiles() {
-    // A failed save has logged itself; nothing more can be done at exit.
+    // Save logs its own failure; at exit there is nothing more to do.
     if (mDocument && mSaveAtExit) static_cast<void>(Save());
 }
 
@@ -57,7 +57,9 @@ void Profiles::SetAside(const std::wstring& path, const std::wstring& reason) {
     }
     const bool kept = !std::filesystem::exists(ToNativePath(bad)) &&
                       std::rename(ToNativePath(path).c_str(), ToNativePath(bad).c_str()) == 0;
-    if (kept) FileHandlePosix::SyncFolder(mContainer->GetPath());
+    // Best effort: should the flush fail, a power cut can at worst bring the
+    // damaged file back under its own name, to be set aside again.
+    if (kept) static_cast<void>(FileHandlePosix::SyncFolder(mContainer->GetPath()));
     if (!CanLog()) return;
     if (kept) {
         QN_LOG(L"%s %s; kept as %s, profiles start over\n").SetStyle(base::LogStyle(L"error")) % path % reason % bad;

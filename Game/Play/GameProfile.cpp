@@ -10,6 +10,7 @@
 #include "Core/Base/Log.h"
 #include "Core/Base/Strings.h"
 #include "Core/File/Profiles.h"
+#include "Core/Sound/SoundSystem.h"
 #include "Game/Play/GameConfig.h"
 
 namespace {
@@ -66,6 +67,11 @@ QNResultEnum GameProfile::Load() {
         }
         (std::string(name) == "crystals" ? mCrystals : mLastCluster) = ToInt(text);
     }
+    // The level map shows this cluster first; there are eight.
+    if (mLastCluster < 0 || mLastCluster >= kClusterCount) {
+        Warn(L"\"last_cluster\" is \"" + Wide(element->Attribute("last_cluster")) + L"\"; clamped to 0..7");
+        mLastCluster = std::clamp(mLastCluster, 0, kClusterCount - 1);
+    }
     for (const tinyxml2::XMLElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
         const std::string tag = child->Name();
         if (tag == "Level") {
@@ -114,7 +120,12 @@ void GameProfile::ReadSlotMachine(const tinyxml2::XMLElement& element) {
         Warn(L"a \"SlotMachine\" without \"num\"; skipped");
         return;
     }
-    mSlotReels.insert(ToInt(num));
+    const int level = ToInt(num);
+    if (level < 0 || level >= kMaxLevels) {
+        Warn(L"\"SlotMachine\" num \"" + Wide(num) + L"\" is outside 0..9999; skipped");
+        return;
+    }
+    mSlotReels.insert(level);
 }
 
 void GameProfile::ReadBonusUpgrade(const tinyxml2::XMLElement& element) {
@@ -145,8 +156,13 @@ void GameProfile::ReadTutorial(const tinyxml2::XMLElement& element) {
         Warn(L"a \"Tutorial\" without \"level\" or \"complete\"; skipped");
         return;
     }
+    const int id = ToInt(level);
+    if (id < 0) {
+        Warn(L"\"Tutorial\" level \"" + Wide(level) + L"\" is below 0; skipped");
+        return;
+    }
     bool value = false;
-    mTutorials[ToInt(level)] = base::StringToBool(complete, value);
+    mTutorials[id] = base::StringToBool(complete, value);
 }
 
 void GameProfile::ReadSettings(const tinyxml2::XMLElement& element) {
@@ -177,7 +193,9 @@ QNResultEnum GameProfile::Save() {
     tinyxml2::XMLDocument* document = mStore->GetDocument();
     if (!profile || !document) return QN_OK;
 
-    if (tinyxml2::XMLElement* old = profile->FirstChildElement(kElement)) profile->DeleteChild(old);
+    // Every earlier record goes: a second one left in an edited file would be
+    // the first one the next load reads, and the progress saved now lost.
+    while (tinyxml2::XMLElement* old = profile->FirstChildElement(kElement)) profile->DeleteChild(old);
     tinyxml2::XMLElement* element = document->NewElement(kElement);
     profile->InsertEndChild(element);
 
@@ -205,8 +223,11 @@ QNResultEnum GameProfile::Save() {
         child->SetAttribute("level", UnsignedText(id).c_str());
         child->SetAttribute("complete", complete ? "1" : "0");
     }
-    element->SetAttribute("sounds_volume", VolumeText(mStoredSoundVolume).c_str());
-    element->SetAttribute("music_volume", VolumeText(mStoredMusicVolume).c_str());
+    // The volumes the game plays at; without a sound system (tools, tests)
+    // the record keeps those it held.
+    const SoundSystem* sound = SoundSystem::Peek();
+    element->SetAttribute("sounds_volume", VolumeText(sound ? sound->GetSoundVolume() : mStoredSoundVolume).c_str());
+    element->SetAttribute("music_volume", VolumeText(sound ? sound->GetMusicVolume() : mStoredMusicVolume).c_str());
     const bool windowed = mWindowedQuery ? mWindowedQuery() : mStoredWindowed;
     element->SetAttribute("is_windowed", windowed ? "1" : "0");
     return mStore->Save();

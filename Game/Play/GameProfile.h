@@ -43,9 +43,10 @@ public:
     // not make sense are skipped or clamped, each with a log line, and the
     // rest is kept: an edited file never costs a player valid progress.
     QNResultEnum Load();
-    // Replaces the current profile's element and saves the store. Without a
-    // current profile nothing is written and the result is 0; a store that
-    // cannot write fails (the store logs it) and the progress stays in memory.
+    // Replaces the current profile's element and saves the store; the
+    // volumes written are the sound system's. Without a current profile
+    // nothing is written and the result is 0; a store that cannot write fails
+    // (the store logs it) and the progress stays in memory.
     QNResultEnum Save();
     // Everything empty or 0, in memory only.
     void Reset();

@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     font->SetRender(render);
     if (font->Load() == QN_OK) {
         for (uint32_t code : {0x41u, 0x20u, 0xE9u, 0u}) font->FindGlyph(code);
+        if (font->UnLoad() != QN_OK) fuzz::PropertyFailed("a loaded font does not unload");
     }
-    font->UnLoad();
     return 0;
 }

@@ -10,7 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "Core/Base/Singletone.h"
 #include "Core/Base/Strings.h"
+#include "Core/Sound/SoundSystem.h"
 #include "Game/Play/GameConfig.h"
 #include "Game/Play/GameProfile.h"
 #include "ProfileStore.h"
@@ -233,11 +235,29 @@ TEST_F(GameProfileTest, TheWindowedFlagIsTheWindowsAtTheMomentOfSaving) {
     EXPECT_EQ(SavedNodes("Ann").front().attributes.back().second, "1");
 }
 
-TEST_F(GameProfileTest, SavingReplacesTheElementAndPutsItLast) {
+TEST_F(GameProfileTest, TheVolumesAreTheSoundSystemsAtTheMomentOfSaving) {
+    LoadFile(kAnnRecord);
+    ASSERT_EQ(profile.Load(), QN_OK);
+    base::SingletoneRegistry registry;
+    auto* sound = new SoundSystem(registry, audio::kInitManual);
+    base::SetSingletonInstance(sound);
+    sound->SetSoundVolume(0.3f);
+    sound->SetMusicVolume(1.0f);
+    profile.SetCrystals(41);
+    registry.DestroySingletons();
+
+    const std::vector<std::pair<std::string, std::string>>& attributes = SavedNodes("Ann").front().attributes;
+    ASSERT_EQ(attributes.size(), 5u);
+    EXPECT_EQ(attributes[2], (std::pair<std::string, std::string>{"sounds_volume", "0.300000"}));
+    EXPECT_EQ(attributes[3], (std::pair<std::string, std::string>{"music_volume", "1.000000"}));
+}
+
+TEST_F(GameProfileTest, SavingReplacesEveryEarlierRecordAndPutsItsOwnLast) {
     LoadFile(
         "  <Profile name=\"Ann\">\n"
         "    <GameProfile crystals=\"1\" last_cluster=\"0\"/>\n"
         "    <Notes text=\"kept\"/>\n"
+        "    <GameProfile crystals=\"500\" last_cluster=\"0\"/>\n"
         "  </Profile>\n");
     ASSERT_EQ(profile.Load(), QN_OK);
     profile.SetCrystals(2);
@@ -249,7 +269,12 @@ TEST_F(GameProfileTest, SavingReplacesTheElementAndPutsItLast) {
     EXPECT_EQ(nodes[1].attributes.front().second, "3");
     int records = 0;
     for (const Node& node : nodes) records += node.tag == "GameProfile" ? 1 : 0;
-    EXPECT_EQ(records, 1);
+    EXPECT_EQ(records, 1) << "a stale second record would be read at the next start";
+
+    store.profiles->Load();
+    GameProfile again(*store.profiles);
+    ASSERT_EQ(again.Load(), QN_OK);
+    EXPECT_EQ(again.GetCrystals(), 3);
 }
 
 TEST_F(GameProfileTest, EverySetterSavesAtOnce) {
@@ -367,6 +392,14 @@ TEST_F(GameProfileTest, DamagedValuesAreSkippedOrClampedAndTheRestKept) {
          L"a \"BonusUpgrade\" without"},
         {"reel without num", "<SlotMachine num=\"4\"/>", "<SlotMachine num=\"4\"/><SlotMachine/>", [](Snapshot&) {},
          L"a \"SlotMachine\" without"},
+        {"reel of a negative level", "<SlotMachine num=\"4\"/>", "<SlotMachine num=\"4\"/><SlotMachine num=\"-2\"/>",
+         [](Snapshot&) {}, L"\"SlotMachine\" num \"-2\" is outside 0..9999"},
+        {"negative tutorial", tutorial, tutorial + "<Tutorial level=\"-1\" complete=\"1\"/>", [](Snapshot&) {},
+         L"\"Tutorial\" level \"-1\" is below 0"},
+        {"cluster past the map", "last_cluster=\"1\"", "last_cluster=\"12\"", [](Snapshot& s) { s.lastCluster = 7; },
+         L"\"last_cluster\" is \"12\"; clamped to 0..7"},
+        {"negative cluster", "last_cluster=\"1\"", "last_cluster=\"-3\"", [](Snapshot& s) { s.lastCluster = 0; },
+         L"clamped to 0..7"},
         {"tutorial without complete", tutorial, tutorial + "<Tutorial level=\"6\"/>", [](Snapshot&) {},
          L"a \"Tutorial\" without"},
         {"tutorial complete \"true\"", tutorial, tutorial + "<Tutorial level=\"6\" complete=\"true\"/>",
