@@ -67,8 +67,13 @@ public:
     uint32_t GetPathLength() const { return mPath.GetLength(); }
 
     // cell must lie inside.
-    Cell& GetCell(const CellCoord& cell) { return mCells[Index(cell)]; }
-    const Cell& GetCell(const CellCoord& cell) const { return mCells[Index(cell)]; }
+    Cell& GetCell(const CellCoord& cell) { return mCells[CellIndex(cell)]; }
+    const Cell& GetCell(const CellCoord& cell) const { return mCells[CellIndex(cell)]; }
+    // The cell's place among cols x rows, column after column; cell must lie
+    // inside.
+    std::size_t CellIndex(const CellCoord& cell) const {
+        return static_cast<std::size_t>(cell.col) * mRows + static_cast<std::size_t>(cell.row);
+    }
 
     uint32_t GetCols() const { return mCols; }
     uint32_t GetRows() const { return mRows; }
@@ -88,10 +93,6 @@ protected:
     std::vector<std::unique_ptr<Chip>> mChips;
 
 private:
-    std::size_t Index(const CellCoord& cell) const {
-        return static_cast<std::size_t>(cell.col) * mRows + static_cast<std::size_t>(cell.row);
-    }
-
     uint32_t mCols = 0;
     uint32_t mRows = 0;
     math::Vector3 mOrigin{0.0f, 0.0f, 0.0f};

@@ -47,8 +47,7 @@ void Path::PlaySelectSound() const {
 
 RouteNode* Path::FindNode(RouteLayer& layer, const CellCoord& cell) {
     if (!mBoard->IsInside(cell)) return nullptr;
-    const int32_t index =
-        layer.nodeOfCell[static_cast<std::size_t>(cell.col) * mBoard->GetRows() + static_cast<std::size_t>(cell.row)];
+    const int32_t index = layer.nodeOfCell[mBoard->CellIndex(cell)];
     return index < 0 ? nullptr : &layer.nodes[static_cast<std::size_t>(index)];
 }
 
@@ -69,16 +68,14 @@ void Path::Start(int32_t col, int32_t row) {
         const Group* group = cell.groups[link];
         RouteLayer& layer = mLayers[mLayerCount];
         for (RouteNode* node = layer.nodes.data(); node != layer.nodes.data() + layer.nodeCount; ++node)
-            layer.nodeOfCell[static_cast<std::size_t>(node->cell.col) * mBoard->GetRows() +
-                             static_cast<std::size_t>(node->cell.row)] = -1;
+            layer.nodeOfCell[mBoard->CellIndex(node->cell)] = -1;
         layer.nodeCount = 0;
         for (const auto& member : group->GetMembers()) {
             RouteNode& node = layer.nodes[layer.nodeCount];
             node = RouteNode();
             node.cell = member.first;
             node.onPath = member.first == start ? 1 : 0;
-            layer.nodeOfCell[static_cast<std::size_t>(member.first.col) * mBoard->GetRows() +
-                             static_cast<std::size_t>(member.first.row)] = static_cast<int32_t>(layer.nodeCount);
+            layer.nodeOfCell[mBoard->CellIndex(member.first)] = static_cast<int32_t>(layer.nodeCount);
             ++layer.nodeCount;
         }
         for (const auto& member : group->GetMembers()) {
