@@ -48,8 +48,8 @@ public:
     // Puts a chip into every cell; the base has none to put.
     virtual QNResultEnum Fill();
 
-    // Recomputes every group from the chips now in the cells, which must all
-    // hold one.
+    // Recomputes every group from the chips now in the cells; a cell without
+    // a chip joins no group.
     void RebuildGroups();
 
     bool IsInside(const CellCoord& cell) const;
