@@ -97,9 +97,7 @@ void Mixer::EraseChannel(std::map<Handle, Channel>::iterator at) {
 
 void Mixer::DropEvents(Handle channel, Handle sync) {
     mEvents.erase(std::remove_if(mEvents.begin(), mEvents.end(),
-                                 [&](const Event& e) {
-                                     return e.channel == channel && (sync == 0 || e.sync == sync);
-                                 }),
+                                 [&](const Event& e) { return e.channel == channel && (sync == 0 || e.sync == sync); }),
                   mEvents.end());
 }
 
