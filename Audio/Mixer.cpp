@@ -11,6 +11,10 @@ namespace {
 
 float ClampGain(float gain) { return std::min(1.0f, std::max(0.0f, gain)); }
 
+// One count for every mixer of the process: a handle kept from before the
+// layer was freed and started again never names something new.
+std::atomic<Handle> gLastHandle{0};
+
 }  // namespace
 
 Mixer::~Mixer() {
@@ -20,8 +24,9 @@ Mixer::~Mixer() {
 }
 
 Handle Mixer::NextHandle() {
-    if (++mLastHandle == 0) ++mLastHandle;
-    return mLastHandle;
+    Handle handle = ++gLastHandle;
+    if (handle == 0) handle = ++gLastHandle;
+    return handle;
 }
 
 Mixer::Channel* Mixer::FindChannel(Handle channel) {

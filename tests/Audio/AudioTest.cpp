@@ -190,6 +190,10 @@ TEST_F(ManualLayer, DamagedOrForeignDataLoadsNoSample) {
     }
     EXPECT_EQ(audio::SampleLoad(ogg.substr(0, 200).data(), 200, 10), 0u);
     EXPECT_EQ(audio::SampleLoad(wav.data(), 20, 10), 0u);
+    // A data chunk that claims 4 GB: refused before anything allocates it.
+    std::string claims = wav;
+    claims.replace(40, 4, std::string("\x7F\x68\x00\xFE", 4));
+    EXPECT_EQ(audio::SampleLoad(claims.data(), claims.size(), 10), 0u);
 }
 
 TEST_F(ManualLayer, SampleGivesChannelsUpToItsMaximumAndFreesThemWithIt) {
@@ -386,6 +390,23 @@ TEST_F(ManualLayer, UnknownHandlesAndArgumentsAreRefused) {
     ASSERT_TRUE(audio::ChannelSetAttribute(channel, audio::kAttribVolume, 3.0f));
     ASSERT_TRUE(audio::ChannelPlay(channel, true));
     EXPECT_EQ(Mix(1)[0], 0.5f);
+}
+
+TEST(RestartedLayer, HandlesFromBeforeNameNothingNew) {
+    const std::string wav = LevelWav(16384, 64);
+    ASSERT_TRUE(audio::Init(-1, 44100, audio::kInitManual));
+    const Handle oldSample = audio::SampleLoad(wav.data(), wav.size(), 10);
+    const Handle oldChannel = audio::SampleGetChannel(oldSample);
+    audio::Free();
+    ASSERT_TRUE(audio::Init(-1, 44100, audio::kInitManual));
+    const Handle sample = audio::SampleLoad(wav.data(), wav.size(), 10);
+    const Handle channel = audio::SampleGetChannel(sample);
+    ASSERT_TRUE(audio::ChannelPlay(channel, true));
+    // What the old owners do to their stale handles touches nothing.
+    EXPECT_FALSE(audio::ChannelStop(oldChannel));
+    EXPECT_FALSE(audio::SampleFree(oldSample));
+    EXPECT_EQ(audio::ChannelIsActive(channel), 1u);
+    audio::Free();
 }
 
 TEST(DevicelessLayer, EveryCallIsAHarmlessNoOp) {
