@@ -16,6 +16,7 @@
 #include "Core/Render/BMFont.h"
 #include "Core/Render/Image.h"
 #include "Core/Resource/ResourceManager.h"
+#include "tools/datacheck/GameDataCheck.h"
 #include "tools/datacheck/HeadlessRender.h"
 
 namespace tools {
@@ -211,6 +212,8 @@ DataCheckReport CheckDataSet(const RequiredData& required) {
         pictures.erase(picture.path);
     }
     for (const std::wstring& picture : pictures) checker.Picture(picture, {});
+    HeadlessRender render;
+    CheckGameData(required, render, report);
     return report;
 }
 
