@@ -4,6 +4,7 @@
 // written over its start, so the end joins the start without a click.
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -185,13 +186,29 @@ std::vector<std::string> MusicPlaylist(const std::string& key) {
 }
 
 QNResultEnum BuildMusic(const std::string& data, std::string& error) {
-    for (const Track& track : Tracks()) {
+    // The tracks are composed and encoded side by side: they share nothing,
+    // and music is most of the data set's build time.
+    struct Encoded {
+        QNResultEnum result = QN_OK;
         std::string bytes;
-        if (QNResultEnum r = EncodeOggVorbis(Compose(track), 2, kRate, kQuality, bytes, error)) {
-            error = std::string(track.file) + ": " + error;
-            return r;
+        std::string error;
+    };
+    std::vector<std::future<Encoded>> pending;
+    for (const Track& track : Tracks()) {
+        pending.push_back(std::async(std::launch::async, [&track] {
+            Encoded encoded;
+            encoded.result = EncodeOggVorbis(Compose(track), 2, kRate, kQuality, encoded.bytes, encoded.error);
+            return encoded;
+        }));
+    }
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        const Track& track = Tracks()[i];
+        Encoded encoded = pending[i].get();
+        if (encoded.result) {
+            error = std::string(track.file) + ": " + encoded.error;
+            return encoded.result;
         }
-        if (QNResultEnum r = WriteDataFile(data + "/music/" + track.file, bytes, error)) return r;
+        if (QNResultEnum r = WriteDataFile(data + "/music/" + track.file, encoded.bytes, error)) return r;
     }
     return QN_OK;
 }
