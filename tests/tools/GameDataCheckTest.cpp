@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
-#include "BuiltDataSet.h"
 #include "support/ScopedCurrentFolder.h"
-#include "support/StreamText.h"
 #include "support/TempFolder.h"
+#include "tools/databuild/DataSet.h"
 #include "tools/databuild/Synth.h"
 #include "tools/datacheck/HeadlessRender.h"
 
@@ -22,14 +22,22 @@ std::string Replace(std::string text, const std::string& from, const std::string
     return text;
 }
 
-// The built data set, copied so that a case can damage it.
+// The settings, levels, sounds and music as the builder writes them (once
+// for the suite: music takes seconds), copied into a folder of each test's
+// own so that a case can damage them.
 class GameDataCheckTest : public ::testing::Test {
 public:
+    static void SetUpTestSuite() {
+        built = std::make_unique<support::TempFolder>();
+        for (auto build : {tools::BuildGameSettings, tools::BuildLevels, tools::BuildSounds, tools::BuildMusic}) {
+            if (build(built->Path() + "data", buildError) != QN_OK) return;
+        }
+    }
+    static void TearDownTestSuite() { built.reset(); }
+
     void SetUp() override {
-        std::string error;
-        const std::string& game = tools_test::BuiltGameFolder(&error);
-        ASSERT_FALSE(game.empty()) << error;
-        std::filesystem::copy(game + "data", Data(), std::filesystem::copy_options::recursive);
+        ASSERT_TRUE(buildError.empty()) << buildError;
+        std::filesystem::copy(built->Path() + "data", Data(), std::filesystem::copy_options::recursive);
     }
 
     std::string Data() const { return folder.Path() + "data/"; }
@@ -46,6 +54,8 @@ public:
         return report;
     }
 
+    static inline std::unique_ptr<support::TempFolder> built;
+    static inline std::string buildError;
     support::TempFolder folder;
 };
 

@@ -9,24 +9,25 @@
 #include <set>
 #include <string>
 
-#include "BuiltDataSet.h"
 #include "Game/Play/GameConfig.h"
 #include "support/ScopedCurrentFolder.h"
 #include "support/TempFolder.h"
+#include "tools/databuild/DataSet.h"
 
 namespace {
 
 using tools::LevelRules;
 
-// The game's configuration as the game loads it from the built data set.
+// The game's configuration as the game loads it from the levels and
+// settings the builder writes.
 class LevelTableTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        const std::string& game = tools_test::BuiltGameFolder(&error);
-        ASSERT_FALSE(game.empty()) << error;
-        support::ScopedCurrentFolder cwd(game);
-        const std::string text = support::ReadFileBytes(game + "data/game.xml");
+        ASSERT_EQ(tools::BuildLevels(folder.Path() + "data", error), QN_OK) << error;
+        ASSERT_EQ(tools::BuildGameSettings(folder.Path() + "data", error), QN_OK) << error;
+        support::ScopedCurrentFolder cwd(folder.Path());
+        const std::string text = support::ReadFileBytes(folder.Path() + "data/game.xml");
         ASSERT_EQ(gameXml.Parse(text.data(), text.size()), tinyxml2::XML_SUCCESS);
         ASSERT_EQ(config.Load(gameXml), QN_OK) << "a row was rejected; the log says which";
         ASSERT_EQ(static_cast<int>(config.levels.size()), LevelRules::kLevels);
@@ -55,6 +56,7 @@ protected:
         return sum;
     }
 
+    support::TempFolder folder;
     tinyxml2::XMLDocument gameXml;
     GameConfig config;
 };

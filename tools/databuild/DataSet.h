@@ -27,10 +27,6 @@ QNResultEnum BuildLevels(const std::string& data, std::string& error);
 QNResultEnum BuildSounds(const std::string& data, std::string& error);
 QNResultEnum BuildMusic(const std::string& data, std::string& error);
 
-// The dialog names game.xml gives effects, as the game names its dialogs.
-std::vector<std::string> GameDialogNames();
-// The sound names of "data/sounds.ini".
-std::vector<std::string> GameSoundNames();
 // The files of a music playlist of game.xml ("Menu", "Game").
 std::vector<std::string> MusicPlaylist(const std::string& key);
 

@@ -106,12 +106,6 @@ std::string InData(const std::string& data, const std::string& path) { return da
 
 }  // namespace
 
-std::vector<std::string> GameDialogNames() {
-    std::vector<std::string> names;
-    for (const DialogEffect& entry : kDialogEffects) names.push_back(entry.dialog);
-    return names;
-}
-
 QNResultEnum BuildGameSettings(const std::string& data, std::string& error) {
     const char* const effects[] = {"zoom", "slide"};
     for (const char* effect : effects) {

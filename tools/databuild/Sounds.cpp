@@ -171,12 +171,6 @@ std::vector<SoundDesign> Designs() {
 
 }  // namespace
 
-std::vector<std::string> GameSoundNames() {
-    std::vector<std::string> names;
-    for (const SoundDesign& design : Designs()) names.push_back(design.name);
-    return names;
-}
-
 QNResultEnum BuildSounds(const std::string& data, std::string& error) {
     std::string ini = "# The game's sounds: name = file under data/sound/\n";
     for (const SoundDesign& design : Designs()) {
