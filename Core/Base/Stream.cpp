@@ -7,8 +7,6 @@
 
 namespace base {
 
-namespace {
-
 // Offsets are applied in 64 bits, then clamped to [0, size].
 uint32_t SeekWithin(uint32_t position, uint32_t size, int offset, int origin) {
     int64_t target;
@@ -20,8 +18,6 @@ uint32_t SeekWithin(uint32_t position, uint32_t size, int offset, int origin) {
         target = position;
     return static_cast<uint32_t>(std::clamp<int64_t>(target, 0, size));
 }
-
-}  // namespace
 
 QNResultEnum Stream::CopyFrom(Stream& source, uint32_t size) {
     if (size == 0) return QN_OK;
