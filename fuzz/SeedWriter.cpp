@@ -15,6 +15,7 @@
 #include "support/FontFiles.h"
 #include "support/ImageFiles.h"
 #include "support/PackBytes.h"
+#include "support/ProfileFiles.h"
 #include "support/SoundFiles.h"
 #include "support/TempFolder.h"
 #include "tests/Fx/SampleParticles.h"
@@ -92,14 +93,7 @@ void TextSeeds(const std::string& data) {
          "<Data><DataSheet id=\"slotmachine\"><Element \xC3\xA9t\xC3\xA9=\"1\" award=\"\xE4\xB8\x96\"/>"
          "</DataSheet></Data>");
 
-    const std::string three =
-        "<Profiles currentProfile=\"Bob\">\n"
-        "    <Profile name=\"Ann\">\n"
-        "        <GameProfile crystals=\"12\" last_cluster=\"1\"/>\n"
-        "    </Profile>\n"
-        "    <Profile name=\"Bob\"/>\n"
-        "    <Profile name=\"Cid\"/>\n"
-        "</Profiles>\n";
+    const std::string three = support::kThreePlayersProfiles;
     Seed("profiles", "three-players.xml", three);
     Seed("profiles", "trailing-text.xml", three + "stray text\n");
     Seed("profiles", "no-current.xml", "<Profiles><Profile/><Profile name=\"Bob\"/></Profiles>");
