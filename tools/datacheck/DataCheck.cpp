@@ -18,6 +18,7 @@
 #include "Core/Render/BMFont.h"
 #include "Core/Render/Image.h"
 #include "Core/Resource/ResourceManager.h"
+#include "tools/datacheck/GameDataCheck.h"
 #include "tools/datacheck/HeadlessRender.h"
 
 namespace tools {
@@ -254,6 +255,9 @@ DataCheckReport CheckDataSet(const RequiredData& required) {
     }
     for (const std::wstring& scene : scenes) checker.Scene(scene, {});
     for (const std::wstring& library : libraries) checker.MeshLibrary(library);
+
+    HeadlessRender render;
+    CheckGameData(required, render, report);
     return report;
 }
 

@@ -24,6 +24,14 @@ struct RequiredData {
     std::vector<std::wstring> images;  // plain images, without extension
     std::vector<RequiredPicture> pictures;
     std::vector<RequiredScene> scenes;
+    // Dialog names that "data/game.xml" must give a show and hide effect.
+    std::vector<std::string> dialogs;
+    // Names of "data/sounds.ini".
+    std::vector<std::wstring> sounds;
+    // Music playlists of "data/game.xml" ("Music" > key > "tracks").
+    std::vector<std::string> playlists;
+    // Rows of the "levels" sheet.
+    int levels = 0;
     // Character codes every font must draw.
     std::vector<uint32_t> characters;
 };
