@@ -63,11 +63,11 @@ struct Screen {
     bool Frame(Draw draw) {
         if (!render.CheckDevice()) return false;
         const math::Color background{0.1f, 0.15f, 0.2f, 1.0f};
-        render.BeginScene();
-        painter->Clear(background);
+        static_cast<void>(render.BeginScene());
+        static_cast<void>(painter->Clear(background));
         draw();
-        render.EndScene();
-        render.Present();
+        static_cast<void>(render.EndScene());
+        static_cast<void>(render.Present());
         if (render.ExecuteCommands()) return false;
         return render.ReadPixels(nullptr, 0, 0, 1, 1, sync) == QN_OK;
     }
@@ -115,8 +115,9 @@ void TexturedQuads(benchmark::State& state) {
     for (auto _ : state) {
         const bool ok = screen.Frame([&] {
             for (int i = 0; i < kQuads; ++i)
-                painter.DrawImage(screen.images[static_cast<std::size_t>((i / run) % kTextures)].get(),
-                                  static_cast<float>(i % 42 * kSide), static_cast<float>(i / 42 % 24 * kSide));
+                static_cast<void>(painter.DrawImage(screen.images[static_cast<std::size_t>((i / run) % kTextures)].get(),
+                                                    static_cast<float>(i % 42 * kSide),
+                                                    static_cast<float>(i / 42 % 24 * kSide)));
         });
         if (!ok) {
             state.SkipWithError("frame failed");
