@@ -61,7 +61,7 @@ TEST(PsdChannelTest, SixteenBitPredictionCarriesIntoTheHighByte) {
 // The same layer stored with each compression decodes to the same pixels,
 // at 8 and at 16 bits.
 TEST(PsdChannelTest, EveryCompressionGivesTheSamePixels) {
-    for (uint16_t depth : {8, 16}) {
+    for (uint16_t depth : {uint16_t(8), uint16_t(16)}) {
         for (uint16_t compression : {support::kRaw, support::kRle, support::kZip, support::kZipPrediction}) {
             SCOPED_TRACE(testing::Message() << "depth " << depth << " compression " << compression);
             support::PsdLayer layer = support::RgbaLayer("l", 1, 2, 3, 2, kPixels, compression);
