@@ -218,6 +218,61 @@ std::vector<std::vector<uint8_t>> RgbaPlanes(const std::vector<uint32_t>& argb, 
     return planes;
 }
 
+std::string DescId(const std::string& id) {
+    if (id.size() == 4) return BeU32(0) + id;
+    return BeU32(static_cast<uint32_t>(id.size())) + id;
+}
+
+std::string DescUnicode(const std::u16string& text) {
+    std::string bytes = BeU32(static_cast<uint32_t>(text.size()));
+    for (char16_t unit : text) bytes += BeU16(unit);
+    return bytes;
+}
+
+std::string Descriptor(const std::string& classId, const DescItems& items) {
+    std::string bytes = DescUnicode(u"") + DescId(classId) + BeU32(static_cast<uint32_t>(items.size()));
+    for (const auto& [key, value] : items) bytes += DescId(key) + value;
+    return bytes;
+}
+
+std::string DescBool(bool value) { return std::string("bool") + (value ? '\1' : '\0'); }
+
+namespace {
+
+std::string Double(double value) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return BeU32(static_cast<uint32_t>(bits >> 32)) + BeU32(static_cast<uint32_t>(bits));
+}
+
+}  // namespace
+
+std::string DescDouble(double value) { return "doub" + Double(value); }
+
+std::string DescLong(int32_t value) { return "long" + BeU32(static_cast<uint32_t>(value)); }
+
+std::string DescUnit(const std::string& unit, double value) { return "UntF" + unit + Double(value); }
+
+std::string DescEnum(const std::string& type, const std::string& value) {
+    return "enum" + DescId(type) + DescId(value);
+}
+
+std::string DescObject(const std::string& classId, const DescItems& items) {
+    return "Objc" + Descriptor(classId, items);
+}
+
+std::string DescText(const std::u16string& text) { return "TEXT" + DescUnicode(text); }
+
+std::string DescList(const std::vector<std::string>& typedValues) {
+    std::string bytes = "VlLs" + BeU32(static_cast<uint32_t>(typedValues.size()));
+    for (const std::string& value : typedValues) bytes += value;
+    return bytes;
+}
+
+std::string DescColor(double r, double g, double b) {
+    return DescObject("RGBC", {{"Rd  ", DescDouble(r)}, {"Grn ", DescDouble(g)}, {"Bl  ", DescDouble(b)}});
+}
+
 std::string JpegBytes(int width, int height, const std::vector<uint32_t>& argb, bool grey, int quality) {
     jpeg_compress_struct info;
     jpeg_error_mgr errors;

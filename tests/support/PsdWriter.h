@@ -99,6 +99,24 @@ PsdLayer GroupEnd();
 // the transparency is the fourth plane.
 std::vector<std::vector<uint8_t>> RgbaPlanes(const std::vector<uint32_t>& argb, bool alpha);
 
+// Object-descriptor pieces. A typed value is its 4-character type followed
+// by its bytes; an item is a key and a typed value.
+std::string DescId(const std::string& id);  // 4 characters as a 0 length, else length and bytes
+std::string DescUnicode(const std::u16string& text);
+using DescItems = std::vector<std::pair<std::string, std::string>>;
+// Class name (empty), class id, item count, items.
+std::string Descriptor(const std::string& classId, const DescItems& items);
+std::string DescBool(bool value);
+std::string DescDouble(double value);
+std::string DescLong(int32_t value);
+std::string DescUnit(const std::string& unit, double value);
+std::string DescEnum(const std::string& type, const std::string& value);
+std::string DescObject(const std::string& classId, const DescItems& items);
+std::string DescText(const std::u16string& text);
+std::string DescList(const std::vector<std::string>& typedValues);
+// An RGB colour object as the effects store it.
+std::string DescColor(double r, double g, double b);
+
 // A baseline JPEG from ARGB pixels (alpha dropped), colour or grey, at the
 // given quality.
 std::string JpegBytes(int width, int height, const std::vector<uint32_t>& argb, bool grey, int quality = 100);

@@ -114,6 +114,8 @@ struct Document {
     GlobalLayerMask globalMask;
     // width x height ARGB words, empty when not read.
     std::vector<uint32_t> composite;
+    // From the "Patt" and "Pat2" blocks of the layer section.
+    std::vector<Pattern> patterns;
 };
 
 // Sides of a version-1 document are at most this many pixels.

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "Core/File/Psd/LayerItems.h"
+
 namespace psd {
 
 // Layer kinds: an image, the two ends of a group, or an adjustment or fill
@@ -53,13 +55,29 @@ struct LayerRecord {
     // width x height ARGB words, rows from the top; empty without pixels.
     std::vector<uint32_t> pixels;
 
+    // Adjustment, fill, effect and type items, at most kMaxLayerItems.
+    std::vector<LayerItem> items;
+
     // Keyed values from the additional information.
-    uint8_t fillOpacity = 255;          // "iOpa"
-    bool hasUnicodeName = false;        // "luni"
+    uint8_t fillOpacity = 255;    // "iOpa"
+    bool hasUnicodeName = false;  // "luni"
     std::u16string unicodeName;
-    bool hasSection = false;            // "lsct"
+    uint32_t nameSource = 0;    // "lnsr"
+    uint32_t layerId = 0;       // "lyid"
+    uint32_t layerVersion = 0;  // "lyvr"
+    bool blendClippedElements = true;
+    bool blendInteriorElements = false;
+    bool knockout = false;
+    bool transparencyShapes = true;
+    bool layerMaskHidesEffects = false;
+    bool vectorMaskHidesEffects = false;
+    std::array<bool, 3> protection{};  // "lspf" bits 0, 1, 2
+    uint32_t sheetColor = 0;            // "lclr"
+    Point referencePoint;               // "fxrp"
+    bool adjustmentPresent = false;
+    bool hasSection = false;  // "lsct"
     uint32_t sectionType = 0;
-    int sectionBlendMode = 23;          // pass through
+    int sectionBlendMode = 23;  // pass through
 
     // Index of the enclosing group start, or -1.
     int parent = -1;

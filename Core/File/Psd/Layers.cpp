@@ -112,7 +112,43 @@ Status ReadAdditionalBlock(Input& input, uint32_t key, uint64_t end, LayerRecord
             break;
         }
         case FourCC("iOpa"): record.fillOpacity = input.ReadU8(); break;
-        default: break;
+        case FourCC("lnsr"): record.nameSource = input.ReadU32(); break;
+        case FourCC("lyid"): record.layerId = input.ReadU32(); break;
+        case FourCC("lyvr"): record.layerVersion = input.ReadU32(); break;
+        case FourCC("clbl"): record.blendClippedElements = input.ReadBool(); break;
+        case FourCC("infx"): record.blendInteriorElements = input.ReadBool(); break;
+        case FourCC("knko"): record.knockout = input.ReadBool(); break;
+        case FourCC("lmgm"): record.layerMaskHidesEffects = input.ReadBool(); break;
+        case FourCC("vmgm"): record.vectorMaskHidesEffects = input.ReadBool(); break;
+        case FourCC("tsly"): record.transparencyShapes = input.ReadBool(); break;
+        case FourCC("lspf"): {
+            const uint32_t flags = input.ReadU32();
+            for (size_t bit = 0; bit < record.protection.size(); ++bit) record.protection[bit] = flags & (1u << bit);
+            break;
+        }
+        case FourCC("lclr"): {
+            const uint8_t r = input.ReadU8(), g = input.ReadU8(), b = input.ReadU8();
+            record.sheetColor = PackArgb(255, r, g, b);
+            break;
+        }
+        case FourCC("fxrp"):
+            record.referencePoint.x = TruncateToInt(input.ReadDouble());
+            record.referencePoint.y = TruncateToInt(input.ReadDouble());
+            break;
+        case FourCC("brst"):
+            while (Left(input, end) >= 4) {
+                const int32_t id = input.ReadI32();
+                for (ChannelInfo& channel : record.channels) {
+                    if (channel.id == id) channel.restricted = true;
+                }
+            }
+            break;
+        default: {
+            bool known = false;
+            Status status = ReadAdjustmentBlock(input, key, end, record, known);
+            if (status == Status::Ok && !known) status = ReadEffectsBlock(input, key, end, record, known);
+            return status;
+        }
     }
     return Status::Ok;
 }
@@ -241,6 +277,7 @@ Status ReadLayerPixels(Input& input, uint64_t end, Document& document, LayerReco
 
 // Walking from the top, a group start opens the current group and a group
 // end closes it; an image layer belongs to the group open above it.
+// Adjustment and fill layers get no parent.
 void LinkGroups(std::vector<LayerRecord>& layers) {
     int current = -1;
     for (int i = static_cast<int>(layers.size()) - 1; i >= 0; --i) {
@@ -249,7 +286,7 @@ void LinkGroups(std::vector<LayerRecord>& layers) {
             current = i;
         } else if (record.kind == LAYER_GROUP_END) {
             current = -1;
-        } else {
+        } else if (record.kind == LAYER_IMAGE) {
             record.parent = current;
         }
     }
@@ -332,7 +369,11 @@ Status ReadLayerAndMaskInfo(Input& input, Document& document) {
         }
         const uint32_t blockLength = input.ReadU32();
         if (blockLength > Left(input, end)) return Status::ShortData;
-        input.Skip(blockLength);
+        const uint64_t blockEnd = input.Position() + blockLength;
+        if ((key == FourCC("Patt") || key == FourCC("Pat2")) && blockLength > 3) {
+            if ((status = ReadPatterns(input, blockEnd, document)) != Status::Ok) return status;
+        }
+        input.SeekTo(blockEnd);
     }
     input.SeekTo(end);
     return Status::Ok;

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include "Core/File/Psd/Input.h"
 #include "Core/File/Psd/Sections.h"
@@ -48,16 +50,6 @@ std::string ReadShortString(Input& input, uint64_t end) {
     std::string text(std::min<uint64_t>(length, end > input.Position() ? end - input.Position() : 0), '\0');
     text.resize(input.ReadBytes(text.data(), text.size()));
     return text;
-}
-
-// A u32 count of UTF-16 units, then the units, within end; false when the
-// count reaches past it.
-bool ReadUnicodeString(Input& input, uint64_t end, std::u16string& out) {
-    const uint32_t count = input.ReadU32();
-    if (input.Position() > end || count > (end - input.Position()) / 2) return false;
-    out.resize(count);
-    for (char16_t& unit : out) unit = static_cast<char16_t>(input.ReadU16());
-    return true;
 }
 
 // The first of the three alpha resources fixes the channel count; the later
@@ -169,6 +161,21 @@ Status ReadResource(Input& input, uint16_t id, uint64_t end, Document& document)
 }
 
 }  // namespace
+
+bool ReadUnicodeString(Input& input, uint64_t end, std::u16string& out) {
+    const uint32_t count = input.ReadU32();
+    if (input.Position() > end || count > (end - input.Position()) / 2) return false;
+    out.resize(count);
+    for (char16_t& unit : out) unit = static_cast<char16_t>(input.ReadU16());
+    return true;
+}
+
+int TruncateToInt(double value) {
+    if (std::isnan(value)) return 0;
+    if (value <= -2147483648.0) return INT32_MIN;
+    if (value >= 2147483647.0) return INT32_MAX;
+    return static_cast<int>(value);
+}
 
 uint64_t MaxJpegPixels(uint64_t compressedBytes) { return compressedBytes * 4096 + 65536; }
 
