@@ -273,6 +273,24 @@ std::string DescColor(double r, double g, double b) {
     return DescObject("RGBC", {{"Rd  ", DescDouble(r)}, {"Grn ", DescDouble(g)}, {"Bl  ", DescDouble(b)}});
 }
 
+std::string PatternBytes(uint32_t version, uint32_t mode, int width, int height,
+                         const std::vector<std::vector<uint8_t>>& planes, uint16_t compression) {
+    std::string channels;
+    for (const std::vector<uint8_t>& plane : planes) {
+        const std::string data = EncodeChannel(compression, plane, size_t(height), size_t(width));
+        const std::string channel = BeU32(8) + BeU32(0) + BeU32(0) + BeU32(uint32_t(height)) + BeU32(uint32_t(width)) +
+                                    BeU16(8) + std::string(1, static_cast<char>(compression)) + data;
+        channels += BeU32(1) + BeU32(uint32_t(channel.size())) + channel;
+    }
+    std::string body = BeU32(version) + BeU32(mode) + BeU16(uint32_t(height)) + BeU16(uint32_t(width)) +
+                       DescUnicode(u"dots") + "\x02id";
+    body += BeU32(3) + BeU32(uint32_t(channels.size() + 20)) + BeU32(0) + BeU32(0) + BeU32(uint32_t(height)) +
+            BeU32(uint32_t(width)) + BeU32(uint32_t(planes.size())) + channels;
+    std::string bytes = BeU32(uint32_t(body.size())) + body;
+    while (bytes.size() % 4) bytes += '\0';
+    return bytes;
+}
+
 std::string JpegBytes(int width, int height, const std::vector<uint32_t>& argb, bool grey, int quality) {
     jpeg_compress_struct info;
     jpeg_error_mgr errors;

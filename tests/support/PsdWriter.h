@@ -117,6 +117,11 @@ std::string DescList(const std::vector<std::string>& typedValues);
 // An RGB colour object as the effects store it.
 std::string DescColor(double r, double g, double b);
 
+// One pattern of a "Patt" block (its length, its fields, padded to 4
+// bytes): 8-bit channels, one per plane, each written with the compression.
+std::string PatternBytes(uint32_t version, uint32_t mode, int width, int height,
+                         const std::vector<std::vector<uint8_t>>& planes, uint16_t compression);
+
 // A baseline JPEG from ARGB pixels (alpha dropped), colour or grey, at the
 // given quality.
 std::string JpegBytes(int width, int height, const std::vector<uint32_t>& argb, bool grey, int quality = 100);

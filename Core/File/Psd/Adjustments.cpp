@@ -53,7 +53,8 @@ Status ReadLevels(Input& input, uint64_t end, Levels& levels) {
     if (input.ReadU16() != 3) return Status::BadLevelsExtraVersion;
     const uint16_t total = input.ReadU16();
     const uint64_t extra = total > kLevelsRecords ? total - kLevelsRecords : 0;
-    for (uint64_t i = 0; i < std::min(extra, Left(input, end) / kLevelsRecordSize); ++i)
+    const uint64_t extraCount = std::min(extra, Left(input, end) / kLevelsRecordSize);
+    for (uint64_t i = 0; i < extraCount; ++i)
         levels.records.push_back(ReadLevelsRecord(input));
     return Status::Ok;
 }
@@ -63,7 +64,8 @@ Curve ReadCurvePoints(Input& input, uint64_t end, int channel) {
     Curve curve;
     curve.channel = channel;
     const uint16_t count = input.ReadU16();
-    for (uint64_t i = 0; i < std::min<uint64_t>(count, Left(input, end) / 4); ++i) {
+    const uint64_t pointCount = std::min<uint64_t>(count, Left(input, end) / 4);
+    for (uint64_t i = 0; i < pointCount; ++i) {
         const std::array<uint16_t, 2> point = {input.ReadU16(), input.ReadU16()};
         if (curve.points.size() < kMaxCurvePoints) curve.points.push_back(point);
     }
@@ -108,7 +110,8 @@ Status ReadGradientMap(Input& input, uint64_t end, GradientMap& g) {
     g.dither = input.ReadBool();
     if (!ReadUnicodeString(input, end, g.gradient.name)) return Status::Ok;
     const uint16_t colorStops = input.ReadU16();
-    for (uint64_t i = 0; i < std::min<uint64_t>(colorStops, Left(input, end) / 20); ++i) {
+    const uint64_t colorStopCount = std::min<uint64_t>(colorStops, Left(input, end) / 20);
+    for (uint64_t i = 0; i < colorStopCount; ++i) {
         ColorStop stop;
         stop.location = static_cast<int>(input.ReadU32());
         stop.midpoint = static_cast<int>(input.ReadU32());
@@ -117,7 +120,8 @@ Status ReadGradientMap(Input& input, uint64_t end, GradientMap& g) {
         g.gradient.colorStops.push_back(stop);
     }
     const uint16_t transparencyStops = input.ReadU16();
-    for (uint64_t i = 0; i < std::min<uint64_t>(transparencyStops, Left(input, end) / 10); ++i) {
+    const uint64_t transparencyStopCount = std::min<uint64_t>(transparencyStops, Left(input, end) / 10);
+    for (uint64_t i = 0; i < transparencyStopCount; ++i) {
         TransparencyStop stop;
         stop.location = static_cast<int>(input.ReadU32());
         stop.midpoint = static_cast<int>(input.ReadU32());
@@ -154,7 +158,8 @@ std::string ReadShortText(Input& input, uint64_t end) {
 void ReadTypeTool(Input& input, uint64_t end, TypeTool& t) {
     for (double& value : t.transform) value = input.ReadDouble();
     const uint16_t fontCount = input.ReadU16();
-    for (uint64_t i = 0; i < std::min<uint64_t>(fontCount, Left(input, end) / 15); ++i) {
+    const uint64_t fontLimit = std::min<uint64_t>(fontCount, Left(input, end) / 15);
+    for (uint64_t i = 0; i < fontLimit; ++i) {
         TypeFont font;
         font.tag = input.ReadU16();
         font.type = input.ReadU32();
@@ -168,7 +173,8 @@ void ReadTypeTool(Input& input, uint64_t end, TypeTool& t) {
         t.fonts.push_back(std::move(font));
     }
     const uint16_t styleCount = input.ReadU16();
-    for (uint64_t i = 0; i < std::min<uint64_t>(styleCount, Left(input, end) / 27); ++i) {
+    const uint64_t styleLimit = std::min<uint64_t>(styleCount, Left(input, end) / 27);
+    for (uint64_t i = 0; i < styleLimit; ++i) {
         TypeStyle style;
         style.styleTag = input.ReadU16();
         style.faceTag = input.ReadU16();
@@ -190,7 +196,8 @@ void ReadTypeTool(Input& input, uint64_t end, TypeTool& t) {
     t.selectionStart = input.ReadU32();
     t.selectionEnd = input.ReadU32();
     const uint16_t lineCount = input.ReadU16();
-    for (uint64_t i = 0; i < std::min<uint64_t>(lineCount, Left(input, end) / 12); ++i) {
+    const uint64_t lineLimit = std::min<uint64_t>(lineCount, Left(input, end) / 12);
+    for (uint64_t i = 0; i < lineLimit; ++i) {
         TypeLine line;
         line.characterCount = input.ReadU32();
         line.orientation = input.ReadU16();

@@ -40,6 +40,18 @@ std::string RichDocument() {
                 support::RgbaLayer("zip", 1, 0, 2, 3, pixels, support::kZipPrediction),
                 support::GroupStart("group")};
     d.layers.back().blocks.push_back({"luni", BeU32(5) + BeU16('g') + BeU16('r') + BeU16('o') + BeU16('u') + BeU16('p')});
+    // Effects, an adjustment, type and a pattern reach the remaining readers.
+    using support::DescObject;
+    using support::DescUnit;
+    d.layers[3].blocks.push_back(
+        {"lfx2", BeU32(0) + BeU32(16) +
+                     support::Descriptor("null", {{"DrSh", DescObject("DrSh", {{"Opct", DescUnit("#Prc", 50.0)},
+                                                                               {"Clr ", support::DescColor(1, 2, 3)}})},
+                                                  {"GrFl", DescObject("GrFl", {{"Type", support::DescEnum("GrdT", "Rdl ")}})}})});
+    d.layers[3].blocks.push_back({"lrFX", BeU16(0) + BeU16(1) + "8BIMcmnS" + BeU32(7) + BeU32(0) + std::string("\1\0\0", 3)});
+    d.layers[0].blocks.push_back({"curv", std::string(1, '\0') + BeU16(1) + BeU32(1) + BeU16(2) + BeU32(0) + BeU32(0xFF00FF)});
+    d.layers[0].blocks.push_back({"SoCo", BeU32(16) + support::Descriptor("null", {{"Clr ", support::DescColor(9, 8, 7)}})});
+    d.globalBlocks = {{"Patt", support::PatternBytes(1, 3, 2, 1, {{1, 2}, {3, 4}, {5, 6}}, support::kRle)}};
     d.compositeCompression = support::kRle;
     d.compositePlanes = support::RgbaPlanes(pixels, true);
     return support::PsdBytes(d);
@@ -49,7 +61,14 @@ std::string RichDocument() {
 
 TEST(PsdRobustnessTest, EveryTruncationFailsCleanly) {
     const std::string bytes = RichDocument();
-    ASSERT_EQ(psdtest::LoadBytes(bytes).status, psd::Status::Ok);
+    const psdtest::Loaded whole = psdtest::LoadBytes(bytes);
+    ASSERT_EQ(whole.status, psd::Status::Ok);
+    // The document reaches every section reader.
+    ASSERT_EQ(whole.document->layers.size(), 5u);
+    EXPECT_EQ(whole.document->layers[3].items.size(), 1u);
+    EXPECT_EQ(whole.document->layers[0].items.size(), 2u);
+    EXPECT_EQ(whole.document->patterns.size(), 1u);
+    EXPECT_FALSE(whole.document->resources.thumbnail.pixels.empty());
     for (size_t size = 0; size < bytes.size(); ++size) {
         const psdtest::Loaded loaded = psdtest::LoadBytes(bytes.substr(0, size));
         // A cut inside the composite's RLE rows can still decode (short rows
