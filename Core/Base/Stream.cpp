@@ -7,8 +7,6 @@
 
 namespace base {
 
-namespace {
-
 // Offsets are applied in 64 bits, then clamped to [0, size].
 uint32_t SeekWithin(uint32_t position, uint32_t size, int offset, int origin) {
     int64_t target;
@@ -20,6 +18,8 @@ uint32_t SeekWithin(uint32_t position, uint32_t size, int offset, int origin) {
         target = position;
     return static_cast<uint32_t>(std::clamp<int64_t>(target, 0, size));
 }
+
+namespace {
 
 // What a length prefix may ask for: what is left of the stream.
 uint64_t Remaining(Stream& stream) {
