@@ -9,9 +9,7 @@
 
 namespace support {
 
-std::string BeU16(uint32_t value) {
-    return {static_cast<char>(value >> 8 & 0xFF), static_cast<char>(value & 0xFF)};
-}
+std::string BeU16(uint32_t value) { return {static_cast<char>(value >> 8 & 0xFF), static_cast<char>(value & 0xFF)}; }
 
 std::string BeU32(uint32_t value) { return BeU16(value >> 16) + BeU16(value & 0xFFFF); }
 
@@ -62,7 +60,8 @@ std::string Deflate(const std::vector<uint8_t>& bytes) {
 std::string EncodeChannel(uint16_t compression, const std::vector<uint8_t>& plane, size_t rows, size_t rowBytes,
                           int sampleBytes) {
     switch (compression) {
-        case kRaw: return std::string(plane.begin(), plane.end());
+        case kRaw:
+            return std::string(plane.begin(), plane.end());
         case kRle: {
             std::string table, data;
             for (size_t row = 0; row < rows; ++row) {
@@ -72,7 +71,8 @@ std::string EncodeChannel(uint16_t compression, const std::vector<uint8_t>& plan
             }
             return table + data;
         }
-        case kZip: return Deflate(plane);
+        case kZip:
+            return Deflate(plane);
         case kZipPrediction: {
             std::vector<uint8_t> delta(plane);
             for (size_t row = 0; row < rows; ++row) {
@@ -82,8 +82,8 @@ std::string EncodeChannel(uint16_t compression, const std::vector<uint8_t>& plan
                     for (size_t x = rowBytes - 1; x > 0; --x) p[x] = static_cast<uint8_t>(q[x] - q[x - 1]);
                 } else {
                     for (size_t x = rowBytes / 2 - 1; x > 0; --x) {
-                        const unsigned value = (unsigned(q[2 * x]) << 8 | q[2 * x + 1]) -
-                                               (unsigned(q[2 * x - 2]) << 8 | q[2 * x - 1]);
+                        const unsigned value =
+                            (unsigned(q[2 * x]) << 8 | q[2 * x + 1]) - (unsigned(q[2 * x - 2]) << 8 | q[2 * x - 1]);
                         p[2 * x] = static_cast<uint8_t>(value >> 8);
                         p[2 * x + 1] = static_cast<uint8_t>(value);
                     }
@@ -91,7 +91,8 @@ std::string EncodeChannel(uint16_t compression, const std::vector<uint8_t>& plan
             }
             return Deflate(delta);
         }
-        default: return {};
+        default:
+            return {};
     }
 }
 
@@ -148,16 +149,18 @@ std::string LayerInfoBytes(const std::vector<PsdLayer>& layers, bool negativeCou
 }
 
 std::string PsdBytes(const PsdDocument& d) {
-    std::string out = "8BPS" + BeU16(1) + std::string(6, '\0') + BeU16(d.channels) + BeU32(d.height) +
-                      BeU32(d.width) + BeU16(d.depth) + BeU16(d.mode);
+    std::string out = "8BPS" + BeU16(1) + std::string(6, '\0') + BeU16(d.channels) + BeU32(d.height) + BeU32(d.width) +
+                      BeU16(d.depth) + BeU16(d.mode);
     out += BeU32(static_cast<uint32_t>(d.colorModeData.size())) + d.colorModeData;
     std::string resources;
     for (const PsdResource& resource : d.resources) resources += ResourceBytes(resource);
     out += BeU32(static_cast<uint32_t>(resources.size())) + resources;
 
     std::string layerSection;
-    if (!d.layers.empty()) layerSection = LayerInfoBytes(d.layers, d.negativeLayerCount, d.depth);
-    else layerSection = BeU32(0);
+    if (!d.layers.empty())
+        layerSection = LayerInfoBytes(d.layers, d.negativeLayerCount, d.depth);
+    else
+        layerSection = BeU32(0);
     layerSection += BeU32(static_cast<uint32_t>(d.globalMask.size())) + d.globalMask;
     for (const PsdBlock& block : d.globalBlocks) layerSection += BlockBytes(block);
     out += BeU32(static_cast<uint32_t>(layerSection.size())) + layerSection;
@@ -166,16 +169,18 @@ std::string PsdBytes(const PsdDocument& d) {
     const size_t channelSize = rowBytes * d.height;
     std::vector<uint8_t> all;
     for (size_t c = 0; c < d.channels; ++c) {
-        if (c < d.compositePlanes.size()) all.insert(all.end(), d.compositePlanes[c].begin(), d.compositePlanes[c].end());
-        else all.insert(all.end(), channelSize, 0);
+        if (c < d.compositePlanes.size())
+            all.insert(all.end(), d.compositePlanes[c].begin(), d.compositePlanes[c].end());
+        else
+            all.insert(all.end(), channelSize, 0);
     }
     out += BeU16(d.compositeCompression);
     out += EncodeChannel(d.compositeCompression, all, size_t(d.channels) * d.height, rowBytes, d.depth == 16 ? 2 : 1);
     return out;
 }
 
-PsdLayer RgbaLayer(const std::string& name, int left, int top, int width, int height,
-                   const std::vector<uint32_t>& argb, uint16_t compression) {
+PsdLayer RgbaLayer(const std::string& name, int left, int top, int width, int height, const std::vector<uint32_t>& argb,
+                   uint16_t compression) {
     PsdLayer layer;
     layer.name = name;
     layer.left = left;

@@ -75,7 +75,7 @@ struct PsdDocument {
     std::vector<PsdResource> resources;
     std::vector<PsdLayer> layers;  // bottom first
     bool negativeLayerCount = false;
-    std::string globalMask;             // after its length
+    std::string globalMask;              // after its length
     std::vector<PsdBlock> globalBlocks;  // after the global mask
     uint16_t compositeCompression = kRaw;
     // One plane per channel, each of the document's channel size; missing
@@ -88,8 +88,8 @@ std::string LayerInfoBytes(const std::vector<PsdLayer>& layers, bool negativeCou
 std::string PsdBytes(const PsdDocument& document);
 
 // An 8-bit RGB layer with channels -1, 0, 1, 2 from ARGB pixels.
-PsdLayer RgbaLayer(const std::string& name, int left, int top, int width, int height,
-                   const std::vector<uint32_t>& argb, uint16_t compression = kRaw);
+PsdLayer RgbaLayer(const std::string& name, int left, int top, int width, int height, const std::vector<uint32_t>& argb,
+                   uint16_t compression = kRaw);
 // A group's two records: its start (name, "lsct" type 1) and its end
 // ("</Layer group>", "lsct" type 3). The layers of the group lie between
 // them: the end is the lower record.

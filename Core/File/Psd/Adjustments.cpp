@@ -54,8 +54,7 @@ Status ReadLevels(Input& input, uint64_t end, Levels& levels) {
     const uint16_t total = input.ReadU16();
     const uint64_t extra = total > kLevelsRecords ? total - kLevelsRecords : 0;
     const uint64_t extraCount = std::min(extra, Left(input, end) / kLevelsRecordSize);
-    for (uint64_t i = 0; i < extraCount; ++i)
-        levels.records.push_back(ReadLevelsRecord(input));
+    for (uint64_t i = 0; i < extraCount; ++i) levels.records.push_back(ReadLevelsRecord(input));
     return Status::Ok;
 }
 
@@ -268,9 +267,12 @@ Status ReadAdjustmentBlock(Input& input, uint32_t key, uint64_t end, LayerRecord
             for (auto& values : s.records) ReadU16s(input, values);
             return Adjust(record, KIND_SELECTIVE_COLOR, ITEM_SELECTIVE_COLOR, s);
         }
-        case FourCC("thrs"): return Adjust(record, KIND_THRESHOLD, ITEM_THRESHOLD, Threshold{input.ReadU16()});
-        case FourCC("nvrt"): return Adjust(record, KIND_INVERT, ITEM_INVERT, Invert{});
-        case FourCC("post"): return Adjust(record, KIND_POSTERIZE, ITEM_POSTERIZE, Posterize{input.ReadU16()});
+        case FourCC("thrs"):
+            return Adjust(record, KIND_THRESHOLD, ITEM_THRESHOLD, Threshold{input.ReadU16()});
+        case FourCC("nvrt"):
+            return Adjust(record, KIND_INVERT, ITEM_INVERT, Invert{});
+        case FourCC("post"):
+            return Adjust(record, KIND_POSTERIZE, ITEM_POSTERIZE, Posterize{input.ReadU16()});
         case FourCC("mixr"): {
             if (input.ReadU16() != 1) return Status::BadChannelMixerVersion;
             ChannelMixer m;
@@ -299,7 +301,9 @@ Status ReadAdjustmentBlock(Input& input, uint32_t key, uint64_t end, LayerRecord
             AddItem(record, LayerItem{ITEM_TYPE_TOOL, std::move(t)});
             return Status::Ok;
         }
-        default: known = false; return Status::Ok;
+        default:
+            known = false;
+            return Status::Ok;
     }
 }
 

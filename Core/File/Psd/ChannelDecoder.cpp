@@ -50,7 +50,8 @@ Status InflateInto(const uint8_t* in, size_t inSize, uint8_t* out, size_t outSiz
     stream.next_out = out;
     int result = Z_OK;
     while (result == Z_OK && stream.next_out < outEnd) {
-        if (stream.avail_in == 0) stream.avail_in = static_cast<uInt>(std::min<size_t>(inEnd - stream.next_in, UINT_MAX));
+        if (stream.avail_in == 0)
+            stream.avail_in = static_cast<uInt>(std::min<size_t>(inEnd - stream.next_in, UINT_MAX));
         stream.avail_out = static_cast<uInt>(std::min<size_t>(outEnd - stream.next_out, UINT_MAX));
         result = inflate(&stream, Z_NO_FLUSH);
         if (result == Z_BUF_ERROR && stream.next_in == inEnd) break;
@@ -84,14 +85,16 @@ Status DecodeChannel(uint16_t compression, const uint8_t* in, size_t inSize, con
             if (inSize < size) return Status::ShortData;
             std::memcpy(out, in, size);
             return Status::Ok;
-        case COMPRESSION_RLE: return DecodeRleRows(in, inSize, shape.rows, shape.RowBytes(), out);
+        case COMPRESSION_RLE:
+            return DecodeRleRows(in, inSize, shape.rows, shape.RowBytes(), out);
         case COMPRESSION_ZIP:
         case COMPRESSION_ZIP_PREDICTION: {
             const Status status = InflateInto(in, inSize, out, size);
             if (status == Status::Ok && compression == COMPRESSION_ZIP_PREDICTION) UndoPrediction(out, shape);
             return status;
         }
-        default: return Status::BadCompression;
+        default:
+            return Status::BadCompression;
     }
 }
 

@@ -31,12 +31,24 @@ uint32_t HsbToArgb(uint8_t h, uint8_t s, uint8_t v) {
     const double m = val - c;
     double r = 0, g = 0, b = 0;
     switch (static_cast<int>(hue / 60.0)) {
-        case 0: r = c, g = x; break;
-        case 1: r = x, g = c; break;
-        case 2: g = c, b = x; break;
-        case 3: g = x, b = c; break;
-        case 4: r = x, b = c; break;
-        default: r = c, b = x; break;
+        case 0:
+            r = c, g = x;
+            break;
+        case 1:
+            r = x, g = c;
+            break;
+        case 2:
+            g = c, b = x;
+            break;
+        case 3:
+            g = x, b = c;
+            break;
+        case 4:
+            r = x, b = c;
+            break;
+        default:
+            r = c, b = x;
+            break;
     }
     return PackArgb(255, ClampByte((r + m) * 255.0 + 0.5), ClampByte((g + m) * 255.0 + 0.5),
                     ClampByte((b + m) * 255.0 + 0.5));
@@ -68,15 +80,19 @@ uint32_t LabToArgb(uint8_t alpha, double l, double a, double b) {
 
 uint32_t ColorStructureToArgb(uint16_t space, const std::array<uint8_t, 4>& c) {
     switch (space) {
-        case 0: return PackArgb(255, c[0], c[1], c[2]);
-        case 1: return HsbToArgb(c[0], c[1], c[2]);
+        case 0:
+            return PackArgb(255, c[0], c[1], c[2]);
+        case 1:
+            return HsbToArgb(c[0], c[1], c[2]);
         // Stored like image data: 255 is no ink.
-        case 2: return CmykToArgb(255, 255 - c[0], 255 - c[1], 255 - c[2], 255 - c[3]);
+        case 2:
+            return CmykToArgb(255, 255 - c[0], 255 - c[1], 255 - c[2], 255 - c[3]);
         // L runs 0 to 10000 and a, b -12800 to 12700, each kept to its high byte.
         case 7:
             return LabToArgb(255, c[0] * 100.0 / 39.0, static_cast<int8_t>(c[1]) * 2.56,
                              static_cast<int8_t>(c[2]) * 2.56);
-        default: return 0x00FFFFFFu;
+        default:
+            return 0x00FFFFFFu;
     }
 }
 
@@ -85,11 +101,15 @@ int ColorChannelsOfMode(uint16_t mode) {
         case MODE_BITMAP:
         case MODE_GRAYSCALE:
         case MODE_DUOTONE:
-        case MODE_INDEXED: return 1;
+        case MODE_INDEXED:
+            return 1;
         case MODE_RGB:
-        case MODE_LAB: return 3;
-        case MODE_CMYK: return 4;
-        default: return 0;
+        case MODE_LAB:
+            return 3;
+        case MODE_CMYK:
+            return 4;
+        default:
+            return 0;
     }
 }
 
@@ -124,7 +144,8 @@ void ConvertPlanes(uint16_t mode, uint16_t depth, int width, int height, const P
     switch (mode) {
         case MODE_GRAYSCALE:
         case MODE_DUOTONE:
-            for (size_t i = 0; i < count; ++i) out[i] = uint32_t(alpha(i)) << 24 | uint32_t(sample(c[0], i)) * 0x010101u;
+            for (size_t i = 0; i < count; ++i)
+                out[i] = uint32_t(alpha(i)) << 24 | uint32_t(sample(c[0], i)) * 0x010101u;
             return;
         case MODE_INDEXED:
             for (size_t i = 0; i < count; ++i) {
@@ -135,7 +156,8 @@ void ConvertPlanes(uint16_t mode, uint16_t depth, int width, int height, const P
             }
             return;
         case MODE_RGB:
-            for (size_t i = 0; i < count; ++i) out[i] = PackArgb(alpha(i), sample(c[0], i), sample(c[1], i), sample(c[2], i));
+            for (size_t i = 0; i < count; ++i)
+                out[i] = PackArgb(alpha(i), sample(c[0], i), sample(c[1], i), sample(c[2], i));
             return;
         case MODE_CMYK:
         case MODE_MULTICHANNEL: {
@@ -151,11 +173,12 @@ void ConvertPlanes(uint16_t mode, uint16_t depth, int width, int height, const P
         }
         case MODE_LAB:
             for (size_t i = 0; i < count; ++i) {
-                out[i] = LabToArgb(alpha(i), (sample(c[0], i) * 100) >> 8, sample(c[1], i) - 128.0,
-                                   sample(c[2], i) - 128.0);
+                out[i] =
+                    LabToArgb(alpha(i), (sample(c[0], i) * 100) >> 8, sample(c[1], i) - 128.0, sample(c[2], i) - 128.0);
             }
             return;
-        default: break;
+        default:
+            break;
     }
     std::fill(out, out + count, 0u);
 }

@@ -50,14 +50,21 @@ bool DescriptorReader::SkipReference() {
     const uint32_t form = mInput.ReadU32();
     std::string id;
     switch (form) {
-        case FourCC("prop"): return SkipUnicode() && ReadId(id) && ReadId(id);
-        case FourCC("Clss"): return SkipUnicode() && ReadId(id);
-        case FourCC("Enmr"): return SkipUnicode() && ReadId(id) && ReadId(id) && ReadId(id);
-        case FourCC("rele"): return SkipUnicode() && ReadId(id) && Fits(4) && mInput.Skip(4) == 4;
+        case FourCC("prop"):
+            return SkipUnicode() && ReadId(id) && ReadId(id);
+        case FourCC("Clss"):
+            return SkipUnicode() && ReadId(id);
+        case FourCC("Enmr"):
+            return SkipUnicode() && ReadId(id) && ReadId(id) && ReadId(id);
+        case FourCC("rele"):
+            return SkipUnicode() && ReadId(id) && Fits(4) && mInput.Skip(4) == 4;
         case FourCC("Idnt"):
-        case FourCC("indx"): return Fits(4) && mInput.Skip(4) == 4;
-        case FourCC("name"): return SkipUnicode();
-        default: return Fail();
+        case FourCC("indx"):
+            return Fits(4) && mInput.Skip(4) == 4;
+        case FourCC("name"):
+            return SkipUnicode();
+        default:
+            return Fail();
     }
 }
 
@@ -65,19 +72,25 @@ bool DescriptorReader::SkipValue(uint32_t type, int depth) {
     if (depth > kMaxDepth) return Fail();
     std::string id;
     switch (type) {
-        case FourCC("bool"): return Fits(1) && mInput.Skip(1) == 1;
-        case FourCC("doub"): return Fits(8) && mInput.Skip(8) == 8;
-        case FourCC("long"): return Fits(4) && mInput.Skip(4) == 4;
-        case FourCC("UntF"): return Fits(12) && mInput.Skip(12) == 12;
+        case FourCC("bool"):
+            return Fits(1) && mInput.Skip(1) == 1;
+        case FourCC("doub"):
+            return Fits(8) && mInput.Skip(8) == 8;
+        case FourCC("long"):
+            return Fits(4) && mInput.Skip(4) == 4;
+        case FourCC("UntF"):
+            return Fits(12) && mInput.Skip(12) == 12;
         case FourCC("UnFl"): {
             if (!Fits(8)) return false;
             mInput.Skip(4);
             const uint32_t count = mInput.ReadU32();
             return Fits(uint64_t(count) * 8) && mInput.Skip(int64_t(count) * 8) == int64_t(count) * 8;
         }
-        case FourCC("enum"): return ReadId(id) && ReadId(id);
+        case FourCC("enum"):
+            return ReadId(id) && ReadId(id);
         case FourCC("type"):
-        case FourCC("GlbC"): return SkipUnicode() && ReadId(id);
+        case FourCC("GlbC"):
+            return SkipUnicode() && ReadId(id);
         case FourCC("Objc"):
         case FourCC("GlbO"): {
             ItemHandler skipAll = [&](const std::string&, uint32_t itemType) { return SkipValue(itemType, depth + 1); };
@@ -92,7 +105,8 @@ bool DescriptorReader::SkipValue(uint32_t type, int depth) {
             }
             return true;
         }
-        case FourCC("TEXT"): return SkipUnicode();
+        case FourCC("TEXT"):
+            return SkipUnicode();
         case FourCC("alis"):
         case FourCC("tdta"): {
             if (!Fits(4)) return false;
@@ -107,7 +121,8 @@ bool DescriptorReader::SkipValue(uint32_t type, int depth) {
             }
             return true;
         }
-        default: return Fail();
+        default:
+            return Fail();
     }
 }
 
@@ -150,7 +165,8 @@ bool DescriptorReader::ReadNumber(uint32_t type, double& out) {
             if (!Fits(4)) return false;
             out = mInput.ReadI32();
             return true;
-        default: return Skip(type);
+        default:
+            return Skip(type);
     }
 }
 
@@ -184,10 +200,10 @@ bool DescriptorReader::ReadEnum(uint32_t type, std::string& value) {
 
 int DescriptorReader::BlendModeFromId(const std::string& id) {
     static const std::pair<const char*, int> kModes[] = {
-        {"Dslv", 1},  {"Drkn", 2},        {"Mltp", 3},         {"CBrn", 4},        {"Lghn", 6},
-        {"Scrn", 7},  {"CDdg", 8},        {"Ovrl", 10},        {"SftL", 11},       {"HrdL", 12},
-        {"Dfrn", 17}, {"Xclu", 18},       {"H   ", 19},        {"Strt", 20},       {"Clr ", 21},
-        {"Lmns", 22}, {"linearBurn", 5},  {"linearDodge", 9},  {"vividLight", 13}, {"linearLight", 14},
+        {"Dslv", 1},      {"Drkn", 2},       {"Mltp", 3},        {"CBrn", 4},        {"Lghn", 6},
+        {"Scrn", 7},      {"CDdg", 8},       {"Ovrl", 10},       {"SftL", 11},       {"HrdL", 12},
+        {"Dfrn", 17},     {"Xclu", 18},      {"H   ", 19},       {"Strt", 20},       {"Clr ", 21},
+        {"Lmns", 22},     {"linearBurn", 5}, {"linearDodge", 9}, {"vividLight", 13}, {"linearLight", 14},
         {"pinLight", 15}, {"hardMix", 16},
     };
     for (const auto& [name, mode] : kModes) {
@@ -221,7 +237,8 @@ bool DescriptorReader::ReadColor(uint32_t type, uint32_t& out) {
     size_t taken = 0;
     const bool ok = ReadDescriptor([&](const std::string&, uint32_t itemType) {
         double value = 0.0;
-        if (taken < rgb.size() && (itemType == FourCC("doub") || itemType == FourCC("UntF") || itemType == FourCC("long"))) {
+        if (taken < rgb.size() &&
+            (itemType == FourCC("doub") || itemType == FourCC("UntF") || itemType == FourCC("long"))) {
             if (!ReadNumber(itemType, value)) return false;
             rgb[taken++] = !(value > 0.0) ? 0 : value >= 255.0 ? 255 : static_cast<uint8_t>(value);
             return true;

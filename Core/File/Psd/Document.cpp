@@ -39,8 +39,10 @@ Status ReadHeader(Input& input, Document& document) {
         case MODE_CMYK:
         case MODE_MULTICHANNEL:
         case MODE_DUOTONE:
-        case MODE_LAB: break;
-        default: return Status::BadMode;
+        case MODE_LAB:
+            break;
+        default:
+            return Status::BadMode;
     }
     if (width > uint32_t(kMaxSide) || height > uint32_t(kMaxSide)) return Status::TooLarge;
     document.width = static_cast<int>(width);

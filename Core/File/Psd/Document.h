@@ -36,10 +36,10 @@ enum class ParseMode {
 };
 
 struct AlphaChannel {
-    std::string name;           // from 1006
+    std::string name;            // from 1006
     std::u16string unicodeName;  // from 1045
-    uint32_t id = 0;            // from 1053
-    std::vector<uint8_t> data;  // one byte per pixel, from the composite image
+    uint32_t id = 0;             // from 1053
+    std::vector<uint8_t> data;   // one byte per pixel, from the composite image
 };
 
 struct Thumbnail {

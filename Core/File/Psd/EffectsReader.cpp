@@ -129,7 +129,9 @@ Status ReadBinaryEffect(Input& input, uint32_t key, uint64_t end, Effects& e) {
             e.colorFill.enabled = input.ReadBool();
             e.colorFill.nativeColor = ReadColor(input);
             return Status::Ok;
-        default: (void)end; return Status::UnknownEffect;
+        default:
+            (void)end;
+            return Status::UnknownEffect;
     }
 }
 
@@ -222,7 +224,12 @@ bool ReadBevelItem(DescriptorReader& d, const std::string& key, uint32_t type, B
         if (!d.ReadEnum(type, id)) return !d.Abandoned();
         if (key == "bvlT") b.technique = id == "PrBL" ? 1 : id == "Slmt" ? 2 : 0;
         if (key == "bvlS") {
-            b.style = id == "OtrB" ? 0 : id == "InrB" ? 1 : id == "Embs" ? 2 : id == "PlEb" ? 3 : id == "strokeEmboss" ? 4 : b.style;
+            b.style = id == "OtrB"           ? 0
+                      : id == "InrB"         ? 1
+                      : id == "Embs"         ? 2
+                      : id == "PlEb"         ? 3
+                      : id == "strokeEmboss" ? 4
+                                             : b.style;
         }
         if (key == "bvlD") b.direction = id == "Out " ? 1 : 0;
         return true;
@@ -387,7 +394,8 @@ bool ReadEffectItem(DescriptorReader& d, const std::string& key, uint32_t type, 
                                     }
                                     return r.Skip(t);
                                 });
-    if (key == "GrFl") return ReadEffectObject(d, type, e, EFFECT_GRADIENT_OVERLAY, e.gradientOverlay, ReadGradientOverlayItem);
+    if (key == "GrFl")
+        return ReadEffectObject(d, type, e, EFFECT_GRADIENT_OVERLAY, e.gradientOverlay, ReadGradientOverlayItem);
     if (key == "patternFill")
         return ReadEffectObject(d, type, e, EFFECT_PATTERN_OVERLAY, e.patternOverlay, ReadPatternOverlayItem);
     if (key == "FrFX") return ReadEffectObject(d, type, e, EFFECT_STROKE, e.stroke, ReadStrokeItem);
@@ -407,7 +415,8 @@ Status ReadDescriptorEffects(Input& input, uint64_t end, LayerRecord& record) {
     DescriptorReader d(input, end);
     bool visibleNext = false;
     // An abandoned descriptor keeps what was read; the block ends by position.
-    (void)d.ReadDescriptor([&](const std::string& key, uint32_t type) { return ReadEffectItem(d, key, type, e, visibleNext); });
+    (void)d.ReadDescriptor(
+        [&](const std::string& key, uint32_t type) { return ReadEffectItem(d, key, type, e, visibleNext); });
     return Status::Ok;
 }
 
@@ -473,12 +482,19 @@ Status ReadPatternFill(Input& input, uint64_t end, LayerRecord& record) {
 Status ReadEffectsBlock(Input& input, uint32_t key, uint64_t end, LayerRecord& record, bool& known) {
     known = true;
     switch (key) {
-        case FourCC("lrFX"): return ReadBinaryEffects(input, end, record);
-        case FourCC("lfx2"): return ReadDescriptorEffects(input, end, record);
-        case FourCC("SoCo"): return ReadSolidColor(input, end, record);
-        case FourCC("GdFl"): return ReadGradientFill(input, end, record);
-        case FourCC("PtFl"): return ReadPatternFill(input, end, record);
-        default: known = false; return Status::Ok;
+        case FourCC("lrFX"):
+            return ReadBinaryEffects(input, end, record);
+        case FourCC("lfx2"):
+            return ReadDescriptorEffects(input, end, record);
+        case FourCC("SoCo"):
+            return ReadSolidColor(input, end, record);
+        case FourCC("GdFl"):
+            return ReadGradientFill(input, end, record);
+        case FourCC("PtFl"):
+            return ReadPatternFill(input, end, record);
+        default:
+            known = false;
+            return Status::Ok;
     }
 }
 

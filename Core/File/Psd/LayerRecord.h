@@ -72,8 +72,8 @@ struct LayerRecord {
     bool layerMaskHidesEffects = false;
     bool vectorMaskHidesEffects = false;
     std::array<bool, 3> protection{};  // "lspf" bits 0, 1, 2
-    uint32_t sheetColor = 0;            // "lclr"
-    Point referencePoint;               // "fxrp"
+    uint32_t sheetColor = 0;           // "lclr"
+    Point referencePoint;              // "fxrp"
     bool adjustmentPresent = false;
     bool hasSection = false;  // "lsct"
     uint32_t sectionType = 0;

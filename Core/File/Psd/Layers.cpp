@@ -103,24 +103,46 @@ Status ReadAdditionalBlock(Input& input, uint32_t key, uint64_t end, LayerRecord
         case FourCC("lsct"): {
             record.hasSection = true;
             record.sectionType = input.ReadU32();
-            if (record.sectionType == 1 || record.sectionType == 2) record.kind = LAYER_GROUP_START;
-            else if (record.sectionType == 3) record.kind = LAYER_GROUP_END;
+            if (record.sectionType == 1 || record.sectionType == 2)
+                record.kind = LAYER_GROUP_START;
+            else if (record.sectionType == 3)
+                record.kind = LAYER_GROUP_END;
             if (Left(input, end) >= 8) {
                 if (input.ReadU32() != FourCC("8BIM")) return Status::BadDividerSignature;
                 record.sectionBlendMode = ReadBlendKey(input);
             }
             break;
         }
-        case FourCC("iOpa"): record.fillOpacity = input.ReadU8(); break;
-        case FourCC("lnsr"): record.nameSource = input.ReadU32(); break;
-        case FourCC("lyid"): record.layerId = input.ReadU32(); break;
-        case FourCC("lyvr"): record.layerVersion = input.ReadU32(); break;
-        case FourCC("clbl"): record.blendClippedElements = input.ReadBool(); break;
-        case FourCC("infx"): record.blendInteriorElements = input.ReadBool(); break;
-        case FourCC("knko"): record.knockout = input.ReadBool(); break;
-        case FourCC("lmgm"): record.layerMaskHidesEffects = input.ReadBool(); break;
-        case FourCC("vmgm"): record.vectorMaskHidesEffects = input.ReadBool(); break;
-        case FourCC("tsly"): record.transparencyShapes = input.ReadBool(); break;
+        case FourCC("iOpa"):
+            record.fillOpacity = input.ReadU8();
+            break;
+        case FourCC("lnsr"):
+            record.nameSource = input.ReadU32();
+            break;
+        case FourCC("lyid"):
+            record.layerId = input.ReadU32();
+            break;
+        case FourCC("lyvr"):
+            record.layerVersion = input.ReadU32();
+            break;
+        case FourCC("clbl"):
+            record.blendClippedElements = input.ReadBool();
+            break;
+        case FourCC("infx"):
+            record.blendInteriorElements = input.ReadBool();
+            break;
+        case FourCC("knko"):
+            record.knockout = input.ReadBool();
+            break;
+        case FourCC("lmgm"):
+            record.layerMaskHidesEffects = input.ReadBool();
+            break;
+        case FourCC("vmgm"):
+            record.vectorMaskHidesEffects = input.ReadBool();
+            break;
+        case FourCC("tsly"):
+            record.transparencyShapes = input.ReadBool();
+            break;
         case FourCC("lspf"): {
             const uint32_t flags = input.ReadU32();
             for (size_t bit = 0; bit < record.protection.size(); ++bit) record.protection[bit] = flags & (1u << bit);

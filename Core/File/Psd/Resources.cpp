@@ -37,10 +37,14 @@ bool Wanted(ParseMode mode, uint16_t id) {
     switch (mode) {
         case ParseMode::AlphaChannels:
             return id == RES_ALPHA_NAMES || id == RES_ALPHA_UNICODE_NAMES || id == RES_ALPHA_IDS;
-        case ParseMode::ThumbnailOnly: return id == RES_THUMBNAIL_OLD || id == RES_THUMBNAIL;
-        case ParseMode::ResourcesOnly: return id == RES_EXIF_1 || id == RES_EXIF_3;
-        case ParseMode::NoThumbnail: return id != RES_THUMBNAIL_OLD && id != RES_THUMBNAIL;
-        default: return true;
+        case ParseMode::ThumbnailOnly:
+            return id == RES_THUMBNAIL_OLD || id == RES_THUMBNAIL;
+        case ParseMode::ResourcesOnly:
+            return id == RES_EXIF_1 || id == RES_EXIF_3;
+        case ParseMode::NoThumbnail:
+            return id != RES_THUMBNAIL_OLD && id != RES_THUMBNAIL;
+        default:
+            return true;
     }
 }
 
@@ -103,7 +107,8 @@ Status ReadResource(Input& input, uint16_t id, uint64_t end, Document& document)
             std::vector<std::string> names;
             while (input.Position() < end) names.push_back(ReadShortString(input, end));
             EnsureAlphaTable(document, names.size());
-            for (size_t i = 0; i < std::min(names.size(), r.alphaChannels.size()); ++i) r.alphaChannels[i].name = names[i];
+            for (size_t i = 0; i < std::min(names.size(), r.alphaChannels.size()); ++i)
+                r.alphaChannels[i].name = names[i];
             break;
         }
         case RES_ALPHA_UNICODE_NAMES: {
@@ -127,18 +132,29 @@ Status ReadResource(Input& input, uint16_t id, uint64_t end, Document& document)
             r.displayOpacity = input.ReadU16();
             r.displayKind = input.ReadU8();
             break;
-        case RES_CAPTION: r.caption = ReadShortString(input, end); break;
-        case RES_TARGET_LAYER: r.targetLayer = input.ReadU16(); break;
+        case RES_CAPTION:
+            r.caption = ReadShortString(input, end);
+            break;
+        case RES_TARGET_LAYER:
+            r.targetLayer = input.ReadU16();
+            break;
         case RES_GROUP_IDS:
             r.hasGroupIds = true;
             r.groupIds.resize(size / 2);
             for (uint16_t& value : r.groupIds) value = input.ReadU16();
             break;
         case RES_THUMBNAIL_OLD:
-        case RES_THUMBNAIL: return ReadThumbnail(input, end, document);
-        case RES_PROTECTED: r.protectedFlag = input.ReadU16(); break;
-        case RES_GLOBAL_ANGLE: r.globalAngle = input.ReadU32(); break;
-        case RES_EFFECTS_VISIBLE: r.effectsVisible = input.ReadU16(); break;
+        case RES_THUMBNAIL:
+            return ReadThumbnail(input, end, document);
+        case RES_PROTECTED:
+            r.protectedFlag = input.ReadU16();
+            break;
+        case RES_GLOBAL_ANGLE:
+            r.globalAngle = input.ReadU32();
+            break;
+        case RES_EFFECTS_VISIBLE:
+            r.effectsVisible = input.ReadU16();
+            break;
         case RES_INDEXED_COUNT:
             r.hasIndexedCount = true;
             r.indexedCount = input.ReadU16();
@@ -147,7 +163,9 @@ Status ReadResource(Input& input, uint16_t id, uint64_t end, Document& document)
             r.hasTransparencyIndex = true;
             r.transparencyIndex = input.ReadU16();
             break;
-        case RES_GLOBAL_ALTITUDE: r.globalAltitude = input.ReadU32(); break;
+        case RES_GLOBAL_ALTITUDE:
+            r.globalAltitude = input.ReadU32();
+            break;
         case RES_VERSION_INFO:
             r.hasVersionInfo = true;
             r.version = input.ReadU32();
@@ -155,7 +173,8 @@ Status ReadResource(Input& input, uint16_t id, uint64_t end, Document& document)
             if (!ReadUnicodeString(input, end, r.writerName) || !ReadUnicodeString(input, end, r.readerName)) break;
             r.fileVersion = input.ReadU32();
             break;
-        default: break;
+        default:
+            break;
     }
     return Status::Ok;
 }

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #include "Core/File/Psd/ColorConversion.h"
 #include "Core/File/Psd/Sections.h"
@@ -121,9 +121,9 @@ bool DecodeRaw(const uint8_t* data, size_t size, uint32_t width, uint32_t height
             } else {
                 const unsigned c = row[4 * x], m = row[4 * x + 1], ye = row[4 * x + 2], k = row[4 * x + 3];
                 // Adobe's writers store the inks inverted.
-                target[x] = adobe ? PackArgb(255, Scale(c, k), Scale(m, k), Scale(ye, k))
-                                  : PackArgb(255, Scale(255 - c, 255 - k), Scale(255 - m, 255 - k),
-                                             Scale(255 - ye, 255 - k));
+                target[x] =
+                    adobe ? PackArgb(255, Scale(c, k), Scale(m, k), Scale(ye, k))
+                          : PackArgb(255, Scale(255 - c, 255 - k), Scale(255 - m, 255 - k), Scale(255 - ye, 255 - k));
             }
         }
     }

@@ -55,8 +55,8 @@ std::vector<uint32_t> Decode(file::ImageContainer& picture, const std::wstring& 
         picture.GetImageFileInfo(name, file::GetImageExtensions(), file::GetImageExtensionCount(), &index));
     if (!found) return {};
     std::unique_ptr<base::Stream> stream(found->Open());
-    std::unique_ptr<render::ImageData> data(render::ImageLoader::Instance()->CreateImageData(
-        stream.get(), file::GetImageExtensions()[index], found.get()));
+    std::unique_ptr<render::ImageData> data(
+        render::ImageLoader::Instance()->CreateImageData(stream.get(), file::GetImageExtensions()[index], found.get()));
     if (!data) return {};
     std::vector<uint32_t> pixels(size_t(data->GetWidth()) * size_t(data->GetHeight()));
     render::BitArray mask;
@@ -85,7 +85,8 @@ TEST_F(PsdFileTest, LayersAreFlattenedTopFirstWithGroupPrefixes) {
     auto* psd = dynamic_cast<file::PsdFile*>(picture.get());
     ASSERT_NE(psd, nullptr);
     EXPECT_TRUE(psd->IsLoaded());
-    EXPECT_EQ(LoadOrder(*picture), (std::vector<std::wstring>{L"title", L"hit|box", L"anchor|center", L"menu/play", L"bg"}));
+    EXPECT_EQ(LoadOrder(*picture),
+              (std::vector<std::wstring>{L"title", L"hit|box", L"anchor|center", L"menu/play", L"bg"}));
 
     struct Case {
         const wchar_t* name;
@@ -156,8 +157,10 @@ TEST_F(PsdFileTest, FlatDocumentPresentsNothing) {
 // the same entries and the same pixels.
 TEST_F(PsdFileTest, FolderAndDocumentOfOnePictureAgree) {
     std::vector<uint32_t> gradient;
-    for (int i = 0; i < 12; ++i) gradient.push_back(uint32_t(i * 20) << 24 | uint32_t(i * 17) << 16 | 0x4000u | uint32_t(255 - i));
-    const std::vector<Layer> layers = {  // top first
+    for (int i = 0; i < 12; ++i)
+        gradient.push_back(uint32_t(i * 20) << 24 | uint32_t(i * 17) << 16 | 0x4000u | uint32_t(255 - i));
+    const std::vector<Layer> layers = {
+        // top first
         {"title", 2, 3, 4, 3, gradient},
         {"menu/back", 10, 12, 3, 2, Solid(3, 2, 0x80FF0000u)},
         {"menu/play", 0, 1, 2, 2, {0xFF010203u, 0x00000000u, 0x7F7F7F7Fu, 0xFFFFFFFFu}},
@@ -181,9 +184,12 @@ TEST_F(PsdFileTest, FolderAndDocumentOfOnePictureAgree) {
     auto psdLayer = [](const Layer& layer, const std::string& name, uint16_t compression) {
         return support::RgbaLayer(name, layer.x, layer.y, layer.width, layer.height, layer.argb, compression);
     };
-    d.layers = {psdLayer(layers[3], "bg", support::kRaw), support::GroupEnd(),
-                psdLayer(layers[2], "play", support::kRle), psdLayer(layers[1], "back", support::kZip),
-                support::GroupStart("menu"), psdLayer(layers[0], "title", support::kZipPrediction)};
+    d.layers = {psdLayer(layers[3], "bg", support::kRaw),
+                support::GroupEnd(),
+                psdLayer(layers[2], "play", support::kRle),
+                psdLayer(layers[1], "back", support::kZip),
+                support::GroupStart("menu"),
+                psdLayer(layers[0], "title", support::kZipPrediction)};
     support::WriteFileBytes(folder.Path() + "data/gui/doc.psd", support::PsdBytes(d));
 
     std::unique_ptr<file::ImageContainer> fromFolder = Open(L"data/gui/pic");

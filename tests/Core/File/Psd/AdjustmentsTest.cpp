@@ -83,7 +83,8 @@ TEST(PsdKeyedBlocksTest, SmallValuesAreKeptAndUnknownKeysSkippedByLength) {
     EXPECT_EQ(r.referencePoint.x, 12);
     EXPECT_EQ(r.referencePoint.y, -3);
     // Channel ids 1 and -1 are restricted; 0 and 2 are not.
-    for (const psd::ChannelInfo& channel : r.channels) EXPECT_EQ(channel.restricted, channel.id == 1 || channel.id == -1);
+    for (const psd::ChannelInfo& channel : r.channels)
+        EXPECT_EQ(channel.restricted, channel.id == 1 || channel.id == -1);
 }
 
 TEST(PsdAdjustmentsTest, LevelsWithAndWithoutTheirExtraRecords) {
@@ -116,7 +117,8 @@ TEST(PsdAdjustmentsTest, CurvesFollowTheirChannelMaskAndKeepAtMostNineteenPoints
         return bytes;
     };
     const std::string first = std::string(1, '\0') + BeU16(1) + BeU32(0b101) + points(2) + points(30);
-    const OneLayer loaded = Load({{"curv", first + "Crv " + BeU16(4) + BeU32(2) + BeU16(0) + points(2) + BeU16(2) + points(30)}});
+    const OneLayer loaded =
+        Load({{"curv", first + "Crv " + BeU16(4) + BeU32(2) + BeU16(0) + points(2) + BeU16(2) + points(30)}});
     ASSERT_EQ(loaded.status, psd::Status::Ok);
     EXPECT_EQ(loaded.layer().kind, 7);
     const auto& curves = std::get<psd::Curves>(loaded.layer().items.at(0).value);
@@ -147,9 +149,9 @@ TEST(PsdAdjustmentsTest, EachAdjustmentSetsItsKind) {
         {"nvrt", "", 13},
         {"post", BeU16(4) + BeU16(0), 14},
         {"mixr", BeU16(1) + BeU16(1) + Repeat(BeU16(100), 20), 15},
-        {"grdm", BeU16(1) + std::string(2, '\1') + DescUnicode(u"g") + BeU16(1) + BeU32(0) + BeU32(50) +
-                     BeU16(0) + Repeat(BeU16(0x8000), 4) + BeU16(0) + BeU16(1) + BeU32(0) + BeU32(50) + BeU16(0xFF) +
-                     BeU16(0) + BeU16(0),
+        {"grdm",
+         BeU16(1) + std::string(2, '\1') + DescUnicode(u"g") + BeU16(1) + BeU32(0) + BeU32(50) + BeU16(0) +
+             Repeat(BeU16(0x8000), 4) + BeU16(0) + BeU16(1) + BeU32(0) + BeU32(50) + BeU16(0xFF) + BeU16(0) + BeU16(0),
          16},
         {"phfl", BeU16(3) + BeU32(0x100) + BeU32(0x200) + BeU32(0x300) + BeU32(25) + std::string(2, '\1'), 17},
     };
@@ -193,8 +195,14 @@ TEST(PsdAdjustmentsTest, EachAdjustmentSetsItsKind) {
 TEST(PsdAdjustmentsTest, TypeToolRecord) {
     std::string data;
     for (int i = 0; i < 6; ++i) data += DescDouble(i + 0.5).substr(4);
-    data += BeU16(1) + BeU16(7) + BeU32(1) + "\x04" "Sans" + "\x04" "Book" + "\x06" "Italic" + BeU16(0) + BeU32(2) +
-            BeU32(1) + BeU32(2);
+    data += BeU16(1) + BeU16(7) + BeU32(1) +
+            "\x04"
+            "Sans" +
+            "\x04"
+            "Book" +
+            "\x06"
+            "Italic" +
+            BeU16(0) + BeU32(2) + BeU32(1) + BeU32(2);
     data += BeU16(1) + BeU16(1) + BeU16(2) + BeU32(12) + BeU32(0) + BeU32(0) + BeU32(14) + BeU32(0) + "\1\1\1";
     data += BeU16(0) + Repeat(BeU32(9), 6);
     data += BeU16(1) + BeU32(5) + Repeat(BeU16(1), 4);
@@ -230,7 +238,6 @@ TEST(PsdAdjustmentsTest, ALayerKeepsTwentyItems) {
     EXPECT_EQ(loaded.layer().items.size(), psd::kMaxLayerItems);
     EXPECT_EQ(loaded.layer().fillOpacity, 0x11);
 }
-
 
 TEST(PsdPatternsTest, PatternsDecodeToTheirPixels) {
     const std::vector<uint32_t> argb = {0xFF102030u, 0x80405060u, 0x00708090u, 0xFFA0B0C0u, 0x11223344u, 0xFFFFFFFFu};

@@ -78,7 +78,8 @@ TEST(PsdColorTest, CmykStaysWithinAByteForEveryInkAndBlack) {
             const int value = (65535 - (255 - k) * c - 256 * k) >> 8;
             ASSERT_GE(value, 0) << c << " " << k;
             ASSERT_LE(value, 255) << c << " " << k;
-            ASSERT_EQ(psd::CmykToArgb(255, c, c, c, k), psd::PackArgb(255, uint8_t(value), uint8_t(value), uint8_t(value)));
+            ASSERT_EQ(psd::CmykToArgb(255, c, c, c, k),
+                      psd::PackArgb(255, uint8_t(value), uint8_t(value), uint8_t(value)));
         }
     }
 }
@@ -136,8 +137,7 @@ TEST(PsdColorTest, IndexedDocumentsUseTheirCountAndTransparencyResources) {
     d.resources = {{1046, "", support::BeU16(3)}, {1047, "", support::BeU16(1)}};
     const psdtest::Loaded loaded = psdtest::LoadBytes(support::PsdBytes(d));
     ASSERT_EQ(loaded.status, psd::Status::Ok);
-    EXPECT_EQ(loaded.document->composite,
-              (std::vector<uint32_t>{0xFF000000u, 0x00FFFFFFu, 0xFF020202u, 0x00FFFFFFu}));
+    EXPECT_EQ(loaded.document->composite, (std::vector<uint32_t>{0xFF000000u, 0x00FFFFFFu, 0xFF020202u, 0x00FFFFFFu}));
 }
 
 TEST(PsdColorTest, ColorStructures) {

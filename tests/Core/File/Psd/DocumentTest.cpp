@@ -113,8 +113,9 @@ TEST(PsdDocumentTest, PaletteIsReadAsThreeRunsAndTheRestSkipped) {
 }
 
 TEST(PsdDocumentTest, BlendKeysMapToTheirNumbersAndUnknownKeysToNormal) {
-    const char* keys[] = {"norm", "diss", "dark", "mul ", "idiv", "lbrn", "lite", "scrn", "div ", "lddg", "over", "sLit",
-                          "hLit", "vLit", "lLit", "pLit", "hMix", "diff", "smud", "hue ", "sat ", "colr", "lum ", "pass"};
+    const char* keys[] = {"norm", "diss", "dark", "mul ", "idiv", "lbrn", "lite", "scrn",
+                          "div ", "lddg", "over", "sLit", "hLit", "vLit", "lLit", "pLit",
+                          "hMix", "diff", "smud", "hue ", "sat ", "colr", "lum ", "pass"};
     for (int i = 0; i < 24; ++i) {
         const uint32_t key = uint32_t(uint8_t(keys[i][0])) << 24 | uint32_t(uint8_t(keys[i][1])) << 16 |
                              uint32_t(uint8_t(keys[i][2])) << 8 | uint32_t(uint8_t(keys[i][3]));

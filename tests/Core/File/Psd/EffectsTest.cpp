@@ -86,7 +86,8 @@ TEST(PsdEffectsTest, DescriptorDropShadowIsReadIntoItsRecord) {
 // An unknown key of every value type is skipped by its type, and the key
 // after it is still read.
 TEST(PsdEffectsTest, UnknownItemsAreSkippedByTheirType) {
-    const std::string reference = BeU32(1) + "Enmr" + DescUnicode(u"c") + DescId("Lyr ") + DescId("Ordn") + DescId("Trgt");
+    const std::string reference =
+        BeU32(1) + "Enmr" + DescUnicode(u"c") + DescId("Lyr ") + DescId("Ordn") + DescId("Trgt");
     const std::vector<std::pair<const char*, std::string>> values = {
         {"bool", DescBool(true)},
         {"doub", DescDouble(1.5)},
@@ -105,7 +106,8 @@ TEST(PsdEffectsTest, UnknownItemsAreSkippedByTheirType) {
     };
     for (const auto& [type, value] : values) {
         SCOPED_TRACE(type);
-        const OneLayer loaded = Load({Lfx2({{"DrSh", DescObject("DrSh", {{"zzzz", value}, {"Opct", DescUnit("#Prc", 100.0)}})}})});
+        const OneLayer loaded =
+            Load({Lfx2({{"DrSh", DescObject("DrSh", {{"zzzz", value}, {"Opct", DescUnit("#Prc", 100.0)}})}})});
         ASSERT_EQ(loaded.status, psd::Status::Ok);
         EXPECT_EQ(EffectsOf(loaded.layer()).dropShadow.opacity, 255);
     }
@@ -127,7 +129,8 @@ TEST(PsdEffectsTest, HostileDescriptorsAreAbandonedAndTheNextBlockRead) {
     for (const auto& [what, value] : items) {
         SCOPED_TRACE(what);
         std::string descriptor = BeU32(0) + BeU32(16) + Descriptor("null", {{"zzzz", value}});
-        if (std::string(what) == "key past the block") descriptor = BeU32(0) + BeU32(16) + DescUnicode(u"") + DescId("null") + BeU32(1) + value;
+        if (std::string(what) == "key past the block")
+            descriptor = BeU32(0) + BeU32(16) + DescUnicode(u"") + DescId("null") + BeU32(1) + value;
         const OneLayer loaded = Load({{"lfx2", descriptor}, {"iOpa", std::string("\x40\0\0\0", 4)}});
         ASSERT_EQ(loaded.status, psd::Status::Ok);
         EXPECT_EQ(loaded.layer().fillOpacity, 0x40);
@@ -143,13 +146,19 @@ TEST(PsdEffectsTest, VersionAndSignatureFailures) {
     const Case cases[] = {
         {"descriptor version 15", Lfx2({}, 15), psd::Status::BadEffectsVersion},
         {"binary version 1", {"lrFX", BeU16(1) + BeU16(0)}, psd::Status::BadEffectsVersion},
-        {"binary signature", {"lrFX", BeU16(0) + BeU16(1) + "8BIXcmnS" + BeU32(7) + BeU32(0) + std::string("\1\0\0", 3)},
+        {"binary signature",
+         {"lrFX", BeU16(0) + BeU16(1) + "8BIXcmnS" + BeU32(7) + BeU32(0) + std::string("\1\0\0", 3)},
          psd::Status::BadEffectSignature},
         {"unknown binary effect", {"lrFX", BeU16(0) + BeU16(1) + "8BIMxxxx" + BeU32(0)}, psd::Status::UnknownEffect},
-        {"common state version", {"lrFX", BeU16(0) + BeU16(1) + "8BIMcmnS" + BeU32(7) + BeU32(1) + std::string("\1\0\0", 3)},
+        {"common state version",
+         {"lrFX", BeU16(0) + BeU16(1) + "8BIMcmnS" + BeU32(7) + BeU32(1) + std::string("\1\0\0", 3)},
          psd::Status::BadCommonStateVersion},
-        {"shadow version", {"lrFX", BeU16(0) + BeU16(1) + "8BIMdsdw" + BeU32(4) + BeU32(1)}, psd::Status::BadShadowVersion},
-        {"colour fill version", {"lrFX", BeU16(0) + BeU16(1) + "8BIMsofi" + BeU32(4) + BeU32(0)}, psd::Status::BadColorFillVersion},
+        {"shadow version",
+         {"lrFX", BeU16(0) + BeU16(1) + "8BIMdsdw" + BeU32(4) + BeU32(1)},
+         psd::Status::BadShadowVersion},
+        {"colour fill version",
+         {"lrFX", BeU16(0) + BeU16(1) + "8BIMsofi" + BeU32(4) + BeU32(0)},
+         psd::Status::BadColorFillVersion},
         {"solid colour version", {"SoCo", BeU32(15)}, psd::Status::BadSolidColorVersion},
         {"gradient fill version", {"GdFl", BeU32(15)}, psd::Status::BadGradientFillVersion},
         {"pattern fill version", {"PtFl", BeU32(15)}, psd::Status::BadPatternFillVersion},
@@ -161,11 +170,13 @@ TEST(PsdEffectsTest, BinaryEffectsAreReadInTheirPublishedLayout) {
     // Colour structures: RGB space, 16-bit components.
     const std::string red = BeU16(0) + BeU16(0xFF00) + BeU16(0) + BeU16(0) + BeU16(0);
     const std::string blue = BeU16(0) + BeU16(0) + BeU16(0) + BeU16(0xFF00) + BeU16(0);
-    const std::string shadow = BeU32(2) + BeU32(4) + BeU32(50) + BeU32(135) + BeU32(6) + red + "8BIMmul " + std::string("\1\0\x80", 3) + blue;
+    const std::string shadow =
+        BeU32(2) + BeU32(4) + BeU32(50) + BeU32(135) + BeU32(6) + red + "8BIMmul " + std::string("\1\0\x80", 3) + blue;
     const std::string fill = BeU32(2) + "8BIMscrn" + blue + "\x40" + "\1" + red;
     const std::string common = BeU32(0) + std::string("\1\0\0", 3);
     const std::string bytes = BeU16(0) + BeU16(3) + "8BIMcmnS" + BeU32(uint32_t(common.size())) + common + "8BIMisdw" +
-                              BeU32(uint32_t(shadow.size())) + shadow + "8BIMsofi" + BeU32(uint32_t(fill.size())) + fill;
+                              BeU32(uint32_t(shadow.size())) + shadow + "8BIMsofi" + BeU32(uint32_t(fill.size())) +
+                              fill;
     const OneLayer loaded = Load({{"lrFX", bytes}});
     ASSERT_EQ(loaded.status, psd::Status::Ok);
     EXPECT_EQ(loaded.layer().items.at(0).kind, psd::ITEM_EFFECTS_BINARY);
@@ -214,9 +225,10 @@ TEST(PsdEffectsTest, ContourTables) {
     for (int i = 21; i < 230; ++i) EXPECT_GE(smooth.table[size_t(i)] + 2, smooth.table[size_t(i - 1)]) << i;
 
     // Read from a descriptor.
-    const std::string curve = DescObject("ShpC", {{"Nm  ", DescText(u"c")},
-                                                  {"Crv ", DescList({DescObject("CrPt", {{"Hrzn", DescDouble(0)}, {"Vrtc", DescDouble(255)}}),
-                                                                     DescObject("CrPt", {{"Hrzn", DescDouble(255)}, {"Vrtc", DescDouble(0)}})})}});
+    const std::string curve = DescObject(
+        "ShpC", {{"Nm  ", DescText(u"c")},
+                 {"Crv ", DescList({DescObject("CrPt", {{"Hrzn", DescDouble(0)}, {"Vrtc", DescDouble(255)}}),
+                                    DescObject("CrPt", {{"Hrzn", DescDouble(255)}, {"Vrtc", DescDouble(0)}})})}});
     const OneLayer loaded = Load({Lfx2({{"ChFX", DescObject("ChFX", {{"MpgS", curve}})}})});
     ASSERT_EQ(loaded.status, psd::Status::Ok);
     EXPECT_EQ(EffectsOf(loaded.layer()).satin.contour.table[0], 255);
@@ -225,19 +237,24 @@ TEST(PsdEffectsTest, ContourTables) {
 
 TEST(PsdEffectsTest, GradientsStrokesAndFillLayers) {
     const std::string gradient = DescObject(
-        "Grdn", {{"Nm  ", DescText(u"Fade")},
-                 {"GrdF", DescEnum("GrdF", "CstS")},
-                 {"Intr", DescDouble(4096.0)},
-                 {"Clrs", DescList({DescObject("Clrt", {{"Clr ", DescColor(1, 2, 3)}, {"Type", DescEnum("Clry", "UsrS")},
-                                                        {"Lctn", DescLong(0)}, {"Mdpn", DescLong(50)}}),
-                                    DescObject("Clrt", {{"Type", DescEnum("Clry", "BckC")}, {"Lctn", DescLong(4096)}})})},
-                 {"Trns", DescList({DescObject("TrnS", {{"Opct", DescUnit("#Prc", 100.0)}, {"Lctn", DescLong(10)}})})}});
-    const OneLayer stroke = Load({Lfx2({{"FrFX", DescObject("FrFX", {{"Styl", DescEnum("FStl", "InsF")},
-                                                                     {"PntT", DescEnum("FrFl", "GrFl")},
-                                                                     {"Sz  ", DescUnit("#Pxl", 4.0)},
-                                                                     {"Grad", gradient},
-                                                                     {"Scl ", DescUnit("#Prc", 150.0)},
-                                                                     {"Ofst", DescObject("Pnt ", {{"Hrzn", DescUnit("#Prc", 3.0)}, {"Vrtc", DescUnit("#Prc", -2.0)}})}})}})});
+        "Grdn",
+        {{"Nm  ", DescText(u"Fade")},
+         {"GrdF", DescEnum("GrdF", "CstS")},
+         {"Intr", DescDouble(4096.0)},
+         {"Clrs", DescList({DescObject("Clrt", {{"Clr ", DescColor(1, 2, 3)},
+                                                {"Type", DescEnum("Clry", "UsrS")},
+                                                {"Lctn", DescLong(0)},
+                                                {"Mdpn", DescLong(50)}}),
+                            DescObject("Clrt", {{"Type", DescEnum("Clry", "BckC")}, {"Lctn", DescLong(4096)}})})},
+         {"Trns", DescList({DescObject("TrnS", {{"Opct", DescUnit("#Prc", 100.0)}, {"Lctn", DescLong(10)}})})}});
+    const OneLayer stroke = Load(
+        {Lfx2({{"FrFX", DescObject("FrFX", {{"Styl", DescEnum("FStl", "InsF")},
+                                            {"PntT", DescEnum("FrFl", "GrFl")},
+                                            {"Sz  ", DescUnit("#Pxl", 4.0)},
+                                            {"Grad", gradient},
+                                            {"Scl ", DescUnit("#Prc", 150.0)},
+                                            {"Ofst", DescObject("Pnt ", {{"Hrzn", DescUnit("#Prc", 3.0)},
+                                                                         {"Vrtc", DescUnit("#Prc", -2.0)}})}})}})});
     ASSERT_EQ(stroke.status, psd::Status::Ok);
     const psd::StrokeEffect& s = EffectsOf(stroke.layer()).stroke;
     EXPECT_EQ(s.position, 1);
@@ -262,7 +279,9 @@ TEST(PsdEffectsTest, GradientsStrokesAndFillLayers) {
     EXPECT_EQ(solid.layer().kind, 3);
     EXPECT_EQ(std::get<psd::SolidColor>(solid.layer().items.at(0).value).color, 0xFF0A141Eu);
 
-    const OneLayer fill = Load({{"GdFl", BeU32(16) + Descriptor("null", {{"Angl", DescUnit("#Ang", 45.0)}, {"Type", DescEnum("GrdT", "Rflc")}, {"Grad", gradient}})}});
+    const OneLayer fill = Load({{"GdFl", BeU32(16) + Descriptor("null", {{"Angl", DescUnit("#Ang", 45.0)},
+                                                                         {"Type", DescEnum("GrdT", "Rflc")},
+                                                                         {"Grad", gradient}})}});
     ASSERT_EQ(fill.status, psd::Status::Ok);
     EXPECT_EQ(fill.layer().kind, 4);
     const auto& g = std::get<psd::GradientFill>(fill.layer().items.at(0).value);
@@ -271,7 +290,10 @@ TEST(PsdEffectsTest, GradientsStrokesAndFillLayers) {
     EXPECT_EQ(g.scale, 100);
     EXPECT_EQ(g.gradient.colorStops.size(), 2u);
 
-    const OneLayer pattern = Load({{"PtFl", BeU32(16) + Descriptor("null", {{"Ptrn", DescObject("Ptrn", {{"Nm  ", DescText(u"Dots")}, {"Idnt", DescText(u"id-1")}})}, {"Scl ", DescUnit("#Prc", 50.0)}})}});
+    const OneLayer pattern =
+        Load({{"PtFl", BeU32(16) + Descriptor("null", {{"Ptrn", DescObject("Ptrn", {{"Nm  ", DescText(u"Dots")},
+                                                                                    {"Idnt", DescText(u"id-1")}})},
+                                                       {"Scl ", DescUnit("#Prc", 50.0)}})}});
     ASSERT_EQ(pattern.status, psd::Status::Ok);
     EXPECT_EQ(pattern.layer().kind, 19);
     const auto& p = std::get<psd::PatternFill>(pattern.layer().items.at(0).value);

@@ -28,8 +28,8 @@ TEST(PsdInputTest, BufferedReadsMatchThePlainBytesAroundTheBufferEdge) {
     for (bool fromFile : {false, true}) {
         for (uint64_t offset : offsets) {
             for (uint64_t size : sizes) {
-                SCOPED_TRACE(testing::Message() << (fromFile ? "file" : "memory") << " offset " << offset << " size "
-                                                << size);
+                SCOPED_TRACE(testing::Message()
+                             << (fromFile ? "file" : "memory") << " offset " << offset << " size " << size);
                 std::unique_ptr<psd::Source> source = fromFile ? psd::OpenFileSource(folder.Path() + "f")
                                                                : psd::MakeMemorySource(bytes.data(), bytes.size());
                 ASSERT_NE(source, nullptr);
@@ -41,7 +41,8 @@ TEST(PsdInputTest, BufferedReadsMatchThePlainBytesAroundTheBufferEdge) {
                 const uint64_t want = std::min<uint64_t>(size, bytes.size() - offset);
                 ASSERT_EQ(input.ReadBytes(got.data(), size), want);
                 EXPECT_EQ(input.Position(), offset + want);
-                EXPECT_TRUE(std::equal(got.begin(), got.begin() + static_cast<long>(want), bytes.begin() + static_cast<long>(offset)));
+                EXPECT_TRUE(std::equal(got.begin(), got.begin() + static_cast<long>(want),
+                                       bytes.begin() + static_cast<long>(offset)));
                 // The next byte follows on.
                 if (offset + want < bytes.size()) {
                     EXPECT_EQ(input.ReadU8(), bytes[offset + want]);
@@ -62,7 +63,8 @@ TEST(PsdInputTest, SeeksAndSkipsStayWithinTheSource) {
     input.SeekTo(8000);
     EXPECT_EQ(input.ReadU16(), uint16_t(bytes[8000] << 8 | bytes[8001]));
     input.SeekTo(3);
-    EXPECT_EQ(input.ReadU32(), uint32_t(bytes[3]) << 24 | uint32_t(bytes[4]) << 16 | uint32_t(bytes[5]) << 8 | bytes[6]);
+    EXPECT_EQ(input.ReadU32(),
+              uint32_t(bytes[3]) << 24 | uint32_t(bytes[4]) << 16 | uint32_t(bytes[5]) << 8 | bytes[6]);
     EXPECT_EQ(input.Skip(100000), 9000u - 7u);
     EXPECT_EQ(input.Remaining(), 0u);
     // Short reads of fixed fields give 0.

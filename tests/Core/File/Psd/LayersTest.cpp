@@ -276,7 +276,8 @@ TEST(PsdLayersTest, HugeLayersWithLittleDataAreRefused) {
 TEST(PsdLayersTest, SixteenBitLayersReplaceTheFirstList) {
     support::PsdDocument d = psdtest::RgbDocument(4, 4);
     d.layers = {support::RgbaLayer("eight", 0, 0, 3, 2, kPixels)};
-    d.globalMask = BeU16(0) + BeU16(0xFF00) + BeU16(0) + BeU16(0) + BeU16(0) + BeU16(50) + "\x01" + std::string(3, '\0');
+    d.globalMask =
+        BeU16(0) + BeU16(0xFF00) + BeU16(0) + BeU16(0) + BeU16(0) + BeU16(50) + "\x01" + std::string(3, '\0');
     const std::string second = support::LayerInfoBytes({support::RgbaLayer("sixteen", 0, 0, 3, 2, kPixels)}, false, 8);
     d.globalBlocks = {{"Lr16", ""}, {"xxxx", "skipped"}};
     std::string bytes = support::PsdBytes(d);
@@ -322,7 +323,10 @@ TEST(PsdCompositeTest, FlatDocumentGetsOneRecordFromItsCompositeWithAlphaAfterTh
 TEST(PsdCompositeTest, ExtraChannelsNamedByResourcesAreNotTransparency) {
     support::PsdDocument d = psdtest::RgbDocument(3, 2);
     d.channels = 4;
-    d.resources = {{1006, "", std::string("\x05" "Spot1", 6)}};
+    d.resources = {{1006, "",
+                    std::string("\x05"
+                                "Spot1",
+                                6)}};
     d.compositePlanes = support::RgbaPlanes(kPixels, true);
     const psdtest::Loaded loaded = LoadBytes(support::PsdBytes(d));
     ASSERT_EQ(loaded.status, psd::Status::Ok);

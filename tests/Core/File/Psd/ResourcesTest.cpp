@@ -30,7 +30,9 @@ std::string Utf16(const std::u16string& text) {
 TEST(PsdResourcesTest, BlocksArePaddedToEvenSizes) {
     // The layout pinned by hand: the name's length byte and text take an even
     // count, and data of size 3 is followed by one padding byte.
-    EXPECT_EQ(support::ResourceBytes({1037, "", "abc"}), std::string("8BIM\x04\x0D\0\0\0\0\0\x03" "abc\0", 16));
+    EXPECT_EQ(support::ResourceBytes({1037, "", "abc"}), std::string("8BIM\x04\x0D\0\0\0\0\0\x03"
+                                                                     "abc\0",
+                                                                     16));
     EXPECT_EQ(support::ResourceBytes({1037, "a", ""}).size(), 12u);
     EXPECT_EQ(support::ResourceBytes({1037, "ab", ""}).size(), 14u);
 
@@ -68,8 +70,12 @@ TEST(PsdResourcesTest, KeptValues) {
     const std::string version = BeU32(1) + std::string(1, '\1') + Utf16(u"Writer") + Utf16(u"Reader") + BeU32(1);
     const psdtest::Loaded loaded = LoadBytes(WithResources({
         {1005, "", BeU32(72u << 16) + BeU16(1) + BeU16(2) + BeU32(0x00488000u) + BeU16(1) + BeU16(2)},
-        {1007, "", BeU16(0) + BeU16(0x1200) + BeU16(0x3400) + BeU16(0x5600) + BeU16(0) + BeU16(50) + std::string("\x01\0", 2)},
-        {1008, "", std::string("\x03" "cap", 4)},
+        {1007, "",
+         BeU16(0) + BeU16(0x1200) + BeU16(0x3400) + BeU16(0x5600) + BeU16(0) + BeU16(50) + std::string("\x01\0", 2)},
+        {1008, "",
+         std::string("\x03"
+                     "cap",
+                     4)},
         {1026, "", BeU16(4) + BeU16(5) + BeU16(6)},
         {1034, "", BeU16(1)},
         {1042, "", BeU16(1)},
@@ -97,11 +103,19 @@ TEST(PsdResourcesTest, KeptValues) {
 }
 
 TEST(PsdResourcesTest, AlphaChannelTableIsFixedByItsFirstResource) {
-    const std::string names = std::string("\x07" "Alpha 1", 8) + std::string("\x07" "Alpha 2", 8);
+    const std::string names = std::string(
+                                  "\x07"
+                                  "Alpha 1",
+                                  8) +
+                              std::string(
+                                  "\x07"
+                                  "Alpha 2",
+                                  8);
     // A later resource with more entries fills only the table it found.
-    const psdtest::Loaded loaded = LoadBytes(WithResources(
-        {{1006, "", names}, {1045, "", Utf16(u"A") + Utf16(u"B") + Utf16(u"C")}, {1053, "", BeU32(9) + BeU32(8) + BeU32(7)}},
-        5));
+    const psdtest::Loaded loaded = LoadBytes(WithResources({{1006, "", names},
+                                                            {1045, "", Utf16(u"A") + Utf16(u"B") + Utf16(u"C")},
+                                                            {1053, "", BeU32(9) + BeU32(8) + BeU32(7)}},
+                                                           5));
     ASSERT_EQ(loaded.status, psd::Status::Ok);
     const psd::ImageResources& r = loaded.document->resources;
     EXPECT_EQ(r.alphaCount, 2);

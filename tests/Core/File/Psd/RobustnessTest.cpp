@@ -22,8 +22,9 @@ std::string RichDocument() {
     const std::string jpeg = support::JpegBytes(8, 8, std::vector<uint32_t>(64, 0xFF406080u), false);
     d.resources = {
         {1005, "", BeU32(72u << 16) + BeU16(1) + BeU16(1) + BeU32(72u << 16) + BeU16(1) + BeU16(1)},
-        {1036, "", BeU32(1) + BeU32(8) + BeU32(8) + BeU32(24) + BeU32(192) + BeU32(uint32_t(jpeg.size())) + BeU16(24) +
-                       BeU16(1) + jpeg},
+        {1036, "",
+         BeU32(1) + BeU32(8) + BeU32(8) + BeU32(24) + BeU32(192) + BeU32(uint32_t(jpeg.size())) + BeU16(24) + BeU16(1) +
+             jpeg},
         {1045, "", BeU32(2) + BeU16('a') + BeU16('b')},
     };
     support::PsdLayer masked = support::RgbaLayer("masked", 0, 0, 3, 2, pixels, support::kRle);
@@ -34,23 +35,25 @@ std::string RichDocument() {
     mask.plane = {1, 2, 3, 4, 5, 6};
     masked.channels.push_back(mask);
     masked.blendingRanges = std::string(40, '\x01');
-    d.layers = {support::RgbaLayer("raw", 0, 0, 3, 2, pixels, support::kRaw),
-                support::GroupEnd(),
-                masked,
-                support::RgbaLayer("zip", 1, 0, 2, 3, pixels, support::kZipPrediction),
-                support::GroupStart("group")};
-    d.layers.back().blocks.push_back({"luni", BeU32(5) + BeU16('g') + BeU16('r') + BeU16('o') + BeU16('u') + BeU16('p')});
+    d.layers = {support::RgbaLayer("raw", 0, 0, 3, 2, pixels, support::kRaw), support::GroupEnd(), masked,
+                support::RgbaLayer("zip", 1, 0, 2, 3, pixels, support::kZipPrediction), support::GroupStart("group")};
+    d.layers.back().blocks.push_back(
+        {"luni", BeU32(5) + BeU16('g') + BeU16('r') + BeU16('o') + BeU16('u') + BeU16('p')});
     // Effects, an adjustment, type and a pattern reach the remaining readers.
     using support::DescObject;
     using support::DescUnit;
     d.layers[3].blocks.push_back(
         {"lfx2", BeU32(0) + BeU32(16) +
-                     support::Descriptor("null", {{"DrSh", DescObject("DrSh", {{"Opct", DescUnit("#Prc", 50.0)},
-                                                                               {"Clr ", support::DescColor(1, 2, 3)}})},
-                                                  {"GrFl", DescObject("GrFl", {{"Type", support::DescEnum("GrdT", "Rdl ")}})}})});
-    d.layers[3].blocks.push_back({"lrFX", BeU16(0) + BeU16(1) + "8BIMcmnS" + BeU32(7) + BeU32(0) + std::string("\1\0\0", 3)});
-    d.layers[0].blocks.push_back({"curv", std::string(1, '\0') + BeU16(1) + BeU32(1) + BeU16(2) + BeU32(0) + BeU32(0xFF00FF)});
-    d.layers[0].blocks.push_back({"SoCo", BeU32(16) + support::Descriptor("null", {{"Clr ", support::DescColor(9, 8, 7)}})});
+                     support::Descriptor(
+                         "null", {{"DrSh", DescObject("DrSh", {{"Opct", DescUnit("#Prc", 50.0)},
+                                                               {"Clr ", support::DescColor(1, 2, 3)}})},
+                                  {"GrFl", DescObject("GrFl", {{"Type", support::DescEnum("GrdT", "Rdl ")}})}})});
+    d.layers[3].blocks.push_back(
+        {"lrFX", BeU16(0) + BeU16(1) + "8BIMcmnS" + BeU32(7) + BeU32(0) + std::string("\1\0\0", 3)});
+    d.layers[0].blocks.push_back(
+        {"curv", std::string(1, '\0') + BeU16(1) + BeU32(1) + BeU16(2) + BeU32(0) + BeU32(0xFF00FF)});
+    d.layers[0].blocks.push_back(
+        {"SoCo", BeU32(16) + support::Descriptor("null", {{"Clr ", support::DescColor(9, 8, 7)}})});
     d.globalBlocks = {{"Patt", support::PatternBytes(1, 3, 2, 1, {{1, 2}, {3, 4}, {5, 6}}, support::kRle)}};
     d.compositeCompression = support::kRle;
     d.compositePlanes = support::RgbaPlanes(pixels, true);
