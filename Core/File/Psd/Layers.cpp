@@ -259,7 +259,9 @@ Status ReadLayerPixels(Input& input, uint64_t end, Document& document, LayerReco
         input.Skip(static_cast<int64_t>(stored));
         return Status::Ok;
     }
-    if (uint64_t(slot) * record.channels.size() > MaxDecodedSize(stored)) return Status::TooLarge;
+    // The pixels are made even without channels, so at least one slot counts.
+    const uint64_t slotCount = std::max<uint64_t>(record.channels.size(), 1);
+    if (uint64_t(slot) * slotCount > MaxDecodedSize(stored)) return Status::TooLarge;
 
     std::vector<uint8_t> slots(slot * record.channels.size());
     Planes planes;

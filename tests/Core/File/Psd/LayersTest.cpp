@@ -271,6 +271,9 @@ TEST(PsdLayersTest, HugeLayersWithLittleDataAreRefused) {
         channel.stored = std::string(100, '\0');
     }
     EXPECT_EQ(LoadBytes(OneLayer(layer)).status, psd::Status::TooLarge);
+    // Without any channel the layer would still get its pixels.
+    layer.channels.clear();
+    EXPECT_EQ(LoadBytes(OneLayer(layer)).status, psd::Status::TooLarge);
 }
 
 TEST(PsdLayersTest, SixteenBitLayersReplaceTheFirstList) {
