@@ -79,11 +79,12 @@ void UndoPrediction(uint8_t* data, const ChannelShape& shape) {
 
 Status DecodeChannel(uint16_t compression, const uint8_t* in, size_t inSize, const ChannelShape& shape, uint8_t* out) {
     const size_t size = shape.Size();
-    std::memset(out, 0, size);
+    // An empty channel may come with no buffer at all.
+    if (size > 0) std::memset(out, 0, size);
     switch (compression) {
         case COMPRESSION_RAW:
             if (inSize < size) return Status::ShortData;
-            std::memcpy(out, in, size);
+            if (size > 0) std::memcpy(out, in, size);
             return Status::Ok;
         case COMPRESSION_RLE:
             return DecodeRleRows(in, inSize, shape.rows, shape.RowBytes(), out);

@@ -256,6 +256,13 @@ TEST(PsdPatternsTest, PatternsDecodeToTheirPixels) {
     ASSERT_EQ(grey.pixels.size(), 6u);
     EXPECT_EQ(grey.pixels[0], 0xFF101010u);
 
+    // A pattern without pixels decodes its empty channels and keeps none.
+    d.globalBlocks = {{"Patt", PatternBytes(1, 3, 0, 2, {{}, {}, {}}, kRaw)}};
+    const psdtest::Loaded empty = psdtest::LoadBytes(PsdBytes(d));
+    ASSERT_EQ(empty.status, psd::Status::Ok);
+    ASSERT_EQ(empty.document->patterns.size(), 1u);
+    EXPECT_TRUE(empty.document->patterns[0].pixels.empty());
+
     d.globalBlocks = {{"Patt", PatternBytes(1, 5, 3, 2, planes, kRle)}};
     EXPECT_EQ(psdtest::LoadBytes(PsdBytes(d)).status, psd::Status::BadMode);
     d.globalBlocks = {{"Pat2", PatternBytes(2, 3, 3, 2, planes, kRle)}};
