@@ -12,6 +12,7 @@
 #include "support/FontFiles.h"
 #include "support/ImageFiles.h"
 #include "support/PackBytes.h"
+#include "support/SoundFiles.h"
 #include "support/PsdWriter.h"
 #include "support/TempFolder.h"
 #include "tests/Fx/SampleParticles.h"
@@ -102,6 +103,31 @@ void TextSeeds(const std::string& data) {
     Seed("profiles", "wide-names.xml",
          "<?xml version=\"1.0\"?><Profiles currentProfile=\"Zo\xC3\xAB\"><Profile name=\"Zo\xC3\xAB\"/>"
          "<Profile name=\"\xF0\x9F\x98\x80\"/></Profiles>");
+    // Players' progress records: one as the game saves it, one edited badly.
+    Seed("profiles", "progress.xml",
+         "<Profiles currentProfile=\"Ann\">\n"
+         "    <Profile name=\"Ann\">\n"
+         "        <GameProfile crystals=\"40\" last_cluster=\"1\">\n"
+         "            <Level num=\"0\" stars=\"3\"/>\n"
+         "            <Level num=\"1\" stars=\"2\"/>\n"
+         "            <SlotMachine num=\"1\"/>\n"
+         "            <BonusUpgrade num=\"0\" upgrade=\"1\"/>\n"
+         "            <BonusUpgrade num=\"6\" upgrade=\"5\"/>\n"
+         "            <Tutorial level=\"0\" complete=\"1\"/>\n"
+         "            <Tutorial level=\"5\" complete=\"0\"/>\n"
+         "        </GameProfile>\n"
+         "    </Profile>\n"
+         "    <Profile name=\"Bob\">\n"
+         "        <GameProfile crystals=\"0\" last_cluster=\"0\" sounds_volume=\"0.250000\""
+         " music_volume=\"1.000000\" is_windowed=\"1\"/>\n"
+         "    </Profile>\n"
+         "</Profiles>\n");
+    Seed("profiles", "damaged-progress.xml",
+         "<Profiles currentProfile=\"Ann\"><Profile name=\"Ann\"><GameProfile last_cluster=\"-3\" sounds_volume=\"7\" music_volume=\"nan\" is_windowed=\"yes\">"
+         "<Level num=\"-1\" stars=\"3\"/><Level num=\"2\" stars=\"9\"/><Level num=\"99999999999\" stars=\"1\"/>"
+         "<Level stars=\"1\"/><SlotMachine/><BonusUpgrade num=\"7\" upgrade=\"1\"/>"
+         "<BonusUpgrade num=\"2\" upgrade=\"-4\"/><Tutorial level=\"3\"/>"
+         "</GameProfile><GameProfile crystals=\"5\"/></Profile></Profiles>");
 
     Seed("bmfont", "test-font.fnt",
          Replace(Replace(support::TestFontXml("t"), "t_0.png", "p0.tga"), "t_1.png", "p1.tga"));
@@ -150,6 +176,28 @@ void ImageSeeds() {
 }
 
 }  // namespace
+
+void SoundSeeds() {
+    const std::string mono = support::OggBytes(support::SineSamples(440.0f, 0.5f, 1102, 1, 22050), 1, 22050);
+    Seed("ogg", "mono-22050.ogg", mono);
+    Seed("ogg", "stereo-44100.ogg",
+         support::OggBytes(support::SineSamples(440.0f, 0.9f, 2205, 2, 44100), 2, 44100));
+    Seed("ogg", "cut-in-its-headers.ogg", mono.substr(0, mono.size() / 2));
+    std::vector<int16_t> ramp;
+    for (int i = 0; i < 200; ++i) ramp.push_back(static_cast<int16_t>(i * 150 - 15000));
+    const std::string wav = support::WavBytes(ramp, 2, 44100);
+    Seed("wav", "stereo-44100.wav", wav);
+    Seed("wav", "mono-11025.wav", support::WavBytes(ramp, 1, 11025));
+    Seed("wav", "cut-in-its-data.wav", wav.substr(0, 60));
+    // A header that claims far more data than follows.
+    std::string claims = wav.substr(0, 44);
+    claims[40] = claims[41] = claims[42] = '\x7F';
+    Seed("wav", "data-size-past-the-end.wav", claims + wav.substr(44, 64));
+    Seed("sounds", "game.ini",
+         "game_chip_select = chip_select.ogg\r\ngame_chip_collect = chip collect.ogg\r\n\r\n"
+         "# comment = none\r\nempty =\r\nbare\r\nbutton_click = click.wav\r\nbutton_click = click2.wav\r\n");
+    Seed("sounds", "signature-and-utf8.ini", "\xEF\xBB\xBF" "d\xC3\xA9j\xC3\xA0 = \xE2\x99\xAA.ogg\na=b=c\n=x\n");
+}
 
 // Documents from the tests' PSD writer: every section, each compression,
 // every colour mode, effects, adjustments, fills, type and a pattern. The
@@ -319,6 +367,7 @@ int main(int argc, char** argv) {
     PackSeeds();
     TextSeeds(data);
     ImageSeeds();
+    SoundSeeds();
     PsdSeeds();
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "Core/Base/Log.h"
 #include "Core/Base/Stream.h"
 #include "Core/Base/Strings.h"
+#include "Core/Data/GameDataRecord.h"
 #include "Core/Data/GameDataSheetXml.h"
 #include "Core/File/FileManager.h"
 
@@ -139,6 +140,17 @@ QNResultEnum LoadGameData(const std::wstring& name, GameData*& out) {
     std::unique_ptr<GameDataXml> book = std::make_unique<GameDataXml>();
     if (QNResultEnum r = book->Load(path)) return r;
     out = book.release();
+    return QN_OK;
+}
+
+QNResultEnum OpenSheetRecords(GameData& book, const std::wstring& id, std::unique_ptr<GameDataSheet>& sheet,
+                              std::unique_ptr<GameDataRecord>& records) {
+    GameDataSheet* sheetOut = nullptr;
+    if (QNResultEnum r = book.FindSheet(id, sheetOut)) return r;
+    sheet.reset(sheetOut);
+    GameDataRecord* recordsOut = nullptr;
+    if (QNResultEnum r = sheet->CreateRecordCursor(recordsOut)) return r;
+    records.reset(recordsOut);
     return QN_OK;
 }
 

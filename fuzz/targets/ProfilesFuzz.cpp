@@ -1,5 +1,9 @@
 // "profiles.xml": loaded, saved and loaded again. What the store saves must
-// load back usable, with the same players and the same current player.
+// load back usable, with the same players and the same current player. Then
+// each player's progress record: it loads whatever the file holds, and what
+// it saves loads back as the same record.
+#include <tinyxml2.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -11,6 +15,7 @@
 #include "Core/Base/Strings.h"
 #include "Core/File/Profiles.h"
 #include "Core/File/UserDataFileContainer.h"
+#include "Game/Play/GameProfile.h"
 #include "fuzz/FuzzScratch.h"
 
 namespace {
@@ -48,6 +53,25 @@ Players Loaded(file::Profiles& profiles) {
     return {profiles.GetProfileNames(), profiles.GetCurrentProfileName()};
 }
 
+// The current player's progress record as the store holds it, as text.
+std::string RecordText(file::Profiles& profiles) {
+    const tinyxml2::XMLElement* profile = profiles.GetCurrentProfile();
+    const tinyxml2::XMLElement* record = profile ? profile->FirstChildElement("GameProfile") : nullptr;
+    if (!record) return std::string();
+    tinyxml2::XMLPrinter printer;
+    record->Accept(&printer);
+    return printer.CStr();
+}
+
+// Loads the named player's record and saves it; returns what was saved.
+std::string LoadAndSave(file::Profiles& profiles, const std::wstring& name) {
+    profiles.SelectProfile(name);
+    GameProfile record(profiles);
+    if (record.Load() != QN_OK) fuzz::PropertyFailed("a progress record did not load");
+    if (record.Save() != QN_OK) fuzz::PropertyFailed("a progress record cannot be saved");
+    return RecordText(profiles);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -71,5 +95,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t asideAfter = std::distance(std::filesystem::directory_iterator(fuzz::ScratchFolder() + "user"),
                                             std::filesystem::directory_iterator());
     if (asideAfter != asideBefore) fuzz::PropertyFailed("the store set its own saved file aside");
+
+    for (const std::wstring& name : second.names) {
+        const std::string saved = LoadAndSave(again.Get(), name);
+        again.Get().Load();
+        if (LoadAndSave(again.Get(), name) != saved) fuzz::PropertyFailed("a saved progress record loads back changed");
+    }
     return 0;
 }
