@@ -354,6 +354,14 @@ void PsdSeeds() {
         d.compositePlanes = {{0x80, 0x40, 0x00, 0xC0}};
         Save("bitmap", d);
     }
+    {
+        // A pattern with no pixels: its empty channels once reached memset with no buffer.
+        PsdDocument d;
+        d.width = 1;
+        d.height = 1;
+        d.globalBlocks = {{"Patt", PatternBytes(1, 3, 0, 2, {{}, {}, {}}, kRaw)}};
+        Save("empty-pattern-channel", d);
+    }
 }
 
 int main(int argc, char** argv) {
