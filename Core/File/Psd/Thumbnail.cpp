@@ -99,6 +99,11 @@ bool DecodeRaw(const uint8_t* data, size_t size, uint32_t width, uint32_t height
     info.src = &source.base;
 
     jpeg_read_header(&info, TRUE);
+    // Refused before the decoder sizes its buffers from the JPEG's own header.
+    if (info.image_width != width || info.image_height != height) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
     jpeg_start_decompress(&info);
     const bool cmyk = info.out_color_space == JCS_CMYK && info.output_components == 4;
     const bool gray = info.out_color_space == JCS_GRAYSCALE && info.output_components == 1;
