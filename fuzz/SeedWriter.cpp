@@ -175,6 +175,30 @@ void ImageSeeds() {
     Seed("rawpixels", "3x1-short", U16(3) + U16(1) + support::Words({0xFFFFFFFFu}));
 }
 
+// "data/game.xml" with the dialog effects; the scenes are the ones the
+// target writes beside them.
+void DialogEffectsSeeds() {
+    const std::string anim =
+        "<Anim name=\"slide\" show_anim_data=\"data/scene/show.scn\" hide_anim_data=\"data/scene/hide.scn\"/>";
+    Seed("dialogeffects", "game.xml",
+         "<Game><Zorvek stars_count_to_unlock_cluster=\"35\"/><DialogEffects><Data>" + anim +
+             "<Anim name=\"kept\" show_anim_data=\"data/scene/hide.scn\" hide_anim_data=\"data/scene/show.scn\" "
+             "preload=\"1\"/></Data><Dialogs><Options effects=\"slide\"/><Exit effects=\"kept\"/>"
+             "<LevelSelect effects=\"slide\"/></Dialogs></DialogEffects></Game>");
+    Seed("dialogeffects", "two-objects.xml",
+         "<Game><DialogEffects><Data><Anim name=\"a\" show_anim_data=\"data/scene/two.scn\" "
+         "hide_anim_data=\"data/scene/hide.scn\"/></Data><Dialogs><Common effects=\"a\"/></Dialogs>"
+         "</DialogEffects></Game>");
+    Seed("dialogeffects", "missing-scene.xml",
+         "<Game><DialogEffects><Data><Anim name=\"a\" show_anim_data=\"data/scene/none.scn\" "
+         "hide_anim_data=\"data/scene/hide.scn\"/></Data><Dialogs><Common effects=\"a\"/><Exit effects=\"b\"/>"
+         "</Dialogs></DialogEffects></Game>");
+    Seed("dialogeffects", "duplicate-data.xml",
+         "<Game><DialogEffects><Data>" + anim + anim + "</Data></DialogEffects></Game>");
+    Seed("dialogeffects", "unknown-type.xml",
+         "<Game><DialogEffects><Data><Fade name=\"a\"/></Data><Dialogs><Exit/></Dialogs></DialogEffects></Game>");
+}
+
 }  // namespace
 
 void SoundSeeds() {
@@ -376,6 +400,7 @@ int main(int argc, char** argv) {
     TextSeeds(data);
     ImageSeeds();
     SoundSeeds();
+    DialogEffectsSeeds();
     PsdSeeds();
     return 0;
 }
