@@ -2,20 +2,12 @@
 
 #include <vector>
 
+#include "Core/App/Displays.h"
+
 namespace framework {
 
-struct MonitorInfo {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    // The part not taken by panels and docks.
-    int workX = 0;
-    int workY = 0;
-    int workWidth = 0;
-    int workHeight = 0;
-    bool primary = false;
-};
+// A display's rectangle and work area, as the window layer reads them.
+using MonitorInfo = app::DisplayInfo;
 
 // The displays the window may open on.
 class MonitorList {
