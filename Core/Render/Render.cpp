@@ -351,7 +351,11 @@ QNResultEnum Render::WriteStateChanges() {
             mLast.scissorEnabled = mWanted.scissorEnabled;
         }
 
-        if (mWanted.scissorEnabled && (!SameRect(mWanted.scissorRect, mLast.scissorRect) || rewriteScissor)) {
+        // On a target change the rectangle is recorded whatever the enable
+        // state: the device's rectangle is in the old target's pixels, and
+        // turning scissor on later with the same design rectangle would not
+        // record it again.
+        if ((mWanted.scissorEnabled && !SameRect(mWanted.scissorRect, mLast.scissorRect)) || rewriteScissor) {
             int32_t rect[4];
             ToScreenRect(mWanted.scissorRect, rect);
             ok = WriteOperand(mCommands, OPCODE_SCISSOR_RECT) && WriteOperand(mCommands, rect[0]) &&

@@ -21,9 +21,14 @@ RequiredData MakeRequiredData() {
     };
 
     // Every text of the game is written in these: printable ASCII, Latin-1
-    // Supplement and Latin Extended-A, and the typographic punctuation.
+    // Supplement and Latin Extended-A, and the typographic punctuation; and
+    // players' names also in Greek and Cyrillic, typed on those layouts.
     for (uint32_t c = 0x20; c <= 0x7E; ++c) data.characters.push_back(c);
     for (uint32_t c = 0xA0; c <= 0x17F; ++c) data.characters.push_back(c);
+    for (uint32_t c = 0x391; c <= 0x3A9; ++c)
+        if (c != 0x3A2) data.characters.push_back(c);
+    for (uint32_t c = 0x3AC; c <= 0x3CE; ++c) data.characters.push_back(c);
+    for (uint32_t c = 0x401; c <= 0x451; ++c) data.characters.push_back(c);
     for (uint32_t c : {0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Cu, 0x201Du, 0x201Eu, 0x2022u, 0x2026u, 0x20ACu,
                        0x2122u})
         data.characters.push_back(c);
