@@ -75,9 +75,6 @@ QNResultEnum Game::StartRender() {
         FinishAll();
         return r;
     }
-    // Waiting for the display keeps the loop from spinning a core; a driver
-    // that refuses just presents at once.
-    mRender->SetSwapInterval(1);
     return QN_OK;
 }
 

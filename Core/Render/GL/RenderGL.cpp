@@ -82,9 +82,13 @@ QNResultEnum RenderGL::InitRender(app::Window* window, const RenderInitParam& pa
         FailContext();
         return QN_FAIL;
     }
+    LogDevice();
     ReadCaps();
     if (QNResultEnum r = CreateOwnObjects()) return r;
-    SetSwapInterval(0);
+    // Frames go at the display's pace; where the swap cannot wait for it, the
+    // window paces the loop instead. With pacing turned off (benchmarks that
+    // measure a frame's cost) frames are presented at once.
+    SetSwapInterval(mWindow->GetFramePacer().IsEnabled() ? 1 : 0);
     if (QNResultEnum r = InitDeviceState()) return r;
     return Render::InitRender(window, param);
 }
@@ -118,6 +122,17 @@ void RenderGL::FailContext() {
         application->SetRenderInitFailed(true);
         application->FinishAll();
     }
+}
+
+void RenderGL::LogDevice() {
+    auto text = [](GLenum name) {
+        const GLubyte* value = glGetString(name);
+        return base::ToWide(value ? reinterpret_cast<const char*>(value) : "(unknown)", base::ENCODING_UTF8);
+    };
+    // One line that tells a report at once whether software GL ran.
+    QN_LOG(L"Video driver %s; OpenGL vendor %s, renderer %s, version %s\n").SetStyle(base::LogStyle::Default()) %
+        base::ToWide(mWindow->GetVideoDriverName(), base::ENCODING_UTF8) % text(GL_VENDOR) % text(GL_RENDERER) %
+        text(GL_VERSION);
 }
 
 void RenderGL::ReadCaps() {
