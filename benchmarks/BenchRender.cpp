@@ -23,14 +23,14 @@ void RecordAndReplayFrame(benchmark::State& state) {
         return;
     }
     render::Image* images[kTextures] = {};
-    for (render::Image*& image : images) render.CreateRenderTarget(32, 32, image, false);
+    for (render::Image*& image : images) static_cast<void>(render.CreateRenderTarget(32, 32, image, false));
     support::Painter painter(render);
 
     for (auto _ : state) {
         render.RunFrame([&] {
             for (int i = 0; i < kImages; ++i)
-                painter.DrawImage(images[(i / run) % kTextures], static_cast<float>(i % 32 * 32),
-                                  static_cast<float>(i / 32 % 24 * 32));
+                static_cast<void>(painter.DrawImage(images[(i / run) % kTextures], static_cast<float>(i % 32 * 32),
+                                                    static_cast<float>(i / 32 % 24 * 32)));
         });
         if (render.frameResult != QN_OK) {
             state.SkipWithError("frame failed");
@@ -47,16 +47,16 @@ void RecordFrame(benchmark::State& state) {
     const int run = static_cast<int>(state.range(0));
     support::NullRender render(1024, 768);
     render::Image* images[kTextures] = {};
-    for (render::Image*& image : images) render.CreateRenderTarget(32, 32, image, false);
+    for (render::Image*& image : images) static_cast<void>(render.CreateRenderTarget(32, 32, image, false));
     support::Painter painter(render);
 
     for (auto _ : state) {
-        render.BeginScene();
+        static_cast<void>(render.BeginScene());
         for (int i = 0; i < kImages; ++i)
-            painter.DrawImage(images[(i / run) % kTextures], static_cast<float>(i % 32 * 32),
-                              static_cast<float>(i / 32 % 24 * 32));
-        render.EndScene();
-        render.Present();
+            static_cast<void>(painter.DrawImage(images[(i / run) % kTextures], static_cast<float>(i % 32 * 32),
+                                                static_cast<float>(i / 32 % 24 * 32)));
+        static_cast<void>(render.EndScene());
+        static_cast<void>(render.Present());
         benchmark::DoNotOptimize(render.GetCommandBuffer().GetPosition());
         render.GetCommandBuffer().Seek(0, 0);
     }

@@ -64,11 +64,11 @@ struct Screen {
     bool Frame(Draw draw) {
         if (!render.CheckDevice()) return false;
         const math::Color background{0.1f, 0.15f, 0.2f, 1.0f};
-        render.BeginScene();
-        painter->Clear(background);
+        static_cast<void>(render.BeginScene());
+        static_cast<void>(painter->Clear(background));
         draw();
-        render.EndScene();
-        render.Present();
+        static_cast<void>(render.EndScene());
+        static_cast<void>(render.Present());
         if (render.ExecuteCommands()) return false;
         return render.ReadPixels(nullptr, 0, 0, 1, 1, sync) == QN_OK;
     }
@@ -129,10 +129,12 @@ void TexturedQuads(benchmark::State& state) {
     }
     const int run = static_cast<int>(state.range(0));
     support::Painter& painter = *screen.painter;
+    // A draw's result would only repeat what the frame's replay reports.
     auto draw = [&] {
         for (int i = 0; i < kQuads; ++i)
-            painter.DrawImage(screen.images[static_cast<std::size_t>((i / run) % kTextures)].get(),
-                              static_cast<float>(i % 42 * kSide), static_cast<float>(i / 42 % 24 * kSide));
+            static_cast<void>(painter.DrawImage(screen.images[static_cast<std::size_t>((i / run) % kTextures)].get(),
+                                                static_cast<float>(i % 42 * kSide),
+                                                static_cast<float>(i / 42 % 24 * kSide)));
     };
     if (!WarmUp(screen, draw)) {
         state.SkipWithError("frame failed");

@@ -4,13 +4,15 @@ namespace base {
 
 uint32_t FileStream::Read(void* buffer, uint32_t count) {
     uint32_t done = 0;
-    mHandle.Read(buffer, count, &done);
+    // A stream reports a failed read as a short count.
+    static_cast<void>(mHandle.Read(buffer, count, &done));
     return done;
 }
 
 uint32_t FileStream::Write(const void* data, uint32_t count) {
     uint32_t done = 0;
-    mHandle.Write(data, count, &done);
+    // A stream reports a failed write as a short count.
+    static_cast<void>(mHandle.Write(data, count, &done));
     return done;
 }
 

@@ -74,8 +74,8 @@ void Log::AddHtmlOutput(LogOutput* output) {
     output->Write(kLogHtmlHeader);
 }
 
-LogRecord::LogRecord(const std::wstring& format, LogOutput* output, bool html)
-    : formatter(format), output(output), html(html) {}
+LogRecord::LogRecord(const std::wstring& format, LogOutput* output_, bool html_)
+    : formatter(format), output(output_), html(html_) {}
 
 void LogRecord::ApplyStyle(const LogStyle& style) {
     prefix += style.GetOpening();

@@ -84,7 +84,8 @@ void Archiver::ReadDirectory() {
         const uint32_t have = static_cast<uint32_t>(bytes.size());
         bytes.resize(want);
         uint32_t got = 0;
-        file.Read(bytes.data() + have, want - have, &got);
+        // A failed read shows as a short count, which ends the loop below.
+        static_cast<void>(file.Read(bytes.data() + have, want - have, &got));
         bytes.resize(have + got);
         base::MemoryStream memory(bytes.data(), static_cast<uint32_t>(bytes.size()));
         result = mHeader.Read(memory);

@@ -15,8 +15,8 @@ class Container;
 // A found file that opens as a stream. It must not outlive its container.
 class FileInfo {
 public:
-    FileInfo(std::wstring name, std::wstring fullPath, Container* container, bool packed)
-        : name(std::move(name)), fullPath(std::move(fullPath)), container(container), packed(packed) {}
+    FileInfo(std::wstring name_, std::wstring fullPath_, Container* container_, bool packed_)
+        : name(std::move(name_)), fullPath(std::move(fullPath_)), container(container_), packed(packed_) {}
     virtual ~FileInfo() = default;
 
     // A new stream the caller deletes, or null.

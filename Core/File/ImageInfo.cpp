@@ -5,13 +5,13 @@
 
 namespace base {
 
-ImageInfo::ImageInfo(const std::wstring& name, const math::IntRect& rawRect, int opacity, int index, bool drawable,
-                     bool inMemory, float scale)
-    : name(name), opacity(opacity), index(index), drawable(drawable), inMemory(inMemory), scale(scale) {
-    rect.x = ScaleTruncated(rawRect.x, scale);
-    rect.y = ScaleTruncated(rawRect.y, scale);
-    rect.width = ScaleTruncated(rawRect.width, scale);
-    rect.height = ScaleTruncated(rawRect.height, scale);
+ImageInfo::ImageInfo(const std::wstring& name_, const math::IntRect& rawRect, int opacity_, int index_, bool drawable_,
+                     bool inMemory_, float scale_)
+    : name(name_), opacity(opacity_), index(index_), drawable(drawable_), inMemory(inMemory_), scale(scale_) {
+    rect.x = ScaleTruncated(rawRect.x, scale_);
+    rect.y = ScaleTruncated(rawRect.y, scale_);
+    rect.width = ScaleTruncated(rawRect.width, scale_);
+    rect.height = ScaleTruncated(rawRect.height, scale_);
 }
 
 int ImageInfo::ScaleTruncated(int value, float scale) {

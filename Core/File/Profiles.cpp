@@ -30,7 +30,8 @@ Profiles::Profiles(base::SingletoneRegistry& registry, UserDataFileContainer& co
     : base::Singletone<Profiles>(registry), mContainer(&container) {}
 
 Profiles::~Profiles() {
-    if (mDocument && mSaveAtExit) Save();
+    // Save logs its own failure; at exit there is nothing more to do.
+    if (mDocument && mSaveAtExit) static_cast<void>(Save());
 }
 
 std::vector<base::SingletoneBase*> Profiles::GetDependencies() const { return {mContainer}; }

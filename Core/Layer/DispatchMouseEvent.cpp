@@ -97,7 +97,7 @@ QNResultEnum NotifyListeners(HitTestContext& context, HitTestWalk<E>& walk) {
         if (walk.state == HIT_TEST_CONSUMED) handledBelow = true;
         // What the ancestors answer is their own business: their errors are
         // swallowed.
-        NotifyOne(*above, true, handledBelow, walk);
+        static_cast<void>(NotifyOne(*above, true, handledBelow, walk));
     }
     return QN_OK;
 }

@@ -7,20 +7,20 @@
 
 namespace render {
 
-DrawCustomParam::DrawCustomParam(uint32_t type, void* vertices, const VertexFormat& format, int startVertex,
-                                 int vertexCount, VertexBufferImpl* vertexBuffer, Shader* shader)
-    : type(type),
-      vertices(vertices),
-      format(&format),
-      startVertex(startVertex),
-      vertexCount(vertexCount),
-      vertexBuffer(vertexBuffer),
-      shader(shader) {}
+DrawCustomParam::DrawCustomParam(uint32_t type_, void* vertices_, const VertexFormat& format_, int startVertex_,
+                                 int vertexCount_, VertexBufferImpl* vertexBuffer_, Shader* shader_)
+    : type(type_),
+      vertices(vertices_),
+      format(&format_),
+      startVertex(startVertex_),
+      vertexCount(vertexCount_),
+      vertexBuffer(vertexBuffer_),
+      shader(shader_) {}
 
-void DrawCustomParam::SetIndices(int startIndex, int indexCount, IndexBufferImpl* indexBuffer) {
-    this->startIndex = startIndex;
-    this->indexCount = indexCount;
-    this->indexBuffer = indexBuffer;
+void DrawCustomParam::SetIndices(int startIndex_, int indexCount_, IndexBufferImpl* indexBuffer_) {
+    this->startIndex = startIndex_;
+    this->indexCount = indexCount_;
+    this->indexBuffer = indexBuffer_;
 }
 
 uint32_t DrawCustomParam::CountPrimitives(uint32_t type, uint32_t n) {

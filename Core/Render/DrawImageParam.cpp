@@ -10,13 +10,13 @@
 
 namespace render {
 
-DrawImageParam::DrawImageParam(Image* image)
-    : image(image),
-      sourceWidth(image ? static_cast<float>(image->GetWidth()) : 0.0f),
-      sourceHeight(image ? static_cast<float>(image->GetHeight()) : 0.0f) {}
+DrawImageParam::DrawImageParam(Image* image_)
+    : image(image_),
+      sourceWidth(image_ ? static_cast<float>(image_->GetWidth()) : 0.0f),
+      sourceHeight(image_ ? static_cast<float>(image_->GetHeight()) : 0.0f) {}
 
-DrawImageParam::DrawImageParam(Image* image, float sourceX, float sourceY, float sourceWidth, float sourceHeight)
-    : image(image), sourceX(sourceX), sourceY(sourceY), sourceWidth(sourceWidth), sourceHeight(sourceHeight) {}
+DrawImageParam::DrawImageParam(Image* image_, float sourceX_, float sourceY_, float sourceWidth_, float sourceHeight_)
+    : image(image_), sourceX(sourceX_), sourceY(sourceY_), sourceWidth(sourceWidth_), sourceHeight(sourceHeight_) {}
 
 QNResultEnum DrawImageParam::Draw(VertexHook* outer) {
     Graphics* graphics = GetGraphics();

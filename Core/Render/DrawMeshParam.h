@@ -15,7 +15,7 @@ class VertexHook;
 // shader.
 class DrawMeshParam : public GraphicsFriend {
 public:
-    explicit DrawMeshParam(const Mesh<SVertex2D, unsigned short>* mesh) : mesh(mesh) {}
+    explicit DrawMeshParam(const Mesh<SVertex2D, unsigned short>* mesh_) : mesh(mesh_) {}
 
     // A mesh whose indices reach beyond its vertices draws nothing (1).
     QNResultEnum Draw(VertexHook* outer);

@@ -80,7 +80,7 @@ protected:
     void Finish() {
         if (!mPending) return;
         mPending = false;
-        mRecord.Draw(this);
+        static_cast<void>(mRecord.Draw(this));
     }
 
     // The record for a converted request; this one stops owning the draw.

@@ -33,7 +33,7 @@ protected:
 // The record of a particle draw.
 class DrawParticlesParam : public GraphicsFriend {
 public:
-    explicit DrawParticlesParam(ParticleEmitterInterface* emitter) : emitter(emitter) {}
+    explicit DrawParticlesParam(ParticleEmitterInterface* emitter_) : emitter(emitter_) {}
 
     // A null emitter draws nothing and reports nothing (1).
     QNResultEnum Draw(VertexHook* outer);

@@ -22,7 +22,8 @@ QNResultEnum DrawTextParam::Draw(VertexHook* outerHook) {
             {width, height, 0.0f, 1.0f, 0, 0, 0.0f, 0.0f},
             {0.0f, height, 0.0f, 1.0f, 0, 0, 0.0f, 0.0f},
         };
-        TransformVertices(corners, GetVertexFormatOf<SVertex2D>(), 4);
+        // Only an unknown vertex format fails, and this one is registered.
+        static_cast<void>(TransformVertices(corners, GetVertexFormatOf<SVertex2D>(), 4));
         outBox->min = math::Vector3{FLT_MAX, FLT_MAX, FLT_MAX};
         outBox->max = math::Vector3{-FLT_MAX, -FLT_MAX, -FLT_MAX};
         for (const SVertex2D& c : corners) outBox->Extend(math::Vector3{c.x, c.y, c.z});

@@ -34,7 +34,7 @@ enum TextAnchorV {
 // the request lays the text out and fills the asked-for outputs.
 class DrawTextParam : public GraphicsFriend, public VertexHook {
 public:
-    DrawTextParam(const std::wstring* text, Font* font) : text(text), font(font) {}
+    DrawTextParam(const std::wstring* text_, Font* font_) : text(text_), font(font_) {}
 
     // Lays out and draws through the font; the outputs are filled even when
     // the draw fails.

@@ -45,15 +45,17 @@ Graphics::Graphics(Image* target) : mTarget(target) {
     }
     mState.blendMode = BLEND_ALPHA;
     if (mRender && !mRender->IsSceneOpen()) {
-        mRender->BeginScene();
+        // The renderer logs its own failures; a frame that failed to open records nothing.
+        static_cast<void>(mRender->BeginScene());
         mOwnsScene = true;
     }
 }
 
 Graphics::~Graphics() {
     if (!mOwnsScene || !mRender) return;
-    mRender->EndScene();
-    mRender->ExecuteCommands();
+    // A destructor cannot report: the renderer logs a failed replay itself.
+    static_cast<void>(mRender->EndScene());
+    static_cast<void>(mRender->ExecuteCommands());
 }
 
 void Graphics::InitShaders() {

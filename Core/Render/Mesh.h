@@ -9,9 +9,9 @@ template <class V, class I>
 class Mesh {
 public:
     Mesh() = default;
-    Mesh(I* indices, int indexCount, V* vertices, int vertexCount, bool ownsBuffers = false)
-        : ownsBuffers(ownsBuffers), indexCount(indexCount), indices(indices), vertexCount(vertexCount),
-          vertices(vertices) {}
+    Mesh(I* indices_, int indexCount_, V* vertices_, int vertexCount_, bool ownsBuffers_ = false)
+        : ownsBuffers(ownsBuffers_), indexCount(indexCount_), indices(indices_), vertexCount(vertexCount_),
+          vertices(vertices_) {}
     ~Mesh() {
         if (!ownsBuffers) return;
         delete[] indices;

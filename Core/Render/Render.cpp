@@ -72,19 +72,19 @@ QNResultEnum Render::InitRender(app::Window*, const RenderInitParam& param) {
     if (QNResultEnum r = CreateShaderImplGeom(impl)) return r;
     if (!impl) return QN_FAIL;
     mShaderGeom = new Shader(impl, this);
-    mShaderGeom->BindVariables();
+    if (QNResultEnum r = mShaderGeom->BindVariables()) return r;
 
     impl = nullptr;
     if (QNResultEnum r = CreateShaderImplTexturedMult(impl)) return r;
     if (!impl) return QN_FAIL;
     mShaderTexturedMult = new ShaderTextured(impl, this);
-    mShaderTexturedMult->BindVariables();
+    if (QNResultEnum r = mShaderTexturedMult->BindVariables()) return r;
 
     impl = nullptr;
     if (QNResultEnum r = CreateShaderImplTexturedTint(impl)) return r;
     if (!impl) return QN_FAIL;
     mShaderTexturedTint = new ShaderTextured(impl, this);
-    mShaderTexturedTint->BindVariables();
+    if (QNResultEnum r = mShaderTexturedTint->BindVariables()) return r;
 
     const int formats = GetVertexFormatCount();
     mVertexCaches.assign(static_cast<std::size_t>(formats), nullptr);
@@ -108,8 +108,10 @@ QNResultEnum Render::InitRender(app::Window*, const RenderInitParam& param) {
 }
 
 void Render::SetScreenParam(const RenderInitParam& param) {
+    // An empty screen size keeps the previous projection; nothing draws into it anyway.
     if (param.buildProjection)
-        MakeProjection(static_cast<float>(param.width), static_cast<float>(param.height), false, mProjection);
+        static_cast<void>(MakeProjection(static_cast<float>(param.width), static_cast<float>(param.height), false,
+                                         mProjection));
     else
         mProjection = param.projection;
     mScreenScaleX = param.scaleX;
@@ -321,8 +323,9 @@ QNResultEnum Render::WriteStateChanges() {
 
         if (mWanted.shaderImpl != mLast.shaderImpl) {
             ok = WriteOperand(mCommands, OPCODE_SET_SHADER_IMPL) && WritePointer(mCommands, mWanted.shaderImpl) && ok;
-            if (mLast.shaderImpl) mLast.shaderImpl->OnUnbind();
-            if (mWanted.shaderImpl) mWanted.shaderImpl->OnBind();
+            // Binding only marks variables for upload; it cannot fail while recording.
+            if (mLast.shaderImpl) static_cast<void>(mLast.shaderImpl->OnUnbind());
+            if (mWanted.shaderImpl) static_cast<void>(mWanted.shaderImpl->OnBind());
             mLast.shaderImpl = mWanted.shaderImpl;
         }
 
@@ -357,7 +360,7 @@ QNResultEnum Render::WriteStateChanges() {
         // record it again.
         if ((mWanted.scissorEnabled && !SameRect(mWanted.scissorRect, mLast.scissorRect)) || rewriteScissor) {
             int32_t rect[4];
-            ToScreenRect(mWanted.scissorRect, rect);
+            static_cast<void>(ToScreenRect(mWanted.scissorRect, rect));  // arithmetic only: cannot fail
             ok = WriteOperand(mCommands, OPCODE_SCISSOR_RECT) && WriteOperand(mCommands, rect[0]) &&
                  WriteOperand(mCommands, rect[1]) && WriteOperand(mCommands, rect[2]) &&
                  WriteOperand(mCommands, rect[3]) && ok;
@@ -546,9 +549,10 @@ QNResultEnum Render::CreateRenderTarget(int width, int height, Image*& out, bool
         return r;
     }
     out = new Image(texture);
+    // The target was created with a non-zero size, so its projection cannot fail.
     if (ownProjection)
-        MakeProjection(static_cast<float>(texture->GetWidth()), static_cast<float>(texture->GetHeight()), false,
-                       out->GetTargetProjection());
+        static_cast<void>(MakeProjection(static_cast<float>(texture->GetWidth()),
+                                         static_cast<float>(texture->GetHeight()), false, out->GetTargetProjection()));
     return QN_OK;
 }
 
@@ -559,8 +563,9 @@ QNResultEnum Render::CreateImage(const std::wstring& name, file::ImageContainer*
     resource::ResourcePtr<resource::ResourceTexture> texture =
         resource::ResourceManager::Instance()->Get<resource::ResourceTexture>(resourceName);
     if (!texture) return QN_FAIL;
-    texture->SetRender(this);
-    if (container) texture->SetFolder(container, name);
+    // Plain setters: they always succeed.
+    static_cast<void>(texture->SetRender(this));
+    if (container) static_cast<void>(texture->SetFolder(container, name));
     if (!texture->IsLoaded()) {
         if (QNResultEnum r = texture->Load()) return r;
     }
@@ -617,7 +622,7 @@ void Render::DestroyDeviceObjects() {
     mIndexCache = nullptr;
     auto destroy = [](auto*& shader) {
         if (!shader) return;
-        shader->UnLoad();
+        static_cast<void>(shader->UnLoad());  // teardown: the shader goes either way
         delete shader;
         shader = nullptr;
     };

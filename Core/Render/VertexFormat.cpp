@@ -69,8 +69,8 @@ uint32_t TexCoordSizeBits(int components) {
 
 }  // namespace
 
-VertexFormat::VertexFormat(int index, int vertexCapacity, int overflowCapacity, int stride)
-    : index(index), vertexCapacity(vertexCapacity), overflowCapacity(overflowCapacity), stride(stride) {}
+VertexFormat::VertexFormat(int index_, int vertexCapacity_, int overflowCapacity_, int stride_)
+    : index(index_), vertexCapacity(vertexCapacity_), overflowCapacity(overflowCapacity_), stride(stride_) {}
 
 void VertexFormat::AddElement(const std::string& name, VertexElementKind kind, int components, int size, int offset) {
     if (elements.empty()) {

@@ -39,7 +39,8 @@ public:
 
     void Reset() {
         if (mCount) {
-            if (--*mCount <= 0 && mResource) mResource->Release();
+            // The last handle unloads; a failed unload cannot be reported from here.
+            if (--*mCount <= 0 && mResource) static_cast<void>(mResource->Release());
         }
         mResource = nullptr;
         mCount = nullptr;

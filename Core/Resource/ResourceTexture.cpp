@@ -65,7 +65,7 @@ QNResultEnum ResourceTexture::LoadImpl() {
             AtlasDepthGuard guard;
             ResourcePtr<ResourceTexture> parent = ResourceManager::Instance()->Get<ResourceTexture>(atlasPath);
             if (!parent) return QN_FAIL;
-            parent->SetRender(mRender);
+            static_cast<void>(parent->SetRender(mRender));  // a setter: always succeeds
             if (!parent->IsLoaded()) {
                 if (QNResultEnum r = parent->Load()) return r;
             }

@@ -71,7 +71,7 @@ QNResultEnum Widget::Update(float dt) {
 
 QNResultEnum Widget::AddChild(Widget* child, layer::Layer* parentLayer) {
     if (!child) return QN_FAIL;
-    PushChild(child);
+    if (QNResultEnum r = PushChild(child)) return r;
     child->mParent = this;
     if (mFrame) {
         if (QNResultEnum r = child->SetFrame(mFrame)) return r;

@@ -89,12 +89,12 @@ void Game::DrawFrame() {
     if (!mRender || !mRender->CheckDevice()) return;
     math::Color background{};
     background.SetArgb(kBackground);
-    mRender->BeginScene();
-    mRender->Clear(render::CLEAR_TARGET | render::CLEAR_DEPTH, &background, 1.0f, 0);
-    mRender->EndScene();
-    mRender->Present();
+    static_cast<void>(mRender->BeginScene());
+    static_cast<void>(mRender->Clear(render::CLEAR_TARGET | render::CLEAR_DEPTH, &background, 1.0f, 0));
+    static_cast<void>(mRender->EndScene());
+    static_cast<void>(mRender->Present());
     // A frame's result is not looked at: the next one checks the device.
-    mRender->ExecuteCommands();
+    static_cast<void>(mRender->ExecuteCommands());
 }
 
 app::Application* CreateApplication() { return new Game(); }

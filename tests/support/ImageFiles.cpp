@@ -125,9 +125,9 @@ std::string GifBytes(int width, int height, const std::vector<uint32_t>& palette
     std::string data;
     uint32_t buffer = 0;
     int bits = 0;
-    auto put = [&](uint32_t code, int width) {
+    auto put = [&](uint32_t code, int codeBits) {
         buffer |= code << bits;
-        bits += width;
+        bits += codeBits;
         while (bits >= 8) {
             data.push_back(static_cast<char>(buffer & 0xFF));
             buffer >>= 8;

@@ -8,8 +8,8 @@
 
 namespace support {
 
-Painter::Painter(render::Render& render)
-    : render(render), shader(render.GetShaderTexturedMult().Get()), projection(&render.GetProjection()) {
+Painter::Painter(render::Render& renderer)
+    : render(renderer), shader(renderer.GetShaderTexturedMult().Get()), projection(&renderer.GetProjection()) {
     state.blendMode = render::BLEND_ALPHA;
     SetTarget(nullptr);
 }

@@ -74,7 +74,7 @@ TEST_F(DataCheckTest, EachFaultIsReportedWithItsFileAndEntry) {
         {"an entry's image smaller than its layer",
          [](DataCheckTest& t) {
              std::string error;
-             Solid(7, 4).WritePng(t.Data() + "gui/box/buttons/ok/in.png", error);
+             EXPECT_EQ(QN_OK, Solid(7, 4).WritePng(t.Data() + "gui/box/buttons/ok/in.png", error));
          },
          "data/gui/box: entry 'buttons/ok/in' is 7 x 4, layers.xml says 6 x 4"},
         {"an entry without its image",

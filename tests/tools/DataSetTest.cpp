@@ -89,7 +89,7 @@ TEST_F(DataSetTest, ThePackServesEveryFileWithTheFolderBytes) {
     const std::vector<std::string> names = tools_test::ListFiles(game + "data");
     ASSERT_FALSE(names.empty());
     std::vector<std::wstring> listed;
-    files->EnumerateFiles(L"data/", listed, true, true);
+    EXPECT_EQ(QN_OK, files->EnumerateFiles(L"data/", listed, true, true));
     std::vector<std::string> listedNames;
     for (const std::wstring& name : listed) listedNames.push_back(base::ToNarrow(name, base::ENCODING_UTF8));
     std::sort(listedNames.begin(), listedNames.end());

@@ -99,13 +99,13 @@ TEST_F(GameFontsTest, WidthsFollowTheFaceWithinRounding) {
             for (char32_t c : text) {
                 const FT_UInt index = FT_Get_Char_Index(face, c);
                 ASSERT_EQ(FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP), 0);
-                expected += face->glyph->linearHoriAdvance / 65536.0 + room;
+                expected += static_cast<double>(face->glyph->linearHoriAdvance) / 65536.0 + room;
                 ++roundings;
                 FT_Vector kerning{0, 0};
                 if (previous && c != U' ') {
                     FT_Get_Kerning(face, previous, index, FT_KERNING_UNFITTED, &kerning);
                     if (kerning.x != 0) {
-                        expected += kerning.x / 64.0;
+                        expected += static_cast<double>(kerning.x) / 64.0;
                         ++roundings;
                     }
                 }

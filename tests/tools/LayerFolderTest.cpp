@@ -50,7 +50,7 @@ Pixels Decode(file::FileInfo* info) {
     pixels.height = data->GetHeight();
     pixels.argb.resize(static_cast<size_t>(pixels.width) * pixels.height);
     render::BitArray mask;
-    data->CopyPixels(static_cast<uint32_t>(pixels.width) * 4, pixels.argb.data(), mask);
+    EXPECT_EQ(QN_OK, data->CopyPixels(static_cast<uint32_t>(pixels.width) * 4, pixels.argb.data(), mask));
     return pixels;
 }
 
@@ -114,7 +114,7 @@ TEST_F(LayerFolderTest, EachEntryIsAFileThatTheEngineFindsAtItsPlaceAndSize) {
         EXPECT_EQ(pixels.At(e.width - 1, e.height - 1), 0xFF000000u | e.rgb) << e.name;
     }
     std::vector<std::wstring> groups;
-    container->EnumerateGroups(L"buttons", groups, true);
+    EXPECT_EQ(QN_OK, container->EnumerateGroups(L"buttons", groups, true));
     EXPECT_EQ(groups, std::vector<std::wstring>{L"play"});
 }
 
@@ -135,8 +135,9 @@ TEST_F(LayerFolderTest, AtlasEntriesCoverExactlyTheirOwnPixels) {
             ASSERT_GT(atlas.width, 0);
         }
         // The region in atlas pixels, y from the top.
-        const float left = info->uv.x * atlas.width, top = info->uv.y * atlas.height;
-        const float width = info->uv.width * atlas.width, height = info->uv.height * atlas.height;
+        const float atlasW = static_cast<float>(atlas.width), atlasH = static_cast<float>(atlas.height);
+        const float left = info->uv.x * atlasW, top = info->uv.y * atlasH;
+        const float width = info->uv.width * atlasW, height = info->uv.height * atlasH;
         ASSERT_EQ(left, static_cast<int>(left)) << e.name << ": whole pixels";
         ASSERT_EQ(top, static_cast<int>(top)) << e.name;
         EXPECT_EQ(width, e.width) << e.name;

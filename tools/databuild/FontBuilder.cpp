@@ -48,8 +48,8 @@ struct PathSink {
     double lastY = 0.0;
 };
 
-double X(const FT_Vector* v) { return v->x / 64.0; }
-double Y(const FT_Vector* v) { return -v->y / 64.0; }
+double X(const FT_Vector* v) { return static_cast<double>(v->x) / 64.0; }
+double Y(const FT_Vector* v) { return -static_cast<double>(v->y) / 64.0; }
 
 int MoveTo(const FT_Vector* to, void* user) {
     auto* sink = static_cast<PathSink*>(user);
@@ -107,10 +107,10 @@ Glyph DrawGlyph(FT_GlyphSlot slot, const FontSpec& spec, int base, double capHei
     FT_BBox box;
     FT_Outline_Get_CBox(outline, &box);
     const int pad = static_cast<int>(std::ceil(style.outline)) + draw::ShadowMargin(style.shadow);
-    const int left = static_cast<int>(std::floor(box.xMin / 64.0)) - pad;
-    const int right = static_cast<int>(std::ceil(box.xMax / 64.0)) + pad;
-    const int top = static_cast<int>(std::ceil(box.yMax / 64.0)) + pad;  // above the baseline
-    const int bottom = static_cast<int>(std::floor(box.yMin / 64.0)) - pad;
+    const int left = static_cast<int>(std::floor(static_cast<double>(box.xMin) / 64.0)) - pad;
+    const int right = static_cast<int>(std::ceil(static_cast<double>(box.xMax) / 64.0)) + pad;
+    const int top = static_cast<int>(std::ceil(static_cast<double>(box.yMax) / 64.0)) + pad;  // above the baseline
+    const int bottom = static_cast<int>(std::floor(static_cast<double>(box.yMin) / 64.0)) - pad;
     draw::Surface cell(right - left, top - bottom);
 
     // The silhouette (fill and outline), for the shadow.
@@ -195,7 +195,7 @@ QNResultEnum WriteBitmapFont(const FontSpec& spec, const std::string& folder, co
     if (FT_Load_Char(ft.face, 'H', load)) return Fail(error, "the face has no H");
     FT_BBox capBox;
     FT_Outline_Get_CBox(&ft.face->glyph->outline, &capBox);
-    const double capHeight = capBox.yMax / 64.0;
+    const double capHeight = static_cast<double>(capBox.yMax) / 64.0;
     const int base = static_cast<int>(std::lround(spec.size / 2.0 + capHeight / 2.0 - spec.verticalOffset));
     const int extraAdvance = static_cast<int>(std::floor(spec.style.outline));
 
@@ -207,7 +207,9 @@ QNResultEnum WriteBitmapFont(const FontSpec& spec, const std::string& folder, co
         if (FT_Load_Glyph(ft.face, index, load)) return Fail(error, "cannot load U+" + std::to_string(code));
         Glyph glyph = DrawGlyph(ft.face->glyph, spec, base, capHeight);
         glyph.code = code;
-        glyph.advance = static_cast<int>(std::lround(ft.face->glyph->linearHoriAdvance / 65536.0)) + extraAdvance;
+        glyph.advance =
+            static_cast<int>(std::lround(static_cast<double>(ft.face->glyph->linearHoriAdvance) / 65536.0)) +
+            extraAdvance;
         glyphs.push_back(std::move(glyph));
         indices.push_back(index);
     }
@@ -311,7 +313,7 @@ QNResultEnum WriteBitmapFont(const FontSpec& spec, const std::string& folder, co
             for (size_t b = 0; b < glyphs.size(); ++b) {
                 FT_Vector delta;
                 if (FT_Get_Kerning(ft.face, indices[a], indices[b], FT_KERNING_UNFITTED, &delta)) continue;
-                const int amount = static_cast<int>(std::lround(delta.x / 64.0));
+                const int amount = static_cast<int>(std::lround(static_cast<double>(delta.x) / 64.0));
                 if (amount != 0) pairs.push_back({glyphs[a].code, glyphs[b].code, amount});
             }
         }

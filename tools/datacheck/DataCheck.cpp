@@ -79,7 +79,7 @@ public:
                     continue;
                 }
                 const math::Rect& uv = entry->uv;
-                const double regionW = uv.width * width, regionH = uv.height * height;
+                const double regionW = uv.width * static_cast<double>(width), regionH = uv.height * static_cast<double>(height);
                 if (uv.x < 0 || uv.y < 0 || uv.x + uv.width > 1.0001f || uv.y + uv.height > 1.0001f) {
                     Problem(path, name, "lies outside its atlas");
                 } else if (std::fabs(regionW - entry->rect.width) > 0.01 ||
@@ -143,11 +143,11 @@ public:
             }
             const render::Image* page = font->GetPage(static_cast<int>(glyph->page));
             if (glyph->width > 0 && page &&
-                (glyph->x < 0 || glyph->y < 0 || glyph->x + glyph->width > page->GetWidth() ||
-                 glyph->y + glyph->height > page->GetHeight()))
+                (glyph->x < 0 || glyph->y < 0 || glyph->x + glyph->width > static_cast<float>(page->GetWidth()) ||
+                 glyph->y + glyph->height > static_cast<float>(page->GetHeight())))
                 Problem(name, "", "draws U+" + Hex(code) + " from outside its page");
         }
-        font->UnLoad();
+        static_cast<void>(font->UnLoad());  // only checked for loading
     }
 
 private:
@@ -178,7 +178,8 @@ DataCheckReport CheckDataSet(const RequiredData& required) {
     DataCheckReport report;
     file::FileManager* files = file::FileManager::Instance();
     std::vector<std::wstring> found;
-    files->EnumerateFiles(L"data/", found, true, false);
+    // An unlisted folder shows up below as missing names.
+    static_cast<void>(files->EnumerateFiles(L"data/", found, true, false));
 
     // What lies in the data set, besides what the game names.
     std::set<std::wstring> fonts(required.fonts.begin(), required.fonts.end());

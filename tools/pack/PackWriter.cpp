@@ -31,7 +31,8 @@ QNResultEnum WritePack(const std::wstring& folder, const std::wstring& packPath,
     }
 
     std::vector<std::wstring> names;
-    disk.EnumerateFilesImpl(root, root, L"", names, true, true);
+    // A folder that cannot be listed leaves its files out of the pack; the rest still packs.
+    static_cast<void>(disk.EnumerateFilesImpl(root, root, L"", names, true, true));
 
     file::ArchiveHeader header;
     uint64_t total = 0;

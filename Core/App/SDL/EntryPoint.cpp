@@ -26,7 +26,8 @@ int RunMain(int argc, const char* const* argv) {
     application->SwapArguments(arguments);
 
     if (application->PreInit() != QN_OK) return 0;
-    application->Run();
+    // The exit code carries the outcome of the run.
+    static_cast<void>(application->Run());
     return application->GetExitCode();
 }
 

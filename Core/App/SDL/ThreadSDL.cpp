@@ -23,7 +23,7 @@ QNResultEnum ThreadSDL::RunLoop() {
     // the result of a turn is ignored so a failing task does not stop the game.
     while (!(IsFinished() && HasNoChildren())) {
         timer->Tick();
-        Update(timer->GetDt());
+        static_cast<void>(Update(timer->GetDt()));
     }
     return QN_OK;
 }

@@ -11,11 +11,12 @@
 namespace file {
 
 FileHandlePosix::~FileHandlePosix() {
-    if (IsOpen()) Close();
+    // A descriptor being dropped has no one to report a failed close to.
+    if (IsOpen()) static_cast<void>(Close());
 }
 
 QNResultEnum FileHandlePosix::Open(const std::wstring& path, int access, int disposition) {
-    if (IsOpen()) Close();
+    if (IsOpen()) static_cast<void>(Close());
     int flags = O_CLOEXEC;
     switch (access) {
         case kRead: flags |= O_RDONLY; break;

@@ -68,7 +68,9 @@ QNResultEnum FileManagerPosix::EnumerateFilesImpl(const std::wstring& root, cons
         const Kind kind = KindOf(native);
         if (kind == Kind::Folder) {
             // A linked folder could lead back up the tree: listings stay out.
-            if (recursive && !IsLink(native)) EnumerateFilesImpl(root, folder, sub + name + L"/", out, recursive, relative);
+            // An unreadable subfolder is left out; the rest of the listing stands.
+            if (recursive && !IsLink(native))
+                static_cast<void>(EnumerateFilesImpl(root, folder, sub + name + L"/", out, recursive, relative));
         } else if (kind == Kind::File) {
             out.push_back(relative ? sub + name : root + sub + name);
         }

@@ -139,21 +139,23 @@ QNResultEnum InputSDL::Update() {
     return QN_OK;
 }
 
+// The listener's results end here: an input event is delivered once and never
+// retried, so a handler's failure has nowhere further to go.
 void InputSDL::OnKeyDown(int scancode, int keycode, bool repeat) {
     SetKeyboardKey(scancode, true);
-    Update();
+    static_cast<void>(Update());  // cannot fail: it only ages the key states
     if (repeat || !IsScancode(scancode)) return;
     // The event's own repeat flag, not the state: the window hands over all of
     // a turn's events at once, so a key tapped twice within one frame finds
     // its state still pressed from the first tap, and that second press
     // must not be lost.
     mKeyStates[scancode] = kKeyPressed;
-    mListener->OnKeyDown(GetEngineKey(PlatformKeyFromEvent(scancode, keycode)));
+    static_cast<void>(mListener->OnKeyDown(GetEngineKey(PlatformKeyFromEvent(scancode, keycode))));
 }
 
 void InputSDL::OnKeyUp(int scancode, int keycode) {
     SetKeyboardKey(scancode, false);
-    mListener->OnKeyUp(GetEngineKey(PlatformKeyFromEvent(scancode, keycode)));
+    static_cast<void>(mListener->OnKeyUp(GetEngineKey(PlatformKeyFromEvent(scancode, keycode))));
 }
 
 void InputSDL::SetKeyboardKey(int scancode, bool down) {
@@ -161,7 +163,7 @@ void InputSDL::SetKeyboardKey(int scancode, bool down) {
 }
 
 void InputSDL::OnText(const std::string& utf8) {
-    for (wchar_t character : base::ToWide(utf8, base::ENCODING_UTF8)) mListener->OnChar(character);
+    for (wchar_t character : base::ToWide(utf8, base::ENCODING_UTF8)) static_cast<void>(mListener->OnChar(character));
 }
 
 void InputSDL::Convert(const Point& client) { mPosition = mConverter->ToGame(client); }
@@ -170,21 +172,21 @@ void InputSDL::OnMouseDown(const Point& client, int button) {
     if (button < 0 || button >= kButtonCount) return;
     Convert(client);
     mButtons[button] = kButtonDown;
-    mListener->OnMouseDown(mPosition, button);
+    static_cast<void>(mListener->OnMouseDown(mPosition, button));
 }
 
 void InputSDL::OnMouseUp(const Point& client, int button) {
     if (button < 0 || button >= kButtonCount) return;
     Convert(client);
     mButtons[button] = kButtonUp;
-    mListener->OnMouseUp(mPosition, button);
+    static_cast<void>(mListener->OnMouseUp(mPosition, button));
 }
 
 void InputSDL::OnMouseDoubleClick(const Point& client, int button) {
     if (button < 0 || button >= kButtonCount) return;
     Convert(client);
     mButtons[button] = kButtonDoubleClicked;
-    mListener->OnMouseDoubleClick(mPosition, button);
+    static_cast<void>(mListener->OnMouseDoubleClick(mPosition, button));
 }
 
 void InputSDL::OnMouseMove(const Point& client) {
@@ -192,20 +194,20 @@ void InputSDL::OnMouseMove(const Point& client) {
     bool dragging = false;
     for (uint8_t state : mButtons) dragging = dragging || state == kButtonDown;
     if (dragging) {
-        mListener->OnMouseDrag(mPosition);
+        static_cast<void>(mListener->OnMouseDrag(mPosition));
     } else {
-        mListener->OnMouseMove(mPosition);
+        static_cast<void>(mListener->OnMouseMove(mPosition));
     }
 }
 
 void InputSDL::OnMouseWheel(const Point& client, int delta) {
     Convert(client);
-    mListener->OnMouseWheel(mPosition, delta);
+    static_cast<void>(mListener->OnMouseWheel(mPosition, delta));
 }
 
 void InputSDL::OnMouseLeave(const Point& client) {
     Convert(client);
-    mListener->OnMouseLeave(mPosition);
+    static_cast<void>(mListener->OnMouseLeave(mPosition));
 }
 
 uint8_t InputSDL::GetKeyState(int scancode) const { return IsScancode(scancode) ? mKeyStates[scancode] : kKeyUp; }

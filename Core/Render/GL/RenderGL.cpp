@@ -244,7 +244,7 @@ QNResultEnum RenderGL::SwitchScreenMode(const RenderInitParam& param) {
 void RenderGL::LostDevice() {
     QN_LOG(L"RenderGL::LostDevice()\n").SetStyle(base::LogStyle::Default());
     GetCommandBuffer().Seek(0, 0);
-    LoseDeviceObjects();
+    static_cast<void>(LoseDeviceObjects());  // the loss goes ahead whatever an object answers
 }
 
 QNResultEnum RenderGL::ResetDevice() {

@@ -107,7 +107,7 @@ TEST(ApplicationLoop, TimeStepIsTheRawCounterDifferenceOfEachTurn) {
     // Start reads 0; the turns read 0, 5, 5, 12 at 10 ticks a second.
     application->frequency = 10;
     application->counters = {0, 0, 5, 5, 12};
-    application->Run();
+    EXPECT_EQ(QN_OK, application->Run());
     EXPECT_EQ(application->turnDts, (std::vector<float>{0.0f, 0.5f, 0.0f, 0.7f}));
 }
 

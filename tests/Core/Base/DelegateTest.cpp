@@ -9,7 +9,7 @@ namespace {
 
 // Counts its deletions.
 struct Instrumented {
-    explicit Instrumented(int& deleted) : deleted(deleted) {}
+    explicit Instrumented(int& deletedCount) : deleted(deletedCount) {}
     virtual ~Instrumented() { ++deleted; }
     int& deleted;
 };
@@ -138,8 +138,8 @@ TEST_F(SwitchScreenModeMessageTest, SubscribingTwiceKeepsOneEntryWithTheSecondDe
 
 namespace {
 struct Deletable : base::DeferredDeletable {
-    explicit Deletable(std::vector<int>& order, int id, base::DeferredDeleteManager* manager = nullptr)
-        : order(order), id(id), manager(manager) {}
+    explicit Deletable(std::vector<int>& deletions, int number, base::DeferredDeleteManager* deferrer = nullptr)
+        : order(deletions), id(number), manager(deferrer) {}
     ~Deletable() override {
         order.push_back(id);
         if (manager) manager->DeferDelete(new Deletable(order, id * 10));

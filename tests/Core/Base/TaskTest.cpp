@@ -64,7 +64,7 @@ public:
 };
 
 void RunTurns(base::Task& root, Timeline& timeline, int from, int to) {
-    for (timeline.turn = from; timeline.turn <= to; ++timeline.turn) root.Update(0.0f);
+    for (timeline.turn = from; timeline.turn <= to; ++timeline.turn) EXPECT_EQ(QN_OK, root.Update(0.0f));
 }
 
 bool Contains(const std::vector<std::string>& events, const std::string& e) {
@@ -153,16 +153,16 @@ TEST(Task, AutoFinishWithoutChildrenFinishesOnFirstUpdateAndLeavesInSameChildPas
     base::Task root(false, false, true, true);
     auto* child = new CountedTask(deleted, true, true);
     root.AddChild(child);
-    root.Update(0.0f);  // merge
+    EXPECT_EQ(QN_OK, root.Update(0.0f));  // merge
     EXPECT_EQ(root.GetChildren().size(), 1u);
-    root.Update(0.0f);  // child finishes, and is removed and deleted in that pass
+    EXPECT_EQ(QN_OK, root.Update(0.0f));  // child finishes, and is removed and deleted in that pass
     EXPECT_TRUE(root.GetChildren().empty());
     EXPECT_EQ(deleted, 1);
 }
 
 TEST(Task, TaskWithoutAutoFinishNeverFinishesByItself) {
     base::Task task(false, false, true, false);
-    for (int i = 0; i < 5; ++i) task.Update(0.1f);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(QN_OK, task.Update(0.1f));
     EXPECT_FALSE(task.IsFinished());
 }
 
@@ -173,12 +173,12 @@ TEST(Task, ParentAutoFinishesInTheUpdateItsLastKeepAliveChildLeaves) {
     base::Task bystander(false, false, false, false);  // does not keep the parent alive
     parent.AddChild(keepAlive);
     parent.AddChild(&bystander);
-    parent.Update(0.0f);
-    parent.Update(0.0f);
+    EXPECT_EQ(QN_OK, parent.Update(0.0f));
+    EXPECT_EQ(QN_OK, parent.Update(0.0f));
     EXPECT_FALSE(parent.IsFinished());
 
     keepAlive->FinishAll();
-    parent.Update(0.0f);
+    EXPECT_EQ(QN_OK, parent.Update(0.0f));
     EXPECT_EQ(deleted, 1);
     EXPECT_TRUE(parent.IsFinished());
     EXPECT_TRUE(bystander.IsFinished());  // FinishAll reached the rest of the subtree
@@ -191,17 +191,17 @@ TEST(Task, FinishedChildStaysUntilItsOwnChildrenHaveGone) {
     LingeringTask leaf;
     root.AddChild(middle);
     middle->AddChild(&leaf);
-    root.Update(0.0f);
-    root.Update(0.0f);
+    EXPECT_EQ(QN_OK, root.Update(0.0f));
+    EXPECT_EQ(QN_OK, root.Update(0.0f));
 
     middle->FinishAll();
     EXPECT_EQ(leaf.finishCalls, 1);
-    root.Update(0.0f);
+    EXPECT_EQ(QN_OK, root.Update(0.0f));
     EXPECT_EQ(root.GetChildren().size(), 1u);  // the leaf still runs
     EXPECT_EQ(deleted, 0);
 
     leaf.Close();
-    root.Update(0.0f);  // the middle task drops the leaf, then the root drops the middle
+    EXPECT_EQ(QN_OK, root.Update(0.0f));  // the middle task drops the leaf, then the root drops the middle
     EXPECT_TRUE(root.GetChildren().empty());
     EXPECT_EQ(deleted, 1);
 }
@@ -210,15 +210,15 @@ TEST(Task, FinishAllGoesDepthFirstAndLingeringTaskStaysListed) {
     base::Task root(false, false, true, false);
     LingeringTask window;
     root.AddChild(&window);
-    root.Update(0.0f);
+    EXPECT_EQ(QN_OK, root.Update(0.0f));
     root.FinishAll();
     EXPECT_TRUE(root.IsFinishRequested());
     EXPECT_TRUE(window.IsFinishRequested());
     EXPECT_FALSE(window.IsFinished());
-    root.Update(0.0f);
+    EXPECT_EQ(QN_OK, root.Update(0.0f));
     EXPECT_EQ(root.GetChildren().size(), 1u);
     window.Close();
-    root.Update(0.0f);
+    EXPECT_EQ(QN_OK, root.Update(0.0f));
     EXPECT_TRUE(root.GetChildren().empty());
 }
 
@@ -228,8 +228,8 @@ TEST(Task, NotOwnedChildIsNeverDeletedExceptByDeleteChildren) {
         base::Task root(false, false, true, false);
         CountedTask notOwned(deleted, false, true);
         root.AddChild(&notOwned);
-        root.Update(0.0f);
-        root.Update(0.0f);
+        EXPECT_EQ(QN_OK, root.Update(0.0f));
+        EXPECT_EQ(QN_OK, root.Update(0.0f));
         EXPECT_TRUE(root.GetChildren().empty());
     }
     EXPECT_EQ(deleted, 1);  // only by its own scope
@@ -238,7 +238,7 @@ TEST(Task, NotOwnedChildIsNeverDeletedExceptByDeleteChildren) {
     base::Task root(false, false, true, false);
     root.AddChild(new CountedTask(deleted, false));
     root.AddChild(new CountedTask(deleted, true));
-    root.Update(0.0f);
+    EXPECT_EQ(QN_OK, root.Update(0.0f));
     root.DeleteChildren();
     EXPECT_EQ(deleted, 2);
     EXPECT_TRUE(root.HasNoChildren());

@@ -380,7 +380,8 @@ TEST_F(GameDataTest, FloatsIgnoreADecimalCommaLocale) {
         data::GameDataRecord* record = nullptr;
         if (!book || book->FindSheet(id, sheet) != QN_OK) return value;
         auto owned = Own(sheet);
-        if (owned->CreateRecordCursor(record) == QN_OK) Own(record)->TryGetFloat(field, value);
+        // A field that does not read leaves the default, which is what the callers compare.
+        if (owned->CreateRecordCursor(record) == QN_OK) static_cast<void>(Own(record)->TryGetFloat(field, value));
         return value;
     };
     const float time = readFloat(L"levels", L"time");

@@ -163,10 +163,10 @@ TEST_F(ArchiverTest, ListsFilesAndFoldersFromTheDirectory) {
         EXPECT_EQ(out, c.expected);
     }
     std::vector<std::wstring> folders;
-    archiver->EnumerateFoldersImpl(L"", L"", L"", folders, true);
+    EXPECT_EQ(QN_OK, archiver->EnumerateFoldersImpl(L"", L"", L"", folders, true));
     EXPECT_EQ(folders, std::vector<std::wstring>{L"fonts"});
     folders.clear();
-    archiver->EnumerateFoldersImpl(L"data/fonts/", L"fonts/", L"", folders, false);
+    EXPECT_EQ(QN_OK, archiver->EnumerateFoldersImpl(L"data/fonts/", L"fonts/", L"", folders, false));
     EXPECT_EQ(folders, std::vector<std::wstring>{L"data/fonts/big"});
 
     EXPECT_TRUE(archiver->FolderExistsImpl(L"fonts"));

@@ -101,13 +101,13 @@ TEST_F(FileManagerTest, DiskFollowsTheEngineRulesForFilesAndFolders) {
     EXPECT_EQ(disk.OpenStream(L"dir"), nullptr);
 
     std::vector<std::wstring> out;
-    disk.EnumerateFiles(L"dir", out, false, false);
+    EXPECT_EQ(QN_OK, disk.EnumerateFiles(L"dir", out, false, false));
     EXPECT_EQ(out, std::vector<std::wstring>{L"dir/a.txt"});
     out.clear();
-    disk.EnumerateFiles(L"dir/", out, true, true);
+    EXPECT_EQ(QN_OK, disk.EnumerateFiles(L"dir/", out, true, true));
     EXPECT_EQ(Sorted(out), (std::vector<std::wstring>{L"a.txt", L"sub/b.txt", L"sub/deeper/c.txt"}));
     out.clear();
-    disk.EnumerateFolders(L"dir", out, true);
+    EXPECT_EQ(QN_OK, disk.EnumerateFolders(L"dir", out, true));
     EXPECT_EQ(Sorted(out), (std::vector<std::wstring>{L"empty", L"sub"}));
     out.clear();
     EXPECT_EQ(disk.EnumerateFiles(L"missing", out, true, true), QN_OK);

@@ -353,7 +353,7 @@ TEST_F(ImageContainerTest, LooseFolderAndTheSameFolderInAPackGiveIdenticalEntrie
             out += picture->HasImageFile(info.name) ? L" file\n" : L" no file\n";
         }
         std::vector<std::wstring> groups;
-        picture->EnumerateGroups(L"", groups, false);
+        EXPECT_EQ(QN_OK, picture->EnumerateGroups(L"", groups, false));
         for (const std::wstring& group : groups) out += L"group " + group + L"\n";
         return out;
     };

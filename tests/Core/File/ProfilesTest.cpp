@@ -298,16 +298,16 @@ TEST_F(ProfilesTest, StoreWithoutSaveAtExitWritesNothingWhenDeleted) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        support::TempFolder folder;
-        const std::string path = folder.Path() + "profiles.xml";
+        support::TempFolder caseFolder;
+        const std::string path = caseFolder.Path() + "profiles.xml";
         if (c.before) support::WriteFileBytes(path, c.before);
-        Store<> store(folder.WPath());
-        store.profiles->SetSaveAtExit(c.saveAtExit);
+        Store<> caseStore(caseFolder.WPath());
+        caseStore.profiles->SetSaveAtExit(c.saveAtExit);
         if (c.load) {
-            store.profiles->Load();
-            store.profiles->SelectProfile(L"Dee");
+            caseStore.profiles->Load();
+            caseStore.profiles->SelectProfile(L"Dee");
         }
-        store.Exit();
+        caseStore.Exit();
 
         if (!c.after) {
             EXPECT_FALSE(std::filesystem::exists(path));

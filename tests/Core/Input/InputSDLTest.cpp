@@ -104,7 +104,7 @@ TEST_F(InputSDLTest, KeyStatesAdvanceOnlyWithUpdates) {
     const int b = SDL_SCANCODE_B;
     input.OnKeyDown(a, SDLK_a, false);
     EXPECT_EQ(input.GetKeyState(a), InputSDL::kKeyPressed);
-    input.Update();
+    EXPECT_EQ(QN_OK, input.Update());
     EXPECT_EQ(input.GetKeyState(a), InputSDL::kKeyHeld);
     input.OnKeyUp(a, SDLK_a);
     EXPECT_EQ(input.GetKeyState(a), InputSDL::kKeyHeld) << "a release waits for the next update";
@@ -112,14 +112,14 @@ TEST_F(InputSDLTest, KeyStatesAdvanceOnlyWithUpdates) {
     input.OnKeyDown(b, SDLK_b, false);
     EXPECT_EQ(input.GetKeyState(a), InputSDL::kKeyReleased);
     EXPECT_EQ(input.GetKeyState(b), InputSDL::kKeyPressed);
-    input.Update();
+    EXPECT_EQ(QN_OK, input.Update());
     EXPECT_EQ(input.GetKeyState(a), InputSDL::kKeyUp);
     EXPECT_EQ(input.GetKeyState(b), InputSDL::kKeyHeld);
     // Pressed and released between two updates: straight back to up.
     input.OnKeyUp(b, SDLK_b);
     input.OnKeyDown(a, SDLK_a, false);
     input.OnKeyUp(a, SDLK_a);
-    input.Update();
+    EXPECT_EQ(QN_OK, input.Update());
     EXPECT_EQ(input.GetKeyState(a), InputSDL::kKeyUp);
     EXPECT_EQ(input.GetKeyState(b), InputSDL::kKeyUp);
     EXPECT_EQ(listener.events,

@@ -33,13 +33,13 @@ public:
         : mName(std::move(name)), mLog(log), mNames(names) {}
 
     QNResultEnum OnMouseDown(const Vector3& p, const layer::OnMouseDown& e) override {
-        return Note("down", p, e.button == 1 ? error : 99);
+        return Note("down", p, e.button == 1 ? error : static_cast<QNResultEnum>(99));
     }
     QNResultEnum OnMouseUp(const Vector3& p, const layer::OnMouseUp&) override { return Note("up", p, error); }
     QNResultEnum OnMouseMove(const Vector3& p) override { return Note("move", p, error); }
     QNResultEnum OnMouseDrag(const Vector3& p) override { return Note("drag", p, error); }
     QNResultEnum OnMouseWheel(const Vector3& p, const layer::OnMouseWheel& e) override {
-        return Note("wheel", p, e.delta == -120 ? error : 99);
+        return Note("wheel", p, e.delta == -120 ? error : static_cast<QNResultEnum>(99));
     }
     QNResultEnum OnChildMouseDown(const Vector3& p, const layer::OnMouseDown&) override {
         return Note("child down", p, childError);
@@ -130,70 +130,70 @@ TEST(HitTestTest, EventsGoToTheFrontmostHitLayerAndFollowTheListenersAnswers) {
         QNResultEnum result;
     };
     const Case cases[] = {
-        {"the later of two overlapping siblings wins", nullptr, DOWN, overlap, {"label down label"}, true, 0},
+        {"the later of two overlapping siblings wins", nullptr, DOWN, overlap, {"label down label"}, true, QN_OK},
         {"passing on tries the earlier sibling", [](Tree& t) { t.labelL.answers = {1}; }, DOWN, overlap,
-         {"label down label", "icon down icon"}, true, 0},
+         {"label down label", "icon down icon"}, true, QN_OK},
         {"then the parent's own content",
          [](Tree& t) {
              t.labelL.answers = {1};
              t.iconL.answers = {1};
          },
-         DOWN, overlap, {"label down label", "icon down icon", "panel down panel"}, true, 0},
+         DOWN, overlap, {"label down label", "icon down icon", "panel down panel"}, true, QN_OK},
         {"then the layers behind the parent",
          [](Tree& t) {
              t.labelL.answers = {1};
              t.iconL.answers = {1};
              t.panelL.answers = {1};
          },
-         DOWN, overlap, {"label down label", "icon down icon", "panel down panel", "back down back"}, true, 0},
+         DOWN, overlap, {"label down label", "icon down icon", "panel down panel", "back down back"}, true, QN_OK},
         {"passed on by everyone: not consumed", [](Tree& t) { t.frontL.answers = {1}; t.backL.answers = {1}; }, DOWN,
-         frontOnly, {"front down front"}, false, 0},
+         frontOnly, {"front down front"}, false, QN_OK},
         {"handing back to the hit layer itself unwinds past the path", [](Tree& t) { t.labelL.answers = {2}; }, DOWN,
-         overlap, {"label down label"}, false, 0},
+         overlap, {"label down label"}, false, QN_OK},
         {"handing back to an ancestor retests it as if its children had missed",
          [](Tree& t) {
              t.label.SetListener(nullptr);
              t.panelL.answers = {2};
          },
-         DOWN, overlap, {"panel down label", "panel down panel"}, true, 0},
+         DOWN, overlap, {"panel down label", "panel down panel"}, true, QN_OK},
         {"a layer without a listener is heard through its nearest ancestor's",
          [](Tree& t) { t.icon.SetListener(nullptr); },
-         DOWN, iconOnly, {"panel down icon"}, true, 0},
+         DOWN, iconOnly, {"panel down icon"}, true, QN_OK},
         {"a layer nobody listens to is not hit",
          [](Tree& t) {
              t.icon.SetListener(nullptr);
              t.panel.SetListener(nullptr);
          },
-         DOWN, iconOnly, {"back down back"}, true, 0},
+         DOWN, iconOnly, {"back down back"}, true, QN_OK},
         {"not hit-testable, descendants hit-testable: the children are hit",
          [](Tree& t) {
              t.panel.SetHitTestable(false);
              t.panel.SetDescendantsHitTestable(true);
          },
-         DOWN, iconOnly, {"icon down icon"}, true, 0},
+         DOWN, iconOnly, {"icon down icon"}, true, QN_OK},
         {"... but never the layer itself",
          [](Tree& t) {
              t.panel.SetHitTestable(false);
              t.panel.SetDescendantsHitTestable(true);
          },
-         DOWN, panelOnly, {"back down back"}, true, 0},
+         DOWN, panelOnly, {"back down back"}, true, QN_OK},
         {"not hit-testable at all hides the subtree", [](Tree& t) { t.panel.SetHitTestable(false); }, DOWN, iconOnly,
-         {"back down back"}, true, 0},
+         {"back down back"}, true, QN_OK},
         {"a hidden layer is not hit", [](Tree& t) { t.front.SetVisible(false); }, DOWN, Vector3{160, 160, 0},
-         {"back down back"}, true, 0},
-        {"the right edge is outside", nullptr, DOWN, Vector3{200, 10, 0}, {}, false, 0},
-        {"the bottom edge is outside", nullptr, DOWN, Vector3{10, 200, 0}, {}, false, 0},
-        {"the top-left corner is inside", nullptr, DOWN, Vector3{0, 0, 0}, {"back down back"}, true, 0},
+         {"back down back"}, true, QN_OK},
+        {"the right edge is outside", nullptr, DOWN, Vector3{200, 10, 0}, {}, false, QN_OK},
+        {"the bottom edge is outside", nullptr, DOWN, Vector3{10, 200, 0}, {}, false, QN_OK},
+        {"the top-left corner is inside", nullptr, DOWN, Vector3{0, 0, 0}, {"back down back"}, true, QN_OK},
         {"a listening ancestor hears of its descendants after them",
          [](Tree& t) { t.panelL.flags = layer::HIT_TEST_DESCENDANTS; }, DOWN, overlap,
-         {"label down label", "panel child down label below"}, true, 0},
+         {"label down label", "panel child down label below"}, true, QN_OK},
         {"... and hears of each one tried",
          [](Tree& t) {
              t.panelL.flags = layer::HIT_TEST_DESCENDANTS;
              t.labelL.answers = {1};
          },
          DOWN, overlap,
-         {"label down label", "panel child down label", "icon down icon", "panel child down icon below"}, true, 0},
+         {"label down label", "panel child down label", "icon down icon", "panel child down icon below"}, true, QN_OK},
         {"once consumed below, it stays handled for every listening ancestor above",
          [](Tree& t) {
              t.root.SetListener(&t.rootL);
@@ -204,19 +204,23 @@ TEST(HitTestTest, EventsGoToTheFrontmostHitLayerAndFollowTheListenersAnswers) {
          DOWN, overlap,
          {"label down label", "panel child down label below", "root child down label below", "icon down icon",
           "panel child down icon below", "root child down icon below"},
-         true, 0},
-        {"a listener's error stops the walk", [](Tree& t) { t.labelL.error = 5; t.labelL.answers = {1}; }, DOWN,
-         overlap, {"label down label"}, false, 5},
+         true, QN_OK},
+        {"a listener's error stops the walk",
+         [](Tree& t) {
+             t.labelL.error = static_cast<QNResultEnum>(5);
+             t.labelL.answers = {1};
+         },
+         DOWN, overlap, {"label down label"}, false, static_cast<QNResultEnum>(5)},
         {"an ancestor's error is swallowed",
          [](Tree& t) {
              t.panelL.flags = layer::HIT_TEST_DESCENDANTS;
-             t.panelL.childError = 5;
+             t.panelL.childError = static_cast<QNResultEnum>(5);
          },
-         DOWN, overlap, {"label down label", "panel child down label below"}, true, 0},
-        {"up", nullptr, UP, overlap, {"label up label"}, true, 0},
-        {"move", nullptr, MOVE, overlap, {"label move label"}, true, 0},
-        {"drag", nullptr, DRAG, overlap, {"label drag label"}, true, 0},
-        {"wheel", nullptr, WHEEL, overlap, {"label wheel label"}, true, 0},
+         DOWN, overlap, {"label down label", "panel child down label below"}, true, QN_OK},
+        {"up", nullptr, UP, overlap, {"label up label"}, true, QN_OK},
+        {"move", nullptr, MOVE, overlap, {"label move label"}, true, QN_OK},
+        {"drag", nullptr, DRAG, overlap, {"label drag label"}, true, QN_OK},
+        {"wheel", nullptr, WHEEL, overlap, {"label wheel label"}, true, QN_OK},
     };
     for (const Case& c : cases) {
         Tree t;

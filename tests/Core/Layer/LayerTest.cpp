@@ -52,7 +52,7 @@ private:
     QNResultEnum mAnswer;
 };
 
-Layer::DrawDelegatePtr MakeHook(const std::string& name, std::vector<std::string>* log, QNResultEnum answer = 0) {
+Layer::DrawDelegatePtr MakeHook(const std::string& name, std::vector<std::string>* log, QNResultEnum answer = QN_OK) {
     return Layer::DrawDelegatePtr(new Hook(name, log, answer));
 }
 
@@ -131,11 +131,11 @@ TEST(LayerTest, DrawRunsHooksContentAndChildrenInOrderAndStopsAtTheFirstError) {
         std::vector<std::string> log;
     };
     const Case cases[] = {
-        {"everything, children in list order", true, 0, 0,
+        {"everything, children in list order", true, QN_OK, QN_OK,
          {"root pre", "root", "first", "second pre", "second", "leaf", "second post", "third", "root post"}},
-        {"an invisible layer runs no hook and hides its subtree", false, 0, 0,
+        {"an invisible layer runs no hook and hides its subtree", false, QN_OK, QN_OK,
          {"root pre", "root", "first", "third", "root post"}},
-        {"a failing pre-draw stops its layer and the later siblings", true, 1, 1,
+        {"a failing pre-draw stops its layer and the later siblings", true, QN_FAIL, QN_FAIL,
          {"root pre", "root", "first", "second pre"}},
     };
     for (const Case& c : cases) {

@@ -221,7 +221,7 @@ TEST_F(BMFontTest, BrokenDescriptionsFailTheLoadAndKeepNothing) {
         {"no pages", {{"<pages>", "<pagez>"}, {"</pages>", "</pagez>"}}, QN_FAIL},
         {"no chars", {{"<chars ", "<charz "}, {"</chars>", "</charz>"}}, QN_FAIL},
         {"no face", {{"face=\"Test\"", ""}}, QN_FAIL},
-        {"a size that is not a number", {{"size=\"16\"", "size=\"abc\""}}, tinyxml2::XML_WRONG_ATTRIBUTE_TYPE},
+        {"a size that is not a number", {{"size=\"16\"", "size=\"abc\""}}, static_cast<QNResultEnum>(tinyxml2::XML_WRONG_ATTRIBUTE_TYPE)},
         {"a glyph without an advance", {{"xadvance=\"4\"", ""}}, QN_FAIL},
         {"padding of three numbers", {{"padding=\"0,0,0,0\"", "padding=\"0,0,0\""}}, QN_FAIL},
         {"not well-formed", {{"</font>", "</fnt>"}}, QN_FAIL},

@@ -300,7 +300,7 @@ TEST_F(GraphicsTest, TargetContextReplaysItsOwnPassOnlyOutsideAScene) {
         Graphics g(target.get());
         EXPECT_TRUE(g.OwnsScene());
         const math::Color black{0.0f, 0.0f, 0.0f, 1.0f};
-        g.Clear(render::CLEAR_TARGET, &black, 1.0f, 0);
+        EXPECT_EQ(QN_OK, g.Clear(render::CLEAR_TARGET, &black, 1.0f, 0));
         g.DrawRect(0, 0, 4, 4);
     }
     ASSERT_EQ(render.record.draws.size(), 1u) << "the pass is replayed when the context goes";

@@ -188,8 +188,8 @@ TEST_F(ImageTest, AtlasRegionMapsUVsAndHitsIntoItsAtlas) {
 
     support::Painter painter(render);
     render.RunFrame([&] {
-        painter.DrawImage(image.get(), 0, 0);
-        painter.DrawImage(atlas.get(), 10, 0);
+        EXPECT_EQ(QN_OK, painter.DrawImage(image.get(), 0, 0));
+        EXPECT_EQ(QN_OK, painter.DrawImage(atlas.get(), 10, 0));
     });
     ASSERT_EQ(render.record.draws.size(), 1u) << "a region and its atlas share a texture and batch";
     const auto triangles = render.record.draws[0].Triangles();

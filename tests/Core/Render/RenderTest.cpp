@@ -82,11 +82,11 @@ struct RawScene {
             for (const RawDraw& d : draws) {
                 if (d.changeVariable) geometry->SetProjection(&matrices[++matrixIndex % 2]);
                 state.blendMode = d.blend;
-                render.SetState(&state, true);
+                EXPECT_EQ(QN_OK, render.SetState(&state, true));
                 if (d.indexed)
-                    render.DrawIndexedPrimitive(d.type, d.start, d.count, d.lowest, d.vertexCount);
+                    EXPECT_EQ(QN_OK, render.DrawIndexedPrimitive(d.type, d.start, d.count, d.lowest, d.vertexCount));
                 else
-                    render.DrawPrimitive(d.type, d.start, d.count);
+                    EXPECT_EQ(QN_OK, render.DrawPrimitive(d.type, d.start, d.count));
             }
         });
     }
@@ -222,9 +222,9 @@ struct StreamBytes {
 TEST_F(RenderFrameTest, ClearOnATargetRecordsTheTargetFirstAndTheScreenAfterwards) {
     render.RunFrame([&] {
         painter.SetTarget(target);
-        painter.Clear(black);
+        EXPECT_EQ(QN_OK, painter.Clear(black));
         painter.SetTarget(nullptr);
-        painter.Clear(black);
+        EXPECT_EQ(QN_OK, painter.Clear(black));
     });
     EXPECT_EQ(render.record.StateAndDrawOpcodes(),
               (Ops{OPCODE_SET_RENDER_TARGET, OPCODE_CLEAR, OPCODE_SET_BACK_BUFFER, OPCODE_CLEAR}));
@@ -238,9 +238,9 @@ TEST_F(RenderFrameTest, TargetChangeRecordsTheScissorAgainEvenWhenUnchanged) {
     painter.state.scissorEnabled = true;
     painter.state.scissorRect = math::Rect{10.0f, 20.0f, 30.0f, 40.0f};
     render.RunFrame([&] {
-        painter.DrawRect(0, 0, 5, 5);
+        EXPECT_EQ(QN_OK, painter.DrawRect(0, 0, 5, 5));
         painter.SetTarget(target);
-        painter.DrawRect(0, 0, 5, 5);
+        EXPECT_EQ(QN_OK, painter.DrawRect(0, 0, 5, 5));
     });
     EXPECT_EQ(render.record.StateAndDrawOpcodes(),
               (Ops{OPCODE_SET_SHADER_IMPL, OPCODE_SET_VERTEX_FORMAT, OPCODE_SET_VERTEX_BUFFER, OPCODE_SET_INDEX_BUFFER,
@@ -283,7 +283,7 @@ TEST_F(RenderFrameTest, ScissorRectangleIsConvertedWithTheTargetsScaleAndOffset)
     painter.SetTarget(target);
     painter.state.scissorEnabled = true;
     painter.state.scissorRect = math::Rect{10.5f, 20.0f, 30.0f, 41.0f};
-    render.RunFrame([&] { painter.DrawRect(0, 0, 5, 5); });
+    render.RunFrame([&] { EXPECT_EQ(QN_OK, painter.DrawRect(0, 0, 5, 5)); });
     ASSERT_EQ(render.record.draws.size(), 1u);
     EXPECT_EQ(render.record.draws[0].scissor, (std::array<int32_t, 4>{24, 9, 60, 20}));
 }
@@ -292,7 +292,7 @@ TEST_F(RenderFrameTest, ReturnToAnEarlierBlendModeIsRecorded) {
     render.RunFrame([&] {
         for (uint32_t mode : {1u, 0u, 1u, 1u}) {
             painter.state.blendMode = mode;
-            painter.DrawImage(picture, 0, 0);
+            EXPECT_EQ(QN_OK, painter.DrawImage(picture, 0, 0));
         }
     });
     EXPECT_EQ(render.record.blendModes, (std::vector<uint32_t>{1, 0, 1}));
@@ -313,7 +313,7 @@ TEST_F(RenderFrameTest, DepthWriteTravelsWithEveryEnabledDepthCommand) {
         for (const Step& s : steps) {
             painter.state.depthEnabled = s.enabled;
             painter.state.depthWrite = s.write;
-            painter.DrawRect(0, 0, 5, 5);
+            EXPECT_EQ(QN_OK, painter.DrawRect(0, 0, 5, 5));
         }
     });
     EXPECT_EQ(render.frameResult, QN_OK) << "the replay read exactly what was written";
@@ -357,7 +357,7 @@ TEST_F(RenderFrameTest, ReplayOfHandMadeStreams) {
 
 TEST_F(RenderFrameTest, FailedReplayIsRewoundAndNotReplayedAgain) {
     render.failOpcode = OPCODE_CLEAR;
-    render.RunFrame([&] { painter.Clear(black); });
+    render.RunFrame([&] { EXPECT_EQ(QN_OK, painter.Clear(black)); });
     EXPECT_EQ(render.frameResult, QN_FAIL);
     EXPECT_EQ(render.GetCommandBuffer().GetPosition(), 0u);
 
@@ -370,7 +370,7 @@ TEST_F(RenderFrameTest, FailedReplayIsRewoundAndNotReplayedAgain) {
 
 TEST_F(RenderFrameTest, FrameRefusedByTheDeviceIsDroppedAndAnEmptyFrameDoesNothing) {
     ASSERT_EQ(render.BeginScene(), QN_OK);
-    painter.Clear(black);
+    EXPECT_EQ(QN_OK, painter.Clear(black));
     ASSERT_EQ(render.EndScene(), QN_OK);
     render.deviceReady = false;
     EXPECT_FALSE(render.CheckDevice());

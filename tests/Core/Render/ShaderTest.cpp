@@ -54,7 +54,7 @@ TEST_F(ShaderTest, ImagesOfOneTextureBatchAndATextureChangeIsSentOnce) {
         render.GetShaderTexturedMult()->SetTexture(nullptr);
         render.RunFrame([&] {
             for (std::size_t i = 0; i < c.textures.size(); ++i)
-                painter.DrawImage(images[c.textures[i]], static_cast<float>(10 * i), 0);
+                EXPECT_EQ(QN_OK, painter.DrawImage(images[c.textures[i]], static_cast<float>(10 * i), 0));
         });
         ASSERT_EQ(static_cast<int>(render.record.draws.size()), c.draws) << c.textures.size();
         EXPECT_EQ(render.record.Count(render::OPCODE_SHADER_CONSTANTS), c.constants);
@@ -69,7 +69,7 @@ TEST_F(ShaderTest, ImagesOfOneTextureBatchAndATextureChangeIsSentOnce) {
 }
 
 TEST_F(ShaderTest, ImageQuadArrivesInDesignSpaceWithItsUVs) {
-    render.RunFrame([&] { painter.DrawImage(images[0], 100, 50); });
+    render.RunFrame([&] { EXPECT_EQ(QN_OK, painter.DrawImage(images[0], 100, 50)); });
     ASSERT_EQ(render.record.draws.size(), 1u);
     const auto triangles = render.record.draws[0].Triangles();
     ASSERT_EQ(triangles.size(), 2u);
@@ -87,22 +87,22 @@ TEST_F(ShaderTest, ImageQuadArrivesInDesignSpaceWithItsUVs) {
 
 TEST_F(ShaderTest, VariablesAreResentAfterAShaderSwitchAndAfterAReset) {
     render.RunFrame([&] {
-        painter.DrawImage(images[0], 0, 0);
-        painter.DrawRect(0, 0, 4, 4);  // the geometry shader takes over
-        painter.DrawImage(images[0], 0, 0);
-        painter.DrawImage(images[0], 8, 0);
+        EXPECT_EQ(QN_OK, painter.DrawImage(images[0], 0, 0));
+        EXPECT_EQ(QN_OK, painter.DrawRect(0, 0, 4, 4));  // the geometry shader takes over
+        EXPECT_EQ(QN_OK, painter.DrawImage(images[0], 0, 0));
+        EXPECT_EQ(QN_OK, painter.DrawImage(images[0], 8, 0));
     });
     EXPECT_EQ(Constants(), (std::vector<Names>{{"Proj", "TextureSampler"}, {"Proj"}, {"Proj", "TextureSampler"}}))
         << "the same texture after the switch is sent again, with the projection";
     EXPECT_EQ(render.record.draws.size(), 3u);
 
-    render.RunFrame([&] { painter.DrawImage(images[0], 0, 0); });
+    render.RunFrame([&] { EXPECT_EQ(QN_OK, painter.DrawImage(images[0], 0, 0)); });
     EXPECT_TRUE(Constants().empty()) << "nothing changed since the last frame";
 
     ASSERT_EQ(render.EmulateDeviceReset(), QN_OK);
     render.RunFrame([&] {
-        painter.DrawImage(images[0], 0, 0);
-        painter.DrawRect(0, 0, 4, 4);
+        EXPECT_EQ(QN_OK, painter.DrawImage(images[0], 0, 0));
+        EXPECT_EQ(QN_OK, painter.DrawRect(0, 0, 4, 4));
     });
     EXPECT_EQ(Constants(), (std::vector<Names>{{"Proj", "TextureSampler"}, {"Proj"}}));
     EXPECT_EQ(render.record.Count(render::OPCODE_SET_SHADER_IMPL), 2);
@@ -123,7 +123,7 @@ TEST_F(ShaderTest, SettingTheSameTextureOrProjectionLeavesTheShaderClean) {
 }
 
 TEST_F(ShaderTest, DestroyedTextureIsForgottenByShadersAndTheRecordedState) {
-    render.RunFrame([&] { painter.DrawImage(images[0], 0, 0); });
+    render.RunFrame([&] { EXPECT_EQ(QN_OK, painter.DrawImage(images[0], 0, 0)); });
     render::ShaderTextured* shader = render.GetShaderTexturedMult().Get();
     ASSERT_EQ(shader->GetTextureVariable()->GetValue(), images[0]->GetTexture());
 
@@ -135,7 +135,7 @@ TEST_F(ShaderTest, DestroyedTextureIsForgottenByShadersAndTheRecordedState) {
     // A new texture (perhaps at the old address) is sent, never taken for the
     // old one.
     ASSERT_EQ(render.CreateRenderTarget(8, 8, images[0], false), QN_OK);
-    render.RunFrame([&] { painter.DrawImage(images[0], 0, 0); });
+    render.RunFrame([&] { EXPECT_EQ(QN_OK, painter.DrawImage(images[0], 0, 0)); });
     ASSERT_EQ(render.record.draws.size(), 1u);
     EXPECT_EQ(render.record.draws[0].texture, images[0]->GetTexture());
     EXPECT_EQ(Constants(), (std::vector<Names>{{"Proj", "TextureSampler"}}));
@@ -146,7 +146,7 @@ TEST_F(ShaderTest, DestroyedRenderTargetIsRecordedAgainBeforeTheNextDraw) {
     ASSERT_EQ(render.CreateRenderTarget(32, 32, target, true), QN_OK);
     render.RunFrame([&] {
         painter.SetTarget(target);
-        painter.DrawRect(0, 0, 4, 4);
+        EXPECT_EQ(QN_OK, painter.DrawRect(0, 0, 4, 4));
     });
     EXPECT_EQ(render.GetTargetInStream(), target->GetTexture());
     delete target;
@@ -154,7 +154,7 @@ TEST_F(ShaderTest, DestroyedRenderTargetIsRecordedAgainBeforeTheNextDraw) {
     EXPECT_EQ(render.GetLastRecordedState().target, nullptr);
 
     painter.SetTarget(nullptr);
-    render.RunFrame([&] { painter.DrawRect(0, 0, 4, 4); });
+    render.RunFrame([&] { EXPECT_EQ(QN_OK, painter.DrawRect(0, 0, 4, 4)); });
     EXPECT_EQ(render.record.Count(render::OPCODE_SET_BACK_BUFFER), 1);
 }
 

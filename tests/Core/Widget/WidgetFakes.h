@@ -84,12 +84,16 @@ public:
     }
     QNResultEnum SetCapture(const widget::MouseCapture& record) override {
         capture = record;
-        if (record.widget) record.widget->SetCaptured(true);
+        if (record.widget) {
+            EXPECT_EQ(QN_OK, record.widget->SetCaptured(true));
+        }
         mLog->push_back("capture");
         return QN_OK;
     }
     QNResultEnum ReleaseCapture(bool refresh) override {
-        if (capture.widget) capture.widget->SetCaptured(false);
+        if (capture.widget) {
+            EXPECT_EQ(QN_OK, capture.widget->SetCaptured(false));
+        }
         capture.widget = nullptr;
         capture.layer = nullptr;
         mLog->push_back(refresh ? "release and refresh" : "release");
@@ -113,7 +117,7 @@ public:
         auto* hit = new layer::RectHitLayer();
         hit->SetRect(math::Rect{0, 0, 800, 600});
         SetLayer(hit, true, false);
-        SetFrame(this);
+        EXPECT_EQ(QN_OK, SetFrame(this));
         keyTarget = this;
     }
 

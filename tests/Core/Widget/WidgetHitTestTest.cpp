@@ -43,9 +43,9 @@ struct Control {
 // of 50 x 50 at (10, 10) and (100, 10) in it.
 struct Screen {
     Screen() {
-        frame.AddChild(&panel.widget);
-        panel.widget.AddChild(&first.widget);
-        panel.widget.AddChild(&second.widget);
+        EXPECT_EQ(QN_OK, frame.AddChild(&panel.widget));
+        EXPECT_EQ(QN_OK, panel.widget.AddChild(&first.widget));
+        EXPECT_EQ(QN_OK, panel.widget.AddChild(&second.widget));
         second.widget.SetCaptureOnPress(true);
         log.clear();
     }
@@ -77,26 +77,26 @@ TEST(WidgetHitTestTest, HoverAndDisabledStateFollowTheMouse) {
         const Widget* hover;
     };
     const Step steps[] = {
-        {"moving over a button hovers it", [](Screen& s) { return s.Move(120, 120); },
+        {"moving over a button hovers it", [](Screen& screen) { return screen.Move(120, 120); },
          {"first hover on", "first widget move at 10,10"}, &s.first.widget},
-        {"moving to the other one moves the hover", [](Screen& s) { return s.Move(205, 115); },
+        {"moving to the other one moves the hover", [](Screen& screen) { return screen.Move(205, 115); },
          {"first hover off", "second hover on", "second widget move at 5,5"}, &s.second.widget},
-        {"moving over the panel between them hovers the panel", [](Screen& s) { return s.Move(180, 180); },
+        {"moving over the panel between them hovers the panel", [](Screen& screen) { return screen.Move(180, 180); },
          {"second hover off", "panel hover on", "panel widget move at 80,80"}, &s.panel.widget},
         {"a press activates the frame, takes the capture and reaches the button",
-         [](Screen& s) { return s.Down(205, 115); }, {"activate", "capture", "second widget down 1 at 5,5"},
+         [](Screen& screen) { return screen.Down(205, 115); }, {"activate", "capture", "second widget down 1 at 5,5"},
          &s.panel.widget},
-        {"disabling the panel disables the buttons", [](Screen& s) { return s.panel.widget.SetDisabled(true); },
+        {"disabling the panel disables the buttons", [](Screen& screen) { return screen.panel.widget.SetDisabled(true); },
          {"first disabled on", "second disabled on"}, &s.panel.widget},
         {"a disabled button still activates its frame but hears nothing",
-         [](Screen& s) { return s.Down(205, 115); }, {"activate"}, &s.panel.widget},
-        {"and still takes the hover", [](Screen& s) { return s.Move(120, 120); },
+         [](Screen& screen) { return screen.Down(205, 115); }, {"activate"}, &s.panel.widget},
+        {"and still takes the hover", [](Screen& screen) { return screen.Move(120, 120); },
          {"panel hover off", "first hover on"}, &s.first.widget},
-        {"releases on it are swallowed", [](Screen& s) { return s.Up(120, 120); }, {}, &s.first.widget},
+        {"releases on it are swallowed", [](Screen& screen) { return screen.Up(120, 120); }, {}, &s.first.widget},
         {"enabled again, it hears the mouse",
-         [](Screen& s) {
-             QNResultEnum r = s.panel.widget.SetDisabled(false);
-             return r ? r : s.Up(121, 121);
+         [](Screen& screen) {
+             QNResultEnum r = screen.panel.widget.SetDisabled(false);
+             return r ? r : screen.Up(121, 121);
          },
          {"first disabled off", "second disabled off", "first widget up at 11,11"}, &s.first.widget},
     };

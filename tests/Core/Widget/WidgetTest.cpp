@@ -160,8 +160,8 @@ TEST(WidgetTest, ADetachRefusedByTheListenerKeepsTheFrameButTheChildStillLeaves)
     Log log;
     FakeFrame frame(&log, nullptr);
     Named panel("panel", &log), button("button", &log);
-    panel.widget.AddChild(&button.widget);
-    frame.AddChild(&panel.widget);
+    EXPECT_EQ(QN_OK, panel.widget.AddChild(&button.widget));
+    EXPECT_EQ(QN_OK, frame.AddChild(&panel.widget));
     panel.listener.failOn = "detach frame";
     log.clear();
     EXPECT_EQ(frame.RemoveChild(&panel.widget, false), QN_OK);
@@ -179,7 +179,7 @@ TEST(WidgetTest, OwnedLayersAreDeletedWithoutLeavingTheirParentLayerDangling) {
     {
         Named owner("owner", &log);
         Named child("child", &log);
-        owner.widget.AddChild(&child.widget, &host);
+        EXPECT_EQ(QN_OK, owner.widget.AddChild(&child.widget, &host));
         ASSERT_EQ(host.GetChildren().size(), 2u);
         child.widget.SetLayer(new layer::Layer(), true, false);  // the attached owned layer goes
         EXPECT_EQ(host.GetChildren(), (std::vector<layer::Layer*>{&keep}));
@@ -192,7 +192,7 @@ TEST(WidgetTest, OwnedLayersAreDeletedWithoutLeavingTheirParentLayerDangling) {
 TEST(WidgetTest, ListenerHooksTheLayersDrawAndUpdatesRunParentsFirst) {
     Log log;
     Named parent("parent", &log), child("child", &log);
-    parent.widget.AddChild(&child.widget);
+    EXPECT_EQ(QN_OK, parent.widget.AddChild(&child.widget));
     parent.widget.SetListener(&parent.listener, true);
     ASSERT_EQ(parent.widget.GetLayer()->Draw(nullptr), QN_OK);
     EXPECT_EQ(log, (Log{"parent pre draw", "parent post draw"}));
@@ -216,9 +216,9 @@ TEST(WidgetTest, RemoveAllChildrenDestroysTheWholeTreeWhenAsked) {
     auto* a = new Widget();
     auto* b = new Widget();
     auto* below = new Widget();
-    root.AddChild(a);
-    root.AddChild(b);
-    a->AddChild(below);
+    EXPECT_EQ(QN_OK, root.AddChild(a));
+    EXPECT_EQ(QN_OK, root.AddChild(b));
+    EXPECT_EQ(QN_OK, a->AddChild(below));
     EXPECT_EQ(root.RemoveAllChildren(true, true), QN_OK);  // the leak check sees anything left
     EXPECT_TRUE(root.GetChildren().empty());
 }

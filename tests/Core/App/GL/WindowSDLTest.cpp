@@ -53,7 +53,7 @@ protected:
     }
 
     void Turns(int count) {
-        for (int i = 0; i < count; ++i) window.Update(0.0f);
+        for (int i = 0; i < count; ++i) EXPECT_EQ(QN_OK, window.Update(0.0f));
     }
 
     support::RecordingInputListener listener;

@@ -314,7 +314,7 @@ TEST_F(GameFontsGLTest, EachLineShowsFillAndOutlineAsWideAsMeasuredWithinItsBand
         const int leadIn = first.xOffset + firstStart;
         const int overhang = last.xOffset + lastEnd - last.advance;
         EXPECT_NEAR(ink.left, kLeft + leadIn, 1);
-        EXPECT_NEAR(ink.right - ink.left, measured - leadIn + overhang, 2)
+        EXPECT_NEAR(ink.right - ink.left, measured - static_cast<float>(leadIn - overhang), 2)
             << "measured width " << measured << ", ink from " << ink.left << " to " << ink.right;
         inkHeights.push_back(ink.bottom - ink.top);
 

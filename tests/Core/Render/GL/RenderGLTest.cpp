@@ -175,7 +175,11 @@ TEST_F(RenderGLTest, ScissorClipsTheSameDesignRectangleOnTheBackBufferAndOnATarg
         const std::vector<uint32_t> pixels = Read(0, 0, 32, 32, c.onTarget ? target.get() : nullptr);
         const math::Rect r = c.rect;
         EXPECT_TRUE(Covers(
-            pixels, 32, [&](int x, int y) { return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height; },
+            pixels, 32,
+            [&](int xi, int yi) {
+                const float x = static_cast<float>(xi), y = static_cast<float>(yi);
+                return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+            },
             0xFFFFFFFFu, kClear));
     }
 }
@@ -515,7 +519,7 @@ TEST_F(RenderGLTest, AWindowClosedBeforeTheRendererTakesTheGLNamesWithIt) {
     ASSERT_NO_FATAL_FAILURE(Frame(kClear, [&] { EXPECT_EQ(painter->DrawImage(image.get(), 0, 0), QN_OK); }));
 
     window.FinishAll();
-    window.Update(0.0f);
+    EXPECT_EQ(QN_OK, window.Update(0.0f));
     ASSERT_EQ(window.GetHandle(), nullptr);
     EXPECT_FALSE(render.HasContext());
     EXPECT_FALSE(window.HasGLContext());

@@ -99,7 +99,7 @@ TEST_P(Dxt1Paths, ADxt1TextureDrawsItsColours) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RenderGL, Dxt1Paths, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Software" : "S3TC"; });
+                         [](const ::testing::TestParamInfo<bool>& param) { return param.param ? "Software" : "S3TC"; });
 
 TEST_F(RenderGLTest, EveryMipLevelIsUploadedAndSampledWhenMinified) {
     ASSERT_NO_FATAL_FAILURE(Start());
