@@ -263,12 +263,12 @@ TEST_F(RenderFrameTest, ScissorReenabledAfterATargetChangeUsesTheNewTargetsScale
         painter.SetTarget(target);
         painter.state.scissorEnabled = true;
         painter.state.scissorRect = rect;
-        painter.DrawRect(0, 0, 5, 5);
+        EXPECT_EQ(QN_OK, painter.DrawRect(0, 0, 5, 5));
         painter.SetTarget(nullptr);
         painter.state.scissorEnabled = false;
-        painter.DrawRect(0, 0, 5, 5);
+        EXPECT_EQ(QN_OK, painter.DrawRect(0, 0, 5, 5));
         painter.state.scissorEnabled = true;
-        painter.DrawRect(0, 0, 5, 5);
+        EXPECT_EQ(QN_OK, painter.DrawRect(0, 0, 5, 5));
     });
     ASSERT_EQ(render.record.draws.size(), 3u);
     EXPECT_EQ(render.record.draws[0].scissor, (std::array<int32_t, 4>{20, 40, 60, 80}));
