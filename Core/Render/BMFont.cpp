@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "Core/App/Application.h"
+#include "Core/Base/Log.h"
 #include "Core/Base/Strings.h"
 #include "Core/File/FileManager.h"
 #include "Core/Render/BufferDoubleCache.h"
@@ -90,12 +91,18 @@ QNResultEnum BMFont::LoadImpl() {
     ReleasePages();
     mGlyphs.clear();
     const std::string text = file::LoadTextFile(GetName() + L".fnt");
-    if (text.empty()) return QN_FAIL;
+    if (text.empty()) {
+        QN_LOG(L"Font %s.fnt is missing or empty\n").SetStyle(base::LogStyle(L"error")) % GetName();
+        return QN_FAIL;
+    }
     app::Application* application = app::Application::Peek();
     mFontScale = application ? application->GetFontScale() : 1.0f;
     mLayoutScale = file::FileManager::Instance()->GetFontLayoutScale();
     const QNResultEnum r = Parse(text);
     if (r) {
+        // A page image that failed has said which; this names the font.
+        QN_LOG(L"Font %s.fnt is not a complete font description (%d)\n").SetStyle(base::LogStyle(L"error")) %
+            GetName() % static_cast<int>(r);
         ReleasePages();
         mGlyphs.clear();
     }

@@ -232,7 +232,13 @@ TEST_F(BMFontTest, BrokenDescriptionsFailTheLoadAndKeepNothing) {
          QN_FAIL},
         {"a page image that is missing", {{"test_1.png", "gone.png"}}, QN_FAIL},
     };
+    auto log = support::SharedMainLogTexts();
+    auto linesNaming = [&log](const std::wstring& text) {
+        return std::count_if(log->begin(), log->end(),
+                             [&text](const std::wstring& line) { return line.find(text) != std::wstring::npos; });
+    };
     for (const Case& c : cases) {
+        log->clear();
         std::string xml = support::TestFontXml("test");
         for (const auto& [find, replace] : c.edits) {
             const std::size_t at = xml.find(find);
@@ -246,8 +252,11 @@ TEST_F(BMFontTest, BrokenDescriptionsFailTheLoadAndKeepNothing) {
         EXPECT_EQ(font->GetPageCount(), 0) << c.name;
         EXPECT_EQ(font->GetGlyphCount(), 0u) << c.name;
         EXPECT_EQ(render.GetTextures().size(), textures) << c.name << ": the pages loaded so far are released";
+        EXPECT_EQ(linesNaming(L"Font font/broken.fnt is not a complete font description"), 1) << c.name;
     }
+    log->clear();
     Load(L"font/absent", QN_FAIL);
+    EXPECT_EQ(linesNaming(L"Font font/absent.fnt is missing or empty"), 1);
 
     std::string misspelt = support::TestFontXml("test");
     misspelt.replace(misspelt.find("charset=\"\""), 10, "chasrset=\"ANSI\"");
