@@ -30,9 +30,7 @@ FramePacer::FramePacer() : FramePacer(&SteadySeconds, &SleepUntilSteady) {}
 FramePacer::FramePacer(Clock clock, SleepUntil sleepUntil)
     : mClock(std::move(clock)), mSleepUntil(std::move(sleepUntil)) {}
 
-void FramePacer::SetRefreshRate(double hz) {
-    mInterval = 1.0 / (hz > 0.0 ? hz : kDefaultRefreshRate);
-}
+void FramePacer::SetRefreshRate(double hz) { mInterval = 1.0 / (hz > 0.0 ? hz : kDefaultRefreshRate); }
 
 void FramePacer::OnSwapIntervalAnswer(bool accepted) {
     if (accepted) {

@@ -42,8 +42,8 @@ ApplicationSDL::~ApplicationSDL() {
 QNResultEnum ApplicationSDL::PreInit() {
     mInstance = nullptr;
     if (QNResultEnum r = GetModuleFolder(mExecutableFolder)) return r;
-    base::MainLog::Get().AddOutput(CreateStandardErrorLogOutput(IsFullDebugLogWanted(
-        kDebugBuild, std::getenv(kDebugLogVariable))).release());
+    base::MainLog::Get().AddOutput(
+        CreateStandardErrorLogOutput(IsFullDebugLogWanted(kDebugBuild, std::getenv(kDebugLogVariable))).release());
 
     std::wstring base;
     if (QNResultEnum r = FindUserDataBaseFolder(base)) return r;

@@ -74,8 +74,10 @@ RenderGL::~RenderGL() {
 
 QNResultEnum RenderGL::InitRender(app::Window* window, const RenderInitParam& param) {
     if (!window || mWindow || param.width == 0 || param.height == 0) {
-        QN_LOG(L"RenderGL::InitRender: %s\n").SetStyle(base::LogStyle(L"error")) %
-            (!window ? L"no window" : mWindow ? L"started twice" : L"a back buffer of size 0");
+        const wchar_t* why = L"a back buffer of size 0";
+        if (!window) why = L"no window";
+        if (mWindow) why = L"started twice";
+        QN_LOG(L"RenderGL::InitRender: %s\n").SetStyle(base::LogStyle(L"error")) % why;
         return QN_FAIL;
     }
     mWindow = window;

@@ -98,8 +98,8 @@ QNResultEnum TextureGL::Begin(int width, int height) {
     if (!gl || !gl->HasContext() || width <= 0 || height <= 0) return QN_FAIL;
     const RenderCaps& caps = gl->GetCaps();
     if (static_cast<uint32_t>(width) > caps.maxTextureWidth || static_cast<uint32_t>(height) > caps.maxTextureHeight) {
-        QN_LOG(L"Texture of %d x %d is larger than the device's %d x %d\n").SetStyle(base::LogStyle(L"error")) %
-            width % height % caps.maxTextureWidth % caps.maxTextureHeight;
+        QN_LOG(L"Texture of %d x %d is larger than the device's %d x %d\n").SetStyle(base::LogStyle(L"error")) % width %
+            height % caps.maxTextureWidth % caps.maxTextureHeight;
         return QN_FAIL;
     }
     ReleaseGLNames();

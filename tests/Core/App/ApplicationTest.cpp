@@ -205,8 +205,8 @@ TEST(Application, StandardErrorGetsTheWholeLogInDebugBuildsOrWhenAskedElseOnlyEr
         bool everything;
     };
     const Case cases[] = {
-        {true, nullptr, true},  {true, "0", true},   {false, nullptr, false},
-        {false, "", false},     {false, "0", false}, {false, "1", true},
+        {true, nullptr, true}, {true, "0", true},   {false, nullptr, false},
+        {false, "", false},    {false, "0", false}, {false, "1", true},
     };
     for (const Case& c : cases) {
         const bool everything = app::IsFullDebugLogWanted(c.debugBuild, c.variable);

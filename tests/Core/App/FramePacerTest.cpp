@@ -38,7 +38,7 @@ TEST(FramePacerTest, TheLoopKeepsToTheDisplayOnlyWhereTheSwapDoesNotWait) {
         const char* name;
         bool enabled;
         double refreshRate;
-        int swapAnswer;  // -1 not asked, 0 refused, 1 accepted
+        int swapAnswer;   // -1 not asked, 0 refused, 1 accepted
         double turnCost;  // seconds, the swap included
         bool pacing;
         double rate;  // presents per second in the end

@@ -125,7 +125,8 @@ TEST_F(FileManagerTest, CreateDirectoriesMakesEveryLevelAndAcceptsWhatExists) {
     auto log = support::SharedMainLogTexts();
     log->clear();
     EXPECT_EQ(file::CreateDirectories(L"blocker/inside"), QN_FAIL);
-    EXPECT_EQ(*log, std::vector<std::wstring>{L"Cannot create the folder blocker\n"}) << "once, naming the level that failed";
+    EXPECT_EQ(*log, std::vector<std::wstring>{L"Cannot create the folder blocker\n"})
+        << "once, naming the level that failed";
 }
 
 TEST_F(FileManagerTest, LoadTextFileDropsTheSignatureAndStopsAtZero) {

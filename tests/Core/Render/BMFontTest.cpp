@@ -68,6 +68,14 @@ std::vector<Pen> Pens(const support::NullRecord& record) {
     return pens;
 }
 
+void ExpectPens(const std::vector<Pen>& pens, const std::vector<Pen>& expected, const char* name) {
+    ASSERT_EQ(pens.size(), expected.size()) << name;
+    for (std::size_t i = 0; i < pens.size(); ++i) {
+        EXPECT_FLOAT_EQ(pens[i].x, expected[i].x) << name << ", letter " << i;
+        EXPECT_FLOAT_EQ(pens[i].y, expected[i].y) << name << ", letter " << i;
+    }
+}
+
 TEST_F(BMFontTest, LoadsMetricsGlyphsAndPagesBesideTheDescription) {
     auto font = Load(L"font/test");
     ASSERT_TRUE(font && font->IsLoaded());
@@ -356,12 +364,7 @@ TEST_F(BMFontTest, AlignmentPlacesEveryLineInTheBlock) {
             graphics.SetFont(font.Get());
             graphics.DrawText(c.text)->layout = c.layout;
         });
-        const std::vector<Pen> pens = Pens(render.record);
-        ASSERT_EQ(pens.size(), c.pens.size()) << c.name;
-        for (std::size_t i = 0; i < pens.size(); ++i) {
-            EXPECT_FLOAT_EQ(pens[i].x, c.pens[i].x) << c.name << ", letter " << i;
-            EXPECT_FLOAT_EQ(pens[i].y, c.pens[i].y) << c.name << ", letter " << i;
-        }
+        ExpectPens(Pens(render.record), c.pens, c.name);
     }
 }
 
@@ -395,7 +398,7 @@ TEST_F(BMFontTest, KernedPairsAreDrawnWhereTheLayoutMeasuredThem) {
         // Width 21 in a block of 40: the last letter ends at the block's edge.
         {"right", L"AVA", render::TEXT_ALIGN_RIGHT, 40, {{19, 0}, {24, 0}, {32, 0}}},
         {"centre", L"AV", render::TEXT_ALIGN_CENTER, 27, {{7, 0}, {12, 0}}},
-        {"each line of a block", L"AV\nVAV", render::TEXT_ALIGN_RIGHT, 30, {{17, 0}, {22, 0}, {9, 16}, {17, 16}, {22, 16}}},
+        {"every line", L"AV\nVAV", render::TEXT_ALIGN_RIGHT, 30, {{17, 0}, {22, 0}, {9, 16}, {17, 16}, {22, 16}}},
         {"a pair split over two lines is not kerned", L"AV", render::TEXT_ALIGN_RIGHT, 10, {{2, 0}, {2, 16}}},
     };
     auto font = Load(L"font/test");
@@ -410,12 +413,7 @@ TEST_F(BMFontTest, KernedPairsAreDrawnWhereTheLayoutMeasuredThem) {
             graphics.SetFont(font.Get());
             graphics.DrawText(c.text)->layout = layout;
         });
-        const std::vector<Pen> pens = Pens(render.record);
-        ASSERT_EQ(pens.size(), c.pens.size()) << c.name;
-        for (std::size_t i = 0; i < pens.size(); ++i) {
-            EXPECT_FLOAT_EQ(pens[i].x, c.pens[i].x) << c.name << ", letter " << i;
-            EXPECT_FLOAT_EQ(pens[i].y, c.pens[i].y) << c.name << ", letter " << i;
-        }
+        ExpectPens(Pens(render.record), c.pens, c.name);
     }
 }
 

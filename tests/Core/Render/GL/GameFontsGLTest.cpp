@@ -340,7 +340,8 @@ TEST_F(GameFontsGLTest, EachLineShowsFillAndOutlineAsWideAsMeasuredWithinItsBand
 TEST_F(GameFontsGLTest, GlyphsShowTheirPagesTexelForTexel) {
     std::vector<uint32_t> frame;
     ASSERT_NO_FATAL_FAILURE(DrawLines(kPangram, frame));
-    EXPECT_EQ(CountOff(frame, Composite(kPangram)), 0) << "pixels that differ from the pages composited at whole pixels";
+    EXPECT_EQ(CountOff(frame, Composite(kPangram)), 0)
+        << "pixels that differ from the pages composited at whole pixels";
 
     // Glyph rectangles are cut to their ink: only a clear gutter keeps a
     // neighbour out of the edge texels when the text is drawn scaled.
@@ -361,11 +362,13 @@ TEST_F(GameFontsGLTest, GlyphsShowTheirPagesTexelForTexel) {
 
 // Players' names typed on Russian, Ukrainian and Greek keyboards.
 TEST_F(GameFontsGLTest, NamesInCyrillicAndGreekAreDrawnFromThePages) {
-    const std::wstring names = L"\u0410\u0443\u0440\u043E\u0440\u0430 \u0401\u0436\u0438\u043A "
-                               L"\u0490\u0430\u043D\u043D\u0430 \u03A4\u03BF \u0394\u03CE\u03C1\u03B1 "
-                               L"\u03AA\u03C9\u03AC\u03BD\u03BD\u03B7\u03C2";
+    const std::wstring names =
+        L"\u0410\u0443\u0440\u043E\u0440\u0430 \u0401\u0436\u0438\u043A "
+        L"\u0490\u0430\u043D\u043D\u0430 \u03A4\u03BF \u0394\u03CE\u03C1\u03B1 "
+        L"\u03AA\u03C9\u03AC\u03BD\u03BD\u03B7\u03C2";
     for (const tools::FontFile& file : files)
-        for (wchar_t c : names) ASSERT_TRUE(file.glyphs.count(static_cast<uint32_t>(c))) << std::hex << static_cast<int>(c);
+        for (wchar_t c : names)
+            ASSERT_TRUE(file.glyphs.count(static_cast<uint32_t>(c))) << std::hex << static_cast<int>(c);
     std::vector<uint32_t> frame;
     ASSERT_NO_FATAL_FAILURE(DrawLines(names, frame));
     SaveLook("game_fonts_names", 1);

@@ -83,7 +83,8 @@ TEST_F(RenderGLTest, AShaderThatDoesNotCompileSaysWhyInTheLog) {
     EXPECT_EQ(render.CreateShaderImpl(vertex, render::ShaderImplGL::kPixelShaderGeomText, impl), QN_FAIL);
     EXPECT_EQ(impl, nullptr);
     const auto said = std::count_if(log->begin(), log->end(), [](const std::wstring& line) {
-        return line.rfind(L"Vertex shader does not compile: ", 0) == 0 && line.find(L"undeclared") != std::wstring::npos;
+        return line.rfind(L"Vertex shader does not compile: ", 0) == 0 &&
+               line.find(L"undeclared") != std::wstring::npos;
     });
     EXPECT_EQ(said, 1) << "the compiler's own words, naming the fault";
 }
