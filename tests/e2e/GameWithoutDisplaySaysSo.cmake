@@ -1,12 +1,13 @@
 # Runs the game with no display and no video driver asked for: SDL would fall
 # back to a driver whose window nobody sees. The game must say so on standard
-# error and in its log, and end with a nonzero code.
+# error (even where standard error gets only errors, as in release builds)
+# and in its log, and end with a nonzero code.
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/xdg")
 
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env XDG_DATA_HOME=${WORK}/xdg SDL_AUDIODRIVER=dummy
-          --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=SDL_VIDEODRIVER "${GAME}"
+          --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=SDL_VIDEODRIVER --unset=QN_DEBUG_LOG "${GAME}"
   RESULT_VARIABLE result
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err
