@@ -84,6 +84,10 @@ private:
     uint32_t mSize;
 };
 
+// The seek of streams over a known size: origin 0 from the start, 1 from the
+// position, any other stays; the result is clamped to [0, size].
+uint32_t SeekWithin(uint32_t position, uint32_t size, int offset, int origin);
+
 // A deferred opener: hands out a new stream that the caller owns.
 class StreamCreator {
 public:
@@ -115,9 +119,37 @@ QNResultEnum ReadWString(Stream& stream, std::wstring& out);
 QNResultEnum WriteString(Stream& stream, const std::string& text);
 QNResultEnum WriteWString(Stream& stream, const std::wstring& text);
 
-// Little-endian integers; 1 on a short transfer.
+// Little-endian integers and IEEE floats; 1 on a short transfer.
 QNResultEnum ReadU32(Stream& stream, uint32_t& out);
 QNResultEnum WriteU32(Stream& stream, uint32_t value);
+QNResultEnum ReadF32(Stream& stream, float& out);
+QNResultEnum WriteF32(Stream& stream, float value);
+
+// What a count read from the stream may ask for: the bytes after the
+// position.
+uint64_t RemainingBytes(Stream& stream);
+
+// Reads what the stream holds from its position to the size it claims, in
+// steps of at most kCopyChunk bytes: memory follows the bytes that really
+// arrive, never the claimed size alone. 1 when fewer bytes arrive than
+// claimed (out then holds those that did).
+template <class Buffer>
+QNResultEnum ReadWhole(Stream& stream, Buffer& out) {
+    out.clear();
+    const uint32_t size = stream.GetSize();
+    const uint32_t position = stream.Seek(0, 1);
+    uint32_t remaining = position < size ? size - position : 0;
+    while (remaining > 0) {
+        const uint32_t want = remaining < Stream::kCopyChunk ? remaining : Stream::kCopyChunk;
+        const std::size_t have = out.size();
+        out.resize(have + want);
+        const uint32_t got = stream.Read(&out[have], want);
+        out.resize(have + got);
+        if (got < want) return QN_FAIL;
+        remaining -= got;
+    }
+    return QN_OK;
+}
 
 // Little-endian integers already in memory.
 inline uint32_t LoadU16(const uint8_t* bytes) { return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8; }

@@ -52,6 +52,8 @@ bool IsCSpace(char ch) {
 
 }  // namespace
 
+bool IsValidUtf8(const std::string& text) { return utf8::is_valid(text.begin(), text.end()); }
+
 std::wstring ToWide(const std::string& text, Encoding encoding) {
     switch (encoding) {
     case ENCODING_BYTES: {

@@ -21,6 +21,9 @@ constexpr Encoding ENCODING_OEM = 3;
 // Unicode scalar values (surrogates, values above U+10FFFF) become U+FFFD.
 std::wstring ToWide(const std::string& text, Encoding encoding);
 std::string ToNarrow(const std::wstring& text, Encoding encoding);
+// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or
+// code points past U+10FFFF): exactly the texts that survive ToWide and back.
+bool IsValidUtf8(const std::string& text);
 
 // UTF-16 exists only at binary boundaries (pack directories, length-prefixed
 // strings of binary files). Characters that are not Unicode scalar values, and

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "Core/Base/Result.h"
 
 namespace data {
 
+class GameDataRecord;
 class GameDataSheet;
 
 // A book of sheets. Sheets handed out are new objects the caller deletes;
@@ -29,5 +31,10 @@ public:
 // that the caller deletes. On failure (missing file, short read, not XML)
 // out is null and the result 1.
 QNResultEnum LoadGameData(const std::wstring& name, GameData*& out);
+
+// The readers' first step: the sheet of that id and a cursor on its first
+// record, both owned by the caller. 1 when the book has no such sheet.
+QNResultEnum OpenSheetRecords(GameData& book, const std::wstring& id, std::unique_ptr<GameDataSheet>& sheet,
+                              std::unique_ptr<GameDataRecord>& records);
 
 }  // namespace data

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "Core/Base/Log.h"
 #include "Core/Base/Stream.h"
 #include "Core/Base/Strings.h"
+#include "Core/Data/GameDataRecord.h"
 #include "Core/Data/GameDataSheetXml.h"
 #include "Core/File/FileManager.h"
 
@@ -18,6 +20,7 @@ namespace {
 
 const char* const kRootTag = "Data";
 const char* const kSheetTag = "DataSheet";
+const char* const kRecordTag = "Element";
 
 }  // namespace
 
@@ -30,14 +33,35 @@ QNResultEnum GameDataXml::Load(const std::wstring& path) {
     if (!info) return QN_FAIL;
     std::unique_ptr<base::Stream> stream(info->Open());
     if (!stream) return QN_FAIL;
-    const uint32_t size = stream->GetSize();
-    std::vector<char> buffer(static_cast<std::size_t>(size) + 1, '\0');
-    if (stream->Read(buffer.data(), size) != size) return QN_FAIL;
-    if (mDocument->Parse(buffer.data(), size) != tinyxml2::XML_SUCCESS) {
+    std::string buffer;
+    if (base::ReadWhole(*stream, buffer) != QN_OK) return QN_FAIL;
+    if (mDocument->Parse(buffer.data(), buffer.size()) != tinyxml2::XML_SUCCESS) {
         mDocument->ClearError();
         return QN_FAIL;
     }
+    DropUnreadableFieldNames(path);
     return QN_OK;
+}
+
+void GameDataXml::DropUnreadableFieldNames(const std::wstring& path) {
+    tinyxml2::XMLElement* root = GetRoot();
+    if (!root) return;
+    for (tinyxml2::XMLElement* sheet = root->FirstChildElement(); sheet; sheet = sheet->NextSiblingElement()) {
+        for (tinyxml2::XMLElement* record = sheet->FirstChildElement(kRecordTag); record;
+             record = record->NextSiblingElement(kRecordTag)) {
+            for (const tinyxml2::XMLAttribute* field = record->FirstAttribute(); field;) {
+                const tinyxml2::XMLAttribute* next = field->Next();
+                if (!base::IsValidUtf8(field->Name())) {
+                    const char* sheetId = sheet->Attribute("id");
+                    QN_LOG(L"Game data %s, sheet %s, line %d: a field name is not UTF-8; the field is left out\n")
+                            .SetStyle(base::LogStyle(L"error")) %
+                        path % base::ToWide(sheetId ? sheetId : "", base::ENCODING_UTF8) % record->GetLineNum();
+                    record->DeleteAttribute(field->Name());
+                }
+                field = next;
+            }
+        }
+    }
 }
 
 QNResultEnum GameDataXml::CopyFrom(GameData& other) {
@@ -116,6 +140,17 @@ QNResultEnum LoadGameData(const std::wstring& name, GameData*& out) {
     std::unique_ptr<GameDataXml> book = std::make_unique<GameDataXml>();
     if (QNResultEnum r = book->Load(path)) return r;
     out = book.release();
+    return QN_OK;
+}
+
+QNResultEnum OpenSheetRecords(GameData& book, const std::wstring& id, std::unique_ptr<GameDataSheet>& sheet,
+                              std::unique_ptr<GameDataRecord>& records) {
+    GameDataSheet* sheetOut = nullptr;
+    if (QNResultEnum r = book.FindSheet(id, sheetOut)) return r;
+    sheet.reset(sheetOut);
+    GameDataRecord* recordsOut = nullptr;
+    if (QNResultEnum r = sheet->CreateRecordCursor(recordsOut)) return r;
+    records.reset(recordsOut);
     return QN_OK;
 }
 

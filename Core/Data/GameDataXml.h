@@ -30,6 +30,9 @@ public:
     tinyxml2::XMLDocument& GetDocument() { return *mDocument; }
 
 private:
+    // A field whose name is not UTF-8 could be listed but never found by a
+    // (wide) name; such fields are removed, each with a log line.
+    void DropUnreadableFieldNames(const std::wstring& path);
     tinyxml2::XMLElement* GetRoot() const;
     tinyxml2::XMLElement* GetSheetElement(int index) const;
 

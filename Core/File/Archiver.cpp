@@ -5,11 +5,20 @@
 #include <set>
 #include <vector>
 
+#include "Core/Base/BufferedStream.h"
 #include "Core/Base/FileStream.h"
 #include "Core/Base/Log.h"
 #include "Core/Base/Strings.h"
 
 namespace file {
+
+namespace {
+
+constexpr uint32_t kDirectoryWindow = 65536;
+// Entries past the end named one by one in the log; the rest are counted.
+constexpr uint32_t kRefusalsNamed = 10;
+
+}  // namespace
 
 const char* const kArchiveTag = "qnpack";
 
@@ -67,43 +76,51 @@ Archiver::Archiver(const std::wstring& prefix, const std::wstring& packPath, Con
 }
 
 void Archiver::ReadDirectory() {
-    FileHandlePosix file;
-    if (file.Open(mPackPath, FileHandlePosix::kRead, FileHandlePosix::kOpenExisting)) {
+    base::FileStream file;
+    if (file.GetHandle().Open(mPackPath, FileHandlePosix::kRead, FileHandlePosix::kOpenExisting)) {
         QN_LOG(L"Pack %s cannot be opened\n").SetStyle(base::LogStyle(L"error")) % mPackPath;
         return;
     }
-    const uint32_t packSize = file.GetSize();
+    // A damaged directory is logged there; the entries read before the
+    // fault are served.
+    static_cast<void>(ReadDirectory(file));
+}
 
-    // The directory is parsed from memory (reading it unit by unit from the
-    // file would be thousands of system calls). Its size is not known before
-    // it is parsed, so a growing prefix of the file is tried.
-    std::vector<uint8_t> bytes;
-    QNResultEnum result = QN_FAIL;
-    for (uint32_t want = std::min<uint32_t>(packSize, 65536);;
-         want = static_cast<uint32_t>(std::min<uint64_t>(packSize, uint64_t(want) * 4))) {
-        const uint32_t have = static_cast<uint32_t>(bytes.size());
-        bytes.resize(want);
-        uint32_t got = 0;
-        // A failed read shows as a short count, which ends the loop below.
-        static_cast<void>(file.Read(bytes.data() + have, want - have, &got));
-        bytes.resize(have + got);
-        base::MemoryStream memory(bytes.data(), static_cast<uint32_t>(bytes.size()));
-        result = mHeader.Read(memory);
-        if (result == QN_OK || bytes.size() >= packSize || got == 0) break;
-    }
-
+QNResultEnum Archiver::ReadDirectory(base::Stream& pack) {
+    // Read through a small window: unit by unit from the file would be
+    // thousands of system calls, and the whole file may be far larger than
+    // its directory.
+    base::BufferedStream window(pack, kDirectoryWindow);
+    const QNResultEnum result = mHeader.Read(window);
     if (result != QN_OK) {
         QN_LOG(L"Pack %s has a damaged directory: %d entries kept\n").SetStyle(base::LogStyle(L"error")) % mPackPath %
             static_cast<uint32_t>(mHeader.entries.size());
     }
-    uint32_t outside = 0;
-    for (const auto& [name, entry] : mHeader.entries) {
-        if (uint64_t(entry.offset) + entry.size > packSize) ++outside;
+
+    // An entry whose contents reach past the pack's end would hand its
+    // readers a size the pack cannot deliver; it is left out, so it is
+    // missing as far as the file manager is concerned.
+    const uint32_t packSize = window.GetSize();
+    uint32_t refused = 0;
+    for (auto it = mHeader.entries.begin(); it != mHeader.entries.end();) {
+        const ArchiveEntry& entry = it->second;
+        if (uint64_t{entry.offset} + entry.size <= packSize) {
+            ++it;
+            continue;
+        }
+        if (refused < kRefusalsNamed) {
+            QN_LOG(L"Pack %s: entry %s claims %u bytes at offset %u, past the pack's end (%u bytes); left out\n")
+                    .SetStyle(base::LogStyle(L"error")) %
+                mPackPath % it->first % entry.size % entry.offset % packSize;
+        }
+        ++refused;
+        it = mHeader.entries.erase(it);
     }
-    if (outside > 0) {
-        QN_LOG(L"Pack %s: %d entries reach past its end and read short\n").SetStyle(base::LogStyle(L"error")) %
-            mPackPath % outside;
+    if (refused > kRefusalsNamed) {
+        QN_LOG(L"Pack %s: %u more entries past its end left out\n").SetStyle(base::LogStyle(L"error")) % mPackPath %
+            (refused - kRefusalsNamed);
     }
+    return result;
 }
 
 base::Stream* Archiver::OpenStream(const std::wstring& path) {

@@ -66,6 +66,13 @@ public:
                         uint32_t* matched) override;
     bool FolderExistsImpl(const std::wstring& path) override;
 
+    // Reads the directory from the pack (the constructor does it with the
+    // pack file) through a bounded window, stopping at the first fault, and
+    // leaves out, logged, every entry whose contents reach past the pack's
+    // end. 1 when the directory is damaged; the entries read before the
+    // fault are kept.
+    QNResultEnum ReadDirectory(base::Stream& pack);
+
     const ArchiveHeader& GetHeader() const { return mHeader; }
 
 private:

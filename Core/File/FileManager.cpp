@@ -32,22 +32,30 @@ std::string LoadTextFile(const std::wstring& path, bool* hasSignature) {
     std::unique_ptr<base::Stream> stream(info->Open());
     if (!stream) return std::string();
 
-    uint32_t n = stream->GetSize();
-    std::vector<char> buffer(static_cast<std::size_t>(n) + 1, '\0');
-    if (n > 2) {
-        if (stream->Read(buffer.data(), 3) != 3) return std::string();
-        if (HasUtf8Signature(std::string(buffer.data(), 3))) {
-            if (hasSignature) *hasSignature = true;
-            n -= 3;
-            if (stream->Read(buffer.data(), n) != n) return std::string();
-        } else if (stream->Read(buffer.data() + 3, n - 3) != n - 3) {
-            return std::string();
-        }
-    } else if (stream->Read(buffer.data(), n) != n) {
-        return std::string();
+    std::string text;
+    if (base::ReadWhole(*stream, text) != QN_OK) return std::string();
+    std::size_t start = 0;
+    if (text.size() > 2 && HasUtf8Signature(text.substr(0, 3))) {
+        if (hasSignature) *hasSignature = true;
+        start = 3;
     }
-    buffer[n] = '\0';
-    return std::string(buffer.data());
+    // The text ends at its first zero byte.
+    return std::string(text.c_str() + start);
+}
+
+QNResultEnum LoadBinaryFile(const std::wstring& path, base::MemoryStream& out) {
+    out.Resize(0, false);
+    std::unique_ptr<FileInfo> info(FileManager::Instance()->GetFileInfo(path));
+    std::unique_ptr<base::Stream> stream(info ? info->Open() : nullptr);
+    if (!stream) return QN_FAIL;
+    const uint32_t size = stream->GetSize();
+    out.Resize(size, false);
+    if (size > 0 && stream->Read(out.GetData(), size) != size) {
+        out.Resize(0, false);
+        return QN_FAIL;
+    }
+    out.Seek(0, 0);
+    return QN_OK;
 }
 
 }  // namespace file

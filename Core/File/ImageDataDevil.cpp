@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "Core/Base/Log.h"
 #include "Core/Base/Stream.h"
 #include "Core/File/BitArray.h"
 
@@ -89,6 +90,81 @@ bool GifBlocksComplete(const std::vector<uint8_t>& bytes) {
     return false;
 }
 
+uint32_t U16BigEndian(const uint8_t* bytes) { return uint32_t(bytes[0]) << 8 | bytes[1]; }
+
+// The size a JPEG declares in its first frame header (SOFn), before any scan.
+bool JpegSize(const std::vector<uint8_t>& bytes, uint32_t& width, uint32_t& height) {
+    const size_t size = bytes.size();
+    if (size < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8) return false;
+    size_t position = 2;
+    while (position + 4 <= size) {
+        if (bytes[position] != 0xFF) return false;
+        const uint8_t marker = bytes[position + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++position;
+            continue;
+        }
+        // Markers without a length: restart markers and a stray start.
+        if ((marker >= 0xD0 && marker <= 0xD8) || marker == 0x01) {
+            position += 2;
+            continue;
+        }
+        const uint32_t length = U16BigEndian(bytes.data() + position + 2);
+        if (length < 2) return false;
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (length < 7 || position + 9 > size) return false;
+            height = U16BigEndian(bytes.data() + position + 5);
+            width = U16BigEndian(bytes.data() + position + 7);
+            return true;
+        }
+        if (marker == 0xDA || marker == 0xD9) return false;  // a scan or the end before any frame
+        position += 2 + size_t(length);
+    }
+    return false;
+}
+
+// The image size a file's header declares; false when the header is not
+// there. The library allocates for this size before it looks at the pixels.
+bool DeclaredSize(ILenum type, const std::vector<uint8_t>& bytes, uint32_t& width, uint32_t& height) {
+    const size_t size = bytes.size();
+    switch (type) {
+    case IL_PNG:  // signature, then IHDR: length, type, width, height
+        if (size < 24 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0) return false;
+        width = U32BigEndian(bytes.data() + 16);
+        height = U32BigEndian(bytes.data() + 20);
+        return true;
+    case IL_GIF:  // the logical screen; every frame lies inside it
+        if (size < 10) return false;
+        width = base::LoadU16(bytes.data() + 6);
+        height = base::LoadU16(bytes.data() + 8);
+        return true;
+    case IL_TGA:
+        if (size < 18) return false;
+        width = base::LoadU16(bytes.data() + 12);
+        height = base::LoadU16(bytes.data() + 14);
+        return true;
+    case IL_BMP: {
+        if (size < 26 || bytes[0] != 'B' || bytes[1] != 'M') return false;
+        if (base::LoadU32(bytes.data() + 14) == 12) {  // the old core header: 16-bit sides
+            width = base::LoadU16(bytes.data() + 18);
+            height = base::LoadU16(bytes.data() + 20);
+            return true;
+        }
+        // Signed sides; a negative height means rows from the top.
+        const int32_t signedWidth = static_cast<int32_t>(base::LoadU32(bytes.data() + 18));
+        const int32_t signedHeight = static_cast<int32_t>(base::LoadU32(bytes.data() + 22));
+        width = signedWidth < 0 ? 0u - static_cast<uint32_t>(signedWidth) : static_cast<uint32_t>(signedWidth);
+        height = signedHeight < 0 ? 0u - static_cast<uint32_t>(signedHeight) : static_cast<uint32_t>(signedHeight);
+        return true;
+    }
+    case IL_JPG:
+        return JpegSize(bytes, width, height);
+    default:
+        return false;
+    }
+}
+
 // One start of the library with one bound image; shut down in every case.
 class DevilSession {
 public:
@@ -117,15 +193,23 @@ QNResultEnum ImageDataDevil::Load(base::Stream* stream, const std::wstring& exte
     Reset();
     mPixels.clear();
     if (!stream) return QN_FAIL;
-    const uint32_t size = stream->GetSize();
+    std::vector<uint8_t> bytes;
+    if (base::ReadWhole(*stream, bytes) != QN_OK) return QN_FAIL;
     // The library reads a lump of size 0 without any bound.
-    if (size == 0) return QN_FAIL;
-    std::vector<uint8_t> bytes(size);
-    if (stream->Read(bytes.data(), size) != size) return QN_FAIL;
+    if (bytes.empty()) return QN_FAIL;
 
     const ILenum type = TypeForExtension(extension);
     if (type == IL_PNG && !PngChunksComplete(bytes)) return QN_FAIL;
     if (type == IL_GIF && !GifBlocksComplete(bytes)) return QN_FAIL;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    if (!DeclaredSize(type, bytes, width, height)) return QN_FAIL;
+    if (width > uint32_t{kMaxSide} || height > uint32_t{kMaxSide}) {
+        QN_LOG(L"Image (%s) declares %u x %u pixels, more than %u per side; not decoded\n")
+                .SetStyle(base::LogStyle(L"error")) %
+            extension % width % height % static_cast<uint32_t>(kMaxSide);
+        return QN_FAIL;
+    }
 
     if (Decode(type, bytes) != QN_OK) {
         Reset();

@@ -1,6 +1,8 @@
 #include "Core/File/Profiles.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "Core/Base/FileStream.h"
@@ -17,6 +19,8 @@ constexpr const char* kRootTag = "Profiles";
 constexpr const char* kProfileTag = "Profile";
 constexpr const char* kNameAttribute = "name";
 constexpr const char* kCurrentAttribute = "currentProfile";
+// Names tried for a damaged file before it is left where it is.
+constexpr uint32_t kSetAsideNames = 1000;
 
 // The exit-time save runs after the log is gone; its failure then goes
 // unreported rather than bringing the log back.
@@ -44,15 +48,24 @@ void Profiles::StartOver() {
     SelectProfile(kPlaceholderName);
 }
 
-void Profiles::SetAside(const std::wstring& path) {
-    const std::wstring bad = path + L".bad";
-    const bool kept = std::rename(ToNativePath(path).c_str(), ToNativePath(bad).c_str()) == 0;
+void Profiles::SetAside(const std::wstring& path, const std::wstring& reason) {
+    // Every damaged file gets its own name: a second one must not replace
+    // the first, which may hold the players the second start lost.
+    std::wstring bad = path + L".bad";
+    for (uint32_t n = 1; std::filesystem::exists(ToNativePath(bad)) && n < kSetAsideNames; ++n) {
+        bad = path + L".bad." + std::to_wstring(n);
+    }
+    const bool kept = !std::filesystem::exists(ToNativePath(bad)) &&
+                      std::rename(ToNativePath(path).c_str(), ToNativePath(bad).c_str()) == 0;
+    // Best effort: should the flush fail, a power cut can at worst bring the
+    // damaged file back under its own name, to be set aside again.
+    if (kept) static_cast<void>(FileHandlePosix::SyncFolder(mContainer->GetPath()));
     if (!CanLog()) return;
     if (kept) {
-        QN_LOG(L"%s cannot be read; kept as %s, profiles start over\n").SetStyle(base::LogStyle(L"error")) % path %
-            bad;
+        QN_LOG(L"%s %s; kept as %s, profiles start over\n").SetStyle(base::LogStyle(L"error")) % path % reason % bad;
     } else {
-        QN_LOG(L"%s cannot be read nor set aside; profiles start over\n").SetStyle(base::LogStyle(L"error")) % path;
+        QN_LOG(L"%s %s and cannot be set aside; profiles start over\n").SetStyle(base::LogStyle(L"error")) % path %
+            reason;
     }
 }
 
@@ -60,6 +73,7 @@ void Profiles::Load() {
     mDocument = std::make_unique<tinyxml2::XMLDocument>();
     mRoot = nullptr;
     mCurrent = nullptr;
+    mSaveBlocked = false;
 
     std::unique_ptr<FileInfo> info(mContainer->GetFileInfo(kFileName));
     if (!info) {
@@ -69,29 +83,41 @@ void Profiles::Load() {
 
     const std::wstring path = mContainer->GetPath() + kFileName;
     std::unique_ptr<base::Stream> stream(info->Open());
-    bool usable = false;
-    if (stream) {
-        const uint32_t size = stream->GetSize();
-        std::vector<char> buffer(static_cast<std::size_t>(size) + 1, '\0');
-        if (stream->Read(buffer.data(), size) == size) {
-            const tinyxml2::XMLError error = mDocument->Parse(buffer.data(), size);
-            if (error == tinyxml2::XML_SUCCESS) {
-                mRoot = mDocument->FirstChildElement(kRootTag);
-                usable = mRoot != nullptr;
-            } else if (CanLog()) {
-                QN_LOG(L"%s: %s\n").SetStyle(base::LogStyle(L"error")) % path %
-                    base::ToWide(mDocument->ErrorStr(), base::ENCODING_UTF8);
-            }
+    std::string text;
+    if (!stream || base::ReadWhole(*stream, text) != QN_OK) {
+        // The file may be good and only out of reach for now (no handles
+        // left, a failing disk, its permissions): it is kept as it is, and
+        // nothing is saved over it this run.
+        if (CanLog()) {
+            QN_LOG(L"%s cannot be %s; kept, and no profile is saved this run\n").SetStyle(base::LogStyle(L"error")) %
+                path % (stream ? L"read" : L"opened");
         }
+        mSaveBlocked = true;
+        StartOver();
+        return;
     }
     stream.reset();
     info.reset();
 
-    if (!usable) {
-        SetAside(path);
+    // Only the root is kept: whatever else the file holds around it (stray
+    // text, other elements) is nothing the store knows, and printed again it
+    // could make a file that no longer loads.
+    tinyxml2::XMLDocument parsed;
+    const tinyxml2::XMLError error = parsed.Parse(text.data(), text.size());
+    const tinyxml2::XMLElement* root = error == tinyxml2::XML_SUCCESS ? parsed.FirstChildElement(kRootTag) : nullptr;
+    if (!root) {
+        const std::wstring reason = error != tinyxml2::XML_SUCCESS
+                                        ? L"does not parse (" +
+                                              base::ToWide(parsed.ErrorStr() ? parsed.ErrorStr() : "",
+                                                           base::ENCODING_UTF8) +
+                                              L")"
+                                        : std::wstring(L"has no Profiles root");
+        SetAside(path, reason);
         StartOver();
         return;
     }
+    mRoot = root->DeepClone(mDocument.get())->ToElement();
+    mDocument->InsertEndChild(mRoot);
 
     const char* current = mRoot->Attribute(kCurrentAttribute);
     if (current && *current) {
@@ -161,7 +187,7 @@ base::FileStream* Profiles::CreateSaveStream(const std::wstring& path) {
 }
 
 QNResultEnum Profiles::Save() {
-    if (!mDocument) return QN_FAIL;
+    if (!mDocument || mSaveBlocked) return QN_FAIL;
     tinyxml2::XMLPrinter printer;  // indented
     mDocument->Print(&printer);
     const uint32_t size = static_cast<uint32_t>(printer.CStrSize() - 1);
@@ -175,7 +201,15 @@ QNResultEnum Profiles::Save() {
     written = written && stream->GetHandle().Sync() == QN_OK;
     written = written && stream->GetHandle().Close() == QN_OK;
     stream.reset();
-    if (written && std::rename(ToNativePath(temporary).c_str(), ToNativePath(path).c_str()) == 0) return QN_OK;
+    if (written && std::rename(ToNativePath(temporary).c_str(), ToNativePath(path).c_str()) == 0) {
+        // The rename itself must reach the disk too, or a power cut could
+        // bring back the old file, or none.
+        if (FileHandlePosix::SyncFolder(mContainer->GetPath()) != QN_OK && CanLog()) {
+            QN_LOG(L"%s saved, but its folder cannot be flushed to the disk\n").SetStyle(base::LogStyle(L"error")) %
+                path;
+        }
+        return QN_OK;
+    }
 
     std::remove(ToNativePath(temporary).c_str());
     if (CanLog()) QN_LOG(L"%s cannot be saved\n").SetStyle(base::LogStyle(L"error")) % path;

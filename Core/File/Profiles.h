@@ -37,8 +37,11 @@ public:
     std::vector<base::SingletoneBase*> GetDependencies() const override;
 
     // Reads "profiles.xml" afresh; always ends with a root and a current
-    // profile. A file that cannot be used is renamed to "profiles.xml.bad"
-    // first, so no later save overwrites it, and the store starts over.
+    // profile, and only the root of the file is kept. A file that was read
+    // whole but does not parse or has no root is renamed first, to
+    // "profiles.xml.bad" or, when that exists, "profiles.xml.bad.1" and so
+    // on, and the store starts over. A file that cannot be opened or read
+    // is left alone, and the store starts over without saving this run.
     void Load();
     // Makes the named profile current, appending it when absent. Loads first
     // when nothing is loaded. Nothing is saved.
@@ -54,7 +57,9 @@ public:
     // remains. Nothing is saved.
     void DeleteProfile(const std::wstring& name);
     // Replaces "profiles.xml" in one step through "profiles.xml.tmp", so an
-    // interrupted save leaves the old file whole. 1, logged, on failure.
+    // interrupted save leaves the old file whole; the file and then its
+    // folder are flushed to the disk. 1, logged, on failure; 1 without a
+    // word when the last load could not read the file.
     QNResultEnum Save();
 
     // A second instance turns this off so it never overwrites the first
@@ -74,13 +79,14 @@ protected:
 
 private:
     void StartOver();
-    void SetAside(const std::wstring& path);
+    void SetAside(const std::wstring& path, const std::wstring& reason);
 
     UserDataFileContainer* mContainer;
     std::unique_ptr<tinyxml2::XMLDocument> mDocument;
     tinyxml2::XMLElement* mRoot = nullptr;
     tinyxml2::XMLElement* mCurrent = nullptr;
     bool mSaveAtExit = true;
+    bool mSaveBlocked = false;
 };
 
 }  // namespace file

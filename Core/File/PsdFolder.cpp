@@ -79,9 +79,8 @@ void PsdFolder::ReadLayers() {
     if (!file) return;
     std::unique_ptr<base::Stream> stream(file->Open());
     if (!stream) return;
-    const uint32_t size = stream->GetSize();
-    std::string text(size, '\0');
-    if (stream->Read(text.data(), size) != size) return;
+    std::string text;
+    if (base::ReadWhole(*stream, text) != QN_OK) return;
 
     tinyxml2::XMLDocument document;
     if (document.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) {

@@ -65,13 +65,12 @@ void Lang::Load(const std::wstring& fileName) {
         LogFailure(fileName, L"cannot be opened");
         return;
     }
-    const uint32_t size = stream->GetSize();
-    std::vector<char> buffer(static_cast<std::size_t>(size) + 1, '\0');
-    if (stream->Read(buffer.data(), size) != size) {
+    std::string buffer;
+    if (base::ReadWhole(*stream, buffer) != QN_OK) {
         LogFailure(fileName, L"read short");
         return;
     }
-    if (mDocument->Parse(buffer.data(), size) != tinyxml2::XML_SUCCESS) {
+    if (mDocument->Parse(buffer.data(), buffer.size()) != tinyxml2::XML_SUCCESS) {
         const char* error = mDocument->ErrorStr();
         LogFailure(fileName, base::ToWide(error ? error : "", base::ENCODING_UTF8));
         mDocument->ClearError();

@@ -38,8 +38,8 @@ QNResultEnum ParticleSystem::LoadFile(const std::string& name, Render* render) {
         LogFailure(path, L"not found");
         return QN_FAIL;
     }
-    std::vector<char> bytes(stream->GetSize());
-    if (stream->Read(bytes.data(), static_cast<uint32_t>(bytes.size())) != bytes.size()) {
+    std::vector<char> bytes;
+    if (base::ReadWhole(*stream, bytes) != QN_OK) {
         LogFailure(path, L"cannot be read");
         return QN_FAIL;
     }

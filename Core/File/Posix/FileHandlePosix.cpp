@@ -134,4 +134,13 @@ QNResultEnum FileHandlePosix::Sync() {
     return QN_FAIL;
 }
 
+QNResultEnum FileHandlePosix::SyncFolder(const std::wstring& path) {
+    const std::string native = ToNativePath(path.empty() ? std::wstring(L".") : path);
+    const int fd = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return QN_FAIL;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced ? QN_OK : QN_FAIL;
+}
+
 }  // namespace file

@@ -35,6 +35,8 @@ public:
     QNResultEnum Close();
     // Forces written data to the disk.
     QNResultEnum Sync();
+    // Forces a folder's entries (a file renamed into it) to the disk.
+    static QNResultEnum SyncFolder(const std::wstring& path);
 
     bool IsOpen() const { return mFd >= 0; }
     const std::wstring& GetPath() const { return mPath; }

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "Core/Base/BufferedStream.h"
 #include "Core/Base/FileStream.h"
+#include "support/CountingStream.h"
 #include "support/StreamText.h"
 #include "support/TempFolder.h"
 
@@ -236,4 +238,59 @@ TEST(FileStream, CreatorOpensExistingFilesAndReportsMissingOnes) {
     EXPECT_EQ(ReadAll(*frame), "ell");
     base::FrameStreamCreator empty(nullptr, false, 0, 0);
     EXPECT_EQ(empty.Create(none), QN_FAIL);
+}
+
+TEST(Stream, ReadWholeFollowsTheBytesThatArriveNotTheClaimedSize) {
+    const std::string text(3000000, 'x');  // three steps of 1 MiB
+    struct Case {
+        const char* title;
+        std::string bytes;
+        uint32_t claimed;
+        int startAt;
+        QNResultEnum result;
+        size_t got;
+    };
+    const std::vector<Case> cases = {
+        {"holds what it claims", text, 0, 0, QN_OK, text.size()},
+        {"from the position on", "abcdef", 0, 2, QN_OK, 4},
+        {"empty", "", 0, 0, QN_OK, 0},
+        {"claims one byte more", "abc", 4, 0, QN_FAIL, 3},
+        {"claims 0xF0000000 bytes, holds 192", std::string(192, '<'), 0xF0000000u, 0, QN_FAIL, 192},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        support::CountingStream stream(c.bytes, c.claimed);
+        stream.Seek(c.startAt, 0);
+        std::string out;
+        EXPECT_EQ(base::ReadWhole(stream, out), c.result);
+        EXPECT_EQ(out, c.bytes.substr(static_cast<size_t>(c.startAt), c.got));
+        EXPECT_LE(stream.largestRequest, base::Stream::kCopyChunk);
+    }
+}
+
+TEST(BufferedStream, ReadsLikeItsInnerStreamThroughAFixedWindow) {
+    std::string bytes(1000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
+    support::CountingStream inner(bytes, 0);
+    base::BufferedStream buffered(inner, 64);
+
+    std::string out;
+    // Reads smaller and larger than the window, a seek back and one forward.
+    for (uint32_t count : {1u, 3u, 100u, 17u}) {
+        std::string part(count, '\0');
+        ASSERT_EQ(buffered.Read(part.data(), count), count);
+        out += part;
+    }
+    EXPECT_EQ(out, bytes.substr(0, out.size()));
+    EXPECT_EQ(buffered.Seek(10, 0), 10u);
+    char byte = 0;
+    ASSERT_EQ(buffered.Read(&byte, 1), 1u);
+    EXPECT_EQ(byte, bytes[10]);
+    EXPECT_EQ(buffered.Seek(900, 1), 911u);
+    std::string tail(200, '\0');
+    EXPECT_EQ(buffered.Read(tail.data(), 200), 89u);
+    EXPECT_EQ(tail.substr(0, 89), bytes.substr(911));
+    EXPECT_TRUE(buffered.IsEof());
+    EXPECT_EQ(buffered.Write("x", 1), 0u);
+    EXPECT_LE(inner.largestRequest, 64u);
 }

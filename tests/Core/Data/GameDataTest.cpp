@@ -15,6 +15,7 @@
 #include "Core/Data/GameDataXml.h"
 #include "Core/File/FileManager.h"
 #include "support/CommaLocale.h"
+#include "support/RecordingLogOutput.h"
 #include "support/ScopedCurrentFolder.h"
 #include "support/TempFolder.h"
 
@@ -389,4 +390,33 @@ TEST_F(GameDataTest, FloatsIgnoreADecimalCommaLocale) {
     locale.reset();
     EXPECT_EQ(time, 0.5f);
     EXPECT_EQ(up1, 2.5f);
+}
+
+// A field is listed only when a look-up by its listed name finds it: names
+// that are not UTF-8 are dropped at load, each with a log line.
+TEST_F(GameDataTest, FieldNamesThatAreNotUtf8AreLeftOutAndLogged) {
+    auto logged = support::SharedMainLogTexts();
+    logged->clear();
+    support::WriteFileBytes(folder.Path() + "data/names.xml",
+                            "<Data><DataSheet id=\"s\">\n"
+                            "<Element a=\"1\" b\xFF=\"2\" \xC3\xA9t\xC3\xA9=\"3\" \xED\xA0\x80=\"4\" \xC0\xAF=\"5\" z=\"6\"/>\n"
+                            "</DataSheet></Data>");
+    data::GameData* loaded = nullptr;
+    ASSERT_EQ(data::LoadGameData(L"names", loaded), QN_OK);
+    std::unique_ptr<data::GameData> book = Own(loaded);
+    data::GameDataSheet* found = nullptr;
+    ASSERT_EQ(book->FindSheet(L"s", found), QN_OK);
+    std::unique_ptr<data::GameDataSheet> sheet = Own(found);
+    data::GameDataRecord* cursor = nullptr;
+    ASSERT_EQ(sheet->CreateRecordCursor(cursor), QN_OK);
+    std::unique_ptr<data::GameDataRecord> record(cursor);
+
+    // A stray byte, a surrogate and an overlong "/" are not UTF-8.
+    const std::vector<std::wstring> names = FieldNames(*record);
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"a", L"\u00E9t\u00E9", L"z"}));
+    for (const std::wstring& name : names) EXPECT_TRUE(record->HasField(name));
+    EXPECT_EQ(record->GetInt(L"\u00E9t\u00E9", 0, nullptr), 3);
+
+    ASSERT_EQ(logged->size(), 3u);
+    EXPECT_NE(logged->front().find(L"data/names.xml, sheet s, line 2"), std::wstring::npos) << logged->front();
 }

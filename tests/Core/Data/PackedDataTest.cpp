@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <map>
@@ -13,6 +14,8 @@
 #include "Core/File/Archiver.h"
 #include "Core/File/FileManager.h"
 #include "Core/Lang/Lang.h"
+#include "support/PackBytes.h"
+#include "support/RecordingLogOutput.h"
 #include "support/ScopedCurrentFolder.h"
 #include "support/TempFolder.h"
 
@@ -104,5 +107,63 @@ TEST(PackedData, LanguageAndSheetsComeFromTheMountedPackAndShortEntriesFail) {
     EXPECT_EQ(result, QN_FAIL);
 
     manager->mounts.clear();
+    table->Unload();
+}
+
+namespace {
+
+// The process's peak resident memory so far, in KiB.
+long PeakMemoryKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPlainBuild = false;  // the sanitizer's shadow memory hides what is measured
+#else
+constexpr bool kPlainBuild = true;
+#endif
+
+}  // namespace
+
+// The pack of the outside check: a 192-byte "data.dat" whose entries each
+// declare 0xF0000000 bytes made every whole-file loader allocate 4 GB. Now
+// every load fails at once, the pack's log line names each entry, and the
+// peak memory of the process stays where it was.
+TEST(PackedData, APackOfHugeClaimsFailsEveryLoaderWithoutMemory) {
+    support::TempFolder folder;
+    support::ScopedCurrentFolder cwd(folder.Path());
+    auto logged = support::SharedMainLogTexts();
+    logged->clear();
+    const std::vector<std::u16string> names = {u"en_lang.xml", u"font/24.fnt", u"levels.xml"};
+    std::string pack = support::U32(6) + "qnpack" + support::U32(static_cast<uint32_t>(names.size()));
+    for (const std::u16string& name : names) {
+        pack += support::Name16(name) + support::U32(0xF0000000u) + support::U32(120) + std::string(1, '\0') +
+                support::U32(0);
+    }
+    pack.resize(192, '<');
+    support::WriteFileBytes(folder.Path() + "data.dat", pack);
+    file::FileManager::Instance()->mounts[L"data/"] = L"data.dat";
+
+    const long before = PeakMemoryKiB();
+    lang::Lang* table = lang::Lang::Instance();
+    table->Load(L"data/en_lang.xml");
+    EXPECT_EQ(lang::GetString(L"Window", L"Caption"), L"???");
+    QNResultEnum result = QN_OK;
+    ReadMoves(L"levels", result);
+    EXPECT_EQ(result, QN_FAIL);
+    EXPECT_EQ(file::LoadTextFile(L"data/font/24.fnt"), "");
+    if (kPlainBuild) {
+        EXPECT_LT(PeakMemoryKiB() - before, 8 * 1024);
+    }
+
+    for (const std::u16string& name : names) {
+        const std::wstring entry = L"entry " + std::wstring(name.begin(), name.end()) + L" claims 4026531840 bytes";
+        bool named = false;
+        for (const std::wstring& text : *logged) named = named || text.find(entry) != std::wstring::npos;
+        EXPECT_TRUE(named) << std::string(name.begin(), name.end());
+    }
+    file::FileManager::Instance()->mounts.clear();
     table->Unload();
 }

@@ -7,7 +7,9 @@
 #include "Core/Base/FileStream.h"
 #include "Core/Base/Stream.h"
 #include "Core/File/FileManager.h"
+#include "support/CountingStream.h"
 #include "support/PackBytes.h"
+#include "support/RecordingLogOutput.h"
 #include "support/ScopedCurrentFolder.h"
 #include "support/StreamText.h"
 #include "support/TempFolder.h"
@@ -84,8 +86,11 @@ TEST(ArchiveHeader, ReportsAShortWrite) {
 }
 
 TEST_F(ArchiverTest, DamagedDirectoriesKeepWhatWasReadAndNeverAllocateHugely) {
-    const std::string good = PackBytes({{u"a", "A"}, {u"b", "B"}, {u"c", "C"}});
-    const std::string entry = support::Name16(u"a") + U32(1) + U32(0) + std::string(1, '\0') + U32(0);
+    // Entries whose one byte is the pack's first, so they lie inside any pack.
+    const auto entryNamed = [](const std::u16string& name) {
+        return support::Name16(name) + U32(1) + U32(0) + std::string(1, '\0') + U32(0);
+    };
+    const std::string entry = entryNamed(u"a");
     struct Case {
         const char* title;
         std::string bytes;
@@ -95,7 +100,8 @@ TEST_F(ArchiverTest, DamagedDirectoriesKeepWhatWasReadAndNeverAllocateHugely) {
         {"wrong tag", U32(6) + "qnpacx" + U32(0), {}},
         {"tag length 7", U32(7) + "qnpack!" + U32(0), {}},
         {"empty file", "", {}},
-        {"truncated after two entries", good.substr(0, 14 + 2 * (4 + 2 + 13) + 5), {L"a", L"b"}},
+        {"truncated after two entries", U32(6) + "qnpack" + U32(3) + entry + entryNamed(u"b") + U32(1) + "\x63",
+         {L"a", L"b"}},
         {"duplicate name keeps the first", U32(6) + "qnpack" + U32(2) + entry +
                                                support::Name16(u"a") + U32(2) + U32(0) + std::string(1, '\0') + U32(0),
          {L"a"}},
@@ -116,7 +122,7 @@ TEST_F(ArchiverTest, DamagedDirectoriesKeepWhatWasReadAndNeverAllocateHugely) {
     EXPECT_EQ(duplicate.GetHeader().entries.at(L"a").size, 1u);
 }
 
-TEST_F(ArchiverTest, ServesEntriesAndReadsShortPastTheEnd) {
+TEST_F(ArchiverTest, ServesEntriesAndLeavesOutThosePastTheEnd) {
     std::string bytes = PackBytes({{u"fonts/24.fnt", "font"}, {u"x", "0123456789"}});
     bytes.resize(bytes.size() - 4);  // the last entry now reaches past the end
     auto archiver = Open(bytes);
@@ -124,9 +130,9 @@ TEST_F(ArchiverTest, ServesEntriesAndReadsShortPastTheEnd) {
     std::unique_ptr<base::Stream> font(archiver->OpenStream(L"fonts/24.fnt"));
     ASSERT_TRUE(font);
     EXPECT_EQ(ReadAll(font.get()), "font");
-    std::unique_ptr<base::Stream> x(archiver->OpenStream(L"x"));
-    ASSERT_TRUE(x);
-    EXPECT_EQ(ReadAll(x.get()), "012345");
+    EXPECT_EQ(archiver->OpenStream(L"x"), nullptr);
+    EXPECT_EQ(archiver->CreateStreamCreator(L"x"), nullptr);
+    EXPECT_FALSE(archiver->FileExistsImpl(L"x", nullptr, 0, nullptr));
     EXPECT_EQ(archiver->OpenStream(L"Fonts/24.fnt"), nullptr);
 
     std::unique_ptr<base::StreamCreator> creator(archiver->CreateStreamCreator(L"fonts/24.fnt"));
@@ -182,4 +188,99 @@ TEST_F(ArchiverTest, ListsFilesAndFoldersFromTheDirectory) {
     EXPECT_TRUE(archiver->FileExistsImpl(L"top.xml", exts, 2, &index));
     EXPECT_EQ(index, 1u);
     EXPECT_FALSE(archiver->FileExistsImpl(L"fonts", nullptr, 0, nullptr));
+}
+
+namespace {
+
+bool Logged(const std::vector<std::wstring>& texts, const std::wstring& part) {
+    for (const std::wstring& text : texts) {
+        if (text.find(part) != std::wstring::npos) return true;
+    }
+    return false;
+}
+
+// A directory entry with the given size and offset.
+std::string Entry(const std::u16string& name, uint32_t size, uint32_t offset) {
+    return support::Name16(name) + U32(size) + U32(offset) + std::string(1, '\0') + U32(0);
+}
+
+}  // namespace
+
+TEST_F(ArchiverTest, EntriesReachingPastThePackAreLeftOutAndNamedInTheLog) {
+    auto logged = support::SharedMainLogTexts();
+    // The directory of one entry named "e" is 33 bytes; 7 bytes of contents
+    // follow, so the pack is 40 bytes long.
+    struct Case {
+        const char* title;
+        uint32_t size, offset;
+        bool served;
+    };
+    const Case cases[] = {
+        {"ends at the pack's end", 7, 33, true},
+        {"empty, at the pack's end", 0, 40, true},
+        {"one byte too long", 8, 33, false},
+        {"starts past the end", 1, 40, false},
+        {"claims 0xF0000000 bytes", 0xF0000000u, 33, false},
+        {"offset and size wrap around 32 bits", 0x20, 0xFFFFFFF0u, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        logged->clear();
+        auto archiver = Open(U32(6) + "qnpack" + U32(1) + Entry(u"e", c.size, c.offset) + "content");
+        std::unique_ptr<base::Stream> stream(archiver->OpenStream(L"e"));
+        EXPECT_EQ(stream != nullptr, c.served);
+        if (stream) {
+            EXPECT_EQ(ReadAll(stream.get()), std::string("content").substr(c.offset - 33, c.size));
+        }
+        EXPECT_EQ(Logged(*logged, L"entry e claims"), !c.served);
+    }
+}
+
+// The pack of the outside check: a 192-byte "data.dat" whose entries each
+// declare 0xF0000000 bytes. Every loader fails at once with the entry named
+// in the log, and nothing near the declared size is ever allocated.
+TEST_F(ArchiverTest, APackOfHugeClaimsCostsNoMemory) {
+    auto logged = support::SharedMainLogTexts();
+    logged->clear();
+    const std::vector<std::u16string> names = {u"en_lang.xml", u"font/24.fnt", u"levels.xml", u"fx/fx2.ptc"};
+    std::string pack = U32(6) + "qnpack" + U32(static_cast<uint32_t>(names.size()));
+    for (const std::u16string& name : names) pack += Entry(name, 0xF0000000u, 100);
+    pack.resize(192, '<');
+    auto archiver = Open(pack);
+
+    for (const std::u16string& name : names) {
+        const std::wstring wide(name.begin(), name.end());
+        SCOPED_TRACE(std::string(name.begin(), name.end()));
+        EXPECT_EQ(archiver->OpenStream(wide), nullptr);
+        EXPECT_TRUE(Logged(*logged, L"entry " + wide + L" claims 4026531840 bytes"));
+    }
+    EXPECT_TRUE(archiver->GetHeader().entries.empty());
+}
+
+// A damaged pack of 300 MiB: the directory is read through a small window
+// and the read stops at the first fault that no further byte can cure.
+TEST_F(ArchiverTest, TheDirectoryOfAHugeDamagedPackIsReadThroughASmallWindow) {
+    constexpr uint32_t kPackSize = 300u << 20;
+    const std::string tag = U32(6) + "qnpack";
+    struct Case {
+        const char* title;
+        std::string start;  // then noise up to the pack size
+        size_t entries;
+    };
+    const std::vector<Case> cases = {
+        {"noise from the first byte", "", 0},
+        {"a wrong tag", U32(6) + "qnpacx", 0},
+        {"more entries than the pack can hold", tag + U32(0xFFFFFFFFu) + Entry(u"a", 1, 0), 1},
+        {"a name longer than the pack", tag + U32(3) + Entry(u"a", 1, 0) + U32(0xFFFFFFF0u), 1},
+        {"two good entries, then noise", tag + U32(1000) + Entry(u"a", 1, 0) + Entry(u"b", 1, 0), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        support::CountingStream pack(c.start, kPackSize, support::CountingStream::Tail::Noise);
+        file::Archiver archiver(L"data/", L"missing.dat", nullptr);
+        EXPECT_EQ(archiver.ReadDirectory(pack), QN_FAIL);
+        EXPECT_LE(archiver.GetHeader().entries.size(), c.entries);
+        EXPECT_LE(pack.largestRequest, 65536u);
+        EXPECT_LE(pack.bytesRead, 2u * 65536u);
+    }
 }

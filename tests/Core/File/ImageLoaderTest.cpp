@@ -13,8 +13,10 @@
 #include "Core/File/ImageDataDevil.h"
 #include "Core/File/ImageDataRaw.h"
 #include "Core/File/ImageInfo.h"
+#include "support/CountingStream.h"
 #include "support/ImageFiles.h"
 #include "support/PackBytes.h"
+#include "support/RecordingLogOutput.h"
 
 namespace {
 
@@ -576,4 +578,76 @@ TEST(BitArrayTest, ResizeKeepsOnlyTheRequestedBitsAndClearsTheRest) {
     EXPECT_TRUE(bits.IsEmpty());
     bits.Resize(3, true);
     EXPECT_FALSE(bits.Get(2));
+}
+
+namespace {
+
+// The bytes with a big-endian (be) or little-endian 16- or 32-bit value
+// written at the offset.
+std::string Patched(std::string bytes, size_t at, uint32_t value, int width, bool bigEndian) {
+    for (int i = 0; i < width; ++i) {
+        const int shift = 8 * (bigEndian ? width - 1 - i : i);
+        bytes[at + size_t(i)] = static_cast<char>((value >> shift) & 0xFF);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+// The library allocates for the size a header declares before it looks at
+// the pixels (a 75-byte TGA claiming 65531 x 65532 made it ask for 4 GiB), so
+// every format's header is read first and sides above 16384 are refused.
+TEST(ImageLoaderTest, DevilRefusesDeclaredSidesAboveTheLimitBeforeDecoding) {
+    auto logged = support::SharedMainLogTexts();
+    const std::vector<uint32_t> four(4, 0xFF808080u);
+    const std::string png = support::PngBytes(2, 2, four);
+    const std::string bmp = support::BmpBytes(2, 2, four);
+    const std::string gif = support::GifBytes(2, 2, {0xFF0000}, {0, 0, 0, 0}, -1);
+    const std::string jpg = support::JpegGreyBytes(100);
+    const size_t sof = jpg.find("\xFF\xC0");
+    ASSERT_NE(sof, std::string::npos);
+    const std::string giantTga = support::U16(0) + std::string(1, '\2') + std::string(9, '\0') +
+                                 support::U16(65531) + support::U16(65532) + "\x20\x28" + std::string(57, '\x7F');
+    ASSERT_EQ(giantTga.size(), 75u);
+
+    struct Case {
+        const char* title;
+        std::string bytes;
+        std::wstring extension;
+        std::wstring declared;
+    };
+    const std::vector<Case> cases = {
+        {"TGA of 75 bytes claiming 65531 x 65532", giantTga, L".tga", L"65531 x 65532"},
+        {"PNG 16385 wide", Patched(png, 16, 16385, 4, true), L".png", L"16385 x 2"},
+        {"PNG 2^31 high", Patched(png, 20, 0x80000000u, 4, true), L".png", L"2 x 2147483648"},
+        {"BMP 16385 wide", Patched(bmp, 18, 16385, 4, false), L".bmp", L"16385 x 2"},
+        {"BMP 16385 high, rows from the top", Patched(bmp, 22, 0u - 16385u, 4, false), L".bmp", L"2 x 16385"},
+        {"GIF screen 16385 wide", Patched(gif, 6, 16385, 2, false), L".gif", L"16385 x 2"},
+        {"JPEG frame 16385 high", Patched(jpg, sof + 5, 16385, 2, true), L".jpg", L"8 x 16385"},
+        {"JPEG frame 65535 wide", Patched(jpg, sof + 7, 65535, 2, true), L".jpg", L"65535 x 8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        logged->clear();
+        base::MemoryStream stream(c.bytes.data(), static_cast<uint32_t>(c.bytes.size()));
+        render::ImageDataDevil devil;
+        EXPECT_EQ(devil.Load(&stream, c.extension), QN_FAIL);
+        EXPECT_EQ(devil.GetWidth(), 0);
+        ASSERT_EQ(logged->size(), 1u);
+        EXPECT_NE(logged->front().find(L"declares " + c.declared + L" pixels"), std::wstring::npos) << logged->front();
+    }
+
+    // The limit itself is decoded.
+    const std::optional<Decoded> wide = Decode(support::PngBytes(16384, 1, std::vector<uint32_t>(16384, 0xFF000000u)),
+                                               L".png");
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(wide->width, 16384);
+}
+
+TEST(ImageLoaderTest, DevilReadsAStreamThatClaimsMoreThanItHoldsInBoundedSteps) {
+    const std::string png = support::PngBytes(2, 2, std::vector<uint32_t>(4, 0xFF808080u));
+    support::CountingStream stream(png, 0xF0000000u);
+    render::ImageDataDevil devil;
+    EXPECT_EQ(devil.Load(&stream, L".png"), QN_FAIL);
+    EXPECT_LE(stream.largestRequest, base::Stream::kCopyChunk);
 }

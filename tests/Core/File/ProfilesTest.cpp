@@ -10,6 +10,7 @@
 #include "Core/Base/Log.h"
 #include "Core/Base/Strings.h"
 #include "Core/File/UserDataFileContainer.h"
+#include "support/CountingStream.h"
 #include "support/RecordingLogOutput.h"
 #include "support/TempFolder.h"
 
@@ -248,6 +249,16 @@ TEST(ProfilesDamagedFile, LoadEndsWithAUsableStoreAndKeepsAnUnreadableFileAside)
          "<Profiles><Profile/><Profile name=\"Bob\"/></Profiles>", false, {L"Bob"}, L"Bob"},
         {"currentProfile naming no profile", "<Profiles currentProfile=\"Zed\"><Profile name=\"Ann\"/></Profiles>",
          false, {L"Ann", L"Zed"}, L"Zed"},
+        {"stray text after the root", std::string(kThreePlayers) + "stray text\n", true, {kPlaceholder},
+         kPlaceholder},
+        {"stray text before the root", "stray<Profiles currentProfile=\"Ann\"><Profile name=\"Ann\"/></Profiles>",
+         false, {L"Ann"}, L"Ann"},
+        {"a second element after the root", std::string(kThreePlayers) + "<Other/>\n", false,
+         {L"Ann", L"Bob", L"Cid"}, L"Bob"},
+        {"another element before the root", "<Other/><Profiles currentProfile=\"Ann\"><Profile name=\"Ann\"/></Profiles>",
+         false, {L"Ann"}, L"Ann"},
+        {"a name that is not UTF-8", "<Profiles currentProfile=\"A\xFFn\"><Profile name=\"A\xFFn\"/></Profiles>",
+         false, {L"A\uFFFDn"}, L"A\uFFFDn"},
     };
 
     for (const Case& c : cases) {
@@ -267,6 +278,18 @@ TEST(ProfilesDamagedFile, LoadEndsWithAUsableStoreAndKeepsAnUnreadableFileAside)
         EXPECT_EQ(std::filesystem::exists(path + ".bad"), c.setAside);
         if (c.setAside) {
             EXPECT_EQ(support::ReadFileBytes(path + ".bad"), c.content);
+        }
+
+        // What the store saves loads back usable, with the same players and
+        // current player, and is never set aside itself.
+        ASSERT_EQ(profiles.Save(), QN_OK);
+        {
+            Store<> again(folder.WPath());
+            again.profiles->SetSaveAtExit(false);
+            again.profiles->Load();
+            EXPECT_EQ(again.profiles->GetProfileNames(), c.names);
+            EXPECT_EQ(again.profiles->GetCurrentProfileName(), c.current);
+            EXPECT_FALSE(std::filesystem::exists(path + (c.setAside ? ".bad.1" : ".bad")));
         }
 
         // The store stays usable and saving never touches the bad file.
@@ -379,4 +402,68 @@ TEST(ProfilesSave, FailedSaveLeavesTheOldFileByteIdenticalAndIsReported) {
         EXPECT_EQ(saved.names, (std::vector<std::wstring>{L"Ann", L"Bob", L"Cid", L"Dee"}));
         EXPECT_EQ(CurrentOf(saved), L"Dee");
     }
+}
+
+namespace {
+
+// A per-user folder whose "profiles.xml" exists but is out of reach: it
+// cannot be opened (no handles left, no permission) or fails midway (a
+// failing disk).
+class UnreachableContainer : public file::UserDataFileContainer {
+public:
+    using file::UserDataFileContainer::UserDataFileContainer;
+    enum class Fault { Open, Read };
+    Fault fault = Fault::Open;
+
+    base::Stream* OpenStream(const std::wstring& path) override {
+        std::unique_ptr<base::Stream> real(file::UserDataFileContainer::OpenStream(path));
+        if (fault == Fault::Open || !real) return nullptr;
+        const std::string bytes = support::ReadFileBytes(base::ToNarrow(GetPath() + path, base::ENCODING_UTF8));
+        return new support::CountingStream(bytes.substr(0, 10), static_cast<uint32_t>(bytes.size()));
+    }
+};
+
+}  // namespace
+
+TEST(ProfilesUnreachableFile, IsKeptAsItIsAndNothingIsSavedThisRun) {
+    auto logged = support::SharedMainLogTexts();
+    for (UnreachableContainer::Fault fault : {UnreachableContainer::Fault::Open, UnreachableContainer::Fault::Read}) {
+        SCOPED_TRACE(fault == UnreachableContainer::Fault::Open ? "cannot be opened" : "fails while read");
+        logged->clear();
+        support::TempFolder folder;
+        const std::string path = folder.Path() + "profiles.xml";
+        support::WriteFileBytes(path, kThreePlayers);
+        {
+            base::SingletoneRegistry registry;
+            auto* container = new UnreachableContainer(registry);
+            container->fault = fault;
+            ASSERT_EQ(container->SetRootPath(folder.WPath()), QN_OK);
+            auto* profiles = new file::Profiles(registry, *container);
+
+            profiles->Load();
+            ASSERT_NE(profiles->GetCurrentProfile(), nullptr) << "the store stays usable";
+            EXPECT_EQ(profiles->GetCurrentProfileName(), kPlaceholder);
+            ASSERT_FALSE(logged->empty());
+            EXPECT_NE(logged->back().find(folder.WPath() + L"profiles.xml"), std::wstring::npos);
+
+            profiles->SelectProfile(L"Dee");
+            EXPECT_EQ(profiles->Save(), QN_FAIL);
+            registry.DestroySingletons();  // the exit save
+        }
+        EXPECT_EQ(support::ReadFileBytes(path), kThreePlayers);
+        EXPECT_FALSE(std::filesystem::exists(path + ".bad"));
+        EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    }
+}
+
+TEST_F(ProfilesTest, EachDamagedFileIsSetAsideUnderItsOwnName) {
+    const std::vector<std::string> damaged = {"first <damaged", "second <damaged", "third <damaged"};
+    for (const std::string& content : damaged) {
+        WriteProfiles(content);
+        profiles.Load();
+        EXPECT_FALSE(Exists("profiles.xml"));
+    }
+    EXPECT_EQ(support::ReadFileBytes(PathOf("profiles.xml.bad")), damaged[0]);
+    EXPECT_EQ(support::ReadFileBytes(PathOf("profiles.xml.bad.1")), damaged[1]);
+    EXPECT_EQ(support::ReadFileBytes(PathOf("profiles.xml.bad.2")), damaged[2]);
 }

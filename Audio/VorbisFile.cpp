@@ -1,0 +1,101 @@
+#include "Audio/VorbisFile.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
+namespace audio {
+
+namespace {
+
+// Damage libvorbisfile can step over (a hole in the data) is skipped, but
+// only so often in one read.
+constexpr int kMaxHolesPerRead = 64;
+constexpr int kMaxChannels = 8;
+
+}  // namespace
+
+std::unique_ptr<VorbisFile> VorbisFile::Open(const FileProcs& procs, void* user) {
+    if (!procs.read || !procs.seek || !procs.length) return nullptr;
+    std::unique_ptr<VorbisFile> file(new VorbisFile());
+    file->mReader = Reader{procs, user, 0};
+    if (!procs.seek(0, user)) return nullptr;
+    const ov_callbacks callbacks{&VorbisFile::ReadProc, &VorbisFile::SeekProc, nullptr, &VorbisFile::TellProc};
+    if (ov_open_callbacks(&file->mReader, &file->mFile, nullptr, 0, callbacks) != 0) return nullptr;
+    file->mOpen = true;
+    const vorbis_info* info = ov_info(&file->mFile, -1);
+    if (!info || info->channels < 1 || info->channels > kMaxChannels || info->rate <= 0 ||
+        info->rate > std::numeric_limits<int>::max())
+        return nullptr;
+    file->mChannels = info->channels;
+    file->mRate = static_cast<int>(info->rate);
+    return file;
+}
+
+VorbisFile::~VorbisFile() {
+    if (mOpen) ov_clear(&mFile);
+}
+
+uint32_t VorbisFile::Read(float* out, uint32_t frames) {
+    uint32_t done = 0;
+    int holes = 0;
+    while (done < frames) {
+        float** planes = nullptr;
+        int section = 0;
+        const int want = static_cast<int>(std::min<uint32_t>(frames - done, 4096));
+        const long got = ov_read_float(&mFile, &planes, want, &section);
+        if (got == OV_HOLE && ++holes <= kMaxHolesPerRead) continue;
+        if (got <= 0) break;
+        const vorbis_info* info = ov_info(&mFile, section);
+        if (!info || info->channels != mChannels || info->rate != mRate) break;
+        const uint32_t count = static_cast<uint32_t>(got);
+        for (uint32_t i = 0; i < count; ++i)
+            for (int c = 0; c < mChannels; ++c)
+                out[(done + i) * static_cast<uint32_t>(mChannels) + static_cast<uint32_t>(c)] = planes[c][i];
+        done += count;
+    }
+    return done;
+}
+
+bool VorbisFile::Rewind() { return ov_pcm_seek(&mFile, 0) == 0; }
+
+size_t VorbisFile::ReadProc(void* buffer, size_t size, size_t count, void* source) {
+    Reader& reader = *static_cast<Reader*>(source);
+    if (size == 0 || count == 0) return 0;
+    const size_t wanted = size * count;
+    size_t total = 0;
+    auto* bytes = static_cast<uint8_t*>(buffer);
+    while (total < wanted) {
+        const uint32_t piece = static_cast<uint32_t>(std::min<size_t>(wanted - total, 1u << 20));
+        const uint32_t got = reader.procs.read(bytes + total, piece, reader.user);
+        if (got == 0) break;
+        total += std::min<size_t>(got, piece);
+        reader.position += std::min<size_t>(got, piece);
+        if (got < piece) break;
+    }
+    return total / size;
+}
+
+int VorbisFile::SeekProc(void* source, ogg_int64_t offset, int whence) {
+    Reader& reader = *static_cast<Reader*>(source);
+    int64_t base = 0;
+    if (whence == SEEK_CUR)
+        base = static_cast<int64_t>(reader.position);
+    else if (whence == SEEK_END)
+        base = static_cast<int64_t>(reader.procs.length(reader.user));
+    else if (whence != SEEK_SET)
+        return -1;
+    const int64_t target = base + offset;
+    const int64_t length = static_cast<int64_t>(reader.procs.length(reader.user));
+    if (target < 0 || target > length) return -1;
+    if (!reader.procs.seek(static_cast<uint64_t>(target), reader.user)) return -1;
+    reader.position = static_cast<uint64_t>(target);
+    return 0;
+}
+
+long VorbisFile::TellProc(void* source) {
+    const Reader& reader = *static_cast<const Reader*>(source);
+    return static_cast<long>(reader.position);
+}
+
+}  // namespace audio

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <vorbis/vorbisfile.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "Audio/Audio.h"
+
+namespace audio {
+
+// An OGG Vorbis file read through file procs. libvorbisfile also needs tell
+// and seek with an origin: the reader keeps its own position, and the end is
+// found through the length proc.
+class VorbisFile {
+public:
+    // Null when the data is no OGG Vorbis file. The procs are not closed.
+    static std::unique_ptr<VorbisFile> Open(const FileProcs& procs, void* user);
+    ~VorbisFile();
+    VorbisFile(const VorbisFile&) = delete;
+    VorbisFile& operator=(const VorbisFile&) = delete;
+
+    int GetChannels() const { return mChannels; }
+    int GetRate() const { return mRate; }
+
+    // Decodes up to frames interleaved float frames into out (channels x
+    // frames values). 0 at the end of the file, or when a chained section
+    // changes the format (which ends the file for us), or on damage that
+    // cannot be skipped.
+    uint32_t Read(float* out, uint32_t frames);
+    // Back to the first frame.
+    bool Rewind();
+
+private:
+    struct Reader {
+        FileProcs procs;
+        void* user;
+        uint64_t position;
+    };
+
+    VorbisFile() = default;
+
+    static size_t ReadProc(void* buffer, size_t size, size_t count, void* source);
+    static int SeekProc(void* source, ogg_int64_t offset, int whence);
+    static long TellProc(void* source);
+
+    OggVorbis_File mFile{};
+    Reader mReader{};
+    bool mOpen = false;
+    int mChannels = 0;
+    int mRate = 0;
+};
+
+}  // namespace audio

@@ -1,0 +1,55 @@
+#include "Core/Resource/ResourceSound.h"
+
+#include <memory>
+#include <vector>
+
+#include "Core/Base/Log.h"
+#include "Core/Base/Stream.h"
+#include "Core/File/FileManager.h"
+#include "Core/Resource/ResourceManager.h"
+
+namespace resource {
+
+namespace {
+
+const wchar_t* const kSoundExtensions[] = {L"", L".ogg", L".wav"};
+// As many playbacks of one sample as anyone could want at once.
+constexpr uint32_t kMaxPlaybacks = 65535;
+// Sound effects are small; a larger file is not read into memory.
+constexpr uint32_t kMaxSoundFileBytes = 64u << 20;
+
+}  // namespace
+
+QNResultEnum ResourceSound::Release() { return ResourceManager::Instance()->Release<ResourceSound>(this); }
+
+QNResultEnum ResourceSound::LoadImpl() {
+    std::unique_ptr<file::FileInfo> info(file::FileManager::Instance()->GetFileInfo(
+        GetName(), kSoundExtensions, static_cast<uint32_t>(std::size(kSoundExtensions))));
+    std::unique_ptr<base::Stream> stream(info ? info->Open() : nullptr);
+    if (!stream) {
+        QN_LOG(L"Sound file '%s' not found\n").SetStyle(base::LogStyle(L"error")) % GetName();
+        return QN_FAIL;
+    }
+    const uint32_t size = stream->GetSize();
+    std::vector<uint8_t> bytes;
+    if (size <= kMaxSoundFileBytes) {
+        bytes.resize(size);
+        bytes.resize(stream->Read(bytes.data(), size));
+    }
+    mSample = bytes.size() == size ? audio::SampleLoad(bytes.data(), bytes.size(), kMaxPlaybacks) : 0;
+    // Without a device nothing decodes, and that is no fault of the file.
+    if (!mSample && audio::IsInitialised())
+        QN_LOG(L"Sound file '%s' could not be decoded (%u bytes)\n").SetStyle(base::LogStyle(L"error")) %
+            info->fullPath % size;
+    return QN_OK;
+}
+
+QNResultEnum ResourceSound::UnLoadImpl() {
+    // False for a sample that never loaded, or one the layer freed with
+    // itself at exit: nothing is left to free either way.
+    (void)audio::SampleFree(mSample);
+    mSample = 0;
+    return QN_OK;
+}
+
+}  // namespace resource

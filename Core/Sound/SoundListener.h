@@ -1,0 +1,12 @@
+#pragma once
+
+class Sound;
+
+// Hears of the sounds a sound system owns.
+class SoundListener {
+public:
+    virtual ~SoundListener() = default;
+    // Deletes the sound and forgets it.
+    virtual void RemoveSound(Sound* sound) = 0;
+    virtual void OnSoundEvent(int event) { (void)event; }
+};

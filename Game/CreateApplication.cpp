@@ -1,0 +1,3 @@
+#include "Game/Screens/Game.h"
+
+app::Application* CreateApplication() { return new Game(); }

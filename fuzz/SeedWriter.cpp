@@ -1,0 +1,239 @@
+// Writes the committed seeds of the fuzz targets: small valid files from the
+// tests' fixtures and the data set, and a few damaged ones the tests know.
+//   qn_fuzz_seeds <seeds folder> [<data folder>]
+// The data folder defaults to the one the build writes beside the game.
+#include <tinyxml2.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/FontFiles.h"
+#include "support/ImageFiles.h"
+#include "support/PackBytes.h"
+#include "support/SoundFiles.h"
+#include "support/TempFolder.h"
+#include "tests/Fx/SampleParticles.h"
+
+namespace {
+
+using support::U16;
+using support::U32;
+
+std::string gSeeds;
+
+void Seed(const std::string& target, const std::string& name, const std::string& bytes) {
+    support::WriteFileBytes(gSeeds + "/" + target + "/" + name, bytes);
+}
+
+// A data-set font cut to its first few glyphs and kerning pairs, its pages
+// renamed to the ones the font target writes beside it.
+std::string SmallFont(const std::string& text) {
+    tinyxml2::XMLDocument document;
+    if (document.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) return std::string();
+    tinyxml2::XMLElement* root = document.FirstChildElement("font");
+    if (!root) return std::string();
+    for (const char* list : {"chars", "kernings"}) {
+        tinyxml2::XMLElement* parent = root->FirstChildElement(list);
+        if (!parent) continue;
+        int kept = 0;
+        for (tinyxml2::XMLElement* e = parent->FirstChildElement(); e;) {
+            tinyxml2::XMLElement* next = e->NextSiblingElement();
+            if (++kept > 12) parent->DeleteChild(e);
+            e = next;
+        }
+        parent->SetAttribute("count", kept < 12 ? kept : 12);
+    }
+    if (tinyxml2::XMLElement* pages = root->FirstChildElement("pages")) {
+        for (tinyxml2::XMLElement* page = pages->FirstChildElement("page"); page; page = page->NextSiblingElement()) {
+            page->SetAttribute("file", ("p" + std::to_string(page->IntAttribute("id")) + ".tga").c_str());
+        }
+    }
+    tinyxml2::XMLPrinter printer;
+    document.Print(&printer);
+    return printer.CStr();
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+void PackSeeds() {
+    Seed("pack", "empty.dat", support::PackBytes({}));
+    Seed("pack", "three-entries.dat",
+         support::PackBytes({{u"a", "xyz"}, {u"fonts/24.fnt", "<font/>"}, {u"fonts/big/x.fnt", "big"}}));
+    Seed("pack", "wide-names.dat", support::PackBytes({{u"B", "1"}, {u"\U00010000", "4"}, {u"\uE000", "5"}}));
+    // An entry that claims far more than the pack holds.
+    Seed("pack", "entry-past-the-end.dat",
+         U32(6) + "qnpack" + U32(1) + support::Name16(u"en_lang.xml") + U32(0xF0000000u) + U32(41) +
+             std::string(1, '\0') + U32(0) + "<Lang/>");
+    Seed("pack", "wrong-tag.dat", U32(6) + "qnpacx" + U32(0));
+}
+
+void TextSeeds(const std::string& data) {
+    Seed("lang", "window-and-gui.xml",
+         "<Lang><Window><T id=\"Caption\">Quenzar</T></Window>"
+         "<GUI><T id=\"a\">one\\ntwo \\\\x \\\\n</T><T id=\"a\">second</T><T>no id</T><T id=\"e\"/></GUI></Lang>");
+    Seed("lang", "signature.xml", "\xEF\xBB\xBF<Lang><Window><T id=\"Caption\">Zo\xC3\xAB</T></Window></Lang>");
+
+    Seed("gamedata", "levels.xml",
+         "<Data><DataSheet id=\"levels\"><Element num=\"12abc\" moves=\"\" flag=\"true\" time=\"0.5\"/>"
+         "<Element num=\"2\" flag=\"TRUE\"/></DataSheet><DataSheet id=\"levels\"/><Other id=\"x\"/>"
+         "<DataSheet id=\"upgrades\"><Element kind=\"3\" cost=\"100\" value=\"-1\"/></DataSheet></Data>");
+    Seed("gamedata", "utf8-field-names.xml",
+         "<Data><DataSheet id=\"slotmachine\"><Element \xC3\xA9t\xC3\xA9=\"1\" award=\"\xE4\xB8\x96\"/>"
+         "</DataSheet></Data>");
+
+    const std::string three =
+        "<Profiles currentProfile=\"Bob\">\n"
+        "    <Profile name=\"Ann\">\n"
+        "        <GameProfile crystals=\"12\" last_cluster=\"1\"/>\n"
+        "    </Profile>\n"
+        "    <Profile name=\"Bob\"/>\n"
+        "    <Profile name=\"Cid\"/>\n"
+        "</Profiles>\n";
+    Seed("profiles", "three-players.xml", three);
+    Seed("profiles", "trailing-text.xml", three + "stray text\n");
+    Seed("profiles", "no-current.xml", "<Profiles><Profile/><Profile name=\"Bob\"/></Profiles>");
+    Seed("profiles", "cut-off.xml", "<Profiles currentProfile=\"Ann\"><Profile name=\"Ann\"><GameProf");
+    Seed("profiles", "wide-names.xml",
+         "<?xml version=\"1.0\"?><Profiles currentProfile=\"Zo\xC3\xAB\"><Profile name=\"Zo\xC3\xAB\"/>"
+         "<Profile name=\"\xF0\x9F\x98\x80\"/></Profiles>");
+    // Players' progress records: one as the game saves it, one edited badly.
+    Seed("profiles", "progress.xml",
+         "<Profiles currentProfile=\"Ann\">\n"
+         "    <Profile name=\"Ann\">\n"
+         "        <GameProfile crystals=\"40\" last_cluster=\"1\">\n"
+         "            <Level num=\"0\" stars=\"3\"/>\n"
+         "            <Level num=\"1\" stars=\"2\"/>\n"
+         "            <SlotMachine num=\"1\"/>\n"
+         "            <BonusUpgrade num=\"0\" upgrade=\"1\"/>\n"
+         "            <BonusUpgrade num=\"6\" upgrade=\"5\"/>\n"
+         "            <Tutorial level=\"0\" complete=\"1\"/>\n"
+         "            <Tutorial level=\"5\" complete=\"0\"/>\n"
+         "        </GameProfile>\n"
+         "    </Profile>\n"
+         "    <Profile name=\"Bob\">\n"
+         "        <GameProfile crystals=\"0\" last_cluster=\"0\" sounds_volume=\"0.250000\""
+         " music_volume=\"1.000000\" is_windowed=\"1\"/>\n"
+         "    </Profile>\n"
+         "</Profiles>\n");
+    Seed("profiles", "damaged-progress.xml",
+         "<Profiles currentProfile=\"Ann\"><Profile name=\"Ann\"><GameProfile last_cluster=\"-3\" sounds_volume=\"7\" music_volume=\"nan\" is_windowed=\"yes\">"
+         "<Level num=\"-1\" stars=\"3\"/><Level num=\"2\" stars=\"9\"/><Level num=\"99999999999\" stars=\"1\"/>"
+         "<Level stars=\"1\"/><SlotMachine/><BonusUpgrade num=\"7\" upgrade=\"1\"/>"
+         "<BonusUpgrade num=\"2\" upgrade=\"-4\"/><Tutorial level=\"3\"/>"
+         "</GameProfile><GameProfile crystals=\"5\"/></Profile></Profiles>");
+
+    Seed("bmfont", "test-font.fnt",
+         Replace(Replace(support::TestFontXml("t"), "t_0.png", "p0.tga"), "t_1.png", "p1.tga"));
+    for (const char* size : {"24", "42"}) {
+        const std::string font = SmallFont(support::ReadFileBytes(data + "/font/" + size + ".fnt"));
+        if (!font.empty()) Seed("bmfont", std::string("data-set-") + size + ".fnt", font);
+    }
+
+    Seed("layers", "hand-made.xml",
+         "<Layers><Layer name=\"bg\" left=\"0\" top=\"0\" right=\"10\" bottom=\"8\" opacity=\"255\"/>"
+         "<Layer name=\"b/in\" left=\"1\" top=\"1\" right=\"5\" bottom=\"5\"/>"
+         "<Layer name=\"box|box\" left=\"-3\" top=\"2\" right=\"2\" bottom=\"9\"/></Layers>");
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(data + "/gui")) {
+        if (entry.path().filename() != "layers.xml") continue;
+        const std::string name = std::filesystem::relative(entry.path().parent_path(), data).string();
+        Seed("layers", "data-set-" + Replace(name, "/", "-") + ".xml", support::ReadFileBytes(entry.path()));
+    }
+
+    Seed("particles", "sample.ptc", fxtest::SampleFile());
+}
+
+void ImageSeeds() {
+    const std::vector<uint32_t> four = {0xFF102030u, 0x31405060u, 0x00000000u, 0xFFFFFFFFu};
+    Seed("devil", "bmp", std::string(1, '\0') + support::BmpBytes(2, 2, four));
+    Seed("devil", "gif", std::string(1, '\1') + support::GifBytes(2, 2, {0xFF0000, 0x00FF00}, {0, 1, 1, 0}, 1));
+    Seed("devil", "jpg", std::string(1, '\2') + support::JpegGreyBytes(128));
+    Seed("devil", "png", std::string(1, '\3') + support::PngBytes(2, 2, four));
+    Seed("devil", "tga-bottom-up", std::string(1, '\4') + support::TgaBytes(2, 2, four, true));
+    Seed("devil", "tga-top-down", std::string(1, '\4') + support::TgaBytes(2, 2, four, false));
+    // A header that claims 65531 x 65532 pixels.
+    Seed("devil", "tga-giant-header",
+         std::string(1, '\4') + std::string("\0\0\2", 3) + std::string(9, '\0') + U16(65531) + U16(65532) +
+             std::string("\x20\x28", 2) + std::string(57, '\x7F'));
+
+    support::DdsFormat argb;
+    Seed("dds", "argb-levels.dds", support::DdsBytes(4, 2, 3, argb, std::string(4 * 2 * 4 + 2 * 4 + 4, '\x55')));
+    for (const char* code : {"DXT1", "DXT3", "DXT5"}) {
+        support::DdsFormat format;
+        format.fourCC = code;
+        const size_t block = std::string(code) == "DXT1" ? 8 : 16;
+        Seed("dds", std::string(code) + ".dds", support::DdsBytes(8, 4, 1, format, std::string(2 * block, '\x3C')));
+    }
+
+    Seed("rawpixels", "2x2", U16(2) + U16(2) + support::Words({0x09FFFFFFu, 0x0A000000u, 0xFF000000u, 0u}));
+    Seed("rawpixels", "3x1-short", U16(3) + U16(1) + support::Words({0xFFFFFFFFu}));
+}
+
+// "data/game.xml" with the dialog effects; the scenes are the ones the
+// target writes beside them.
+void DialogEffectsSeeds() {
+    const std::string anim =
+        "<Anim name=\"slide\" show_anim_data=\"data/scene/show.scn\" hide_anim_data=\"data/scene/hide.scn\"/>";
+    Seed("dialogeffects", "game.xml",
+         "<Game><Zorvek stars_count_to_unlock_cluster=\"35\"/><DialogEffects><Data>" + anim +
+             "<Anim name=\"kept\" show_anim_data=\"data/scene/hide.scn\" hide_anim_data=\"data/scene/show.scn\" "
+             "preload=\"1\"/></Data><Dialogs><Options effects=\"slide\"/><Exit effects=\"kept\"/>"
+             "<LevelSelect effects=\"slide\"/></Dialogs></DialogEffects></Game>");
+    Seed("dialogeffects", "two-objects.xml",
+         "<Game><DialogEffects><Data><Anim name=\"a\" show_anim_data=\"data/scene/two.scn\" "
+         "hide_anim_data=\"data/scene/hide.scn\"/></Data><Dialogs><Common effects=\"a\"/></Dialogs>"
+         "</DialogEffects></Game>");
+    Seed("dialogeffects", "missing-scene.xml",
+         "<Game><DialogEffects><Data><Anim name=\"a\" show_anim_data=\"data/scene/none.scn\" "
+         "hide_anim_data=\"data/scene/hide.scn\"/></Data><Dialogs><Common effects=\"a\"/><Exit effects=\"b\"/>"
+         "</Dialogs></DialogEffects></Game>");
+    Seed("dialogeffects", "duplicate-data.xml",
+         "<Game><DialogEffects><Data>" + anim + anim + "</Data></DialogEffects></Game>");
+    Seed("dialogeffects", "unknown-type.xml",
+         "<Game><DialogEffects><Data><Fade name=\"a\"/></Data><Dialogs><Exit/></Dialogs></DialogEffects></Game>");
+}
+
+}  // namespace
+
+void SoundSeeds() {
+    const std::string mono = support::OggBytes(support::SineSamples(440.0f, 0.5f, 1102, 1, 22050), 1, 22050);
+    Seed("ogg", "mono-22050.ogg", mono);
+    Seed("ogg", "stereo-44100.ogg",
+         support::OggBytes(support::SineSamples(440.0f, 0.9f, 2205, 2, 44100), 2, 44100));
+    Seed("ogg", "cut-in-its-headers.ogg", mono.substr(0, mono.size() / 2));
+    std::vector<int16_t> ramp;
+    for (int i = 0; i < 200; ++i) ramp.push_back(static_cast<int16_t>(i * 150 - 15000));
+    const std::string wav = support::WavBytes(ramp, 2, 44100);
+    Seed("wav", "stereo-44100.wav", wav);
+    Seed("wav", "mono-11025.wav", support::WavBytes(ramp, 1, 11025));
+    Seed("wav", "cut-in-its-data.wav", wav.substr(0, 60));
+    // A header that claims far more data than follows.
+    std::string claims = wav.substr(0, 44);
+    claims[40] = claims[41] = claims[42] = '\x7F';
+    Seed("wav", "data-size-past-the-end.wav", claims + wav.substr(44, 64));
+    Seed("sounds", "game.ini",
+         "game_chip_select = chip_select.ogg\r\ngame_chip_collect = chip collect.ogg\r\n\r\n"
+         "# comment = none\r\nempty =\r\nbare\r\nbutton_click = click.wav\r\nbutton_click = click2.wav\r\n");
+    Seed("sounds", "signature-and-utf8.ini", "\xEF\xBB\xBF" "d\xC3\xA9j\xC3\xA0 = \xE2\x99\xAA.ogg\na=b=c\n=x\n");
+}
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <seeds folder> [<data folder>]\n", argv[0]);
+        return 2;
+    }
+    gSeeds = argv[1];
+    const std::string data =
+        argc > 2 ? argv[2] : (std::filesystem::path(argv[0]).parent_path() / "data").string();
+    PackSeeds();
+    TextSeeds(data);
+    ImageSeeds();
+    SoundSeeds();
+    DialogEffectsSeeds();
+    return 0;
+}
