@@ -10,6 +10,8 @@
 #include "support/ScopedCurrentFolder.h"
 #include "support/TempFolder.h"
 #include "tools/databuild/LayerFolder.h"
+#include "tools/scenewriter/MeshLibraryWriter.h"
+#include "tools/scenewriter/SceneWriter.h"
 
 namespace {
 
@@ -27,8 +29,8 @@ std::string Replace(std::string text, const std::string& from, const std::string
     return text;
 }
 
-// A small data set that passes: a picture with two entries, a plain image
-// and a font, all required.
+// A small data set that passes: a picture with two entries, a plain image,
+// a font and a scene over a mesh library, all required.
 class DataCheckTest : public ::testing::Test {
 public:
     void SetUp() override {
@@ -40,10 +42,22 @@ public:
         ASSERT_EQ(picture.Write(Data() + "gui/box", error), QN_OK) << error;
         ASSERT_EQ(Solid(5, 5).WritePng(Data() + "gui/pointer.png", error), QN_OK) << error;
         support::WriteTestFont(Data() + "font/", "test");
+        ASSERT_EQ(tools::MakeFolder(Data() + "scene/images", error), QN_OK) << error;
+        ASSERT_EQ(Solid(4, 4).WritePng(Data() + "scene/images/dot.png", error), QN_OK) << error;
+        tools::MeshLibraryFile library;
+        library.meshes.push_back(tools::LibraryMesh::Quad("dot", "dot.png", -2, -2, 4, 4));
+        ASSERT_EQ(tools::SaveMeshLibrary(library, Data() + "scene/shapes.lib", error), QN_OK) << error;
+        tools::Scene scene;
+        tools::SceneObject dot("phase_1");
+        dot.library = "shapes";
+        dot.mesh = "dot";
+        scene.Add(dot);
+        ASSERT_EQ(tools::SaveScene(scene, Data() + "scene/start.scn", error), QN_OK) << error;
 
         required.fonts = {L"data/font/test"};
         required.images = {L"data/gui/pointer"};
         required.pictures = {{L"data/gui/box", {L"frame", L"buttons/ok/in"}}};
+        required.scenes = {{L"data/scene/start.scn", {"phase_1"}}};
         required.characters = {'A', 'Z'};
     }
     void TearDown() override { file::FileManager::Instance()->mounts.clear(); }
@@ -60,8 +74,10 @@ TEST_F(DataCheckTest, ASoundDataSetPasses) {
     EXPECT_TRUE(report.problems.empty()) << report.problems.front();
     EXPECT_EQ(report.fonts, 1);
     EXPECT_EQ(report.pictures, 1);
-    // The plain image and the font's two pages.
-    EXPECT_EQ(report.images, 3);
+    // The plain image, the font's two pages and the mesh texture.
+    EXPECT_EQ(report.images, 4);
+    EXPECT_EQ(report.scenes, 1);
+    EXPECT_EQ(report.meshLibraries, 1);
 }
 
 TEST_F(DataCheckTest, EachFaultIsReportedWithItsFileAndEntry) {
@@ -110,6 +126,18 @@ TEST_F(DataCheckTest, EachFaultIsReportedWithItsFileAndEntry) {
         {"a font without a required character",
          [](DataCheckTest& t) { t.required.characters.push_back('a'); },
          "data/font/test lacks character U+0061"},
+        {"a required scene object missing",
+         [](DataCheckTest& t) { t.required.scenes[0].objects.push_back("phase_2"); },
+         "data/scene/start.scn: entry 'phase_2' is missing"},
+        {"a scene whose mesh library lacks a texture",
+         [](DataCheckTest& t) { std::filesystem::remove(t.Data() + "scene/images/dot.png"); },
+         "data/scene/start.scn does not load as a scene (1)"},
+        {"a broken mesh library",
+         [](DataCheckTest& t) { support::WriteFileBytes(t.Data() + "scene/shapes.lib", "lib"); },
+         "data/scene/shapes.lib does not load as a mesh library (1)"},
+        {"a broken scene that nobody names",
+         [](DataCheckTest& t) { support::WriteFileBytes(t.Data() + "scene/extra.scn", "scn"); },
+         "data/scene/extra.scn does not load as a scene (1)"},
         {"a broken font that nobody names",
          [](DataCheckTest& t) { support::WriteFileBytes(t.Data() + "font/extra.fnt", "<font>"); },
          "data/font/extra does not load as a bitmap font (1)"},
@@ -138,6 +166,7 @@ TEST_F(DataCheckTest, WithAPackMountedOnlyThePackCounts) {
         "data/font/test does not load as a bitmap font (1)",
         "data/gui/pointer does not load",
         "data/gui/box is missing",
+        "data/scene/start.scn does not load as a scene (1)",
     };
     EXPECT_EQ(report.problems, expected);
 }

@@ -4,6 +4,8 @@
 #include <memory>
 #include <set>
 
+#include "Core/Animation/AnimData.h"
+#include "Core/Animation/MeshLibrary.h"
 #include "Core/Base/Stream.h"
 #include "Core/Base/Strings.h"
 #include "Core/File/FileManager.h"
@@ -16,6 +18,7 @@
 #include "Core/Render/BMFont.h"
 #include "Core/Render/Image.h"
 #include "Core/Resource/ResourceManager.h"
+#include "tools/datacheck/GameDataCheck.h"
 #include "tools/datacheck/HeadlessRender.h"
 
 namespace tools {
@@ -150,6 +153,34 @@ public:
         static_cast<void>(font->UnLoad());  // only checked for loading
     }
 
+    // A scene as the game loads one: with every mesh library it names and
+    // their textures.
+    void Scene(const std::wstring& path, const std::vector<std::string>& objects) {
+        ++mReport.scenes;
+        resource::ResourcePtr<animation::AnimData> scene =
+            resource::ResourceManager::Instance()->Get<animation::AnimData>(path);
+        if (!scene) return Problem(path, "", "is not a scene name");
+        scene->SetRender(&mRender);
+        if (!scene->IsLoaded()) {
+            if (QNResultEnum r = scene->Load())
+                return Problem(path, "", "does not load as a scene (" + std::to_string(r) + ")");
+        }
+        for (const std::string& object : objects)
+            if (!scene->FindRecord(object)) Problem(path, object, "is missing");
+    }
+
+    void MeshLibrary(const std::wstring& path) {
+        ++mReport.meshLibraries;
+        resource::ResourcePtr<lightwave::MeshLibrary> library =
+            resource::ResourceManager::Instance()->Get<lightwave::MeshLibrary>(path);
+        if (!library) return Problem(path, "", "is not a mesh library name");
+        library->SetRender(&mRender);
+        if (!library->IsLoaded()) {
+            if (QNResultEnum r = library->Load())
+                Problem(path, "", "does not load as a mesh library (" + std::to_string(r) + ")");
+        }
+    }
+
 private:
     static std::string SizeText(int width, int height) {
         return std::to_string(width) + " x " + std::to_string(height);
@@ -211,6 +242,22 @@ DataCheckReport CheckDataSet(const RequiredData& required) {
         pictures.erase(picture.path);
     }
     for (const std::wstring& picture : pictures) checker.Picture(picture, {});
+
+    std::set<std::wstring> scenes;
+    std::set<std::wstring> libraries;
+    for (const std::wstring& path : found) {
+        if (EndsWith(path, L".scn")) scenes.insert(path);
+        if (EndsWith(path, L".lib")) libraries.insert(path);
+    }
+    for (const RequiredScene& scene : required.scenes) {
+        checker.Scene(scene.path, scene.objects);
+        scenes.erase(scene.path);
+    }
+    for (const std::wstring& scene : scenes) checker.Scene(scene, {});
+    for (const std::wstring& library : libraries) checker.MeshLibrary(library);
+
+    HeadlessRender render;
+    CheckGameData(required, render, report);
     return report;
 }
 

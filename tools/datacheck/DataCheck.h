@@ -14,6 +14,11 @@ struct DataCheckReport {
     int fonts = 0;
     int pictures = 0;
     int images = 0;
+    int scenes = 0;
+    int meshLibraries = 0;
+    int dialogs = 0;
+    int sounds = 0;
+    int tracks = 0;
 };
 
 // Loads the data set through the game's own loaders, from the file
@@ -21,7 +26,10 @@ struct DataCheckReport {
 // required name and, besides, every font (".fnt"), picture ("layers.xml"
 // folder) and image file found under "data/". A picture's entries are each
 // decoded and must be as large as "layers.xml" says; fonts load as the game
-// loads them and must draw every required character.
+// loads them and must draw every required character. Every scene (".scn")
+// and mesh library (".lib") loads as the game loads it, its meshes' textures
+// included, and a required scene holds every object the game looks up. The
+// game's settings, levels, sounds and music are checked as CheckGameData says.
 DataCheckReport CheckDataSet(const RequiredData& required);
 
 }  // namespace tools

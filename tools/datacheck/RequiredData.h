@@ -12,11 +12,26 @@ struct RequiredPicture {
     std::vector<std::wstring> entries;
 };
 
+// A key-frame scene and the objects the game looks up in it by name.
+struct RequiredScene {
+    std::wstring path;  // with its extension: "data/scene/1_bg.scn"
+    std::vector<std::string> objects;
+};
+
 // Every name the game reads from the data set, as the game spells it.
 struct RequiredData {
     std::vector<std::wstring> fonts;   // bitmap fonts, without ".fnt"
     std::vector<std::wstring> images;  // plain images, without extension
     std::vector<RequiredPicture> pictures;
+    std::vector<RequiredScene> scenes;
+    // Dialog names that "data/game.xml" must give a show and hide effect.
+    std::vector<std::string> dialogs;
+    // Names of "data/sounds.ini".
+    std::vector<std::wstring> sounds;
+    // Music playlists of "data/game.xml" ("Music" > key > "tracks").
+    std::vector<std::string> playlists;
+    // Rows of the "levels" sheet.
+    int levels = 0;
     // Character codes every font must draw.
     std::vector<uint32_t> characters;
 };
