@@ -19,17 +19,6 @@ uint32_t SeekWithin(uint32_t position, uint32_t size, int offset, int origin) {
     return static_cast<uint32_t>(std::clamp<int64_t>(target, 0, size));
 }
 
-namespace {
-
-// What a length prefix may ask for: what is left of the stream.
-uint64_t Remaining(Stream& stream) {
-    const uint32_t size = stream.GetSize();
-    const uint32_t position = stream.Seek(0, 1);
-    return position < size ? size - position : 0;
-}
-
-}  // namespace
-
 QNResultEnum Stream::CopyFrom(Stream& source, uint32_t size) {
     if (size == 0) return QN_OK;
     uint64_t remaining;
@@ -37,7 +26,7 @@ QNResultEnum Stream::CopyFrom(Stream& source, uint32_t size) {
         source.Seek(0, 0);
         remaining = source.GetSize();
     } else {
-        remaining = std::min<uint64_t>(size, Remaining(source));
+        remaining = std::min<uint64_t>(size, RemainingBytes(source));
     }
     if (remaining == 0) return QN_OK;
 
@@ -131,6 +120,12 @@ QNResultEnum FrameStreamCreator::Create(Stream*& out) {
     return QN_OK;
 }
 
+uint64_t RemainingBytes(Stream& stream) {
+    const uint32_t size = stream.GetSize();
+    const uint32_t position = stream.Seek(0, 1);
+    return position < size ? size - position : 0;
+}
+
 QNResultEnum ReadU32(Stream& stream, uint32_t& out) {
     uint8_t bytes[4];
     if (stream.Read(bytes, 4) != 4) return QN_FAIL;
@@ -144,10 +139,23 @@ QNResultEnum WriteU32(Stream& stream, uint32_t value) {
     return stream.Write(bytes, 4) == 4 ? QN_OK : QN_FAIL;
 }
 
+QNResultEnum ReadF32(Stream& stream, float& out) {
+    uint32_t bits = 0;
+    if (ReadU32(stream, bits)) return QN_FAIL;
+    std::memcpy(&out, &bits, sizeof out);
+    return QN_OK;
+}
+
+QNResultEnum WriteF32(Stream& stream, float value) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return WriteU32(stream, bits);
+}
+
 QNResultEnum ReadString(Stream& stream, std::string& out) {
     uint32_t count = 0;
     if (ReadU32(stream, count)) return QN_FAIL;
-    if (count > Remaining(stream)) return QN_FAIL;
+    if (count > RemainingBytes(stream)) return QN_FAIL;
     out.assign(count, '\0');
     if (count == 0) return QN_OK;
     return stream.Read(out.data(), count) == count ? QN_OK : QN_FAIL;
@@ -156,7 +164,7 @@ QNResultEnum ReadString(Stream& stream, std::string& out) {
 QNResultEnum ReadWString(Stream& stream, std::wstring& out) {
     uint32_t count = 0;
     if (ReadU32(stream, count)) return QN_FAIL;
-    if (static_cast<uint64_t>(count) * 2 > Remaining(stream)) return QN_FAIL;
+    if (static_cast<uint64_t>(count) * 2 > RemainingBytes(stream)) return QN_FAIL;
     // One read for all units: a unit at a time is a system call each on a file.
     std::vector<uint8_t> bytes(static_cast<std::size_t>(count) * 2);
     if (count > 0 && stream.Read(bytes.data(), count * 2) != count * 2) return QN_FAIL;

@@ -111,9 +111,15 @@ QNResultEnum ReadWString(Stream& stream, std::wstring& out);
 QNResultEnum WriteString(Stream& stream, const std::string& text);
 QNResultEnum WriteWString(Stream& stream, const std::wstring& text);
 
-// Little-endian integers; 1 on a short transfer.
+// Little-endian integers and IEEE floats; 1 on a short transfer.
 QNResultEnum ReadU32(Stream& stream, uint32_t& out);
 QNResultEnum WriteU32(Stream& stream, uint32_t value);
+QNResultEnum ReadF32(Stream& stream, float& out);
+QNResultEnum WriteF32(Stream& stream, float value);
+
+// What a count read from the stream may ask for: the bytes after the
+// position.
+uint64_t RemainingBytes(Stream& stream);
 
 // Reads what the stream holds from its position to the size it claims, in
 // steps of at most kCopyChunk bytes: memory follows the bytes that really

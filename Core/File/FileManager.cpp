@@ -40,4 +40,19 @@ std::string LoadTextFile(const std::wstring& path, bool* hasSignature) {
     return std::string(text.c_str() + start);
 }
 
+QNResultEnum LoadBinaryFile(const std::wstring& path, base::MemoryStream& out) {
+    out.Resize(0, false);
+    std::unique_ptr<FileInfo> info(FileManager::Instance()->GetFileInfo(path));
+    std::unique_ptr<base::Stream> stream(info ? info->Open() : nullptr);
+    if (!stream) return QN_FAIL;
+    const uint32_t size = stream->GetSize();
+    out.Resize(size, false);
+    if (size > 0 && stream->Read(out.GetData(), size) != size) {
+        out.Resize(0, false);
+        return QN_FAIL;
+    }
+    out.Seek(0, 0);
+    return QN_OK;
+}
+
 }  // namespace file

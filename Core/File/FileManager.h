@@ -6,6 +6,10 @@
 #include "Core/Base/Singletone.h"
 #include "Core/File/Posix/FileManagerPosix.h"
 
+namespace base {
+class MemoryStream;
+}
+
 namespace file {
 
 // The one road to every data file.
@@ -30,5 +34,10 @@ QNResultEnum CreateDirectories(const std::wstring& path);
 // dropped (and reported through hasSignature), and the text ends at the first
 // zero byte. Empty when the file is missing or cannot be read.
 std::string LoadTextFile(const std::wstring& path, bool* hasSignature = nullptr);
+
+// A whole binary file through the file manager, into memory (position 0):
+// a parser then reads it without a system call per field. 1 when the file is
+// missing or cannot be read in full.
+QNResultEnum LoadBinaryFile(const std::wstring& path, base::MemoryStream& out);
 
 }  // namespace file

@@ -62,4 +62,19 @@ void Drawable::SetScale(const math::Vector3& scale) {
     MarkTransformChanged();
 }
 
+namespace {
+
+bool SameExactly(const math::Vector3& a, const math::Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+}  // namespace
+
+void Drawable::SetTransformExact(const math::Vector3& position, const math::Vector3& rotation,
+                                 const math::Vector3& scale) {
+    if (SameExactly(position, mPosition) && SameExactly(rotation, mRotation) && SameExactly(scale, mScale)) return;
+    mPosition = position;
+    mRotation = rotation;
+    mScale = scale;
+    MarkTransformChanged();
+}
+
 }  // namespace layer

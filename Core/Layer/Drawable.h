@@ -51,6 +51,10 @@ public:
     void SetRotation(const math::Vector3& rotation);
     void SetScaleX(float x);
     void SetScale(const math::Vector3& scale);
+    // All three parts at once, each coordinate compared exactly: a key-framed
+    // curve may move less than the vector tolerance from one frame to the
+    // next, and that motion must not be lost.
+    void SetTransformExact(const math::Vector3& position, const math::Vector3& rotation, const math::Vector3& scale);
 
     const math::Vector3& GetPosition() const { return mPosition; }
     const math::Vector3& GetRotation() const { return mRotation; }
