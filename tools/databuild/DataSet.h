@@ -22,5 +22,10 @@ std::vector<FontSpec> GameFontSpecs();
 QNResultEnum BuildFonts(const std::string& data, std::string& error);
 QNResultEnum BuildCursor(const std::string& data, std::string& error);
 QNResultEnum BuildDialog(const std::string& data, std::string& error);
+// The board's pictures, its lightning strip, the particle file and the game
+// screen's scenes.
+QNResultEnum BuildInterface(const std::string& data, std::string& error);
+QNResultEnum BuildParticles(const std::string& data, std::string& error);
+QNResultEnum BuildScenes(const std::string& data, std::string& error);
 
 }  // namespace tools
