@@ -6,10 +6,13 @@
 #include <functional>
 
 #include "Core/File/FileManager.h"
+#include "Fx/ParticleFileWriter.h"
 #include "support/FontFiles.h"
 #include "support/ScopedCurrentFolder.h"
 #include "support/TempFolder.h"
 #include "tools/databuild/LayerFolder.h"
+#include "tools/scenewriter/MeshLibraryWriter.h"
+#include "tools/scenewriter/SceneWriter.h"
 
 namespace {
 
@@ -27,8 +30,9 @@ std::string Replace(std::string text, const std::string& from, const std::string
     return text;
 }
 
-// A small data set that passes: a picture with two entries, a plain image
-// and a font, all required.
+// A small data set that passes: a picture with two entries, a plain image,
+// a font, a scene with its library and texture, and a particle file with
+// its atlas, all required.
 class DataCheckTest : public ::testing::Test {
 public:
     void SetUp() override {
@@ -40,11 +44,36 @@ public:
         ASSERT_EQ(picture.Write(Data() + "gui/box", error), QN_OK) << error;
         ASSERT_EQ(Solid(5, 5).WritePng(Data() + "gui/pointer.png", error), QN_OK) << error;
         support::WriteTestFont(Data() + "font/", "test");
+        ASSERT_EQ(tools::MakeFolder(Data() + "scene/images", error), QN_OK) << error;
+        ASSERT_EQ(Solid(4, 4).WritePng(Data() + "scene/images/dot.png", error), QN_OK) << error;
+        tools::MeshLibraryFile library;
+        library.meshes.push_back(tools::LibraryMesh::Quad("dot", "dot.png", -2, -2, 4, 4));
+        ASSERT_EQ(tools::SaveMeshLibrary(library, Data() + "scene/shapes.lib", error), QN_OK) << error;
+        tools::Scene scene;
+        scene.endTime = 1.0f;
+        tools::SceneObject object("phase_1");
+        object.library = "shapes";
+        object.mesh = "dot";
+        scene.Add(object);
+        ASSERT_EQ(tools::SaveScene(scene, Data() + "scene/wave.scn", error), QN_OK) << error;
+        ASSERT_EQ(tools::MakeFolder(Data() + "fx", error), QN_OK) << error;
+        ASSERT_EQ(Solid(4, 4).WritePng(Data() + "fx/sprites.png", error), QN_OK) << error;
+        fx::ParticleFileWriter particles;
+        particles.AddAtlas("sprites.png");
+        fx::EmitterDef spark;
+        spark.name = "spark";
+        spark.kinds.emplace_back();
+        spark.kinds.back().burst = 1;
+        ASSERT_TRUE(particles.AddEmitter(spark));
+        ASSERT_TRUE(particles.Save(Data() + "fx/fx2.ptc"));
 
         required.fonts = {L"data/font/test"};
         required.images = {L"data/gui/pointer"};
         required.pictures = {{L"data/gui/box", {L"frame", L"buttons/ok/in"}}};
         required.characters = {'A', 'Z'};
+        required.scenes = {{L"data/scene/wave.scn", {"phase_1"}}};
+        required.particleFile = L"data/fx/fx2.ptc";
+        required.emitters = {"spark"};
     }
     void TearDown() override { file::FileManager::Instance()->mounts.clear(); }
 
@@ -60,8 +89,11 @@ TEST_F(DataCheckTest, ASoundDataSetPasses) {
     EXPECT_TRUE(report.problems.empty()) << report.problems.front();
     EXPECT_EQ(report.fonts, 1);
     EXPECT_EQ(report.pictures, 1);
-    // The plain image and the font's two pages.
-    EXPECT_EQ(report.images, 3);
+    // The plain image, the font's two pages, the scene's texture and the
+    // particle atlas.
+    EXPECT_EQ(report.images, 5);
+    EXPECT_EQ(report.scenes, 1);
+    EXPECT_EQ(report.emitters, 1);
 }
 
 TEST_F(DataCheckTest, EachFaultIsReportedWithItsFileAndEntry) {
@@ -113,6 +145,28 @@ TEST_F(DataCheckTest, EachFaultIsReportedWithItsFileAndEntry) {
         {"a broken font that nobody names",
          [](DataCheckTest& t) { support::WriteFileBytes(t.Data() + "font/extra.fnt", "<font>"); },
          "data/font/extra does not load as a bitmap font (1)"},
+        {"a scene whose library's texture is missing",
+         [](DataCheckTest& t) { std::filesystem::remove(t.Data() + "scene/images/dot.png"); },
+         "data/scene/wave.scn does not load as a scene (1)"},
+        {"a scene without its library",
+         [](DataCheckTest& t) { std::filesystem::remove(t.Data() + "scene/shapes.lib"); },
+         "data/scene/wave.scn does not load as a scene (1)"},
+        {"a required scene object missing",
+         [](DataCheckTest& t) { t.required.scenes[0].objects.push_back("phase_2"); },
+         "data/scene/wave.scn lacks the object 'phase_2'"},
+        {"a broken scene that nobody names",
+         [](DataCheckTest& t) { support::WriteFileBytes(t.Data() + "scene/extra.scn", "LWSC"); },
+         "data/scene/extra.scn does not load as a scene (1)"},
+        {"a required effect missing", [](DataCheckTest& t) { t.required.emitters.push_back("flash"); },
+         "data/fx/fx2.ptc lacks the effect 'flash'"},
+        {"a damaged particle file",
+         [](DataCheckTest& t) {
+             const std::string xml = support::ReadFileBytes(t.Data() + "fx/fx2.ptc");
+             support::WriteFileBytes(t.Data() + "fx/fx2.ptc", Replace(xml, "burst=\"1\"", "burst=\"many\""));
+         },
+         "data/fx/fx2.ptc does not open as a particle file"},
+        {"no particle file", [](DataCheckTest& t) { std::filesystem::remove(t.Data() + "fx/fx2.ptc"); },
+         "data/fx/fx2.ptc cannot be read"},
     };
     for (const Case& c : cases) {
         TearDown();
@@ -120,7 +174,9 @@ TEST_F(DataCheckTest, EachFaultIsReportedWithItsFileAndEntry) {
         c.breakIt(*this);
         const tools::DataCheckReport report = tools::CheckDataSet(required);
         bool found = false;
-        for (const std::string& problem : report.problems) found = found || problem == c.expected;
+        // A line may go on with the reader's reason.
+        for (const std::string& problem : report.problems)
+            found = found || problem.compare(0, c.expected.size(), c.expected) == 0;
         EXPECT_TRUE(found) << c.name << ": expected \"" << c.expected << "\" among " << report.problems.size()
                            << " problems" << (report.problems.empty() ? "" : ", first: " + report.problems.front());
     }
@@ -138,6 +194,8 @@ TEST_F(DataCheckTest, WithAPackMountedOnlyThePackCounts) {
         "data/font/test does not load as a bitmap font (1)",
         "data/gui/pointer does not load",
         "data/gui/box is missing",
+        "data/scene/wave.scn does not load as a scene (1)",
+        "data/fx/fx2.ptc cannot be read",
     };
     EXPECT_EQ(report.problems, expected);
 }

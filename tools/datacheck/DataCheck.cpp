@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 
+#include "Core/Animation/AnimData.h"
 #include "Core/Base/Stream.h"
 #include "Core/Base/Strings.h"
 #include "Core/File/FileManager.h"
@@ -16,6 +17,7 @@
 #include "Core/Render/BMFont.h"
 #include "Core/Render/Image.h"
 #include "Core/Resource/ResourceManager.h"
+#include "Fx/ParticleFile.h"
 #include "tools/datacheck/HeadlessRender.h"
 
 namespace tools {
@@ -150,6 +152,38 @@ public:
         static_cast<void>(font->UnLoad());  // only checked for loading
     }
 
+    // A scene as the game loads one: through the resource manager, with its
+    // libraries and their textures.
+    void Scene(const std::wstring& path, const std::vector<std::string>& objects) {
+        ++mReport.scenes;
+        resource::ResourcePtr<animation::AnimData> scene =
+            resource::ResourceManager::Instance()->Get<animation::AnimData>(path);
+        if (!scene) return Problem(path, "", "is not a scene name");
+        scene->SetRender(&mRender);
+        if (!scene->IsLoaded()) {
+            if (QNResultEnum r = scene->Load())
+                return Problem(path, "", "does not load as a scene (" + std::to_string(r) + ")");
+        }
+        for (const std::string& object : objects) {
+            if (!scene->FindRecord(object)) Problem(path, "", "lacks the object '" + object + "'");
+        }
+        static_cast<void>(scene->UnLoad());  // only checked for loading
+    }
+
+    void Particles(const std::wstring& path, const std::vector<std::string>& emitters) {
+        std::unique_ptr<file::FileInfo> info(file::FileManager::Instance()->GetFileInfo(path));
+        std::unique_ptr<base::Stream> stream(info ? info->Open() : nullptr);
+        std::vector<char> bytes;
+        if (!stream || base::ReadWhole(*stream, bytes) != QN_OK) return Problem(path, "", "cannot be read");
+        std::string error;
+        std::unique_ptr<fx::ParticleFile> particles = fx::ParticleFile::OpenInMemory(bytes.data(), bytes.size(), &error);
+        if (!particles) return Problem(path, "", "does not open as a particle file: " + error);
+        for (const std::string& name : emitters) {
+            ++mReport.emitters;
+            if (!particles->FindEmitter(name)) Problem(path, "", "lacks the effect '" + name + "'");
+        }
+    }
+
 private:
     static std::string SizeText(int width, int height) {
         return std::to_string(width) + " x " + std::to_string(height);
@@ -185,6 +219,7 @@ DataCheckReport CheckDataSet(const RequiredData& required) {
     std::set<std::wstring> fonts(required.fonts.begin(), required.fonts.end());
     std::set<std::wstring> images(required.images.begin(), required.images.end());
     std::set<std::wstring> pictureFolders;
+    std::set<std::wstring> scenes;
     for (const std::wstring& path : found) {
         if (file::GetFileName(path) == L"layers.xml") pictureFolders.insert(file::StripTrailingSlashes(file::GetDirectory(path)));
     }
@@ -195,7 +230,9 @@ DataCheckReport CheckDataSet(const RequiredData& required) {
         return false;
     };
     for (const std::wstring& path : found) {
-        if (EndsWith(path, L".fnt")) {
+        if (EndsWith(path, L".scn")) {
+            scenes.insert(path);
+        } else if (EndsWith(path, L".fnt")) {
             fonts.insert(path.substr(0, path.size() - 4));
         } else if (IsImageFile(path) && !insidePicture(path)) {
             images.insert(path.substr(0, path.size() - file::GetExtension(path).size()));
@@ -211,6 +248,12 @@ DataCheckReport CheckDataSet(const RequiredData& required) {
         pictures.erase(picture.path);
     }
     for (const std::wstring& picture : pictures) checker.Picture(picture, {});
+    for (const RequiredScene& scene : required.scenes) {
+        checker.Scene(scene.path, scene.objects);
+        scenes.erase(scene.path);
+    }
+    for (const std::wstring& scene : scenes) checker.Scene(scene, {});
+    if (!required.particleFile.empty()) checker.Particles(required.particleFile, required.emitters);
     return report;
 }
 

@@ -14,6 +14,8 @@ struct DataCheckReport {
     int fonts = 0;
     int pictures = 0;
     int images = 0;
+    int scenes = 0;
+    int emitters = 0;
 };
 
 // Loads the data set through the game's own loaders, from the file
@@ -21,7 +23,10 @@ struct DataCheckReport {
 // required name and, besides, every font (".fnt"), picture ("layers.xml"
 // folder) and image file found under "data/". A picture's entries are each
 // decoded and must be as large as "layers.xml" says; fonts load as the game
-// loads them and must draw every required character.
+// loads them and must draw every required character. Every scene (".scn")
+// loads with its mesh libraries and their textures and holds the objects
+// the game looks up; the particle file opens and holds every required
+// effect.
 DataCheckReport CheckDataSet(const RequiredData& required);
 
 }  // namespace tools

@@ -12,11 +12,21 @@ struct RequiredPicture {
     std::vector<std::wstring> entries;
 };
 
+// A key-frame scene and the objects the game looks up in it.
+struct RequiredScene {
+    std::wstring path;  // "data/scene/2_la.scn"
+    std::vector<std::string> objects;
+};
+
 // Every name the game reads from the data set, as the game spells it.
 struct RequiredData {
     std::vector<std::wstring> fonts;   // bitmap fonts, without ".fnt"
     std::vector<std::wstring> images;  // plain images, without extension
     std::vector<RequiredPicture> pictures;
+    std::vector<RequiredScene> scenes;
+    // The particle file and the effects the game plays from it.
+    std::wstring particleFile;
+    std::vector<std::string> emitters;
     // Character codes every font must draw.
     std::vector<uint32_t> characters;
 };
