@@ -270,8 +270,8 @@ fx::EmitterDef Blast(int reach, uint32_t seed) {
     smoke.size[1] = 60.0f + 8.0f * r;
     smoke.rotation = {0.0f, 360.0f};
     smoke.spin = {-60.0f, 60.0f};
-    smoke.color[0] = 0xC0FFB35Cu;
-    smoke.color[1] = 0x00806A5Au;
+    smoke.color[0] = 0xA0FFE2B0u;
+    smoke.color[1] = 0x00B8ACA0u;
     smoke.fadeOut = 0.4f;
     def.kinds.push_back(smoke);
     fx::ParticleKind embers = Kind(kStreak, true);
