@@ -12,7 +12,8 @@
 // not initialised (no device could be opened). See Audio/README.md.
 namespace audio {
 
-// Samples, channels and syncs; 0 is none. Handles are never reused.
+// Samples, channels and syncs; 0 is none. Handles are never reused, not even
+// after Free and a new Init.
 using Handle = uint32_t;
 
 constexpr uint32_t kOutputRate = 44100;

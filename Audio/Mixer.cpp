@@ -11,6 +11,10 @@ namespace {
 
 float ClampGain(float gain) { return std::min(1.0f, std::max(0.0f, gain)); }
 
+// One count for every mixer of the process: a handle kept from before the
+// layer was freed and started again never names something new.
+std::atomic<Handle> gLastHandle{0};
+
 }  // namespace
 
 Mixer::~Mixer() {
@@ -20,8 +24,9 @@ Mixer::~Mixer() {
 }
 
 Handle Mixer::NextHandle() {
-    if (++mLastHandle == 0) ++mLastHandle;
-    return mLastHandle;
+    Handle handle = ++gLastHandle;
+    if (handle == 0) handle = ++gLastHandle;
+    return handle;
 }
 
 Mixer::Channel* Mixer::FindChannel(Handle channel) {
@@ -97,9 +102,7 @@ void Mixer::EraseChannel(std::map<Handle, Channel>::iterator at) {
 
 void Mixer::DropEvents(Handle channel, Handle sync) {
     mEvents.erase(std::remove_if(mEvents.begin(), mEvents.end(),
-                                 [&](const Event& e) {
-                                     return e.channel == channel && (sync == 0 || e.sync == sync);
-                                 }),
+                                 [&](const Event& e) { return e.channel == channel && (sync == 0 || e.sync == sync); }),
                   mEvents.end());
 }
 

@@ -99,7 +99,6 @@ private:
     std::map<Handle, Channel> mChannels;
     std::vector<Event> mEvents;
     std::vector<float> mScratch;
-    Handle mLastHandle = 0;
     bool mPaused = false;
     std::atomic<uint64_t> mMixedFrames{0};
 };

@@ -12,6 +12,7 @@
 #include "support/FontFiles.h"
 #include "support/ImageFiles.h"
 #include "support/PackBytes.h"
+#include "support/SoundFiles.h"
 #include "support/TempFolder.h"
 #include "tests/Fx/SampleParticles.h"
 
@@ -173,7 +174,53 @@ void ImageSeeds() {
     Seed("rawpixels", "3x1-short", U16(3) + U16(1) + support::Words({0xFFFFFFFFu}));
 }
 
+// "data/game.xml" with the dialog effects; the scenes are the ones the
+// target writes beside them.
+void DialogEffectsSeeds() {
+    const std::string anim =
+        "<Anim name=\"slide\" show_anim_data=\"data/scene/show.scn\" hide_anim_data=\"data/scene/hide.scn\"/>";
+    Seed("dialogeffects", "game.xml",
+         "<Game><Zorvek stars_count_to_unlock_cluster=\"35\"/><DialogEffects><Data>" + anim +
+             "<Anim name=\"kept\" show_anim_data=\"data/scene/hide.scn\" hide_anim_data=\"data/scene/show.scn\" "
+             "preload=\"1\"/></Data><Dialogs><Options effects=\"slide\"/><Exit effects=\"kept\"/>"
+             "<LevelSelect effects=\"slide\"/></Dialogs></DialogEffects></Game>");
+    Seed("dialogeffects", "two-objects.xml",
+         "<Game><DialogEffects><Data><Anim name=\"a\" show_anim_data=\"data/scene/two.scn\" "
+         "hide_anim_data=\"data/scene/hide.scn\"/></Data><Dialogs><Common effects=\"a\"/></Dialogs>"
+         "</DialogEffects></Game>");
+    Seed("dialogeffects", "missing-scene.xml",
+         "<Game><DialogEffects><Data><Anim name=\"a\" show_anim_data=\"data/scene/none.scn\" "
+         "hide_anim_data=\"data/scene/hide.scn\"/></Data><Dialogs><Common effects=\"a\"/><Exit effects=\"b\"/>"
+         "</Dialogs></DialogEffects></Game>");
+    Seed("dialogeffects", "duplicate-data.xml",
+         "<Game><DialogEffects><Data>" + anim + anim + "</Data></DialogEffects></Game>");
+    Seed("dialogeffects", "unknown-type.xml",
+         "<Game><DialogEffects><Data><Fade name=\"a\"/></Data><Dialogs><Exit/></Dialogs></DialogEffects></Game>");
+}
+
 }  // namespace
+
+void SoundSeeds() {
+    const std::string mono = support::OggBytes(support::SineSamples(440.0f, 0.5f, 1102, 1, 22050), 1, 22050);
+    Seed("ogg", "mono-22050.ogg", mono);
+    Seed("ogg", "stereo-44100.ogg",
+         support::OggBytes(support::SineSamples(440.0f, 0.9f, 2205, 2, 44100), 2, 44100));
+    Seed("ogg", "cut-in-its-headers.ogg", mono.substr(0, mono.size() / 2));
+    std::vector<int16_t> ramp;
+    for (int i = 0; i < 200; ++i) ramp.push_back(static_cast<int16_t>(i * 150 - 15000));
+    const std::string wav = support::WavBytes(ramp, 2, 44100);
+    Seed("wav", "stereo-44100.wav", wav);
+    Seed("wav", "mono-11025.wav", support::WavBytes(ramp, 1, 11025));
+    Seed("wav", "cut-in-its-data.wav", wav.substr(0, 60));
+    // A header that claims far more data than follows.
+    std::string claims = wav.substr(0, 44);
+    claims[40] = claims[41] = claims[42] = '\x7F';
+    Seed("wav", "data-size-past-the-end.wav", claims + wav.substr(44, 64));
+    Seed("sounds", "game.ini",
+         "game_chip_select = chip_select.ogg\r\ngame_chip_collect = chip collect.ogg\r\n\r\n"
+         "# comment = none\r\nempty =\r\nbare\r\nbutton_click = click.wav\r\nbutton_click = click2.wav\r\n");
+    Seed("sounds", "signature-and-utf8.ini", "\xEF\xBB\xBF" "d\xC3\xA9j\xC3\xA0 = \xE2\x99\xAA.ogg\na=b=c\n=x\n");
+}
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -186,5 +233,7 @@ int main(int argc, char** argv) {
     PackSeeds();
     TextSeeds(data);
     ImageSeeds();
+    SoundSeeds();
+    DialogEffectsSeeds();
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "Audio/Converter.h"
@@ -17,10 +18,31 @@ struct WavBuffer {
     ~WavBuffer() { SDL_FreeWAV(data); }
 };
 
+uint32_t LoadU32(const uint8_t* bytes) {
+    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+}
+
+// SDL allocates each chunk at the size the file declares before it reads a
+// byte, so a file of a hundred bytes could ask for gigabytes. Only a RIFF
+// WAVE file whose chunks all fit in the bytes at hand goes to SDL.
+bool ChunksFit(const uint8_t* data, std::size_t length) {
+    if (length < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) return false;
+    if (LoadU32(data + 4) > length - 8) return false;
+    std::size_t at = 12;
+    while (length - at >= 8) {
+        const uint32_t size = LoadU32(data + at + 4);
+        if (size > length - at - 8) return false;
+        // Chunks are padded to even sizes.
+        at += 8 + static_cast<std::size_t>(size) + (size & 1u);
+        if (at > length) break;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool DecodeWav(const void* data, std::size_t length, std::vector<float>& pcm) {
-    if (length > INT_MAX) return false;
+    if (length > INT_MAX || !ChunksFit(static_cast<const uint8_t*>(data), length)) return false;
     SDL_RWops* source = SDL_RWFromConstMem(data, static_cast<int>(length));
     if (!source) return false;
     SDL_AudioSpec spec{};

@@ -74,6 +74,12 @@ bool Task::HasPending() const {
 }
 
 void Task::DeleteChildren() {
+    // Tasks still waiting to be merged are children too; left alone they
+    // would be lost.
+    {
+        app::CriticalSectionGuard guard(mLock.get());
+        mChildren.splice(mChildren.end(), mPending);
+    }
     for (Task* child : mChildren) delete child;
     // Nothing may reach the deleted children through the list afterwards.
     mChildren.clear();

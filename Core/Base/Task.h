@@ -36,7 +36,7 @@ public:
     void FinishAll();
     bool HasKeepAliveChild() const;
     bool HasNoChildren() const { return mChildren.empty(); }
-    // Deletes every child whatever its owned flag, without unlinking them.
+    // Deletes every child, pending ones included, whatever its owned flag.
     void DeleteChildren();
 
     bool IsFinishRequested() const { return mFinishRequested; }

@@ -49,7 +49,8 @@ SoundSystem::SoundSystem(base::SingletoneRegistry& registry, uint32_t audioFlags
 void SoundSystem::Start(uint32_t audioFlags) {
     const bool started = audio::Init(-1, kOutputRate, audioFlags);
     audio::SetConfig(kConfigOption, kConfigValue);
-    if (!started && CanLog()) QN_LOG(L"No sound output could be opened: the game runs silent\n");
+    if (!started && CanLog())
+        QN_LOG(L"No sound output could be opened: the game runs silent\n").SetStyle(base::LogStyle::Default());
 }
 
 SoundSystem::~SoundSystem() {
@@ -57,7 +58,8 @@ SoundSystem::~SoundSystem() {
     for (Sound* sound : mSounds) delete sound;
     mSounds.clear();
     if (audio::IsInitialised() && CanLog())
-        QN_LOG(L"Sound output closed after %s frames mixed\n") % std::to_wstring(audio::GetMixedFrames());
+        QN_LOG(L"Sound output closed after %s frames mixed\n").SetStyle(base::LogStyle::Default()) %
+            std::to_wstring(audio::GetMixedFrames());
 }
 
 std::vector<base::SingletoneBase*> SoundSystem::GetDependencies() const {
@@ -112,7 +114,9 @@ void SoundSystem::PlayMusic(const std::string& path) {
             file::FileManager::Instance()->GetFileInfo(base::ToWide(path, base::ENCODING_UTF8)));
         base::StreamPtr stream(info ? info->Open() : nullptr);
         if (!stream) {
-            if (CanLog()) QN_LOG(L"Music file '%s' not found\n").SetStyle(base::LogStyle(L"error")) % base::ToWide(path, base::ENCODING_UTF8);
+            if (CanLog())
+                QN_LOG(L"Music file '%s' not found\n").SetStyle(base::LogStyle(L"error")) %
+                    base::ToWide(path, base::ENCODING_UTF8);
             return;
         }
         mMusic = audio::StreamCreateFileUser(audio::kStreamFileBuffer, 0, &kMusicProcs, stream.get());
@@ -122,7 +126,8 @@ void SoundSystem::PlayMusic(const std::string& path) {
             audio::ChannelSetAttribute(mMusic, audio::kAttribVolume, mMusicVolume);
             audio::ChannelPlay(mMusic, true);
         } else if (audio::IsInitialised() && CanLog()) {
-            QN_LOG(L"Music file '%s' could not be opened\n").SetStyle(base::LogStyle(L"error")) % base::ToWide(path, base::ENCODING_UTF8);
+            QN_LOG(L"Music file '%s' could not be opened\n").SetStyle(base::LogStyle(L"error")) %
+                base::ToWide(path, base::ENCODING_UTF8);
         }
         if (!mPlaylist.empty()) {
             EnsureEndSync();

@@ -20,6 +20,9 @@ public:
     // The widget leaves the frame's tree: the frame forgets it as its hover
     // widget and key target.
     virtual QNResultEnum OnWidgetRemoved(Widget* widget) = 0;
+    // The widget is being destroyed: every pointer to it goes, quietly,
+    // since the widget can no longer hear about it.
+    virtual void OnWidgetDestroyed(Widget* widget) = 0;
     // The frame as a widget; its layer is the root of the frame's tree.
     virtual Widget* GetFrameWidget() = 0;
 

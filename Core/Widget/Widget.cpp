@@ -1,6 +1,8 @@
 #include "Core/Widget/Widget.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <vector>
 
 #include "Core/Base/Delegate.h"
 #include "Core/Layer/Layer.h"
@@ -17,7 +19,23 @@ using DrawHook = base::MemberDelegate2<WidgetListener, render::Graphics*, layer:
 
 Widget::Widget() = default;
 
-Widget::~Widget() { DeleteOwnedLayer(); }
+Widget::~Widget() {
+    if (mFrame) mFrame->OnWidgetDestroyed(this);
+    // Neither the parent's list nor the children keep a pointer to a widget
+    // that is gone.
+    if (mParent) {
+        std::vector<Widget*>& siblings = mParent->mChildren;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+    for (Widget* child : mChildren) child->mParent = nullptr;
+    DeleteOwnedLayer();
+}
+
+void Widget::DropFrame(const FrameLink* frame) {
+    if (mFrame != frame) return;
+    mFrame = nullptr;
+    for (Widget* child : mChildren) child->DropFrame(frame);
+}
 
 const WidgetTypeId& Widget::GetTypeId() const { return ClassTypeId(); }
 
@@ -143,6 +161,16 @@ QNResultEnum Widget::RemoveChild(Widget* child, bool forgetHover) {
     child->mParent = nullptr;
     layer::Layer::RemoveFromParent(child->mLayer);
     return QN_OK;
+}
+
+QNResultEnum Widget::RemoveAllChildren(bool destroy, bool recursive, int unused) {
+    // Cleared first, so a child deleted on the way does not reach into the
+    // list being emptied.
+    for (Widget* child : mChildren) child->mParent = nullptr;
+    const QNResultEnum r = WidgetContainer::RemoveAllChildren(destroy, recursive, unused);
+    // Those an error left listed are still children.
+    for (Widget* child : mChildren) child->mParent = this;
+    return r;
 }
 
 QNResultEnum Widget::SetFrame(FrameLink* frame) {

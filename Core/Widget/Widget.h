@@ -24,8 +24,11 @@ class WidgetListener;
 class Widget : public WidgetContainer, public base::DeferredDeletable {
 public:
     Widget();
-    // Deletes an owned layer, which leaves its parent layer on its own. The
-    // children are neither deleted nor detached.
+    // Tells its frame, which forgets it as hover widget and key target and
+    // the manager's capture; leaves its parent's list and leaves its
+    // children without a parent (nobody else is told), then deletes an
+    // owned layer, which leaves its parent layer on its own. The children
+    // are not deleted.
     ~Widget() override;
 
     // Takes back the disabled state the child inherited, lets the frame
@@ -33,6 +36,9 @@ public:
     // subtree from the manager and the frame, then removes the child and
     // its layer. 1 when it is not a child (after those notifications).
     QNResultEnum RemoveChild(Widget* child, bool forgetHover) override;
+    // As the container's; the children that leave the list lose this
+    // widget as their parent.
+    QNResultEnum RemoveAllChildren(bool destroy, bool recursive, int unused = 0) override;
     // Appends the child, hands it this widget's frame and manager, puts its
     // layer under parentLayer (this widget's layer when null) and, when
     // this widget counts as disabled, disables the child's subtree.
@@ -90,6 +96,11 @@ public:
     void SetVisible(bool visible) { mVisible = visible; }
 
     Widget* GetParent() const { return mParent; }
+
+protected:
+    // For a frame going away: this widget and its descendants that point at
+    // the frame forget it, without any notification.
+    void DropFrame(const FrameLink* frame);
 
 private:
     // Gives every child this widget's disabled state, telling those whose

@@ -20,20 +20,23 @@ QNResultEnum WidgetContainer::RemoveChild(Widget* child, bool) {
 }
 
 QNResultEnum WidgetContainer::RemoveAllChildren(bool destroy, bool recursive, int unused) {
+    // Taken out first: a child's destructor takes itself out of the list.
+    std::vector<Widget*> children;
+    children.swap(mChildren);
     if (destroy || recursive) {
-        for (std::size_t i = 0; i < mChildren.size(); ++i) {
-            Widget* child = mChildren[i];
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            Widget* child = children[i];
             if (recursive) {
                 if (QNResultEnum r = child->RemoveAllChildren(destroy, recursive, unused)) {
                     // The children deleted so far must not stay listed.
-                    if (destroy) mChildren.erase(mChildren.begin(), mChildren.begin() + static_cast<std::ptrdiff_t>(i));
+                    if (!destroy) i = 0;
+                    mChildren.assign(children.begin() + static_cast<std::ptrdiff_t>(i), children.end());
                     return r;
                 }
             }
             if (destroy) delete child;
         }
     }
-    mChildren.clear();
     return QN_OK;
 }
 

@@ -16,6 +16,12 @@ public:
 
     // Becomes the next sub-class id of parent (whose count goes up).
     void Derive(WidgetTypeId& parent);
+    // A new id derived from parent: a class's static id, made on first use.
+    static WidgetTypeId DerivedFrom(WidgetTypeId& parent) {
+        WidgetTypeId id;
+        id.Derive(parent);
+        return id;
+    }
     // This id is other or below it.
     bool IsKindOf(const WidgetTypeId& other) const;
 

@@ -19,6 +19,8 @@ constexpr float kClockRebase = 100.0f;
 
 }  // namespace
 
+SoundTable::SoundTable() = default;
+
 SoundTable::~SoundTable() { ReleaseSounds(); }
 
 SoundTable* SoundTable::Instance() {
@@ -32,8 +34,7 @@ void SoundTable::LoadConfig() {
     base::Tokenizer lines(text, '\n', true);
     std::string line;
     while (lines.Next(&line)) {
-        line.erase(std::remove_if(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\r'; }),
-                   line.end());
+        line.erase(std::remove_if(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\r'; }), line.end());
         if (line.empty()) continue;
         base::Tokenizer parts(line, '=', false);
         std::string name, file;

@@ -12,7 +12,7 @@ class Sound;
 // until ReleaseSounds. Frequent sounds go through a throttle.
 class SoundTable {
 public:
-    SoundTable() = default;
+    SoundTable();
     ~SoundTable();
     SoundTable(const SoundTable&) = delete;
     SoundTable& operator=(const SoundTable&) = delete;

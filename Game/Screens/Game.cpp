@@ -3,6 +3,8 @@
 #include "Core/Base/Log.h"
 #include "Core/File/Profiles.h"
 #include "Core/File/UserDataFileContainer.h"
+#include "Core/Sound/SoundSystem.h"
+#include "Core/Sound/SoundUpdateTask.h"
 
 const wchar_t* const Game::kCompanyName = L"Velquor";
 const wchar_t* const Game::kTitle = L"Quenzar";
@@ -57,6 +59,10 @@ QNResultEnum Game::Init() {
         mWindow->Create(kWindowX, kWindowY, width, height, kClientWidth, kClientHeight, true, kTitle);
     if (created != QN_OK) return created;
     AddChild(mWindow.get());
+    // The audio layer starts with the system (silent when no device opens);
+    // its notifications are handled once per turn.
+    SoundSystem::Instance();
+    AddChild(new SoundUpdateTask());
     QN_LOG(L"Window opened\n").SetStyle(base::LogStyle::Default());
     return StartRender();
 }

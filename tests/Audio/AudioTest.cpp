@@ -54,24 +54,24 @@ struct ProcFile {
     std::vector<uint64_t> seeks;
 
     static audio::FileProcs Procs() {
-        return audio::FileProcs{
-            [](void* user) { ++static_cast<ProcFile*>(user)->closes; },
-            [](void* user) -> uint64_t { return static_cast<ProcFile*>(user)->bytes.size(); },
-            [](void* buffer, uint32_t length, void* user) -> uint32_t {
-                auto* file = static_cast<ProcFile*>(user);
-                ++file->reads;
-                const std::size_t n = std::min<std::size_t>(length, file->bytes.size() - file->position);
-                std::memcpy(buffer, file->bytes.data() + file->position, n);
-                file->position += n;
-                return static_cast<uint32_t>(n);
-            },
-            [](uint64_t offset, void* user) {
-                auto* file = static_cast<ProcFile*>(user);
-                file->seeks.push_back(offset);
-                if (offset > file->bytes.size()) return false;
-                file->position = static_cast<std::size_t>(offset);
-                return true;
-            }};
+        return audio::FileProcs{[](void* user) { ++static_cast<ProcFile*>(user)->closes; },
+                                [](void* user) -> uint64_t { return static_cast<ProcFile*>(user)->bytes.size(); },
+                                [](void* buffer, uint32_t length, void* user) -> uint32_t {
+                                    auto* file = static_cast<ProcFile*>(user);
+                                    ++file->reads;
+                                    const std::size_t n =
+                                        std::min<std::size_t>(length, file->bytes.size() - file->position);
+                                    std::memcpy(buffer, file->bytes.data() + file->position, n);
+                                    file->position += n;
+                                    return static_cast<uint32_t>(n);
+                                },
+                                [](uint64_t offset, void* user) {
+                                    auto* file = static_cast<ProcFile*>(user);
+                                    file->seeks.push_back(offset);
+                                    if (offset > file->bytes.size()) return false;
+                                    file->position = static_cast<std::size_t>(offset);
+                                    return true;
+                                }};
     }
 };
 
@@ -90,6 +90,14 @@ protected:
         const Handle sample = audio::SampleLoad(file.data(), file.size(), 65535);
         EXPECT_NE(sample, 0u);
         return audio::SampleGetChannel(sample);
+    }
+
+    // A playing channel of the file, with a sync of the type logging to log.
+    Handle PlayingWithSync(const std::string& file, uint32_t type, SyncLog& log) {
+        const Handle channel = LoadedChannel(file);
+        EXPECT_NE(audio::ChannelSetSync(channel, type, 0, &SyncLog::Proc, &log), 0u);
+        EXPECT_TRUE(audio::ChannelPlay(channel, true));
+        return channel;
     }
 
     Handle Stream(ProcFile& file) {
@@ -182,6 +190,10 @@ TEST_F(ManualLayer, DamagedOrForeignDataLoadsNoSample) {
     }
     EXPECT_EQ(audio::SampleLoad(ogg.substr(0, 200).data(), 200, 10), 0u);
     EXPECT_EQ(audio::SampleLoad(wav.data(), 20, 10), 0u);
+    // A data chunk that claims 4 GB: refused before anything allocates it.
+    std::string claims = wav;
+    claims.replace(40, 4, std::string("\x7F\x68\x00\xFE", 4));
+    EXPECT_EQ(audio::SampleLoad(claims.data(), claims.size(), 10), 0u);
 }
 
 TEST_F(ManualLayer, SampleGivesChannelsUpToItsMaximumAndFreesThemWithIt) {
@@ -205,7 +217,8 @@ TEST_F(ManualLayer, SampleGivesChannelsUpToItsMaximumAndFreesThemWithIt) {
 TEST_F(ManualLayer, SlideRampsLinearlyThenFiresItsSyncOnce) {
     const Handle channel = LoadedChannel(LevelWav(32767, 44100 * 2));
     SyncLog log;
-    const Handle sync = audio::ChannelSetSync(channel, audio::kSyncSlide | audio::kSyncMixTime, 0, &SyncLog::Proc, &log);
+    const Handle sync =
+        audio::ChannelSetSync(channel, audio::kSyncSlide | audio::kSyncMixTime, 0, &SyncLog::Proc, &log);
     ASSERT_NE(sync, 0u);
     ASSERT_TRUE(audio::ChannelPlay(channel, true));
     ASSERT_TRUE(audio::ChannelSlideAttribute(channel, audio::kAttribVolume, 0.0f, 1000));
@@ -229,10 +242,8 @@ TEST_F(ManualLayer, SlideRampsLinearlyThenFiresItsSyncOnce) {
 }
 
 TEST_F(ManualLayer, SettingTheGainDuringASlideEndsItAndFiresItsSyncs) {
-    const Handle channel = LoadedChannel(LevelWav(32767, 44100));
     SyncLog log;
-    ASSERT_NE(audio::ChannelSetSync(channel, audio::kSyncSlide, 0, &SyncLog::Proc, &log), 0u);
-    ASSERT_TRUE(audio::ChannelPlay(channel, true));
+    const Handle channel = PlayingWithSync(LevelWav(32767, 44100), audio::kSyncSlide, log);
     ASSERT_TRUE(audio::ChannelSlideAttribute(channel, audio::kAttribVolume, 0.0f, 1000));
     Mix(1000);
     ASSERT_TRUE(audio::ChannelSetAttribute(channel, audio::kAttribVolume, 0.25f));
@@ -244,10 +255,8 @@ TEST_F(ManualLayer, SettingTheGainDuringASlideEndsItAndFiresItsSyncs) {
 }
 
 TEST_F(ManualLayer, EndSyncFiresAtEachEndAndTheChannelPlaysAgain) {
-    const Handle channel = LoadedChannel(LevelWav(16384, 100));
     SyncLog log;
-    ASSERT_NE(audio::ChannelSetSync(channel, audio::kSyncEnd, 0, &SyncLog::Proc, &log), 0u);
-    ASSERT_TRUE(audio::ChannelPlay(channel, true));
+    const Handle channel = PlayingWithSync(LevelWav(16384, 100), audio::kSyncEnd, log);
     const std::vector<float> first = Mix(150);
     EXPECT_EQ(first[2 * 99], 0.5f);
     EXPECT_EQ(first[2 * 100], 0.0f);
@@ -262,10 +271,8 @@ TEST_F(ManualLayer, EndSyncFiresAtEachEndAndTheChannelPlaysAgain) {
 }
 
 TEST_F(ManualLayer, PausedOutputIsSilentAndTimeStandsStill) {
-    const Handle channel = LoadedChannel(LevelWav(16384, 100));
     SyncLog log;
-    ASSERT_NE(audio::ChannelSetSync(channel, audio::kSyncEnd, 0, &SyncLog::Proc, &log), 0u);
-    ASSERT_TRUE(audio::ChannelPlay(channel, true));
+    const Handle channel = PlayingWithSync(LevelWav(16384, 100), audio::kSyncEnd, log);
     Mix(60);
     ASSERT_TRUE(audio::Pause());
     EXPECT_EQ(Mix(100), std::vector<float>(200, 0.0f));
@@ -383,6 +390,23 @@ TEST_F(ManualLayer, UnknownHandlesAndArgumentsAreRefused) {
     ASSERT_TRUE(audio::ChannelSetAttribute(channel, audio::kAttribVolume, 3.0f));
     ASSERT_TRUE(audio::ChannelPlay(channel, true));
     EXPECT_EQ(Mix(1)[0], 0.5f);
+}
+
+TEST(RestartedLayer, HandlesFromBeforeNameNothingNew) {
+    const std::string wav = LevelWav(16384, 64);
+    ASSERT_TRUE(audio::Init(-1, 44100, audio::kInitManual));
+    const Handle oldSample = audio::SampleLoad(wav.data(), wav.size(), 10);
+    const Handle oldChannel = audio::SampleGetChannel(oldSample);
+    audio::Free();
+    ASSERT_TRUE(audio::Init(-1, 44100, audio::kInitManual));
+    const Handle sample = audio::SampleLoad(wav.data(), wav.size(), 10);
+    const Handle channel = audio::SampleGetChannel(sample);
+    ASSERT_TRUE(audio::ChannelPlay(channel, true));
+    // What the old owners do to their stale handles touches nothing.
+    EXPECT_FALSE(audio::ChannelStop(oldChannel));
+    EXPECT_FALSE(audio::SampleFree(oldSample));
+    EXPECT_EQ(audio::ChannelIsActive(channel), 1u);
+    audio::Free();
 }
 
 TEST(DevicelessLayer, EveryCallIsAHarmlessNoOp) {

@@ -32,6 +32,11 @@ string(FIND "${html}" "<div class=\"\">Quenzar started\n</div><div class=\"\">Wi
 if(at EQUAL -1)
   message(FATAL_ERROR "start-up lines missing from the log:\n${html}")
 endif()
+# The audio layer ran on SDL's dummy driver: its mixer produced frames.
+string(REGEX MATCH "Sound output closed after [1-9][0-9]* frames mixed" mixed "${html}")
+if(NOT mixed)
+  message(FATAL_ERROR "the log does not show the mixer at work:\n${html}")
+endif()
 string(FIND "${html}" "class=\"error\"" at)
 if(NOT at EQUAL -1)
   message(FATAL_ERROR "the log reports an error:\n${html}")

@@ -1,8 +1,8 @@
 #include "support/SoundFiles.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 #include "tools/ogg/OggWriter.h"
 

@@ -95,8 +95,8 @@ private:
 
 }  // namespace
 
-QNResultEnum EncodeOggVorbis(const std::vector<float>& samples, int channels, int rate, float quality,
-                             std::string& out, std::string& error) {
+QNResultEnum EncodeOggVorbis(const std::vector<float>& samples, int channels, int rate, float quality, std::string& out,
+                             std::string& error) {
     out.clear();
     if (channels < 1 || channels > 2) {
         error = "unsupported channel count " + std::to_string(channels);

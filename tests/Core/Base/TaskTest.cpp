@@ -239,7 +239,9 @@ TEST(Task, NotOwnedChildIsNeverDeletedExceptByDeleteChildren) {
     root.AddChild(new CountedTask(deleted, false));
     root.AddChild(new CountedTask(deleted, true));
     EXPECT_EQ(QN_OK, root.Update(0.0f));
+    root.AddChild(new CountedTask(deleted, false));  // still pending
     root.DeleteChildren();
-    EXPECT_EQ(deleted, 2);
+    EXPECT_EQ(deleted, 3);
     EXPECT_TRUE(root.HasNoChildren());
+    EXPECT_FALSE(root.HasPending());
 }

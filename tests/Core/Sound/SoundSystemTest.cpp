@@ -40,7 +40,9 @@ protected:
     void SetUp() override { system = new SoundSystem(mRegistry, audio::kInitManual); }
     void TearDown() override { mRegistry.DestroySingletons(); }
 
-    void Write(const std::string& path, const std::string& bytes) { support::WriteFileBytes(mFolder.Path() + path, bytes); }
+    void Write(const std::string& path, const std::string& bytes) {
+        support::WriteFileBytes(mFolder.Path() + path, bytes);
+    }
     void Remove(const std::string& path) { std::remove((mFolder.Path() + path).c_str()); }
 
     // Mixes whole blocks covering seconds of output, with the turn's

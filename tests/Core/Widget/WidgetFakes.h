@@ -33,13 +33,40 @@ public:
     QNResultEnum OnHoverWithin(bool on) override { return Note("within " + OnOff(on)); }
     QNResultEnum OnDisabledChanged(bool on) override { return Note("disabled " + OnOff(on)); }
     QNResultEnum OnDisabledChangedAlt(bool on) override { return Note("disabled alt " + OnOff(on)); }
+    QNResultEnum OnKeyDown(int key) override { return Note("key down " + std::to_string(key)); }
+    QNResultEnum OnChar(wchar_t c) override { return Note("char " + std::to_string(static_cast<int>(c))); }
+
+    // With logCaptured, the captured mouse events are logged with their
+    // point before the default handling.
+    QNResultEnum OnCapturedMouseDown(const widget::MouseCapture& c, const math::Vector3& p, int button) override {
+        if (QNResultEnum r = NoteCaptured("down", p)) return r;
+        return WidgetListener::OnCapturedMouseDown(c, p, button);
+    }
+    QNResultEnum OnCapturedMouseUp(const widget::MouseCapture& c, const math::Vector3& p, int button) override {
+        if (QNResultEnum r = NoteCaptured("up", p)) return r;
+        return WidgetListener::OnCapturedMouseUp(c, p, button);
+    }
+    QNResultEnum OnCapturedMouseMove(const widget::MouseCapture& c, const math::Vector3& p) override {
+        if (QNResultEnum r = NoteCaptured("move", p)) return r;
+        return WidgetListener::OnCapturedMouseMove(c, p);
+    }
+    QNResultEnum OnCapturedMouseDrag(const widget::MouseCapture& c, const math::Vector3& p) override {
+        if (QNResultEnum r = NoteCaptured("drag", p)) return r;
+        return WidgetListener::OnCapturedMouseDrag(c, p);
+    }
 
     std::string failOn;
+    bool logCaptured = false;
 
 private:
     QNResultEnum Note(const std::string& what) {
         mLog->push_back(mName + " " + what);
         return what == failOn ? QN_FAIL : QN_OK;
+    }
+    QNResultEnum NoteCaptured(const std::string& what, const math::Vector3& p) {
+        if (!logCaptured) return QN_OK;
+        return Note("captured " + what + " at " + std::to_string(static_cast<int>(p.x)) + "," +
+                    std::to_string(static_cast<int>(p.y)));
     }
 
     std::string mName;
@@ -69,6 +96,22 @@ private:
 
     std::string mName;
     Log* mLog;
+};
+
+// A widget over a rectangle hit layer whose mouse events it hears.
+struct Control {
+    Control(const std::string& name, Log* log, const math::Rect& rect, const math::Vector3& position)
+        : listener(name, log), hits(&widget, name, log) {
+        auto* hit = new layer::RectHitLayer();
+        hit->SetRect(rect);
+        hit->SetPosition(position);
+        hit->SetListener(&hits);
+        widget.SetLayer(hit, true, false);
+        widget.SetListener(&listener, false);
+    }
+    RecordingListener listener;
+    widget::Widget widget;
+    RecordingHitListener hits;
 };
 
 // Stands for the frame manager: logs activation and the capture, and marks
@@ -120,6 +163,8 @@ public:
         EXPECT_EQ(QN_OK, SetFrame(this));
         keyTarget = this;
     }
+    // The tree still attached must not call back into a frame that is gone.
+    ~FakeFrame() override { DropFrame(this); }
 
     widget::FrameManagerLink* GetManager() const override { return manager; }
     QNResultEnum SetHoverWidget(widget::Widget* widget) override {
@@ -135,6 +180,10 @@ public:
         mLog->push_back("frame forgets a widget");
         if (widget == keyTarget) keyTarget = nullptr;
         return widget == hover ? SetHoverWidget(nullptr) : QN_OK;
+    }
+    void OnWidgetDestroyed(widget::Widget* widget) override {
+        if (widget == keyTarget) keyTarget = nullptr;
+        if (widget == hover) hover = nullptr;
     }
     widget::Widget* GetFrameWidget() override { return this; }
 

@@ -19,25 +19,10 @@ using math::Vector3;
 using widget::Widget;
 using widgettest::FakeFrame;
 using widgettest::FakeManager;
+using widgettest::Control;
 using widgettest::Log;
 using widgettest::RecordingHitListener;
 using widgettest::RecordingListener;
-
-// A widget over a rectangle hit layer whose mouse events it hears.
-struct Control {
-    Control(const std::string& name, Log* log, const math::Rect& rect, const Vector3& position)
-        : listener(name, log), hits(&widget, name, log) {
-        auto* hit = new layer::RectHitLayer();
-        hit->SetRect(rect);
-        hit->SetPosition(position);
-        hit->SetListener(&hits);
-        widget.SetLayer(hit, true, false);
-        widget.SetListener(&listener, false);
-    }
-    RecordingListener listener;
-    Widget widget;
-    RecordingHitListener hits;
-};
 
 // A frame (0, 0)-(800, 600) holding a panel at (100, 100) with two buttons
 // of 50 x 50 at (10, 10) and (100, 10) in it.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,31 @@ TEST(WidgetTest, RemoveAllChildrenDestroysTheWholeTreeWhenAsked) {
     EXPECT_EQ(QN_OK, a->AddChild(below));
     EXPECT_EQ(root.RemoveAllChildren(true, true), QN_OK);  // the leak check sees anything left
     EXPECT_TRUE(root.GetChildren().empty());
+}
+
+TEST(WidgetTest, AWidgetThatGoesLeavesNoPointerInItsParentOrChildren) {
+    Widget parent;
+    auto* first = new Widget();
+    auto* second = new Widget();
+    ASSERT_EQ(parent.AddChild(first), QN_OK);
+    ASSERT_EQ(parent.AddChild(second), QN_OK);
+    delete first;
+    EXPECT_EQ(parent.GetChildren(), (std::vector<Widget*>{second})) << "the parent's list lost it";
+
+    auto* below = new Widget();
+    ASSERT_EQ(second->AddChild(below), QN_OK);
+    delete second;
+    EXPECT_EQ(below->GetParent(), nullptr) << "its children lost it";
+    EXPECT_TRUE(parent.GetChildren().empty());
+
+    // Emptied without deletion, then gone in either order: under the address
+    // sanitizer nothing reaches what went first.
+    auto owner = std::make_unique<Widget>();
+    ASSERT_EQ(owner->AddChild(below), QN_OK);
+    ASSERT_EQ(owner->RemoveAllChildren(false, true), QN_OK);
+    EXPECT_EQ(below->GetParent(), nullptr);
+    owner.reset();
+    delete below;
 }
 
 }  // namespace

@@ -246,7 +246,9 @@ TEST_F(GameProfileTest, TheVolumesAreTheSoundSystemsAtTheMomentOfSaving) {
     profile.SetCrystals(41);
     registry.DestroySingletons();
 
-    const std::vector<std::pair<std::string, std::string>>& attributes = SavedNodes("Ann").front().attributes;
+    const std::vector<Node> nodes = SavedNodes("Ann");
+    ASSERT_FALSE(nodes.empty());
+    const std::vector<std::pair<std::string, std::string>>& attributes = nodes.front().attributes;
     ASSERT_EQ(attributes.size(), 5u);
     EXPECT_EQ(attributes[2], (std::pair<std::string, std::string>{"sounds_volume", "0.300000"}));
     EXPECT_EQ(attributes[3], (std::pair<std::string, std::string>{"music_volume", "1.000000"}));

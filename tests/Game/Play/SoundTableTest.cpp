@@ -27,7 +27,9 @@ protected:
         mRegistry.DestroySingletons();
     }
 
-    void Write(const std::string& path, const std::string& bytes) { support::WriteFileBytes(mFolder.Path() + path, bytes); }
+    void Write(const std::string& path, const std::string& bytes) {
+        support::WriteFileBytes(mFolder.Path() + path, bytes);
+    }
 
     void LoadConfig(const std::string& text) {
         Write("data/sounds.ini", text);
@@ -91,7 +93,9 @@ TEST_F(SoundTableTest, ConfigLinesMapNamesToFiles) {
 }
 
 TEST_F(SoundTableTest, WholeFileWithSignatureCrlfBlankLinesAndARepeatedName) {
-    LoadConfig("\xEF\xBB\xBF" "first = a.ogg\r\n\r\n   \r\nsecond = b.ogg\r\nfirst = c.ogg\r\n");
+    LoadConfig(
+        "\xEF\xBB\xBF"
+        "first = a.ogg\r\n\r\n   \r\nsecond = b.ogg\r\nfirst = c.ogg\r\n");
     EXPECT_EQ(mTable.GetNameCount(), 2u);
     ASSERT_NE(mTable.FindFile(L"first"), nullptr);
     EXPECT_EQ(*mTable.FindFile(L"first"), L"c.ogg");
