@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "tools/databuild/Bolt.h"
 #include "tools/databuild/DataSet.h"
 #include "tools/databuild/Draw.h"
 #include "tools/databuild/LayerFolder.h"
@@ -363,37 +364,6 @@ QNResultEnum AddFigurePanel(LayerFolder& folder, std::string& error) {
     return QN_OK;
 }
 
-// One bolt from (x0, y0) to (x1, y1): a wide soft glow, a bright core and
-// a jagged white line, drawn additively by the game.
-void Bolt(cairo_t* cr, double x0, double y0, double x1, double y1, uint32_t seed) {
-    const int steps = 6;
-    const double dx = x1 - x0, dy = y1 - y0, length = std::hypot(dx, dy);
-    const double nx = -dy / length, ny = dx / length;
-    auto path = [&]() {
-        uint32_t s = seed;
-        cairo_move_to(cr, x0, y0);
-        for (int i = 1; i < steps; ++i) {
-            s = s * 1664525u + 1013904223u;
-            const double jitter = (static_cast<double>(s >> 8) / 16777216.0 - 0.5) * length * 0.18;
-            const double t = static_cast<double>(i) / steps;
-            cairo_line_to(cr, x0 + dx * t + nx * jitter, y0 + dy * t + ny * jitter);
-        }
-        cairo_line_to(cr, x1, y1);
-    };
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    const struct {
-        double width;
-        double r, g, b, a;
-    } strokes[] = {{18, 0.35, 0.55, 1.0, 0.18}, {9, 0.55, 0.75, 1.0, 0.45}, {3.5, 0.95, 0.98, 1.0, 1.0}};
-    for (const auto& stroke : strokes) {
-        path();
-        cairo_set_line_width(cr, stroke.width);
-        cairo_set_source_rgba(cr, stroke.r, stroke.g, stroke.b, stroke.a);
-        cairo_stroke(cr);
-    }
-}
-
 void Flare(cairo_t* cr, double cx, double cy, double r) {
     cairo_pattern_t* glow = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
     cairo_pattern_add_color_stop_rgba(glow, 0, 1, 1, 1, 1);
@@ -415,15 +385,16 @@ QNResultEnum BuildLightning(const std::string& data, std::string& error) {
     {
         Canvas canvas(strip);
         const double c = q / 2.0;
-        Bolt(canvas, c, c, q, c, 11);
+        // Half a cell is 64 px, a quarter 32.
+        Bolt(canvas, c, c, q, c, 6, 11.0, 11);
         Flare(canvas, c, c, 30);
-        Bolt(canvas, q, c, q + q / 2.0, c, 23);
-        Bolt(canvas, q + q / 2.0, c, side, c, 37);
-        Bolt(canvas, c, q + c, q, q + c, 41);
-        Bolt(canvas, c, q + c, c, side, 53);
+        Bolt(canvas, q, c, q + q / 2.0, c, 4, 6.0, 23);
+        Bolt(canvas, q + q / 2.0, c, side, c, 4, 6.0, 37);
+        Bolt(canvas, c, q + c, q, q + c, 6, 11.0, 41);
+        Bolt(canvas, c, q + c, c, side, 6, 11.0, 53);
         Flare(canvas, c, q + c, 22);
-        Bolt(canvas, q + c, q + c, side, q + c, 67);
-        Bolt(canvas, q + c, q + c, q + c, side, 71);
+        Bolt(canvas, q + c, q + c, side, q + c, 6, 11.0, 67);
+        Bolt(canvas, q + c, q + c, q + c, side, 6, 11.0, 71);
     }
     if (MakeFolder(data + "/fx", error)) return QN_FAIL;
     return strip.WritePng(data + "/fx/lightning.png", error);

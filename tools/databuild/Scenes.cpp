@@ -9,6 +9,7 @@
 
 #include "Core/Animation/AnimChannel.h"
 #include "Core/Animation/AnimRecord.h"
+#include "tools/databuild/Bolt.h"
 #include "tools/databuild/DataSet.h"
 #include "tools/databuild/Draw.h"
 #include "tools/databuild/LayerFolder.h"
@@ -47,26 +48,7 @@ Surface BeamTexture(uint32_t seed) {
     const int width = 256, height = 48;
     Surface beam(width, height);
     Canvas canvas(beam);
-    const int steps = 12;
-    const struct {
-        double width;
-        double r, g, b, a;
-    } strokes[] = {{16, 0.35, 0.55, 1.0, 0.25}, {7, 0.6, 0.8, 1.0, 0.6}, {2.5, 1.0, 1.0, 1.0, 1.0}};
-    cairo_set_line_cap(canvas, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(canvas, CAIRO_LINE_JOIN_ROUND);
-    for (const auto& stroke : strokes) {
-        uint32_t s = seed;
-        cairo_move_to(canvas, 0, height / 2.0);
-        for (int i = 1; i < steps; ++i) {
-            s = s * 1664525u + 1013904223u;
-            const double jitter = (static_cast<double>(s >> 8) / 16777216.0 - 0.5) * 22.0;
-            cairo_line_to(canvas, width * static_cast<double>(i) / steps, height / 2.0 + jitter);
-        }
-        cairo_line_to(canvas, width, height / 2.0);
-        cairo_set_line_width(canvas, stroke.width);
-        cairo_set_source_rgba(canvas, stroke.r, stroke.g, stroke.b, stroke.a);
-        cairo_stroke(canvas);
-    }
+    Bolt(canvas, 0, height / 2.0, width, height / 2.0, 12, 22.0, seed, 0.85);
     return beam;
 }
 
