@@ -3,7 +3,8 @@
 // panel along the bottom (frame, slot backgrounds, squares, meters and
 // icons); and "data/fx/lightning", the path's lightning strip.
 //
-// The board is 8 x 8 cells of 64 px; "field/chips/l_t" and "field/chips/r_b"
+// The board is 8 x 8 cells of 64 px, with room on screen for the ring of one
+// cell round it where a drag may go; "field/chips/l_t" and "field/chips/r_b"
 // stand on the centres of its first and last cell. Each chip's centre entry
 // marks the pixel of its picture that lands on the cell's centre.
 #include <cmath>
@@ -24,7 +25,7 @@ using namespace draw;
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kCell = 64;
 constexpr int kFirstX = 352;
-constexpr int kFirstY = 72;
+constexpr int kFirstY = 100;
 constexpr int kCols = 8;
 constexpr int kRows = 8;
 constexpr double kChipRadius = 29.0;
@@ -262,16 +263,16 @@ const char* const kFigureIcon[4] = {"chain_light", "lightning", "chain_bomb", "b
 constexpr Color kFigureColor[4] = {palette::kTeal, Rgb(0x4FA3FF), Rgb(0xB57BFF), palette::kAccent};
 
 QNResultEnum AddFigurePanel(LayerFolder& folder, std::string& error) {
-    const int frameX = 112, frameY = 596, frameW = 800, frameH = 160;
+    const int frameX = 112, frameY = 598, frameW = 800, frameH = 150;
     const int margin = ShadowMargin();
     Surface frame = Shadowed(frameW + 2 * margin, frameH + 2 * margin, [&](cairo_t* cr, double, double) {
         Panel(cr, margin, margin, frameW, frameH, kRadiusLarge);
     });
     if (folder.Add("frame/frame_bottom", std::move(frame), frameX - margin, frameY - margin, error)) return QN_FAIL;
 
-    const int slotW = 180, slotH = 128, slotGap = 12;
+    const int slotW = 180, slotH = 126, slotGap = 12;
     for (int k = 1; k <= 4; ++k) {
-        const int slotX = frameX + 16 + (k - 1) * (slotW + slotGap), slotY = frameY + 16;
+        const int slotX = frameX + 16 + (k - 1) * (slotW + slotGap), slotY = frameY + 12;
         const std::string figure = "tetris_bonuses/figure_" + std::to_string(k) + "/";
         const Color tint = kFigureColor[k - 1];
 
