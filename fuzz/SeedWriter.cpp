@@ -9,12 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "Core/Animation/AnimChannel.h"
+#include "Core/Animation/AnimRecord.h"
+#include "Core/Base/Stream.h"
 #include "support/FontFiles.h"
 #include "support/ImageFiles.h"
 #include "support/PackBytes.h"
 #include "support/SoundFiles.h"
 #include "support/TempFolder.h"
 #include "tests/Fx/SampleParticles.h"
+#include "tools/scenewriter/MeshLibraryWriter.h"
+#include "tools/scenewriter/SceneWriter.h"
 
 namespace {
 
@@ -198,6 +203,75 @@ void DialogEffectsSeeds() {
          "<Game><DialogEffects><Data><Fade name=\"a\"/></Data><Dialogs><Exit/></Dialogs></DialogEffects></Game>");
 }
 
+// Scenes over the fuzz target's library "things" (meshes "square" and
+// "bar"), and libraries over its textures "a.tga" and "b.tga".
+std::string SceneSeedBytes(const tools::Scene& scene) {
+    base::MemoryStream out;
+    if (tools::WriteScene(scene, out) != QN_OK) return std::string();
+    return std::string(reinterpret_cast<const char*>(out.GetData()), out.GetSize());
+}
+
+std::string LibrarySeedBytes(const tools::MeshLibraryFile& library) {
+    base::MemoryStream out;
+    if (tools::WriteMeshLibrary(library, out) != QN_OK) return std::string();
+    return std::string(reinterpret_cast<const char*>(out.GetData()), out.GetSize());
+}
+
+void SceneSeeds() {
+    using animation::AnimRecord;
+    using tools::SceneChannel;
+    using tools::SceneObject;
+    tools::Scene orbit;
+    orbit.name = "orbit";
+    orbit.endTime = 2.0f;
+    SceneObject bar("bar");
+    bar.library = "things";
+    bar.mesh = "bar";
+    bar.Channel(AnimRecord::CHANNEL_BANK) = SceneChannel().Key(0, 0).Key(2, 3.14159f);
+    bar.Channel(AnimRecord::CHANNEL_POSITION_Z) = SceneChannel().Key(0, -1).Key(1, 0.5f, animation::SHAPE_STEPPED);
+    SceneObject dot("dot");
+    dot.library = "things";
+    dot.mesh = "square";
+    dot.parent = orbit.Add(bar);
+    dot.additive = true;
+    dot.hasColour = true;
+    dot.colour[AnimRecord::COLOUR_TINT] = SceneChannel().Key(0, 0).Key(1, 1, animation::SHAPE_TCB, {0.5f, 0, -0.5f, 0, 0, 0});
+    dot.Channel(AnimRecord::CHANNEL_POSITION_X) = SceneChannel::Constant(30);
+    SceneChannel& dissolve = dot.Channel(AnimRecord::CHANNEL_DISSOLVE);
+    dissolve = SceneChannel().Key(0, 0).Key(1, 1, animation::SHAPE_BEZIER_2D, {-0.2f, 0, 0.2f, 0.1f, 0, 0});
+    dissolve.Key(2, 0.5f, animation::SHAPE_HERMITE, {1, -1, 0, 0, 0, 0});
+    dissolve.preBehaviour = animation::BEHAVIOUR_OSCILLATE;
+    dissolve.postBehaviour = animation::BEHAVIOUR_OFFSET_REPEAT;
+    orbit.Add(dot);
+    SceneObject screen("screen");
+    screen.library = "screen_res";
+    screen.noOpacityInheritance = true;
+    screen.Channel(AnimRecord::CHANNEL_SCALE_X) = SceneChannel().Key(0, 1).Key(0.5f, 2, animation::SHAPE_BEZIER).Key(1, 1);
+    screen.Channel(AnimRecord::CHANNEL_SCALE_X).postBehaviour = animation::BEHAVIOUR_LINEAR;
+    orbit.Add(screen);
+    Seed("scene", "orbit.scn", SceneSeedBytes(orbit));
+
+    tools::Scene cycle = orbit;
+    cycle.objects[0].parent = 1;
+    Seed("scene", "parent-cycle.scn", SceneSeedBytes(cycle));
+    tools::Scene missing = orbit;
+    missing.objects[1].mesh = "circle";
+    Seed("scene", "missing-mesh.scn", SceneSeedBytes(missing));
+
+    tools::MeshLibraryFile library;
+    library.meshes.push_back(tools::LibraryMesh::Quad("square", "a.tga", -8, -8, 16, 16));
+    library.meshes.push_back(tools::LibraryMesh::Quad("bar", "b.tga", 0, 0, 32, 4));
+    library.meshes.push_back(tools::LibraryMesh::Quad("again", "a.tga", 1, 2, 3, 4));
+    Seed("meshlib", "three-meshes.lib", LibrarySeedBytes(library));
+    tools::MeshLibraryFile old = library;
+    old.version = 2011;
+    old.meshes.resize(1);
+    Seed("meshlib", "version-2011.lib", LibrarySeedBytes(old));
+    tools::MeshLibraryFile outside = library;
+    outside.meshes[0].triangles[2] = 4;  // a vertex of the next mesh
+    Seed("meshlib", "index-outside.lib", LibrarySeedBytes(outside));
+}
+
 }  // namespace
 
 void SoundSeeds() {
@@ -235,5 +309,6 @@ int main(int argc, char** argv) {
     ImageSeeds();
     SoundSeeds();
     DialogEffectsSeeds();
+    SceneSeeds();
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "Core/Base/Stream.h"
 #include "Core/Base/Strings.h"
 #include "Core/File/FileManager.h"
+#include "Core/File/Path.h"
 #include "Core/Resource/ResourceManager.h"
 
 namespace animation {
@@ -122,8 +123,7 @@ QNResultEnum AnimData::LoadImpl() {
 
 QNResultEnum AnimData::BindMeshes() {
     const std::wstring& path = GetName();
-    const std::size_t slash = path.rfind(L'/');
-    const std::wstring folder = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+    const std::wstring folder = file::GetDirectory(path);
     for (const auto& record : mRecords) {
         record->mesh = nullptr;
         if (NamesNoLibrary(record->libraryName) || record->meshName == "null") continue;

@@ -1,7 +1,5 @@
 #include "Core/Animation/LayerAnim.h"
 
-#include <algorithm>
-
 #include "Core/Animation/AnimRecord.h"
 #include "Core/Layer/Layer.h"
 #include "Core/Math/Vector3.h"
@@ -10,7 +8,9 @@ namespace animation {
 
 namespace {
 
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+// A damaged curve may give NaN, which std::clamp passes through; it counts
+// as 0 so no colour or opacity downstream is NaN.
+float Clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
 
 }  // namespace
 

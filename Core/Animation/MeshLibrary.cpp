@@ -3,6 +3,7 @@
 #include "Core/Base/Log.h"
 #include "Core/Base/Stream.h"
 #include "Core/File/FileManager.h"
+#include "Core/File/Path.h"
 #include "Core/Render/Image.h"
 #include "Core/Render/Render.h"
 #include "Core/Resource/ResourceManager.h"
@@ -108,8 +109,7 @@ QNResultEnum MeshLibrary::LoadTextures() {
         LogFailure(path, L"no renderer to make its textures with");
         return QN_FAIL;
     }
-    const std::size_t slash = path.rfind(L'/');
-    const std::wstring folder = (slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1)) + L"images/";
+    const std::wstring folder = file::GetDirectory(path) + L"images/";
     for (auto& entry : mTextures) {
         if (entry.second) continue;
         render::Image* image = nullptr;

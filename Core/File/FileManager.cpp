@@ -45,12 +45,10 @@ QNResultEnum LoadBinaryFile(const std::wstring& path, base::MemoryStream& out) {
     std::unique_ptr<FileInfo> info(FileManager::Instance()->GetFileInfo(path));
     std::unique_ptr<base::Stream> stream(info ? info->Open() : nullptr);
     if (!stream) return QN_FAIL;
-    const uint32_t size = stream->GetSize();
-    out.Resize(size, false);
-    if (size > 0 && stream->Read(out.GetData(), size) != size) {
-        out.Resize(0, false);
-        return QN_FAIL;
-    }
+    // Memory follows the bytes that arrive, not the size the file claims.
+    std::vector<uint8_t> bytes;
+    if (base::ReadWhole(*stream, bytes)) return QN_FAIL;
+    if (!bytes.empty() && out.Write(bytes.data(), static_cast<uint32_t>(bytes.size())) != bytes.size()) return QN_FAIL;
     out.Seek(0, 0);
     return QN_OK;
 }

@@ -31,8 +31,8 @@ std::string Replace(std::string text, const std::string& from, const std::string
 }
 
 // A small data set that passes: a picture with two entries, a plain image,
-// a font, a scene with its library and texture, and a particle file with
-// its atlas, all required.
+// a font, a scene over a mesh library, and a particle file with its atlas,
+// all required.
 class DataCheckTest : public ::testing::Test {
 public:
     void SetUp() override {
@@ -50,12 +50,11 @@ public:
         library.meshes.push_back(tools::LibraryMesh::Quad("dot", "dot.png", -2, -2, 4, 4));
         ASSERT_EQ(tools::SaveMeshLibrary(library, Data() + "scene/shapes.lib", error), QN_OK) << error;
         tools::Scene scene;
-        scene.endTime = 1.0f;
-        tools::SceneObject object("phase_1");
-        object.library = "shapes";
-        object.mesh = "dot";
-        scene.Add(object);
-        ASSERT_EQ(tools::SaveScene(scene, Data() + "scene/wave.scn", error), QN_OK) << error;
+        tools::SceneObject dot("phase_1");
+        dot.library = "shapes";
+        dot.mesh = "dot";
+        scene.Add(dot);
+        ASSERT_EQ(tools::SaveScene(scene, Data() + "scene/start.scn", error), QN_OK) << error;
         ASSERT_EQ(tools::MakeFolder(Data() + "fx", error), QN_OK) << error;
         ASSERT_EQ(Solid(4, 4).WritePng(Data() + "fx/sprites.png", error), QN_OK) << error;
         fx::ParticleFileWriter particles;
@@ -70,8 +69,8 @@ public:
         required.fonts = {L"data/font/test"};
         required.images = {L"data/gui/pointer"};
         required.pictures = {{L"data/gui/box", {L"frame", L"buttons/ok/in"}}};
+        required.scenes = {{L"data/scene/start.scn", {"phase_1"}}};
         required.characters = {'A', 'Z'};
-        required.scenes = {{L"data/scene/wave.scn", {"phase_1"}}};
         required.particleFile = L"data/fx/fx2.ptc";
         required.emitters = {"spark"};
     }
@@ -89,10 +88,11 @@ TEST_F(DataCheckTest, ASoundDataSetPasses) {
     EXPECT_TRUE(report.problems.empty()) << report.problems.front();
     EXPECT_EQ(report.fonts, 1);
     EXPECT_EQ(report.pictures, 1);
-    // The plain image, the font's two pages, the scene's texture and the
+    // The plain image, the font's two pages, the mesh texture and the
     // particle atlas.
     EXPECT_EQ(report.images, 5);
     EXPECT_EQ(report.scenes, 1);
+    EXPECT_EQ(report.meshLibraries, 1);
     EXPECT_EQ(report.emitters, 1);
 }
 
@@ -142,21 +142,24 @@ TEST_F(DataCheckTest, EachFaultIsReportedWithItsFileAndEntry) {
         {"a font without a required character",
          [](DataCheckTest& t) { t.required.characters.push_back('a'); },
          "data/font/test lacks character U+0061"},
+        {"a required scene object missing",
+         [](DataCheckTest& t) { t.required.scenes[0].objects.push_back("phase_2"); },
+         "data/scene/start.scn: entry 'phase_2' is missing"},
+        {"a scene whose mesh library lacks a texture",
+         [](DataCheckTest& t) { std::filesystem::remove(t.Data() + "scene/images/dot.png"); },
+         "data/scene/start.scn does not load as a scene (1)"},
+        {"a broken mesh library",
+         [](DataCheckTest& t) { support::WriteFileBytes(t.Data() + "scene/shapes.lib", "lib"); },
+         "data/scene/shapes.lib does not load as a mesh library (1)"},
+        {"a broken scene that nobody names",
+         [](DataCheckTest& t) { support::WriteFileBytes(t.Data() + "scene/extra.scn", "scn"); },
+         "data/scene/extra.scn does not load as a scene (1)"},
         {"a broken font that nobody names",
          [](DataCheckTest& t) { support::WriteFileBytes(t.Data() + "font/extra.fnt", "<font>"); },
          "data/font/extra does not load as a bitmap font (1)"},
-        {"a scene whose library's texture is missing",
-         [](DataCheckTest& t) { std::filesystem::remove(t.Data() + "scene/images/dot.png"); },
-         "data/scene/wave.scn does not load as a scene (1)"},
         {"a scene without its library",
          [](DataCheckTest& t) { std::filesystem::remove(t.Data() + "scene/shapes.lib"); },
-         "data/scene/wave.scn does not load as a scene (1)"},
-        {"a required scene object missing",
-         [](DataCheckTest& t) { t.required.scenes[0].objects.push_back("phase_2"); },
-         "data/scene/wave.scn lacks the object 'phase_2'"},
-        {"a broken scene that nobody names",
-         [](DataCheckTest& t) { support::WriteFileBytes(t.Data() + "scene/extra.scn", "LWSC"); },
-         "data/scene/extra.scn does not load as a scene (1)"},
+         "data/scene/start.scn does not load as a scene (1)"},
         {"a required effect missing", [](DataCheckTest& t) { t.required.emitters.push_back("flash"); },
          "data/fx/fx2.ptc lacks the effect 'flash'"},
         {"a damaged particle file",
@@ -194,7 +197,7 @@ TEST_F(DataCheckTest, WithAPackMountedOnlyThePackCounts) {
         "data/font/test does not load as a bitmap font (1)",
         "data/gui/pointer does not load",
         "data/gui/box is missing",
-        "data/scene/wave.scn does not load as a scene (1)",
+        "data/scene/start.scn does not load as a scene (1)",
         "data/fx/fx2.ptc cannot be read",
     };
     EXPECT_EQ(report.problems, expected);

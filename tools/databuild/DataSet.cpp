@@ -23,8 +23,10 @@ QNResultEnum BuildDataSet(const std::string& dataFolder, std::string& error) {
     if (MakeFolder(data, error)) return QN_FAIL;
 
     using Builder = QNResultEnum (*)(const std::string&, std::string&);
-    const Builder builders[] = {BuildFonts,     BuildCursor,    BuildDialog,
-                                 BuildInterface, BuildParticles, BuildScenes};
+    const Builder builders[] = {
+        BuildFonts,  BuildCursor, BuildDialog,    BuildGameSettings, BuildLevels,
+        BuildSounds, BuildMusic,  BuildInterface, BuildParticles,    BuildScenes,
+    };
     for (Builder build : builders) {
         if (QNResultEnum result = build(data, error)) return result;
     }

@@ -22,6 +22,13 @@ std::vector<FontSpec> GameFontSpecs();
 QNResultEnum BuildFonts(const std::string& data, std::string& error);
 QNResultEnum BuildCursor(const std::string& data, std::string& error);
 QNResultEnum BuildDialog(const std::string& data, std::string& error);
+QNResultEnum BuildGameSettings(const std::string& data, std::string& error);
+QNResultEnum BuildLevels(const std::string& data, std::string& error);
+QNResultEnum BuildSounds(const std::string& data, std::string& error);
+QNResultEnum BuildMusic(const std::string& data, std::string& error);
+
+// The files of a music playlist of game.xml ("Menu", "Game").
+std::vector<std::string> MusicPlaylist(const std::string& key);
 // The board's pictures, its lightning strip, the particle file and the game
 // screen's scenes.
 QNResultEnum BuildInterface(const std::string& data, std::string& error);

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "Core/Animation/AnimData.h"
+#include "Core/Animation/MeshLibrary.h"
 #include "Core/Base/Stream.h"
 #include "Core/Base/Strings.h"
 #include "Core/File/FileManager.h"
@@ -18,6 +19,7 @@
 #include "Core/Render/Image.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Fx/ParticleFile.h"
+#include "tools/datacheck/GameDataCheck.h"
 #include "tools/datacheck/HeadlessRender.h"
 
 namespace tools {
@@ -152,8 +154,8 @@ public:
         static_cast<void>(font->UnLoad());  // only checked for loading
     }
 
-    // A scene as the game loads one: through the resource manager, with its
-    // libraries and their textures.
+    // A scene as the game loads one: with every mesh library it names and
+    // their textures.
     void Scene(const std::wstring& path, const std::vector<std::string>& objects) {
         ++mReport.scenes;
         resource::ResourcePtr<animation::AnimData> scene =
@@ -164,10 +166,8 @@ public:
             if (QNResultEnum r = scene->Load())
                 return Problem(path, "", "does not load as a scene (" + std::to_string(r) + ")");
         }
-        for (const std::string& object : objects) {
-            if (!scene->FindRecord(object)) Problem(path, "", "lacks the object '" + object + "'");
-        }
-        static_cast<void>(scene->UnLoad());  // only checked for loading
+        for (const std::string& object : objects)
+            if (!scene->FindRecord(object)) Problem(path, object, "is missing");
     }
 
     void Particles(const std::wstring& path, const std::vector<std::string>& emitters) {
@@ -181,6 +181,18 @@ public:
         for (const std::string& name : emitters) {
             ++mReport.emitters;
             if (!particles->FindEmitter(name)) Problem(path, "", "lacks the effect '" + name + "'");
+        }
+    }
+
+    void MeshLibrary(const std::wstring& path) {
+        ++mReport.meshLibraries;
+        resource::ResourcePtr<lightwave::MeshLibrary> library =
+            resource::ResourceManager::Instance()->Get<lightwave::MeshLibrary>(path);
+        if (!library) return Problem(path, "", "is not a mesh library name");
+        library->SetRender(&mRender);
+        if (!library->IsLoaded()) {
+            if (QNResultEnum r = library->Load())
+                Problem(path, "", "does not load as a mesh library (" + std::to_string(r) + ")");
         }
     }
 
@@ -219,7 +231,6 @@ DataCheckReport CheckDataSet(const RequiredData& required) {
     std::set<std::wstring> fonts(required.fonts.begin(), required.fonts.end());
     std::set<std::wstring> images(required.images.begin(), required.images.end());
     std::set<std::wstring> pictureFolders;
-    std::set<std::wstring> scenes;
     for (const std::wstring& path : found) {
         if (file::GetFileName(path) == L"layers.xml") pictureFolders.insert(file::StripTrailingSlashes(file::GetDirectory(path)));
     }
@@ -230,9 +241,7 @@ DataCheckReport CheckDataSet(const RequiredData& required) {
         return false;
     };
     for (const std::wstring& path : found) {
-        if (EndsWith(path, L".scn")) {
-            scenes.insert(path);
-        } else if (EndsWith(path, L".fnt")) {
+        if (EndsWith(path, L".fnt")) {
             fonts.insert(path.substr(0, path.size() - 4));
         } else if (IsImageFile(path) && !insidePicture(path)) {
             images.insert(path.substr(0, path.size() - file::GetExtension(path).size()));
@@ -248,12 +257,23 @@ DataCheckReport CheckDataSet(const RequiredData& required) {
         pictures.erase(picture.path);
     }
     for (const std::wstring& picture : pictures) checker.Picture(picture, {});
+
+    std::set<std::wstring> scenes;
+    std::set<std::wstring> libraries;
+    for (const std::wstring& path : found) {
+        if (EndsWith(path, L".scn")) scenes.insert(path);
+        if (EndsWith(path, L".lib")) libraries.insert(path);
+    }
     for (const RequiredScene& scene : required.scenes) {
         checker.Scene(scene.path, scene.objects);
         scenes.erase(scene.path);
     }
     for (const std::wstring& scene : scenes) checker.Scene(scene, {});
     if (!required.particleFile.empty()) checker.Particles(required.particleFile, required.emitters);
+    for (const std::wstring& library : libraries) checker.MeshLibrary(library);
+
+    HeadlessRender render;
+    CheckGameData(required, render, report);
     return report;
 }
 

@@ -15,6 +15,10 @@ struct DataCheckReport {
     int pictures = 0;
     int images = 0;
     int scenes = 0;
+    int meshLibraries = 0;
+    int dialogs = 0;
+    int sounds = 0;
+    int tracks = 0;
     int emitters = 0;
 };
 
@@ -24,9 +28,10 @@ struct DataCheckReport {
 // folder) and image file found under "data/". A picture's entries are each
 // decoded and must be as large as "layers.xml" says; fonts load as the game
 // loads them and must draw every required character. Every scene (".scn")
-// loads with its mesh libraries and their textures and holds the objects
-// the game looks up; the particle file opens and holds every required
-// effect.
+// and mesh library (".lib") loads as the game loads it, its meshes' textures
+// included, and a required scene holds every object the game looks up; the
+// particle file opens and holds every required effect. The game's settings,
+// levels, sounds and music are checked as CheckGameData says.
 DataCheckReport CheckDataSet(const RequiredData& required);
 
 }  // namespace tools

@@ -69,6 +69,21 @@ RequiredData MakeRequiredData() {
     };
     AddBoardData(data);
 
+    // The dialogs' names, the keys of their show and hide effects.
+    data.dialogs = {"Common",      "Exit",    "LevelStartDialog", "LevelSummaryDialog", "IngameDialog",
+                    "Options",     "TutorialDialog", "LevelSelect",      "ProfilesDialog",     "UpgradeDialog"};
+    // Every sound the game plays by name.
+    data.sounds = {L"game_chip_select",        L"game_chip_collect",       L"game_chip_fall_red",
+                   L"game_chip_fall_blue",     L"game_chip_fall_green",    L"game_chip_fall_yellow",
+                   L"game_chip_fall_bonus",    L"game_bonus_bomb",         L"game_bonus_chained_bomb",
+                   L"game_bonus_chained_lightning", L"game_bonus_lightning", L"game_quest_done",
+                   L"shuffle_start",           L"shuffle_end",             L"button_over",
+                   L"button_click",            L"upgrade_increase"};
+    // The main menu's and the game screen's music.
+    data.playlists = {"Menu", "Game"};
+    // Eight clusters of twenty.
+    data.levels = 160;
+
     // Every text of the game is written in these: printable ASCII, Latin-1
     // Supplement and Latin Extended-A, and the typographic punctuation.
     for (uint32_t c = 0x20; c <= 0x7E; ++c) data.characters.push_back(c);

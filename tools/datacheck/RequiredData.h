@@ -12,9 +12,9 @@ struct RequiredPicture {
     std::vector<std::wstring> entries;
 };
 
-// A key-frame scene and the objects the game looks up in it.
+// A key-frame scene and the objects the game looks up in it by name.
 struct RequiredScene {
-    std::wstring path;  // "data/scene/2_la.scn"
+    std::wstring path;  // with its extension: "data/scene/1_bg.scn"
     std::vector<std::string> objects;
 };
 
@@ -24,6 +24,14 @@ struct RequiredData {
     std::vector<std::wstring> images;  // plain images, without extension
     std::vector<RequiredPicture> pictures;
     std::vector<RequiredScene> scenes;
+    // Dialog names that "data/game.xml" must give a show and hide effect.
+    std::vector<std::string> dialogs;
+    // Names of "data/sounds.ini".
+    std::vector<std::wstring> sounds;
+    // Music playlists of "data/game.xml" ("Music" > key > "tracks").
+    std::vector<std::string> playlists;
+    // Rows of the "levels" sheet.
+    int levels = 0;
     // The particle file and the effects the game plays from it.
     std::wstring particleFile;
     std::vector<std::string> emitters;

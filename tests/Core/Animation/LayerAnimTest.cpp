@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "Core/Animation/AnimController.h"
@@ -66,7 +67,7 @@ TEST(LayerAnim, DissolveOutsideTheUnitRangeIsClamped) {
         float dissolve;
         float opacity;
     };
-    for (const Case& c : {Case{1.5f, 0.0f}, Case{-1.0f, 1.0f}, Case{0.5f, 0.5f}}) {
+    for (const Case& c : {Case{1.5f, 0.0f}, Case{-1.0f, 1.0f}, Case{0.5f, 0.5f}, Case{std::nanf(""), 1.0f}}) {
         auto record = RestingRecord();
         SetConstant(record->channels[AnimRecord::CHANNEL_DISSOLVE], c.dissolve);
         layer::Layer target;
