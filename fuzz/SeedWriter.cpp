@@ -15,7 +15,9 @@
 #include "support/FontFiles.h"
 #include "support/ImageFiles.h"
 #include "support/PackBytes.h"
+#include "support/ProfileFiles.h"
 #include "support/SoundFiles.h"
+#include "support/PsdWriter.h"
 #include "support/TempFolder.h"
 #include "tests/Fx/SampleParticles.h"
 #include "tools/scenewriter/MeshLibraryWriter.h"
@@ -92,14 +94,7 @@ void TextSeeds(const std::string& data) {
          "<Data><DataSheet id=\"slotmachine\"><Element \xC3\xA9t\xC3\xA9=\"1\" award=\"\xE4\xB8\x96\"/>"
          "</DataSheet></Data>");
 
-    const std::string three =
-        "<Profiles currentProfile=\"Bob\">\n"
-        "    <Profile name=\"Ann\">\n"
-        "        <GameProfile crystals=\"12\" last_cluster=\"1\"/>\n"
-        "    </Profile>\n"
-        "    <Profile name=\"Bob\"/>\n"
-        "    <Profile name=\"Cid\"/>\n"
-        "</Profiles>\n";
+    const std::string three = support::kThreePlayersProfiles;
     Seed("profiles", "three-players.xml", three);
     Seed("profiles", "trailing-text.xml", three + "stray text\n");
     Seed("profiles", "no-current.xml", "<Profiles><Profile/><Profile name=\"Bob\"/></Profiles>");
@@ -296,6 +291,171 @@ void SoundSeeds() {
     Seed("sounds", "signature-and-utf8.ini", "\xEF\xBB\xBF" "d\xC3\xA9j\xC3\xA0 = \xE2\x99\xAA.ogg\na=b=c\n=x\n");
 }
 
+// Documents from the tests' PSD writer: every section, each compression,
+// every colour mode, effects, adjustments, fills, type and a pattern. The
+// ImageMagick documents of the tests' fixtures are committed beside them.
+void PsdSeeds() {
+    using namespace support;
+    auto Save = [](const std::string& name, const PsdDocument& d) { Seed("psd", name + ".psd", PsdBytes(d)); };
+    const std::vector<uint32_t> px = {0xFF102030u, 0x80405060u, 0x00708090u, 0xFFA0B0C0u, 0x11223344u, 0xFFFFFFFFu};
+    {  // groups, every compression, mask, ranges, thumbnail, resources
+        PsdDocument d;
+        d.width = 4;
+        d.height = 3;
+        d.channels = 4;
+        const std::string jpeg = JpegBytes(8, 8, std::vector<uint32_t>(64, 0xFF406080u), false, 90);
+        d.resources = {{1005, "", BeU32(72u << 16) + BeU16(1) + BeU16(1) + BeU32(72u << 16) + BeU16(1) + BeU16(1)},
+                       {1036, "",
+                        BeU32(1) + BeU32(8) + BeU32(8) + BeU32(24) + BeU32(192) + BeU32(uint32_t(jpeg.size())) +
+                            BeU16(24) + BeU16(1) + jpeg},
+                       {1006, "a",
+                        std::string("\x05"
+                                    "Alpha",
+                                    6)},
+                       {1037, "", BeU32(30)}};
+        PsdLayer masked = RgbaLayer("masked", 0, 0, 3, 2, px, kRle);
+        masked.maskData = BeU32(0) + BeU32(0) + BeU32(2) + BeU32(3) + std::string("\xFF\0\0\0", 4);
+        PsdChannel mask;
+        mask.id = -2;
+        mask.compression = kZip;
+        mask.plane = {1, 2, 3, 4, 5, 6};
+        masked.channels.push_back(mask);
+        masked.blendingRanges = std::string(40, '\x01');
+        masked.blocks.push_back({"iOpa", std::string("\x80\0\0\0", 4)});
+        d.layers = {RgbaLayer("raw", 0, 0, 3, 2, px, kRaw), GroupEnd(), masked,
+                    RgbaLayer("zip", 1, 0, 2, 3, px, kZipPrediction), GroupStart("group")};
+        d.layers.back().blocks.push_back({"luni", BeU32(2) + BeU16('g') + BeU16('r')});
+        d.negativeLayerCount = true;
+        d.compositeCompression = kRle;
+        std::vector<uint32_t> comp(12, 0x80FF8040u);
+        d.compositePlanes = RgbaPlanes(comp, true);
+        Save("rich", d);
+    }
+    {  // flat, 16-bit, zip prediction composite
+        PsdDocument d;
+        d.width = 3;
+        d.height = 2;
+        d.depth = 16;
+        d.channels = 4;
+        d.compositeCompression = kZipPrediction;
+        std::vector<uint8_t> plane;
+        for (int i = 0; i < 12; ++i) plane.push_back(uint8_t(i * 20));
+        d.compositePlanes = {plane, plane, plane, plane};
+        Save("flat16", d);
+    }
+    {  // indexed with palette and its resources
+        PsdDocument d;
+        d.width = 4;
+        d.height = 2;
+        d.mode = 2;
+        d.channels = 1;
+        for (int r = 0; r < 3; ++r)
+            for (int i = 0; i < 256; ++i) d.colorModeData += char(i * (r + 1));
+        d.resources = {{1046, "", BeU16(8)}, {1047, "", BeU16(2)}};
+        d.compositePlanes = {{0, 1, 2, 3, 4, 5, 6, 7}};
+        d.compositeCompression = kRle;
+        Save("indexed", d);
+    }
+    for (uint16_t mode : {uint16_t(1), uint16_t(4), uint16_t(7), uint16_t(8), uint16_t(9)}) {
+        PsdDocument d;
+        d.width = 2;
+        d.height = 2;
+        d.mode = mode;
+        d.channels = mode == 4 ? 5 : mode == 1 || mode == 8 ? 2 : 4;
+        if (mode == 8) d.colorModeData = "duotone!!!";
+        PsdLayer layer = RgbaLayer("l", 0, 0, 2, 2, {0xFF102030u, 0x80405060u, 0x00708090u, 0xFFA0B0C0u}, kRle);
+        if (mode == 4) {
+            PsdChannel k;
+            k.id = 3;
+            k.plane = {1, 2, 3, 4};
+            layer.channels.push_back(k);
+        }
+        d.layers = {layer};
+        Save("mode" + std::to_string(mode), d);
+    }
+    {  // effects, adjustments, type, fills and a pattern
+        PsdDocument d;
+        d.width = 2;
+        d.height = 2;
+        d.channels = 3;
+        PsdLayer a = RgbaLayer("fx", 0, 0, 2, 2, {0xFF102030u, 0x80405060u, 0x00708090u, 0xFFA0B0C0u}, kRle);
+        const std::string gradient = DescObject(
+            "Grdn",
+            {{"Nm  ", DescText(u"G")},
+             {"Intr", DescDouble(4096)},
+             {"Clrs", DescList({DescObject("Clrt", {{"Clr ", DescColor(1, 2, 3)},
+                                                    {"Type", DescEnum("Clry", "UsrS")},
+                                                    {"Lctn", DescLong(0)},
+                                                    {"Mdpn", DescLong(50)}})})},
+             {"Trns",
+              DescList({DescObject(
+                  "TrnS", {{"Opct", DescUnit("#Prc", 100)}, {"Lctn", DescLong(0)}, {"Mdpn", DescLong(50)}})})}});
+        const std::string contour = DescObject(
+            "ShpC",
+            {{"Crv ",
+              DescList({DescObject("CrPt", {{"Hrzn", DescDouble(0)}, {"Vrtc", DescDouble(0)}}),
+                        DescObject("CrPt",
+                                   {{"Hrzn", DescDouble(128)}, {"Vrtc", DescDouble(200)}, {"Cnty", DescBool(false)}}),
+                        DescObject("CrPt", {{"Hrzn", DescDouble(255)}, {"Vrtc", DescDouble(255)}})})}});
+        a.blocks = {
+            {"lfx2",
+             BeU32(0) + BeU32(16) +
+                 Descriptor("null",
+                            {{"Scl ", DescUnit("#Prc", 100)},
+                             {"masterFXSwitch", DescBool(true)},
+                             {"DrSh", DescObject("DrSh", {{"enab", DescBool(true)},
+                                                          {"Md  ", DescEnum("BlnM", "Mltp")},
+                                                          {"Clr ", DescColor(255, 0, 0)},
+                                                          {"Opct", DescUnit("#Prc", 75)},
+                                                          {"TrnS", contour}})},
+                             {"OrGl", DescObject("OrGl", {{"Grad", gradient}, {"GlwT", DescEnum("BETE", "PrBL")}})},
+                             {"ebbl", DescObject("ebbl", {{"bvlS", DescEnum("BESl", "Embs")},
+                                                          {"Ptrn", DescObject("Ptrn", {{"Idnt", DescText(u"p")}})},
+                                                          {"phase", DescObject("Pnt ", {{"Hrzn", DescDouble(1)},
+                                                                                        {"Vrtc", DescDouble(2)}})}})},
+                             {"FrFX", DescObject("FrFX", {{"Styl", DescEnum("FStl", "CtrF")},
+                                                          {"PntT", DescEnum("FrFl", "Ptrn")},
+                                                          {"Scl ", DescUnit("#Prc", 50)}})}})},
+            {"lrFX", BeU16(0) + BeU16(2) + "8BIMcmnS" + BeU32(7) + BeU32(0) + std::string("\1\0\0", 3) + "8BIMsofi" +
+                         BeU32(34) + BeU32(2) + "8BIMnorm" + std::string(10, '\0') + "\x40\x01" +
+                         std::string(10, '\0')},
+            {"lyid", BeU32(7)},
+            {"lclr", std::string(8, '\1')},
+            {"fxrp", std::string(16, '\0')}};
+        PsdLayer b = RgbaLayer("adj", 0, 0, 2, 2, {0, 0, 0, 0}, kZip);
+        std::string levels = BeU16(2);
+        for (int i = 0; i < 29; ++i) levels += BeU16(0) + BeU16(255) + BeU16(0) + BeU16(255) + BeU16(100);
+        b.blocks = {{"levl", levels},
+                    {"curv", std::string(1, '\0') + BeU16(1) + BeU32(1) + BeU16(2) + BeU32(0) + BeU32(0x00FF00FF)},
+                    {"tySh", std::string(48, '\0') + BeU16(0) + BeU16(0) + BeU16(0) + std::string(24, '\0') + BeU16(0) +
+                                 std::string(11, '\0')}};
+        PsdLayer c = RgbaLayer("fill", 0, 0, 2, 2, {0, 0, 0, 0}, kRaw);
+        c.blocks = {{"SoCo", BeU32(16) + Descriptor("null", {{"Clr ", DescColor(9, 8, 7)}})},
+                    {"lsct", BeU32(0) + "8BIMnorm"}};
+        d.layers = {a, b, c};
+        d.globalBlocks = {{"Patt", PatternBytes(1, 3, 2, 1, {{1, 2}, {3, 4}, {5, 6}, {7, 8}}, kRle)}};
+        Save("effects", d);
+    }
+    {  // bitmap
+        PsdDocument d;
+        d.width = 10;
+        d.height = 2;
+        d.mode = 0;
+        d.depth = 1;
+        d.channels = 1;
+        d.compositePlanes = {{0x80, 0x40, 0x00, 0xC0}};
+        Save("bitmap", d);
+    }
+    {
+        // A pattern with no pixels: its empty channels once reached memset with no buffer.
+        PsdDocument d;
+        d.width = 1;
+        d.height = 1;
+        d.globalBlocks = {{"Patt", PatternBytes(1, 3, 0, 2, {{}, {}, {}}, kRaw)}};
+        Save("empty-pattern-channel", d);
+    }
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s <seeds folder> [<data folder>]\n", argv[0]);
@@ -310,5 +470,6 @@ int main(int argc, char** argv) {
     SoundSeeds();
     DialogEffectsSeeds();
     SceneSeeds();
+    PsdSeeds();
     return 0;
 }

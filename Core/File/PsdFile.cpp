@@ -1,9 +1,13 @@
 #include "Core/File/PsdFile.h"
 
+#include "Core/App/Application.h"
 #include "Core/Base/Log.h"
+#include "Core/Base/Stream.h"
 #include "Core/File/FileContainer.h"
 #include "Core/File/ImageFileInfo.h"
 #include "Core/File/Path.h"
+#include "Core/File/Psd/Document.h"
+#include "Core/File/PsdFileLayer.h"
 
 namespace file {
 
@@ -13,6 +17,15 @@ PsdFile::PsdFile(const std::wstring& path, FileContainer* parent) : ImageContain
 
 PsdFile::~PsdFile() = default;
 
+namespace {
+
+float ImageScale() {
+    const app::Application* application = base::Singletone<app::Application>::Peek();
+    return application ? application->GetImageScale() : 1.0f;
+}
+
+}  // namespace
+
 QNResultEnum PsdFile::Load() {
     // The document is parsed from a disk path; a pack offers none.
     if (mFiles->IsPacked()) {
@@ -21,13 +34,54 @@ QNResultEnum PsdFile::Load() {
             (mFiles->GetPath() + mName);
         return QN_FAIL;
     }
-    QN_LOG(L"Picture %s: PSD documents cannot be read by this build; export it as a layer folder\n")
-            .SetStyle(base::LogStyle(L"error")) %
-        (mFiles->GetPath() + mName);
-    return QN_FAIL;
+    const std::wstring path = mFiles->GetPath() + mName;
+    const psd::Status status = psd::LoadDocument(mDocument, ToNativePath(path));
+    if (status != psd::Status::Ok) {
+        QN_LOG(L"Picture %s cannot be read as a PSD document: status %d\n").SetStyle(base::LogStyle(L"error")) % path %
+            psd::StatusCode(status);
+        return QN_FAIL;
+    }
+    AddLayers();
+    return QN_OK;
 }
 
-base::Stream* PsdFile::OpenStream(const std::wstring&) { return nullptr; }
+void PsdFile::AddLayers() {
+    const float scale = ImageScale();
+    std::vector<std::wstring> groups;
+    std::wstring prefix;
+    auto rebuildPrefix = [&]() {
+        prefix.clear();
+        for (const std::wstring& group : groups) prefix += group + L"/";
+    };
+    // From the top of the stack down; only the record the reader made from
+    // the merged image of a document without layers is not a layer.
+    const std::vector<psd::LayerRecord>& layers = mDocument->layers;
+    for (int i = static_cast<int>(layers.size()) - 1; i >= 0; --i) {
+        const psd::LayerRecord& record = layers[static_cast<size_t>(i)];
+        if (record.fromComposite) continue;
+        if (record.kind == psd::LAYER_GROUP_START) {
+            groups.push_back(PsdLayerName(record));
+            rebuildPrefix();
+        } else if (record.kind == psd::LAYER_GROUP_END) {
+            if (!groups.empty()) groups.pop_back();
+            rebuildPrefix();
+        } else {
+            const std::wstring name = prefix + PsdLayerName(record);
+            // The first of a repeated name stays; the count is of distinct names.
+            auto inserted = mImages.emplace(name, PsdFileLayer(record, name, i, scale));
+            if (!inserted.second) continue;
+            mRecords.emplace(name, &record);
+            mLoadOrder.push_back(&inserted.first->second);
+        }
+    }
+}
+
+base::Stream* PsdFile::OpenStream(const std::wstring& name) {
+    auto it = mRecords.find(name);
+    if (it == mRecords.end()) return nullptr;
+    const std::vector<uint32_t>& pixels = it->second->pixels;
+    return new base::MemoryStream(pixels.data(), static_cast<uint32_t>(pixels.size() * sizeof(uint32_t)));
+}
 
 base::StreamCreator* PsdFile::CreateStreamCreator(const std::wstring&) { return nullptr; }
 

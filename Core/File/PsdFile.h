@@ -1,11 +1,17 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Core/File/ImageContainer.h"
 #include "Core/File/ImageInfo.h"
+
+namespace psd {
+struct Document;
+struct LayerRecord;
+}  // namespace psd
 
 namespace file {
 
@@ -13,7 +19,8 @@ class FileContainer;
 
 // A Photoshop document as a layered picture. The document is read from the
 // disk by path, so one that lies only inside a pack stays empty, as does any
-// document that cannot be read.
+// document that cannot be read. Every layer record is presented, top first;
+// groups become name prefixes ('menu/play').
 class PsdFile : public ImageContainer {
 public:
     // path: the document's path inside the parent, extension included.
@@ -40,9 +47,13 @@ public:
 
 private:
     QNResultEnum Load();
+    void AddLayers();
 
     FileContainer* mFiles;
     bool mLoaded = false;
+    std::unique_ptr<psd::Document> mDocument;
+    // The record each image's pixels come from.
+    std::map<std::wstring, const psd::LayerRecord*> mRecords;
 };
 
 }  // namespace file

@@ -11,6 +11,7 @@
 #include "Core/Base/Strings.h"
 #include "Core/File/UserDataFileContainer.h"
 #include "support/CountingStream.h"
+#include "support/ProfileFiles.h"
 #include "support/RecordingLogOutput.h"
 #include "support/TempFolder.h"
 
@@ -82,14 +83,7 @@ protected:
     bool Exists(const std::string& name) const { return std::filesystem::exists(PathOf(name)); }
 };
 
-const char* const kThreePlayers =
-    "<Profiles currentProfile=\"Bob\">\n"
-    "    <Profile name=\"Ann\">\n"
-    "        <GameProfile crystals=\"12\" last_cluster=\"1\"/>\n"
-    "    </Profile>\n"
-    "    <Profile name=\"Bob\"/>\n"
-    "    <Profile name=\"Cid\"/>\n"
-    "</Profiles>\n";
+const char* const kThreePlayers = support::kThreePlayersProfiles;
 
 }  // namespace
 
