@@ -2,7 +2,8 @@
 // driver (Mesa's software GL where there is no GPU): 2,000 textured quads
 // from 3 textures through recording, replay and present, against a bare
 // clear-and-present frame, the machine's ceiling. Each frame ends with a
-// one-pixel read-back, so a frame is counted only once GL has drawn it.
+// one-pixel read-back, so a frame is counted only once GL has drawn it; each
+// workload first runs untimed frames, so the driver's warm-up is not counted.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -88,10 +89,26 @@ Screen& GetScreen() {
     return screen;
 }
 
+// The driver compiles shaders and allocates buffers on a workload's first
+// frames (hundreds of milliseconds on software GL); timed among the others,
+// one such frame would be the whole measurement.
+constexpr int kWarmUpFrames = 20;
+
+template <class Draw>
+bool WarmUp(Screen& screen, Draw draw) {
+    for (int i = 0; i < kWarmUpFrames; ++i)
+        if (!screen.Frame(draw)) return false;
+    return true;
+}
+
 void ClearAndPresent(benchmark::State& state) {
     Screen& screen = GetScreen();
     if (!screen.ready) {
         state.SkipWithError("no OpenGL 3.3 context");
+        return;
+    }
+    if (!WarmUp(screen, [] {})) {
+        state.SkipWithError("frame failed");
         return;
     }
     for (auto _ : state) {
@@ -112,13 +129,19 @@ void TexturedQuads(benchmark::State& state) {
     }
     const int run = static_cast<int>(state.range(0));
     support::Painter& painter = *screen.painter;
+    // A draw's result would only repeat what the frame's replay reports.
+    auto draw = [&] {
+        for (int i = 0; i < kQuads; ++i)
+            static_cast<void>(painter.DrawImage(screen.images[static_cast<std::size_t>((i / run) % kTextures)].get(),
+                                                static_cast<float>(i % 42 * kSide),
+                                                static_cast<float>(i / 42 % 24 * kSide)));
+    };
+    if (!WarmUp(screen, draw)) {
+        state.SkipWithError("frame failed");
+        return;
+    }
     for (auto _ : state) {
-        const bool ok = screen.Frame([&] {
-            for (int i = 0; i < kQuads; ++i)
-                static_cast<void>(painter.DrawImage(screen.images[static_cast<std::size_t>((i / run) % kTextures)].get(),
-                                                    static_cast<float>(i % 42 * kSide),
-                                                    static_cast<float>(i / 42 % 24 * kSide)));
-        });
+        const bool ok = screen.Frame(draw);
         if (!ok) {
             state.SkipWithError("frame failed");
             break;
@@ -135,6 +158,8 @@ BENCHMARK(TexturedQuads)->Arg(50)->Arg(1)->ArgName("run")->Unit(benchmark::kMill
 int main(int argc, char** argv) {
     // Without a display the benchmark still runs, on Mesa's software GL.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    // A frame's cost, not the display's pace: no swap interval, no pacing.
+    setenv("QN_NO_FRAME_PACING", "1", 0);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -26,6 +26,9 @@ public:
     float GetImageScale() const { return mImageScale; }
     float GetFontScale() const { return mFontScale; }
     int GetExitCode() const { return mExitCode; }
+    // What the process returns: nonzero when start-up could not go on for a
+    // reason the player must fix (no display).
+    void SetExitCode(int code) { mExitCode = code; }
 
 protected:
     QNResultEnum OnUpdate(float dt) override;

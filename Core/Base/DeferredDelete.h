@@ -13,7 +13,10 @@ public:
 
 class DeferredDeleteManager {
 public:
+    DeferredDeleteManager() = default;
     ~DeferredDeleteManager() { DeleteAll(); }
+    DeferredDeleteManager(const DeferredDeleteManager&) = delete;
+    DeferredDeleteManager& operator=(const DeferredDeleteManager&) = delete;
 
     void DeferDelete(DeferredDeletable* object) { mObjects.push_back(object); }
 

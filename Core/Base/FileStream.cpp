@@ -18,12 +18,9 @@ uint32_t FileStream::Write(const void* data, uint32_t count) {
 
 QNResultEnum FileStreamCreator::Create(Stream*& out) {
     out = nullptr;
-    auto* stream = new FileStream();
-    if (QNResultEnum r = stream->GetHandle().Open(mPath, mAccess, mDisposition)) {
-        delete stream;
-        return r;
-    }
-    out = stream;
+    auto stream = std::make_unique<FileStream>();
+    if (QNResultEnum r = stream->GetHandle().Open(mPath, mAccess, mDisposition)) return r;
+    out = stream.release();
     return QN_OK;
 }
 

@@ -48,7 +48,9 @@ void LogUtf8File::Write(const std::wstring& text) {
 }
 
 LogStyle::LogStyle(const std::wstring& className)
-    : mOpening(L"<div class=\"" + className + L"\">"), mClosing(L"</div>") {}
+    : mOpening(L"<div class=\"" + className + L"\">"),
+      mClosing(L"</div>"),
+      mImportant(className == L"error" || className == L"warning") {}
 
 LogStyle LogStyle::Default() { return LogStyle(L""); }
 
@@ -57,13 +59,14 @@ LogStyle LogStyle::Block() { return LogStyle(L"block"); }
 Log::~Log() {
     for (auto& output : mHtml) output->Write(kLogHtmlFooter);
     mHtml.clear();
-    for (auto& output : mPlain) output->Write(L"log terminated\n");
+    for (auto& output : mPlain)
+        if (!output->TakesOnlyImportant()) output->Write(L"log terminated\n");
     mPlain.clear();
 }
 
 void Log::AddOutput(LogOutput* output) {
     mPlain.emplace_back(output);
-    output->Write(L"log initialized\n");
+    if (!output->TakesOnlyImportant()) output->Write(L"log initialized\n");
 }
 
 void Log::AddHtmlOutput(LogOutput* output) {
@@ -93,6 +96,7 @@ LogMessage::LogMessage(Log& log, const std::wstring& format, const char* file, c
 
 LogMessage::~LogMessage() {
     for (LogRecord& record : mRecords) {
+        if (!record.html && !record.important && record.output->TakesOnlyImportant()) continue;
         const std::wstring& text = record.formatter.Complete();
         record.output->Write(record.prefix + (record.html ? EscapeHtml(text) : text) + record.suffix);
     }
@@ -101,6 +105,8 @@ LogMessage::~LogMessage() {
 LogMessage& LogMessage::SetStyle(const LogStyle& style) {
     for (LogRecord& record : mRecords) {
         if (record.html) record.ApplyStyle(style);
+        // Plain texts stay unstyled; only the weight is noted.
+        if (style.IsImportant()) record.important = true;
     }
     return *this;
 }

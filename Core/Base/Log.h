@@ -17,12 +17,27 @@ class LogOutput {
 public:
     virtual ~LogOutput() = default;
     virtual void Write(const std::wstring& text) = 0;
+    // A plain output that takes only errors and warnings gets neither the
+    // log's first and last lines nor any other message.
+    virtual bool TakesOnlyImportant() const { return false; }
 };
 
 // The debugger channel: UTF-8 on standard error.
 class LogDebugOutput : public LogOutput {
 public:
     void Write(const std::wstring& text) override;
+};
+
+// Errors and warnings only, passed on to another output: what a player must
+// see on standard error in a release build.
+class LogImportantOutput : public LogOutput {
+public:
+    explicit LogImportantOutput(std::unique_ptr<LogOutput> inner) : mInner(std::move(inner)) {}
+    void Write(const std::wstring& text) override { mInner->Write(text); }
+    bool TakesOnlyImportant() const override { return true; }
+
+private:
+    std::unique_ptr<LogOutput> mInner;
 };
 
 // A UTF-8 file, truncated on open and flushed after every message so it is
@@ -45,12 +60,16 @@ public:
     static LogStyle Default();
     static LogStyle Block();
 
+    // An error or a warning.
+    bool IsImportant() const { return mImportant; }
+
     const std::wstring& GetOpening() const { return mOpening; }
     const std::wstring& GetClosing() const { return mClosing; }
 
 private:
     std::wstring mOpening;
     std::wstring mClosing;
+    bool mImportant;
 };
 
 // The page around the messages of every HTML output.
@@ -92,6 +111,7 @@ struct LogRecord {
     Formatter<wchar_t> formatter;
     LogOutput* output;
     bool html;
+    bool important = false;
     std::wstring prefix;
     std::wstring suffix;
 };

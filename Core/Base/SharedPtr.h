@@ -1,73 +1,42 @@
 #pragma once
 
+#include <memory>
 #include <utility>
 
 namespace base {
 
-// A counted pointer to a polymorphic object: the object and a heap count
-// shared by all copies. The last release deletes both.
+// A counted pointer to a polymorphic object: the object and a count shared by
+// all copies. The last release deletes the object. The count is the standard
+// library's, whose release the compiler sees through: a hand-made count
+// deleted inline by one copy and decremented by another reads, to GCC's
+// use-after-free check, like a use after the delete.
 template <class T>
 class SharedPtr {
 public:
     SharedPtr() = default;
     explicit SharedPtr(T* object) { Reset(object); }
-    SharedPtr(const SharedPtr& other) : mObject(other.mObject), mCount(other.mCount) {
-        if (mCount) ++*mCount;
-    }
-    SharedPtr(SharedPtr&& other) noexcept
-        : mObject(std::exchange(other.mObject, nullptr)), mCount(std::exchange(other.mCount, nullptr)) {}
-    ~SharedPtr() { Release(); }
 
-    SharedPtr& operator=(const SharedPtr& other) {
-        if (this != &other) {
-            SharedPtr copy(other);
-            Swap(copy);
-        }
-        return *this;
-    }
-    SharedPtr& operator=(SharedPtr&& other) noexcept {
-        if (this != &other) {
-            Release();
-            mObject = std::exchange(other.mObject, nullptr);
-            mCount = std::exchange(other.mCount, nullptr);
-        }
-        return *this;
-    }
-
+    // The object, if any, goes with the last handle; a null object leaves
+    // this handle empty.
     void Reset(T* object) {
-        Release();
-        if (object) {
-            mObject = object;
-            mCount = new int(1);
-        }
+        if (object)
+            mShared.reset(object);
+        else
+            mShared.reset();
     }
+    void Release() { mShared.reset(); }
 
-    void Release() {
-        if (mCount) {
-            if (--*mCount <= 0) {
-                delete mObject;
-                delete mCount;
-            }
-        }
-        mObject = nullptr;
-        mCount = nullptr;
-    }
+    T* Get() const { return mShared.get(); }
+    T* operator->() const { return mShared.get(); }
+    T& operator*() const { return *mShared; }
+    explicit operator bool() const { return mShared != nullptr; }
+    bool IsEmpty() const { return mShared == nullptr; }
+    int GetCount() const { return static_cast<int>(mShared.use_count()); }
 
-    T* Get() const { return mObject; }
-    T* operator->() const { return mObject; }
-    T& operator*() const { return *mObject; }
-    explicit operator bool() const { return mObject != nullptr; }
-    bool IsEmpty() const { return mObject == nullptr; }
-    int GetCount() const { return mCount ? *mCount : 0; }
-
-    void Swap(SharedPtr& other) noexcept {
-        std::swap(mObject, other.mObject);
-        std::swap(mCount, other.mCount);
-    }
+    void Swap(SharedPtr& other) noexcept { mShared.swap(other.mShared); }
 
 private:
-    T* mObject = nullptr;
-    int* mCount = nullptr;
+    std::shared_ptr<T> mShared;
 };
 
 }  // namespace base

@@ -116,6 +116,7 @@ QNResultEnum FrameStreamCreator::Create(Stream*& out) {
     if (!mInner) return QN_FAIL;
     Stream* inner = nullptr;
     if (QNResultEnum r = mInner->Create(inner)) return r;
+    // The window owns the inner stream from here on.
     out = new FrameStream(inner, true, mOffset, mSize);
     return QN_OK;
 }

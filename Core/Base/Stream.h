@@ -13,6 +13,11 @@ namespace base {
 // file formats. Short and failed transfers show only in the returned counts.
 class Stream {
 public:
+    Stream() = default;
+    // Streams own handles and windows over other streams: a copy would close
+    // or delete them twice.
+    Stream(const Stream&) = delete;
+    Stream& operator=(const Stream&) = delete;
     virtual bool IsEof() { return false; }
     virtual uint32_t GetSize() = 0;
     virtual ~Stream() = default;
@@ -86,6 +91,9 @@ uint32_t SeekWithin(uint32_t position, uint32_t size, int offset, int origin);
 // A deferred opener: hands out a new stream that the caller owns.
 class StreamCreator {
 public:
+    StreamCreator() = default;
+    StreamCreator(const StreamCreator&) = delete;
+    StreamCreator& operator=(const StreamCreator&) = delete;
     virtual ~StreamCreator() = default;
     virtual QNResultEnum Create(Stream*& out) = 0;
 };

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "Core/Base/Log.h"
 #include "Core/Base/Stream.h"
 #include "Core/File/Path.h"
 
@@ -19,7 +20,9 @@ QNResultEnum CreateDirectories(const std::wstring& path) {
     }
     if (manager->CreateDirectory(folder) == QN_OK) return QN_OK;
     // Someone else may have made it meanwhile.
-    return manager->FolderExistsImpl(folder) ? QN_OK : QN_FAIL;
+    if (manager->FolderExistsImpl(folder)) return QN_OK;
+    QN_LOG(L"Cannot create the folder %s\n").SetStyle(base::LogStyle(L"error")) % folder;
+    return QN_FAIL;
 }
 
 std::string LoadTextFile(const std::wstring& path, bool* hasSignature) {

@@ -116,6 +116,10 @@ template <class E>
 QNResultEnum HitTestLayer(Layer* layer, const math::Vector3& point, HitTestContext* listeningAncestor,
                           HitTestWalk<E>& walk) {
     if (!layer->IsVisible() || (!layer->IsHitTestable() && !layer->AreDescendantsHitTestable())) return QN_OK;
+    // A layer squeezed to nothing on x or y covers no point, whatever its
+    // boxes or its children say.
+    const math::Vector3& scale = layer->GetScale();
+    if (scale.x == 0.0f || scale.y == 0.0f) return QN_OK;
     if (!InParentSpaceBox(layer->GetParentSpaceBox(), point)) return QN_OK;
 
     HitTestContext context{layer, layer->GetListener(), listeningAncestor, math::Vector3{0.0f, 0.0f, 0.0f}};

@@ -230,9 +230,12 @@ math::Vector3 Layer::ToLocalPoint(const math::Vector3& point) const {
         const float s = math::Sin(mRotation.z);
         q = math::Vector3{q.x * c + q.y * s, q.y * c - q.x * s, q.z};
     }
-    if (mScale.x != 1.0f) q.x /= mScale.x;
-    if (mScale.y != 1.0f) q.y /= mScale.y;
-    if (mScale.z != 1.0f) q.z /= mScale.z;
+    // A zero scale has no inverse: the axis keeps the point's coordinate
+    // (a z scale of 0 only flattens the layer; hit testing refuses a zero x
+    // or y scale on its own).
+    if (mScale.x != 1.0f && mScale.x != 0.0f) q.x /= mScale.x;
+    if (mScale.y != 1.0f && mScale.y != 0.0f) q.y /= mScale.y;
+    if (mScale.z != 1.0f && mScale.z != 0.0f) q.z /= mScale.z;
     return q;
 }
 

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "Core/App/Application.h"
+#include "Core/Base/Log.h"
 #include "Core/Base/Strings.h"
 #include "Core/File/FileManager.h"
 #include "Core/Render/BufferDoubleCache.h"
@@ -90,12 +91,18 @@ QNResultEnum BMFont::LoadImpl() {
     ReleasePages();
     mGlyphs.clear();
     const std::string text = file::LoadTextFile(GetName() + L".fnt");
-    if (text.empty()) return QN_FAIL;
+    if (text.empty()) {
+        QN_LOG(L"Font %s.fnt is missing or empty\n").SetStyle(base::LogStyle(L"error")) % GetName();
+        return QN_FAIL;
+    }
     app::Application* application = app::Application::Peek();
     mFontScale = application ? application->GetFontScale() : 1.0f;
     mLayoutScale = file::FileManager::Instance()->GetFontLayoutScale();
     const QNResultEnum r = Parse(text);
     if (r) {
+        // A page image that failed has said which; this names the font.
+        QN_LOG(L"Font %s.fnt is not a complete font description (%d)\n").SetStyle(base::LogStyle(L"error")) %
+            GetName() % static_cast<int>(r);
         ReleasePages();
         mGlyphs.clear();
     }
@@ -232,6 +239,14 @@ Image* BMFont::GetPage(int i) const {
     return i >= 0 && static_cast<std::size_t>(i) < mPages.size() ? mPages[static_cast<std::size_t>(i)] : nullptr;
 }
 
+float BMFont::KerningBefore(const Glyph& glyph, const std::wstring& text, int i) {
+    if (i <= 0) return 0.0f;
+    const auto previous = static_cast<uint32_t>(text[static_cast<std::size_t>(i - 1)]);
+    if (previous > 0xFFFFu) return 0.0f;
+    auto k = glyph.kerning.find(static_cast<uint16_t>(previous));
+    return k != glyph.kerning.end() ? k->second : 0.0f;
+}
+
 void BMFont::LayOut(const std::wstring& text, const TextLayout& layout, TextLines& lines) const {
     lines.Clear();
     const int n = static_cast<int>(text.size());
@@ -250,6 +265,7 @@ void BMFont::LayOut(const std::wstring& text, const TextLayout& layout, TextLine
     int runSpaces = 0;  // in the current run
     bool inSpaces = false;
     bool firstLine = true;
+    float wordKerning = 0.0f;  // the kerning of the current word's first character
     auto record = [&lines](float width, int first, int end, int inner, float lineIndent, bool wrapped) {
         lines.PushBack(TextLine{width, first, end - first, inner, lineIndent, wrapped});
     };
@@ -294,14 +310,10 @@ void BMFont::LayOut(const std::wstring& text, const TextLayout& layout, TextLine
             f = i;
             inSpaces = false;
         }
-        float kerning = 0.0f;
-        if (i > 0) {
-            const auto previous = static_cast<uint32_t>(text[static_cast<std::size_t>(i - 1)]);
-            if (previous <= 0xFFFFu) {
-                auto k = glyph->kerning.find(static_cast<uint16_t>(previous));
-                if (k != glyph->kerning.end()) kerning = k->second;
-            }
-        }
+        // Kerning pairs two characters of one line: a line's first character
+        // has none, so the widths match where the pen puts the glyphs.
+        const float kerning = i > d ? KerningBefore(*glyph, text, i) : 0.0f;
+        if (i == f) wordKerning = kerning;
         const float advance = glyph->xAdvance + layout.letterSpacing;
         r += advance + kerning;
         // A line's first character always stays on it, however wide.
@@ -313,6 +325,8 @@ void BMFont::LayOut(const std::wstring& text, const TextLayout& layout, TextLine
             d = s = f;
             b = 0.0f;
             q = 0.0f;
+            r -= wordKerning;  // the word now starts the line
+            wordKerning = 0.0f;
         } else {
             // No break point: the word breaks before this character, which
             // starts the next line with its own advance.
@@ -325,6 +339,7 @@ void BMFont::LayOut(const std::wstring& text, const TextLayout& layout, TextLine
             b = 0.0f;
             q = 0.0f;
             r = advance;
+            wordKerning = 0.0f;
         }
         firstLine = false;
         spaces = 0;
@@ -362,7 +377,9 @@ QNResultEnum BMFont::DrawText(Graphics* graphics, VertexHook* hook, const std::w
             const wchar_t c = text[static_cast<std::size_t>(k)];
             const Glyph* glyph = FindGlyph(c, layout);
             if (!glyph || IsSpace(c)) continue;
-            if (runs.Empty() || runs.Back().page != glyph->page)
+            // A run longer than an overflow buffer would be dropped once the
+            // frame has filled the main buffers.
+            if (runs.Empty() || runs.Back().page != glyph->page || runs.Back().count == kQuadsPerOverflowDraw)
                 runs.PushBack(PageRun{1, glyph->page});
             else
                 ++runs.Back().count;
@@ -456,6 +473,7 @@ QNResultEnum BMFont::DrawText(Graphics* graphics, VertexHook* hook, const std::w
                 x += glyph->xAdvance + layout.letterSpacing + spaceSlack;
                 continue;
             }
+            if (k > line.first) x += KerningBefore(*glyph, text, k);
             if (remaining == 0) {
                 QNResultEnum r = drawRun();
                 if (!r) r = startRun();

@@ -63,8 +63,8 @@ public:
         float xAdvance = 0.0f;
         uint32_t page = 0;
         uint32_t channel = 0;
-        // Previous character -> amount added to this one's advance in line
-        // widths.
+        // Previous character -> amount added before this one, in line widths
+        // and where the pen puts it.
         std::map<uint16_t, float> kerning;
     };
 
@@ -96,6 +96,8 @@ public:
     // substitute, else null (the character is skipped).
     const Glyph* FindGlyph(wchar_t c, const TextLayout& layout) const;
     const Glyph* FindGlyph(uint32_t code) const;
+    // What the glyph of text[i] stores for the character before it.
+    static float KerningBefore(const Glyph& glyph, const std::wstring& text, int i);
 
     void SetRender(Render* render) { mRender = render; }
     // Where the pen's y starts: moves every text of the font up or down.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "Core/Base/Result.h"
@@ -14,6 +15,10 @@ namespace render {
 // What the renderer opens and closes around a scene.
 class BufferDoubleCacheBase {
 public:
+    BufferDoubleCacheBase() = default;
+    // A cache deletes its buffers.
+    BufferDoubleCacheBase(const BufferDoubleCacheBase&) = delete;
+    BufferDoubleCacheBase& operator=(const BufferDoubleCacheBase&) = delete;
     virtual ~BufferDoubleCacheBase() = default;
     virtual QNResultEnum Begin() = 0;
     virtual QNResultEnum End() = 0;
@@ -40,12 +45,9 @@ public:
 
     static QNResultEnum Create(Render* render, int capacity, int overflowCapacity, BufferDoubleCache*& out) {
         out = nullptr;
-        auto* cache = new BufferDoubleCache(render, overflowCapacity);
-        if (QNResultEnum r = cache->CreatePair(capacity, cache->mMain)) {
-            delete cache;
-            return r;
-        }
-        out = cache;
+        std::unique_ptr<BufferDoubleCache> cache(new BufferDoubleCache(render, overflowCapacity));
+        if (QNResultEnum r = cache->CreatePair(capacity, cache->mMain)) return r;
+        out = cache.release();
         return QN_OK;
     }
 

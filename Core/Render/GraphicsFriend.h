@@ -46,8 +46,12 @@ private:
     RenderState* mState = nullptr;
 };
 
+// An overflow buffer of the index cache holds 1024 indices, 170 quads: a
+// draw cut to that size always finds room, even late in a busy frame.
+constexpr int kQuadsPerOverflowDraw = 170;
+
 // A draw that could not get its vertices or indices from the buffer caches is
-// dropped; debug builds say so, since an overflow buffer holds only 170 quads.
+// dropped; debug builds say so.
 void LogDroppedDraw(const wchar_t* what, int vertexCount, int indexCount);
 
 }  // namespace render

@@ -18,10 +18,6 @@ namespace render {
 
 namespace {
 
-// An overflow buffer of the index cache holds 1024 indices, 170 quads: a
-// list cut to that size always finds room, even late in a busy frame.
-constexpr int kParticlesPerDraw = 170;
-
 void SetEmpty(math::BoundingBox* box) {
     if (!box) return;
     box->min = math::Vector3{FLT_MAX, FLT_MAX, FLT_MAX};
@@ -130,7 +126,7 @@ QNResultEnum ParticleEmitter::Draw(Graphics* graphics, VertexHook* outer, const 
         const math::Color color = graphics->GetColor();
         const uint32_t specular = graphics->GetTintSpecular();
         fx::RenderedList list;
-        for (bool more = mEmitter->CreateFirstRenderedList(list, kParticlesPerDraw); more && result == QN_OK;
+        for (bool more = mEmitter->CreateFirstRenderedList(list, kQuadsPerOverflowDraw); more && result == QN_OK;
              more = list.CreateNext()) {
             Image* atlas = mSystem ? mSystem->GetAtlas(list.GetAtlas()) : nullptr;
             if (!atlas) continue;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
+#include "Core/Base/Log.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/Render/Buffer.h"
 #include "Core/Render/BufferDoubleCache.h"
@@ -66,7 +68,10 @@ Render::~Render() {
 }
 
 QNResultEnum Render::InitRender(app::Window*, const RenderInitParam& param) {
-    if (mShaderGeom || mIndexCache) return QN_FAIL;
+    if (mShaderGeom || mIndexCache) {
+        QN_LOG(L"Render::InitRender: the renderer is started already\n").SetStyle(base::LogStyle(L"error"));
+        return QN_FAIL;
+    }
 
     ShaderImpl* impl = nullptr;
     if (QNResultEnum r = CreateShaderImplGeom(impl)) return r;
@@ -354,7 +359,11 @@ QNResultEnum Render::WriteStateChanges() {
             mLast.scissorEnabled = mWanted.scissorEnabled;
         }
 
-        if (mWanted.scissorEnabled && (!SameRect(mWanted.scissorRect, mLast.scissorRect) || rewriteScissor)) {
+        // On a target change the rectangle is recorded whatever the enable
+        // state: the device's rectangle is in the old target's pixels, and
+        // turning scissor on later with the same design rectangle would not
+        // record it again.
+        if ((mWanted.scissorEnabled && !SameRect(mWanted.scissorRect, mLast.scissorRect)) || rewriteScissor) {
             int32_t rect[4];
             static_cast<void>(ToScreenRect(mWanted.scissorRect, rect));  // arithmetic only: cannot fail
             ok = WriteOperand(mCommands, OPCODE_SCISSOR_RECT) && WriteOperand(mCommands, rect[0]) &&
@@ -418,7 +427,10 @@ QNResultEnum Render::ExecuteCommands() {
 QNResultEnum Render::ReplayCommands(base::Stream& stream) {
     for (;;) {
         uint32_t opcode = 0;
-        if (!ReadOperand(stream, opcode)) return QN_FAIL;
+        if (!ReadOperand(stream, opcode)) {
+            QN_LOG(L"Render: the frame's commands end without an end command\n").SetStyle(base::LogStyle(L"error"));
+            return QN_FAIL;
+        }
         bool ended = false;
         if (QNResultEnum r = ReplayOne(opcode, stream, ended)) return r;
         if (ended) return QN_OK;
@@ -537,18 +549,18 @@ resource::ResourcePtr<ShaderTextured> Render::GetShaderTexturedTint() const {
 
 QNResultEnum Render::CreateRenderTarget(int width, int height, Image*& out, bool ownProjection) {
     out = nullptr;
-    Texture* texture = nullptr;
-    if (QNResultEnum r = CreateTexture(texture)) return r;
+    Texture* created = nullptr;
+    if (QNResultEnum r = CreateTexture(created)) return r;
+    std::unique_ptr<Texture> texture(created);
     if (!texture) return QN_FAIL;
-    if (QNResultEnum r = texture->CreateRenderTarget(width, height)) {
-        delete texture;
-        return r;
-    }
-    out = new Image(texture);
+    if (QNResultEnum r = texture->CreateRenderTarget(width, height)) return r;
+    // The image takes the texture over.
+    out = new Image(texture.release());
+    const Texture* target = out->GetTexture();
     // The target was created with a non-zero size, so its projection cannot fail.
     if (ownProjection)
-        static_cast<void>(MakeProjection(static_cast<float>(texture->GetWidth()),
-                                         static_cast<float>(texture->GetHeight()), false, out->GetTargetProjection()));
+        static_cast<void>(MakeProjection(static_cast<float>(target->GetWidth()),
+                                         static_cast<float>(target->GetHeight()), false, out->GetTargetProjection()));
     return QN_OK;
 }
 
@@ -558,20 +570,21 @@ QNResultEnum Render::CreateImage(const std::wstring& name, file::ImageContainer*
     const std::wstring resourceName = container ? container->GetPath() + name : name;
     resource::ResourcePtr<resource::ResourceTexture> texture =
         resource::ResourceManager::Instance()->Get<resource::ResourceTexture>(resourceName);
-    if (!texture) return QN_FAIL;
+    if (!texture) {
+        QN_LOG(L"Render::CreateImage: no texture resource for \"%s\"\n").SetStyle(base::LogStyle(L"error")) %
+            resourceName;
+        return QN_FAIL;
+    }
     // Plain setters: they always succeed.
     static_cast<void>(texture->SetRender(this));
     if (container) static_cast<void>(texture->SetFolder(container, name));
     if (!texture->IsLoaded()) {
         if (QNResultEnum r = texture->Load()) return r;
     }
-    auto* image = new Image();
-    if (QNResultEnum r = image->Assign(texture)) {
-        delete image;
-        return r;
-    }
+    auto image = std::make_unique<Image>();
+    if (QNResultEnum r = image->Assign(texture)) return r;
     if (info) *info = texture->GetImageInfo();
-    out = image;
+    out = image.release();
     return QN_OK;
 }
 

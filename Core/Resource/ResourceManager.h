@@ -13,6 +13,9 @@ namespace resource {
 // Frees one per-type map when the manager goes.
 class Destroyer {
 public:
+    Destroyer() = default;
+    Destroyer(const Destroyer&) = delete;
+    Destroyer& operator=(const Destroyer&) = delete;
     virtual ~Destroyer() = default;
 };
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Core/Base/Log.h"
 #include "Core/Base/Stream.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
@@ -49,8 +50,17 @@ render::Texture* ResourceTexture::GetRootTexture() const {
     return at->mTexture;
 }
 
+namespace {
+
+QNResultEnum Fail(const wchar_t* why, const std::wstring& name) {
+    QN_LOG(L"Picture %s: %s\n").SetStyle(base::LogStyle(L"error")) % name % why;
+    return QN_FAIL;
+}
+
+}  // namespace
+
 QNResultEnum ResourceTexture::LoadImpl() {
-    if (!mRender) return QN_FAIL;
+    if (!mRender) return Fail(L"no renderer to load it with", GetName());
     const wchar_t* const* extensions = file::GetImageExtensions();
     const uint32_t extensionCount = file::GetImageExtensionCount();
     uint32_t matched = 0;
@@ -58,13 +68,14 @@ QNResultEnum ResourceTexture::LoadImpl() {
     if (mContainer) {
         std::unique_ptr<file::ImageFileInfo> image(
             mContainer->GetImageFileInfo(mEntryName, extensions, extensionCount, &matched));
-        if (!image) return QN_FAIL;
+        if (!image) return Fail(L"no such entry in its picture", GetName());
         static_cast<base::ImageInfo&>(*this) = static_cast<const base::ImageInfo&>(*image);
         if (atlas) {
-            if (atlasPath == GetName() || gAtlasDepth >= kMaxAtlasDepth) return QN_FAIL;
+            if (atlasPath == GetName() || gAtlasDepth >= kMaxAtlasDepth)
+                return Fail(L"its atlas refers back to itself", GetName());
             AtlasDepthGuard guard;
             ResourcePtr<ResourceTexture> parent = ResourceManager::Instance()->Get<ResourceTexture>(atlasPath);
-            if (!parent) return QN_FAIL;
+            if (!parent) return Fail(L"its atlas has no resource", GetName());
             static_cast<void>(parent->SetRender(mRender));  // a setter: always succeeds
             if (!parent->IsLoaded()) {
                 if (QNResultEnum r = parent->Load()) return r;
@@ -75,11 +86,11 @@ QNResultEnum ResourceTexture::LoadImpl() {
         found = std::move(image);
     } else {
         found.reset(file::FileManager::Instance()->GetFileInfo(GetName(), extensions, extensionCount, &matched));
-        if (!found) return QN_FAIL;
+        if (!found) return Fail(L"no image file of that name", GetName());
     }
 
     std::unique_ptr<base::Stream> stream(found->Open());
-    if (!stream) return QN_FAIL;
+    if (!stream) return Fail(L"the file does not open", GetName());
     const std::wstring hint =
         matched == 0 || matched >= extensionCount
             ? file::GetExtension(mContainer ? mEntryName : GetName())
@@ -87,21 +98,19 @@ QNResultEnum ResourceTexture::LoadImpl() {
     std::unique_ptr<render::ImageData> data(render::ImageLoader::Instance()->CreateImageData(
         stream.get(), hint, mContainer ? static_cast<const base::ImageInfo*>(this) : nullptr));
     // A decoder that could not read its image reports no size.
-    if (!data || data->GetWidth() <= 0 || data->GetHeight() <= 0) return QN_FAIL;
+    if (!data || data->GetWidth() <= 0 || data->GetHeight() <= 0) return Fail(L"the image does not decode", GetName());
     if (!mContainer) {
         rect.width = data->GetWidth();
         rect.height = data->GetHeight();
     }
 
-    render::Texture* texture = nullptr;
-    if (QNResultEnum r = mRender->CreateTexture(texture)) return r;
+    render::Texture* created = nullptr;
+    if (QNResultEnum r = mRender->CreateTexture(created)) return r;
+    std::unique_ptr<render::Texture> texture(created);
     if (!texture) return QN_FAIL;
-    if (QNResultEnum r = texture->CreateFromImage(data.get())) {
-        delete texture;
-        return r;
-    }
+    if (QNResultEnum r = texture->CreateFromImage(data.get())) return r;
     delete mTexture;
-    mTexture = texture;
+    mTexture = texture.release();
     return QN_OK;
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "Core/File/FileManager.h"
+#include "Fx/ParticleFileWriter.h"
 #include "support/FontFiles.h"
 #include "support/ScopedCurrentFolder.h"
 #include "support/TempFolder.h"
@@ -30,7 +31,8 @@ std::string Replace(std::string text, const std::string& from, const std::string
 }
 
 // A small data set that passes: a picture with two entries, a plain image,
-// a font and a scene over a mesh library, all required.
+// a font, a scene over a mesh library, and a particle file with its atlas,
+// all required.
 class DataCheckTest : public ::testing::Test {
 public:
     void SetUp() override {
@@ -53,12 +55,24 @@ public:
         dot.mesh = "dot";
         scene.Add(dot);
         ASSERT_EQ(tools::SaveScene(scene, Data() + "scene/start.scn", error), QN_OK) << error;
+        ASSERT_EQ(tools::MakeFolder(Data() + "fx", error), QN_OK) << error;
+        ASSERT_EQ(Solid(4, 4).WritePng(Data() + "fx/sprites.png", error), QN_OK) << error;
+        fx::ParticleFileWriter particles;
+        particles.AddAtlas("sprites.png");
+        fx::EmitterDef spark;
+        spark.name = "spark";
+        spark.kinds.emplace_back();
+        spark.kinds.back().burst = 1;
+        ASSERT_TRUE(particles.AddEmitter(spark));
+        ASSERT_TRUE(particles.Save(Data() + "fx/fx2.ptc"));
 
         required.fonts = {L"data/font/test"};
         required.images = {L"data/gui/pointer"};
         required.pictures = {{L"data/gui/box", {L"frame", L"buttons/ok/in"}}};
         required.scenes = {{L"data/scene/start.scn", {"phase_1"}}};
         required.characters = {'A', 'Z'};
+        required.particleFile = L"data/fx/fx2.ptc";
+        required.emitters = {"spark"};
     }
     void TearDown() override { file::FileManager::Instance()->mounts.clear(); }
 
@@ -74,10 +88,12 @@ TEST_F(DataCheckTest, ASoundDataSetPasses) {
     EXPECT_TRUE(report.problems.empty()) << report.problems.front();
     EXPECT_EQ(report.fonts, 1);
     EXPECT_EQ(report.pictures, 1);
-    // The plain image, the font's two pages and the mesh texture.
-    EXPECT_EQ(report.images, 4);
+    // The plain image, the font's two pages, the mesh texture and the
+    // particle atlas.
+    EXPECT_EQ(report.images, 5);
     EXPECT_EQ(report.scenes, 1);
     EXPECT_EQ(report.meshLibraries, 1);
+    EXPECT_EQ(report.emitters, 1);
 }
 
 TEST_F(DataCheckTest, EachFaultIsReportedWithItsFileAndEntry) {
@@ -141,6 +157,19 @@ TEST_F(DataCheckTest, EachFaultIsReportedWithItsFileAndEntry) {
         {"a broken font that nobody names",
          [](DataCheckTest& t) { support::WriteFileBytes(t.Data() + "font/extra.fnt", "<font>"); },
          "data/font/extra does not load as a bitmap font (1)"},
+        {"a scene without its library",
+         [](DataCheckTest& t) { std::filesystem::remove(t.Data() + "scene/shapes.lib"); },
+         "data/scene/start.scn does not load as a scene (1)"},
+        {"a required effect missing", [](DataCheckTest& t) { t.required.emitters.push_back("flash"); },
+         "data/fx/fx2.ptc lacks the effect 'flash'"},
+        {"a damaged particle file",
+         [](DataCheckTest& t) {
+             const std::string xml = support::ReadFileBytes(t.Data() + "fx/fx2.ptc");
+             support::WriteFileBytes(t.Data() + "fx/fx2.ptc", Replace(xml, "burst=\"1\"", "burst=\"many\""));
+         },
+         "data/fx/fx2.ptc does not open as a particle file"},
+        {"no particle file", [](DataCheckTest& t) { std::filesystem::remove(t.Data() + "fx/fx2.ptc"); },
+         "data/fx/fx2.ptc cannot be read"},
     };
     for (const Case& c : cases) {
         TearDown();
@@ -148,7 +177,9 @@ TEST_F(DataCheckTest, EachFaultIsReportedWithItsFileAndEntry) {
         c.breakIt(*this);
         const tools::DataCheckReport report = tools::CheckDataSet(required);
         bool found = false;
-        for (const std::string& problem : report.problems) found = found || problem == c.expected;
+        // A line may go on with the reader's reason.
+        for (const std::string& problem : report.problems)
+            found = found || problem.compare(0, c.expected.size(), c.expected) == 0;
         EXPECT_TRUE(found) << c.name << ": expected \"" << c.expected << "\" among " << report.problems.size()
                            << " problems" << (report.problems.empty() ? "" : ", first: " + report.problems.front());
     }
@@ -167,6 +198,7 @@ TEST_F(DataCheckTest, WithAPackMountedOnlyThePackCounts) {
         "data/gui/pointer does not load",
         "data/gui/box is missing",
         "data/scene/start.scn does not load as a scene (1)",
+        "data/fx/fx2.ptc cannot be read",
     };
     EXPECT_EQ(report.problems, expected);
 }

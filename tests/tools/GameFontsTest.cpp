@@ -24,6 +24,8 @@ const std::u32string kSamples[] = {
     U"AVATAR To Wa Yo LT",
     U"\u0141\u00F3d\u017A \u2014 \u201C\u00C7a va?\u201D \u2026 \u00A9 2024",
     U"tab\tand  two spaces, V.",
+    U"\u0410\u0443\u0440\u043E\u0440\u0430, \u0401\u0436\u0438\u043A, \u0490\u0430\u043D\u043D\u0430",
+    U"\u03A4\u03BF \u0394\u03CE\u03C1\u03B1 \u03AA\u03C9\u03AC\u03BD\u03BD\u03B7\u03C2",
 };
 
 std::wstring Wide(const std::u32string& text) { return std::wstring(text.begin(), text.end()); }

@@ -24,7 +24,8 @@ QNResultEnum BuildDataSet(const std::string& dataFolder, std::string& error) {
 
     using Builder = QNResultEnum (*)(const std::string&, std::string&);
     const Builder builders[] = {
-        BuildFonts, BuildCursor, BuildDialog, BuildGameSettings, BuildLevels, BuildSounds, BuildMusic,
+        BuildFonts,  BuildCursor, BuildDialog,    BuildGameSettings, BuildLevels,
+        BuildSounds, BuildMusic,  BuildInterface, BuildParticles,    BuildScenes,
     };
     for (Builder build : builders) {
         if (QNResultEnum result = build(data, error)) return result;

@@ -29,5 +29,10 @@ QNResultEnum BuildMusic(const std::string& data, std::string& error);
 
 // The files of a music playlist of game.xml ("Menu", "Game").
 std::vector<std::string> MusicPlaylist(const std::string& key);
+// The board's pictures, its lightning strip, the particle file and the game
+// screen's scenes.
+QNResultEnum BuildInterface(const std::string& data, std::string& error);
+QNResultEnum BuildParticles(const std::string& data, std::string& error);
+QNResultEnum BuildScenes(const std::string& data, std::string& error);
 
 }  // namespace tools

@@ -159,6 +159,14 @@ std::vector<uint32_t> GameCharacterSet() {
     std::vector<uint32_t> codes;
     for (uint32_t c = 0x20; c <= 0x7E; ++c) codes.push_back(c);
     for (uint32_t c = 0xA0; c <= 0x17F; ++c) codes.push_back(c);
+    // Greek and Cyrillic, for the names players type on those keyboards:
+    // the modern Greek letters with their accented forms (the block's holes
+    // and Coptic left out), and Cyrillic with the Ukrainian G with upturn.
+    for (uint32_t c = 0x386; c <= 0x3CE; ++c)
+        if (c != 0x387 && c != 0x38B && c != 0x38D && c != 0x3A2) codes.push_back(c);
+    for (uint32_t c = 0x400; c <= 0x45F; ++c) codes.push_back(c);
+    codes.push_back(0x490);
+    codes.push_back(0x491);
     const uint32_t punctuation[] = {
         0x2010, 0x2011, 0x2012, 0x2013, 0x2014, 0x2015,  // hyphens and dashes
         0x2018, 0x2019, 0x201A, 0x201B, 0x201C, 0x201D, 0x201E, 0x201F,  // quotes

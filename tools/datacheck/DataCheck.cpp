@@ -18,6 +18,7 @@
 #include "Core/Render/BMFont.h"
 #include "Core/Render/Image.h"
 #include "Core/Resource/ResourceManager.h"
+#include "Fx/ParticleFile.h"
 #include "tools/datacheck/GameDataCheck.h"
 #include "tools/datacheck/HeadlessRender.h"
 
@@ -169,6 +170,20 @@ public:
             if (!scene->FindRecord(object)) Problem(path, object, "is missing");
     }
 
+    void Particles(const std::wstring& path, const std::vector<std::string>& emitters) {
+        std::unique_ptr<file::FileInfo> info(file::FileManager::Instance()->GetFileInfo(path));
+        std::unique_ptr<base::Stream> stream(info ? info->Open() : nullptr);
+        std::vector<char> bytes;
+        if (!stream || base::ReadWhole(*stream, bytes) != QN_OK) return Problem(path, "", "cannot be read");
+        std::string error;
+        std::unique_ptr<fx::ParticleFile> particles = fx::ParticleFile::OpenInMemory(bytes.data(), bytes.size(), &error);
+        if (!particles) return Problem(path, "", "does not open as a particle file: " + error);
+        for (const std::string& name : emitters) {
+            ++mReport.emitters;
+            if (!particles->FindEmitter(name)) Problem(path, "", "lacks the effect '" + name + "'");
+        }
+    }
+
     void MeshLibrary(const std::wstring& path) {
         ++mReport.meshLibraries;
         resource::ResourcePtr<lightwave::MeshLibrary> library =
@@ -254,6 +269,7 @@ DataCheckReport CheckDataSet(const RequiredData& required) {
         scenes.erase(scene.path);
     }
     for (const std::wstring& scene : scenes) checker.Scene(scene, {});
+    if (!required.particleFile.empty()) checker.Particles(required.particleFile, required.emitters);
     for (const std::wstring& library : libraries) checker.MeshLibrary(library);
 
     HeadlessRender render;

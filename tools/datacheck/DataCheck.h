@@ -19,6 +19,7 @@ struct DataCheckReport {
     int dialogs = 0;
     int sounds = 0;
     int tracks = 0;
+    int emitters = 0;
 };
 
 // Loads the data set through the game's own loaders, from the file
@@ -28,8 +29,9 @@ struct DataCheckReport {
 // decoded and must be as large as "layers.xml" says; fonts load as the game
 // loads them and must draw every required character. Every scene (".scn")
 // and mesh library (".lib") loads as the game loads it, its meshes' textures
-// included, and a required scene holds every object the game looks up. The
-// game's settings, levels, sounds and music are checked as CheckGameData says.
+// included, and a required scene holds every object the game looks up; the
+// particle file opens and holds every required effect. The game's settings,
+// levels, sounds and music are checked as CheckGameData says.
 DataCheckReport CheckDataSet(const RequiredData& required);
 
 }  // namespace tools

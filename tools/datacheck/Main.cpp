@@ -23,9 +23,9 @@ int main(int argc, char** argv) {
     const tools::DataCheckReport report = tools::CheckDataSet(tools::GetRequiredData());
     for (const std::string& problem : report.problems) std::fprintf(stderr, "datacheck: %s\n", problem.c_str());
     std::printf(
-        "datacheck: %d fonts, %d pictures, %d images, %d scenes, %d mesh libraries, %d dialogs, %d sounds, %d music "
-        "tracks, %zu problems\n",
-        report.fonts, report.pictures, report.images, report.scenes, report.meshLibraries, report.dialogs, report.sounds,
-        report.tracks, report.problems.size());
+        "datacheck: %d fonts, %d pictures, %d images, %d scenes, %d mesh libraries, %d effects, %d dialogs, %d "
+        "sounds, %d music tracks, %zu problems\n",
+        report.fonts, report.pictures, report.images, report.scenes, report.meshLibraries, report.emitters,
+        report.dialogs, report.sounds, report.tracks, report.problems.size());
     return report.problems.empty() ? 0 : 1;
 }

@@ -4,14 +4,62 @@ namespace tools {
 
 namespace {
 
+std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+
+// The game screen's pictures, scenes and particle effects.
+void AddBoardData(RequiredData& data) {
+    RequiredPicture interface{L"data/gui/interface", {}};
+    for (const char* colour : {"red", "blue", "green", "yellow"}) {
+        interface.entries.push_back(Wide(std::string("field/chips/") + colour + "_chip"));
+        interface.entries.push_back(Wide(std::string("field/chips/") + colour + "_c"));
+    }
+    for (const char* bonus : {"bomb", "lightning", "chain_bomb", "chain_light"}) {
+        interface.entries.push_back(Wide(std::string("field/") + bonus));
+        interface.entries.push_back(Wide(std::string("field/") + bonus + "_c"));
+    }
+    for (const wchar_t* name : {L"field/chips/l_t", L"field/chips/r_b", L"field/arrow/arrow", L"frame/frame_bottom"})
+        interface.entries.push_back(name);
+    for (int i = 1; i <= 3; ++i) interface.entries.push_back(L"field/figure_chees_" + std::to_wstring(i));
+    const wchar_t* const icons[] = {L"chain_light", L"lightning", L"chain_bomb", L"bomb"};
+    for (int k = 1; k <= 4; ++k) {
+        const std::wstring kind = std::to_wstring(k);
+        for (int j = 1; j <= 5; ++j)
+            interface.entries.push_back(L"tetris_bonuses/" + kind + L"/" + kind + L"_" + std::to_wstring(j));
+        const std::wstring figure = L"tetris_bonuses/figure_" + kind + L"/";
+        for (int j = 1; j <= 4; ++j)
+            interface.entries.push_back(figure + L"figure_" + kind + L"_" + std::to_wstring(j));
+        interface.entries.push_back(figure + L"teris_empty");
+        interface.entries.push_back(figure + icons[k - 1]);
+    }
+    data.pictures.push_back(interface);
+
+    // Beams over 2 to 7 cells, a background per cluster, the panels' and
+    // the message's slides, and the start dialog's tween curves.
+    for (int k = 2; k <= 7; ++k) data.scenes.push_back({L"data/scene/" + std::to_wstring(k) + L"_la.scn", {}});
+    for (int k = 1; k <= 8; ++k) data.scenes.push_back({L"data/scene/" + std::to_wstring(k) + L"_bg.scn", {}});
+    for (const wchar_t* name : {L"l_move", L"r_move", L"text_move"})
+        data.scenes.push_back({std::wstring(L"data/scene/") + name + L".scn", {}});
+    data.scenes.push_back({L"data/scene/start_level.scn", {"phase_1", "phase_2"}});
+
+    data.particleFile = L"data/fx/fx2.ptc";
+    for (const char* colour : {"red", "blue", "green", "yellow"}) {
+        for (const char* effect : {"_crust_a", "_crust_b", "_t", "_t_fast"})
+            data.emitters.push_back(std::string(colour) + effect);
+    }
+    for (int reach = 1; reach <= 9; ++reach) data.emitters.push_back("blow_0" + std::to_string(reach));
+    for (const char* name : {"bonus_sp", "meteor", "la_target2", "la_target_3", "sq_01", "fly", "sshh", "scroll_t1",
+                             "slot", "slot_flash", "flash_00", "btn_ef_0", "btn_over_2", "star", "scroll", "bonus_lg"})
+        data.emitters.push_back(name);
+}
+
 RequiredData MakeRequiredData() {
     RequiredData data;
 
     // The game's three fonts: small, medium and large.
     data.fonts = {L"data/font/24", L"data/font/32", L"data/font/42"};
 
-    // The mouse pointer.
-    data.images = {L"data/gui/cursor"};
+    // The mouse pointer; the path's lightning strip.
+    data.images = {L"data/gui/cursor", L"data/fx/lightning"};
 
     data.pictures = {
         // The common message box (the exit question).
@@ -19,6 +67,7 @@ RequiredData MakeRequiredData() {
          {L"title", L"defolt_menu/def_title", L"defolt_menu/def_txt", L"buttons/menu/in", L"buttons/menu/ac",
           L"buttons/back/in", L"buttons/back/ac", L"buttons/next/in", L"buttons/next/ac"}},
     };
+    AddBoardData(data);
 
     // The dialogs' names, the keys of their show and hide effects.
     data.dialogs = {"Common",      "Exit",    "LevelStartDialog", "LevelSummaryDialog", "IngameDialog",
@@ -36,9 +85,14 @@ RequiredData MakeRequiredData() {
     data.levels = 160;
 
     // Every text of the game is written in these: printable ASCII, Latin-1
-    // Supplement and Latin Extended-A, and the typographic punctuation.
+    // Supplement and Latin Extended-A, and the typographic punctuation; and
+    // players' names also in Greek and Cyrillic, typed on those layouts.
     for (uint32_t c = 0x20; c <= 0x7E; ++c) data.characters.push_back(c);
     for (uint32_t c = 0xA0; c <= 0x17F; ++c) data.characters.push_back(c);
+    for (uint32_t c = 0x391; c <= 0x3A9; ++c)
+        if (c != 0x3A2) data.characters.push_back(c);
+    for (uint32_t c = 0x3AC; c <= 0x3CE; ++c) data.characters.push_back(c);
+    for (uint32_t c = 0x401; c <= 0x451; ++c) data.characters.push_back(c);
     for (uint32_t c : {0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Cu, 0x201Du, 0x201Eu, 0x2022u, 0x2026u, 0x20ACu,
                        0x2122u})
         data.characters.push_back(c);

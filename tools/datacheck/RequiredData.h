@@ -32,6 +32,9 @@ struct RequiredData {
     std::vector<std::string> playlists;
     // Rows of the "levels" sheet.
     int levels = 0;
+    // The particle file and the effects the game plays from it.
+    std::wstring particleFile;
+    std::vector<std::string> emitters;
     // Character codes every font must draw.
     std::vector<uint32_t> characters;
 };

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -41,7 +42,8 @@ ApplicationSDL::~ApplicationSDL() {
 QNResultEnum ApplicationSDL::PreInit() {
     mInstance = nullptr;
     if (QNResultEnum r = GetModuleFolder(mExecutableFolder)) return r;
-    base::MainLog::Get().AddOutput(new base::LogDebugOutput());
+    base::MainLog::Get().AddOutput(
+        CreateStandardErrorLogOutput(IsFullDebugLogWanted(kDebugBuild, std::getenv(kDebugLogVariable))).release());
 
     std::wstring base;
     if (QNResultEnum r = FindUserDataBaseFolder(base)) return r;
@@ -80,6 +82,24 @@ QNResultEnum ApplicationSDL::OnUpdate(float dt) {
     // is nothing left for the application to dispatch.
     (void)dt;
     return QN_OK;
+}
+
+#ifdef NDEBUG
+const bool kDebugBuild = false;
+#else
+const bool kDebugBuild = true;
+#endif
+const char* const kDebugLogVariable = "QN_DEBUG_LOG";
+
+bool IsFullDebugLogWanted(bool debugBuild, const char* environmentValue) {
+    if (debugBuild) return true;
+    return environmentValue && *environmentValue && std::strcmp(environmentValue, "0") != 0;
+}
+
+std::unique_ptr<base::LogOutput> CreateStandardErrorLogOutput(bool everything) {
+    auto output = std::make_unique<base::LogDebugOutput>();
+    if (everything) return output;
+    return std::make_unique<base::LogImportantOutput>(std::move(output));
 }
 
 QNResultEnum GetModuleFolder(std::wstring& folder) {

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Core/App/Thread.h"
+
+namespace base {
+class LogOutput;
+}
 
 namespace app {
 
@@ -57,6 +62,14 @@ QNResultEnum FindUserDataBaseFolder(std::wstring& folder);
 
 // The program's arguments after its name, as wide strings.
 std::vector<std::wstring> ArgumentsFromCommandLine(int argc, const char* const* argv);
+
+// The log's copy on standard error: every line in debug builds, or when
+// "QN_DEBUG_LOG" is set to anything but "" or "0"; otherwise only the
+// errors and warnings a player must see.
+extern const bool kDebugBuild;
+extern const char* const kDebugLogVariable;
+bool IsFullDebugLogWanted(bool debugBuild, const char* environmentValue);
+std::unique_ptr<base::LogOutput> CreateStandardErrorLogOutput(bool everything);
 
 extern const wchar_t* const kRenderFailedText;
 extern const wchar_t* const kErrorCaption;

@@ -2,6 +2,11 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "Core/App/Application.h"
 #include "Core/App/InstanceLock.h"
 #include "Core/App/Posix/GraphicsLibrariesPosix.h"
 #include "Core/Base/Log.h"
@@ -33,7 +38,15 @@ void SetGLAttributes() {
     SDL_GL_SetAttribute(SDL_GL_FRAMEBUFFER_SRGB_CAPABLE, 0);
 }
 
+// A driver SDL falls back to when it finds no display: it opens windows
+// nobody can see.
+bool IsHeadlessDriver(const char* driver) {
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
 }  // namespace
+
+const wchar_t* const WindowSDL::kNoDisplayText = L"No display found: set DISPLAY, or run under xvfb-run";
 
 class WindowSDL::Events : public input::WindowEventHandler {
 public:
@@ -45,7 +58,11 @@ public:
     void OnScreenModeSwitchRequested() override { mWindow.mScreenModeSwitchRequested = true; }
     void OnFocusChanged(bool focused) override { mWindow.SetActiveState(focused, mWindow.mMinimized); }
     void OnMinimizedChanged(bool minimized) override { mWindow.SetActiveState(mWindow.mApplicationActive, minimized); }
-    void OnMoved(int x, int y) override { mWindow.RememberPosition(x, y); }
+    void OnMoved(int x, int y) override {
+        mWindow.RememberPosition(x, y);
+        // It may have moved to another display.
+        mWindow.ReadRefreshRate();
+    }
     void OnMouseInsideChanged(bool inside) override {
         mWindow.mMouseInside = inside;
         mWindow.ApplyCursorRule();
@@ -56,7 +73,9 @@ private:
 };
 
 WindowSDL::WindowSDL(input::InputSDL* input, bool owned, bool autoFinish, bool keepsParentAlive)
-    : base::Task(owned, autoFinish, keepsParentAlive, true), mInput(input), mEvents(std::make_unique<Events>(*this)) {}
+    : base::Task(owned, autoFinish, keepsParentAlive, true), mInput(input), mEvents(std::make_unique<Events>(*this)) {
+    mPacer.SetEnabled(!FramePacer::IsTurnedOffBy(std::getenv(FramePacer::kEnvironmentVariable)));
+}
 
 WindowSDL::~WindowSDL() {
     Destroy();
@@ -81,11 +100,19 @@ QNResultEnum WindowSDL::Create(int x, int y, int width, int height, int clientWi
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (!mVideoStarted) {
+        // A driver asked for by name (tests, benchmarks, a player's choice)
+        // opens what is wanted; one SDL fell back to opens nothing visible.
+        const bool driverAsked = SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr;
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             LogSdlError(L"Video initialisation failed");
+            if (!driverAsked) ReportNoDisplay();
             return QN_FAIL;
         }
         mVideoStarted = true;
+        if (!driverAsked && IsHeadlessDriver(SDL_GetCurrentVideoDriver())) {
+            ReportNoDisplay();
+            return QN_FAIL;
+        }
     }
     SetGLAttributes();
 
@@ -100,11 +127,39 @@ QNResultEnum WindowSDL::Create(int x, int y, int width, int height, int clientWi
     }
     KeepGraphicsLibrariesLoaded();
     MeasureDecoration();
+    ReadRefreshRate();
     mTranslator = std::make_unique<input::EventTranslatorSDL>(*mInput, *mEvents, SDL_GetWindowID(mHandle));
     mCreated = true;
     ApplyCursorRule();
     OnCreate();
     return QN_OK;
+}
+
+void WindowSDL::ReportNoDisplay() {
+    QN_LOG(L"%s\n").SetStyle(base::LogStyle(L"error")) % kNoDisplayText;
+    // The log's copy on standard error may not be there yet (or ever, in a
+    // tool): the player who started the game from a terminal reads it here.
+    if (base::MainLog::WasDeleted() || base::MainLog::Get().GetPlainOutputs().empty())
+        std::fprintf(stderr, "%s\n", base::ToNarrow(kNoDisplayText, base::ENCODING_UTF8).c_str());
+    if (Application* application = Application::Peek()) application->SetExitCode(1);
+}
+
+void WindowSDL::ReadRefreshRate() {
+    if (!mHandle) return;
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(mHandle);
+    const bool known = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0;
+    mPacer.SetRefreshRate(known ? mode.refresh_rate : 0.0);
+}
+
+bool WindowSDL::IsHidden() const {
+    if (mMinimized) return true;
+    return mHandle && (SDL_GetWindowFlags(mHandle) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
+}
+
+std::string WindowSDL::GetVideoDriverName() const {
+    const char* driver = mVideoStarted ? SDL_GetCurrentVideoDriver() : nullptr;
+    return driver ? driver : "";
 }
 
 void WindowSDL::MeasureDecoration() {
@@ -229,6 +284,11 @@ QNResultEnum WindowSDL::OnUpdate(float dt) {
         SDL_RestoreWindow(mHandle);
         SDL_RaiseWindow(mHandle);
     }
+    // Nothing to show: the turn waits for something to happen.
+    if (IsHidden())
+        SDL_WaitEventTimeout(nullptr, kHiddenWaitMs);
+    else
+        mPacer.WaitForNextFrame();
     PumpEvents();
     return QN_OK;
 }
@@ -274,10 +334,16 @@ void WindowSDL::DestroyGLContext() {
 }
 
 void WindowSDL::SwapGLBuffers() {
-    if (mHandle && mGLContext) SDL_GL_SwapWindow(mHandle);
+    if (!mHandle || !mGLContext) return;
+    SDL_GL_SwapWindow(mHandle);
+    mPacer.OnPresented();
 }
 
-bool WindowSDL::SetGLSwapInterval(int interval) { return mGLContext && SDL_GL_SetSwapInterval(interval) == 0; }
+bool WindowSDL::SetGLSwapInterval(int interval) {
+    const bool accepted = mGLContext && SDL_GL_SetSwapInterval(interval) == 0;
+    if (interval == 1) mPacer.OnSwapIntervalAnswer(accepted);
+    return accepted;
+}
 
 void WindowSDL::GetGLDrawableSize(int& width, int& height) const {
     width = 0;

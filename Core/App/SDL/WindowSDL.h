@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/App/FramePacer.h"
 #include "Core/Base/Task.h"
 #include "Core/Input/InputListener.h"
 
@@ -73,8 +74,15 @@ public:
     bool HasGLContext() const { return mGLContext != nullptr; }
     void SwapGLBuffers();
     // 0 presents at once, 1 waits for the display; false when the driver
-    // refuses.
+    // refuses. The frame pacer hears the answer to 1.
     bool SetGLSwapInterval(int interval);
+    // Where the swap does not wait for the display, each update first waits
+    // for the next frame; a minimised or hidden window waits for events with
+    // a short timeout instead. Off through "QN_NO_FRAME_PACING".
+    FramePacer& GetFramePacer() { return mPacer; }
+    // SDL's video driver ("x11", "wayland", "offscreen"); empty before the
+    // video subsystem starts.
+    std::string GetVideoDriverName() const;
     // The window's drawable in pixels; 0 x 0 without a window.
     void GetGLDrawableSize(int& width, int& height) const;
 
@@ -112,6 +120,11 @@ public:
     // no window manager decorates it, so a window of the work area's height
     // is not refused for a title bar it may never get.
     static constexpr int kTitleBarEstimate = 0;
+    // How long a minimised or hidden window waits for an event per turn.
+    static constexpr int kHiddenWaitMs = 50;
+    // Said on standard error and in the log when SDL found no display and
+    // fell back to a driver nobody asked for.
+    static const wchar_t* const kNoDisplayText;
 
 private:
     class Events;
@@ -122,6 +135,10 @@ private:
     void RememberPosition(int clientX, int clientY);
     void ApplyCursorRule();
     void MeasureDecoration();
+    void ReadRefreshRate();
+    bool IsHidden() const;
+    // Logs and prints kNoDisplayText; the program's exit code becomes 1.
+    void ReportNoDisplay();
 
     input::InputSDL* mInput;
     std::unique_ptr<Events> mEvents;
@@ -131,6 +148,7 @@ private:
     SDL_Window* mHandle = nullptr;
     void* mGLContext = nullptr;
     std::function<void()> mGLContextReleaseHook;
+    FramePacer mPacer;
     std::wstring mTitle;
     bool mVideoStarted = false;
     bool mCreated = false;

@@ -5,10 +5,24 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
+#include "Core/Base/Log.h"
+#include "Core/Base/Strings.h"
 #include "Core/File/Path.h"
 
 namespace file {
+
+namespace {
+
+// A failed open is often a question (is the file there?) and its caller
+// decides; a failed transfer on an open file is always news.
+void LogIoError(const wchar_t* what, const std::wstring& path, int error) {
+    QN_LOG(L"%s %s failed: %s\n").SetStyle(base::LogStyle(L"error")) % what % path %
+        base::ToWide(std::strerror(error), base::ENCODING_UTF8);
+}
+
+}  // namespace
 
 FileHandlePosix::~FileHandlePosix() {
     // A descriptor being dropped has no one to report a failed close to.
@@ -22,13 +36,17 @@ QNResultEnum FileHandlePosix::Open(const std::wstring& path, int access, int dis
         case kRead: flags |= O_RDONLY; break;
         case kWrite: flags |= O_WRONLY; break;
         case kReadWrite: flags |= O_RDWR; break;
-        default: return QN_FAIL;
+        default:
+            QN_LOG(L"Opening %s: no access mode %d\n").SetStyle(base::LogStyle(L"error")) % path % access;
+            return QN_FAIL;
     }
     switch (disposition) {
         case kCreateAlways: flags |= O_CREAT | O_TRUNC; break;
         case kCreateNew: flags |= O_CREAT | O_EXCL; break;
         case kOpenExisting: break;
-        default: return QN_FAIL;
+        default:
+            QN_LOG(L"Opening %s: no disposition %d\n").SetStyle(base::LogStyle(L"error")) % path % disposition;
+            return QN_FAIL;
     }
     const std::string native = ToNativePath(path);
     int fd;
@@ -57,6 +75,7 @@ QNResultEnum FileHandlePosix::Read(void* buffer, uint32_t count, uint32_t* done)
         const ssize_t n = ::read(mFd, static_cast<char*>(buffer) + total, count - total);
         if (n < 0) {
             if (errno == EINTR) continue;
+            LogIoError(L"Reading", mPath, errno);
             if (done) *done = total;
             return QN_FAIL;
         }
@@ -75,6 +94,7 @@ QNResultEnum FileHandlePosix::Write(const void* data, uint32_t count, uint32_t* 
         const ssize_t n = ::write(mFd, static_cast<const char*>(data) + total, count - total);
         if (n < 0) {
             if (errno == EINTR) continue;
+            LogIoError(L"Writing", mPath, errno);
             if (done) *done = total;
             return QN_FAIL;
         }
@@ -100,6 +120,8 @@ uint32_t FileHandlePosix::GetSize() const {
 QNResultEnum FileHandlePosix::Close() {
     if (!IsOpen()) return QN_FAIL;
     const int result = ::close(mFd);
+    // A close can be where a full disk shows.
+    if (result != 0) LogIoError(L"Closing", mPath, errno);
     mFd = -1;
     mPath.clear();
     return result == 0 ? QN_OK : QN_FAIL;
@@ -107,7 +129,9 @@ QNResultEnum FileHandlePosix::Close() {
 
 QNResultEnum FileHandlePosix::Sync() {
     if (!IsOpen()) return QN_FAIL;
-    return ::fsync(mFd) == 0 ? QN_OK : QN_FAIL;
+    if (::fsync(mFd) == 0) return QN_OK;
+    LogIoError(L"Flushing", mPath, errno);
+    return QN_FAIL;
 }
 
 QNResultEnum FileHandlePosix::SyncFolder(const std::wstring& path) {

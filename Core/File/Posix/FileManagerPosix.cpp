@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
+
 #include "Core/Base/FileStream.h"
 #include "Core/Base/Strings.h"
 #include "Core/File/Path.h"
@@ -46,12 +48,9 @@ std::vector<std::string> ListFolder(const std::string& native) {
 }  // namespace
 
 base::Stream* FileManagerPosix::OpenStream(const std::wstring& path) {
-    auto* stream = new base::FileStream();
-    if (stream->GetHandle().Open(path, FileHandlePosix::kRead, FileHandlePosix::kOpenExisting)) {
-        delete stream;
-        return nullptr;
-    }
-    return stream;
+    auto stream = std::make_unique<base::FileStream>();
+    if (stream->GetHandle().Open(path, FileHandlePosix::kRead, FileHandlePosix::kOpenExisting)) return nullptr;
+    return stream.release();
 }
 
 base::StreamCreator* FileManagerPosix::CreateStreamCreator(const std::wstring& path) {

@@ -1,5 +1,7 @@
 #include "Core/File/Posix/UserDataFileContainerPosix.h"
 
+#include <memory>
+
 #include "Core/Base/FileStream.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/Path.h"
@@ -13,12 +15,9 @@ QNResultEnum UserDataFileContainerPosix::SetRootPath(const std::wstring& folder)
 }
 
 base::Stream* UserDataFileContainerPosix::OpenStream(const std::wstring& path) {
-    auto* stream = new base::FileStream();
-    if (stream->GetHandle().Open(mRoot + path, FileHandlePosix::kRead, FileHandlePosix::kOpenExisting)) {
-        delete stream;
-        return nullptr;
-    }
-    return stream;
+    auto stream = std::make_unique<base::FileStream>();
+    if (stream->GetHandle().Open(mRoot + path, FileHandlePosix::kRead, FileHandlePosix::kOpenExisting)) return nullptr;
+    return stream.release();
 }
 
 base::StreamCreator* UserDataFileContainerPosix::CreateStreamCreator(const std::wstring& path) {

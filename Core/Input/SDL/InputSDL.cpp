@@ -105,6 +105,13 @@ int InputSDL::GetEngineKey(int platformKey) {
 int InputSDL::PlatformKeyFromEvent(int scancode, int keycode) {
     if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9) return SDLK_1 + (scancode - SDL_SCANCODE_1);
     if (scancode == SDL_SCANCODE_0) return SDLK_0;
+    // On Cyrillic, Greek and other non-Latin layouts a letter key's code is
+    // the layout's own letter, which the engine has no key for: the key's
+    // position names it. Latin layouts (AZERTY, QWERTZ) and ASCII signs on
+    // letter positions (Dvorak's ';') keep their code.
+    if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z && (keycode < 0 || keycode > 0x7F) &&
+        !(keycode & SDLK_SCANCODE_MASK))
+        return SDLK_a + (scancode - SDL_SCANCODE_A);
     switch (keycode) {
         case SDLK_KP_ENTER:
             return SDLK_RETURN;

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "Core/App/Application.h"
@@ -72,7 +73,13 @@ RenderGL::~RenderGL() {
 }
 
 QNResultEnum RenderGL::InitRender(app::Window* window, const RenderInitParam& param) {
-    if (!window || mWindow || param.width == 0 || param.height == 0) return QN_FAIL;
+    if (!window || mWindow || param.width == 0 || param.height == 0) {
+        const wchar_t* why = L"a back buffer of size 0";
+        if (!window) why = L"no window";
+        if (mWindow) why = L"started twice";
+        QN_LOG(L"RenderGL::InitRender: %s\n").SetStyle(base::LogStyle(L"error")) % why;
+        return QN_FAIL;
+    }
     mWindow = window;
     mWindowed = param.windowed;
     mWidth = static_cast<int>(param.width);
@@ -82,9 +89,13 @@ QNResultEnum RenderGL::InitRender(app::Window* window, const RenderInitParam& pa
         FailContext();
         return QN_FAIL;
     }
+    LogDevice();
     ReadCaps();
     if (QNResultEnum r = CreateOwnObjects()) return r;
-    SetSwapInterval(0);
+    // Frames go at the display's pace; where the swap cannot wait for it, the
+    // window paces the loop instead. With pacing turned off (benchmarks that
+    // measure a frame's cost) frames are presented at once.
+    SetSwapInterval(mWindow->GetFramePacer().IsEnabled() ? 1 : 0);
     if (QNResultEnum r = InitDeviceState()) return r;
     return Render::InitRender(window, param);
 }
@@ -118,6 +129,17 @@ void RenderGL::FailContext() {
         application->SetRenderInitFailed(true);
         application->FinishAll();
     }
+}
+
+void RenderGL::LogDevice() {
+    auto text = [](GLenum name) {
+        const GLubyte* value = glGetString(name);
+        return base::ToWide(value ? reinterpret_cast<const char*>(value) : "(unknown)", base::ENCODING_UTF8);
+    };
+    // One line that tells a report at once whether software GL ran.
+    QN_LOG(L"Video driver %s; OpenGL vendor %s, renderer %s, version %s\n").SetStyle(base::LogStyle::Default()) %
+        base::ToWide(mWindow->GetVideoDriverName(), base::ENCODING_UTF8) % text(GL_VENDOR) % text(GL_RENDERER) %
+        text(GL_VERSION);
 }
 
 void RenderGL::ReadCaps() {
@@ -163,8 +185,11 @@ QNResultEnum RenderGL::CreateOwnObjects() {
     QN_GL(glGenFramebuffers(1, &mBackFramebuffer));
     QN_GL(glGenRenderbuffers(1, &mBackColor));
     QN_GL(glGenRenderbuffers(1, &mBackDepthStencil));
-    if (!mVertexArray || !mSampler || !mTargetBlock || !mBackFramebuffer || !mBackColor || !mBackDepthStencil)
+    if (!mVertexArray || !mSampler || !mTargetBlock || !mBackFramebuffer || !mBackColor || !mBackDepthStencil) {
+        QN_LOG(L"RenderGL: the device gave no name for its vertex array, sampler, target block or back buffer\n")
+            .SetStyle(base::LogStyle(L"error"));
         return QN_FAIL;
+    }
     return SizeBackBuffer();
 }
 
@@ -393,7 +418,12 @@ QNResultEnum RenderGL::DoSetRenderTarget(Texture* texture) {
         return QN_OK;
     }
     auto* target = static_cast<TextureGL*>(texture);
-    if (!target->IsRenderTarget() || !target->GetFramebuffer()) return QN_FAIL;
+    if (!target->IsRenderTarget() || !target->GetFramebuffer()) {
+        QN_LOG(L"RenderGL: a texture of %d x %d that is not a render target was set as one\n")
+                .SetStyle(base::LogStyle(L"error")) %
+            target->GetWidth() % target->GetHeight();
+        return QN_FAIL;
+    }
     BindTarget(target->GetFramebuffer(), target->GetWidth(), target->GetHeight());
     return QN_OK;
 }
@@ -420,7 +450,10 @@ QNResultEnum RenderGL::DoSetShaderImpl(ShaderImpl* impl) {
 
 QNResultEnum RenderGL::DoSetVertexFormat(uint32_t formatIndex) {
     if (!mContext) return QN_FAIL;
-    if (!GetVertexFormat(static_cast<int>(formatIndex))) return QN_FAIL;
+    if (!GetVertexFormat(static_cast<int>(formatIndex))) {
+        QN_LOG(L"RenderGL: no vertex format %d\n").SetStyle(base::LogStyle(L"error")) % formatIndex;
+        return QN_FAIL;
+    }
     mFormatIndex = formatIndex;
     return QN_OK;
 }
@@ -578,19 +611,21 @@ QNResultEnum RenderGL::ReadPixels(Texture* target, int x, int y, int width, int 
 }
 
 QNResultEnum RenderGL::CreateTexture(Texture*& out) {
-    out = mContext ? new TextureGL(this) : nullptr;
-    return out ? QN_OK : QN_FAIL;
+    out = nullptr;
+    if (!mContext) {
+        QN_LOG(L"RenderGL: no texture without a GL context\n").SetStyle(base::LogStyle(L"error"));
+        return QN_FAIL;
+    }
+    out = new TextureGL(this);
+    return QN_OK;
 }
 
 QNResultEnum RenderGL::CreateShaderImpl(const std::string& vertexSource, const std::string& pixelSource,
                                         ShaderImpl*& out) {
     out = nullptr;
-    auto* impl = new ShaderImplGL(this);
-    if (QNResultEnum r = impl->Create(vertexSource, pixelSource)) {
-        delete impl;
-        return r;
-    }
-    out = impl;
+    auto impl = std::make_unique<ShaderImplGL>(this);
+    if (QNResultEnum r = impl->Create(vertexSource, pixelSource)) return r;
+    out = impl.release();
     return QN_OK;
 }
 
@@ -611,24 +646,27 @@ QNResultEnum RenderGL::CreateShaderImplTexturedTint(ShaderImpl*& out) {
 QNResultEnum RenderGL::CreateVertexBufferImpl(const VertexFormat& format, int vertexCount, bool dynamic,
                                               VertexBufferImpl*& out) {
     out = nullptr;
-    auto* buffer = new VertexBufferImplGL(this, format, vertexCount);
+    auto buffer = std::make_unique<VertexBufferImplGL>(this, format, vertexCount);
     if (QNResultEnum r = buffer->Create(dynamic)) {
-        delete buffer;
+        QN_LOG(L"RenderGL: no vertex buffer of %d vertices\n").SetStyle(base::LogStyle(L"error")) % vertexCount;
         return r;
     }
-    out = buffer;
+    out = buffer.release();
     return QN_OK;
 }
 
 QNResultEnum RenderGL::CreateIndexBufferImpl(int indexSize, int indexCount, bool dynamic, IndexBufferImpl*& out) {
     out = nullptr;
-    if (indexSize != 2 && indexSize != 4) return QN_FAIL;
-    auto* buffer = new IndexBufferImplGL(this, indexSize, indexCount);
+    if (indexSize != 2 && indexSize != 4) {
+        QN_LOG(L"RenderGL: no index buffer of %d-byte indices\n").SetStyle(base::LogStyle(L"error")) % indexSize;
+        return QN_FAIL;
+    }
+    auto buffer = std::make_unique<IndexBufferImplGL>(this, indexSize, indexCount);
     if (QNResultEnum r = buffer->Create(dynamic)) {
-        delete buffer;
+        QN_LOG(L"RenderGL: no index buffer of %d indices\n").SetStyle(base::LogStyle(L"error")) % indexCount;
         return r;
     }
-    out = buffer;
+    out = buffer.release();
     return QN_OK;
 }
 

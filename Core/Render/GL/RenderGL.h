@@ -120,6 +120,7 @@ protected:
 private:
     QNResultEnum CreateContext();
     void FailContext();
+    void LogDevice();
     void ReadCaps();
     QNResultEnum CreateOwnObjects();
     QNResultEnum SizeBackBuffer();

@@ -197,3 +197,20 @@ TEST(Application, LogFileLineReachesOnlyThePlainOutputs) {
     EXPECT_EQ(html.rfind("<html><head>", 0), 0u);
     EXPECT_EQ(html.find("Html log file"), std::string::npos);
 }
+
+TEST(Application, StandardErrorGetsTheWholeLogInDebugBuildsOrWhenAskedElseOnlyErrors) {
+    struct Case {
+        bool debugBuild;
+        const char* variable;
+        bool everything;
+    };
+    const Case cases[] = {
+        {true, nullptr, true}, {true, "0", true},   {false, nullptr, false},
+        {false, "", false},    {false, "0", false}, {false, "1", true},
+    };
+    for (const Case& c : cases) {
+        const bool everything = app::IsFullDebugLogWanted(c.debugBuild, c.variable);
+        EXPECT_EQ(everything, c.everything) << c.debugBuild << " " << (c.variable ? c.variable : "unset");
+        EXPECT_EQ(app::CreateStandardErrorLogOutput(everything)->TakesOnlyImportant(), !everything);
+    }
+}

@@ -91,3 +91,20 @@ TEST(Log, MessageKeepsClippedSourceData) {
     EXPECT_EQ(message.GetFile().size(), 255u);
     EXPECT_EQ(message.GetLine(), 42);
 }
+
+TEST(Log, AnImportantOnlyOutputGetsErrorsAndWarningsAlone) {
+    auto all = std::make_shared<std::vector<std::wstring>>();
+    auto important = std::make_shared<std::vector<std::wstring>>();
+    {
+        base::Log log;
+        log.AddOutput(new support::RecordingLogOutput(all));
+        log.AddOutput(new base::LogImportantOutput(std::make_unique<support::RecordingLogOutput>(important)));
+        MESSAGE(log, L"Max texture Width: %d\n").SetStyle(base::LogStyle::Default()) % 16384;
+        MESSAGE(log, L"No display found\n").SetStyle(base::LogStyle(L"error"));
+        MESSAGE(log, L"unstyled\n");
+        MESSAGE(log, L"nested %s\n").SetStyle(base::LogStyle::Block()).SetStyle(base::LogStyle(L"warning")) % L"w";
+        MESSAGE(log, L"debug\n").SetStyle(base::LogStyle(L"debug"));
+    }
+    EXPECT_EQ(*important, (std::vector<std::wstring>{L"No display found\n", L"nested w\n"}));
+    EXPECT_EQ(all->size(), 7u) << "the full copy still gets every line";
+}

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <clocale>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -15,6 +14,7 @@
 #include "Core/Data/GameDataSheet.h"
 #include "Core/Data/GameDataXml.h"
 #include "Core/File/FileManager.h"
+#include "support/CommaLocale.h"
 #include "support/RecordingLogOutput.h"
 #include "support/ScopedCurrentFolder.h"
 #include "support/TempFolder.h"
@@ -369,18 +369,11 @@ TEST_F(GameDataTest, SheetCopiedIntoItselfDoublesItsRecordsOnce) {
     EXPECT_EQ(id, L"levels");
 }
 
-// Numbers must read the same whatever locale the process runs under; only
-// meaningful where a decimal-comma locale is installed.
+// Numbers must read the same whatever locale the process runs under: the C
+// library's own parsing meets a decimal comma here.
 TEST_F(GameDataTest, FloatsIgnoreADecimalCommaLocale) {
-    const std::string previous = std::setlocale(LC_ALL, nullptr);
-    const char* commaLocale = nullptr;
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "ru_RU.UTF-8", "ru_RU.utf8"}) {
-        if (std::setlocale(LC_ALL, name)) {
-            commaLocale = name;
-            break;
-        }
-    }
-    if (!commaLocale) GTEST_SKIP() << "no decimal-comma locale installed";
+    std::unique_ptr<support::ScopedCommaLocale> locale = std::make_unique<support::ScopedCommaLocale>();
+    ASSERT_EQ(locale->GetError(), "");
     std::unique_ptr<data::GameData> book = LoadBook();
     auto readFloat = [&book](const wchar_t* id, const wchar_t* field) {
         float value = -1.0f;
@@ -394,9 +387,9 @@ TEST_F(GameDataTest, FloatsIgnoreADecimalCommaLocale) {
     };
     const float time = readFloat(L"levels", L"time");
     const float up1 = readFloat(L"upgrades", L"up1");
-    std::setlocale(LC_ALL, previous.c_str());
-    EXPECT_EQ(time, 0.5f) << commaLocale;
-    EXPECT_EQ(up1, 2.5f) << commaLocale;
+    locale.reset();
+    EXPECT_EQ(time, 0.5f);
+    EXPECT_EQ(up1, 2.5f);
 }
 
 // A field is listed only when a look-up by its listed name finds it: names

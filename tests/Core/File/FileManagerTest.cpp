@@ -10,6 +10,7 @@
 #include "Core/File/Path.h"
 #include "DataFolderFixture.h"
 #include "support/PackBytes.h"
+#include "support/RecordingLogOutput.h"
 #include "support/Sorted.h"
 #include "support/StreamText.h"
 #include "support/TempFolder.h"
@@ -121,7 +122,11 @@ TEST_F(FileManagerTest, CreateDirectoriesMakesEveryLevelAndAcceptsWhatExists) {
     EXPECT_EQ(file::CreateDirectories(folder.WPath() + L"abs/olute"), QN_OK);
     EXPECT_TRUE(std::filesystem::is_directory(folder.Path() + "abs/olute"));
     Write("blocker", "x");
+    auto log = support::SharedMainLogTexts();
+    log->clear();
     EXPECT_EQ(file::CreateDirectories(L"blocker/inside"), QN_FAIL);
+    EXPECT_EQ(*log, std::vector<std::wstring>{L"Cannot create the folder blocker\n"})
+        << "once, naming the level that failed";
 }
 
 TEST_F(FileManagerTest, LoadTextFileDropsTheSignatureAndStopsAtZero) {

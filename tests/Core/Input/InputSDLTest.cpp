@@ -33,6 +33,15 @@ TEST(InputSDLKeys, KeyEventsMapToTheEngineKeyCodes) {
         {"a", SDL_SCANCODE_A, SDLK_a, 97},
         {"z", SDL_SCANCODE_Z, SDLK_z, 122},
         {"the letter follows the layout (a on the Q key)", SDL_SCANCODE_Q, SDLK_a, 97},
+        {"Russian: the A key types ef", SDL_SCANCODE_A, 0x444, 97},
+        {"Russian: the Z key types ya", SDL_SCANCODE_Z, 0x44F, 122},
+        {"Russian: the Q key types short i", SDL_SCANCODE_Q, 0x439, 113},
+        {"Greek: the A key types alpha", SDL_SCANCODE_A, 0x3B1, 97},
+        {"Greek: the V key types omega", SDL_SCANCODE_V, 0x3C9, 118},
+        {"Greek: the Q key types a semicolon", SDL_SCANCODE_Q, ';', 59},
+        {"Dvorak: the Z key types a semicolon", SDL_SCANCODE_Z, SDLK_SEMICOLON, 59},
+        {"Dvorak: the S key types o", SDL_SCANCODE_S, SDLK_o, 111},
+        {"a key beyond the letters keeps its non-Latin code", SDL_SCANCODE_SEMICOLON, 0x436, 0},
         {"digit-row 1 where it types '&'", SDL_SCANCODE_1, '&', 49},
         {"digit-row 0 where it types a-grave", SDL_SCANCODE_0, 0xE0, 48},
         {"digit-row 9 on a US layout", SDL_SCANCODE_9, SDLK_9, 57},
@@ -115,6 +124,13 @@ TEST_F(InputSDLTest, KeyStatesAdvanceOnlyWithUpdates) {
     EXPECT_EQ(input.GetKeyState(b), InputSDL::kKeyUp);
     EXPECT_EQ(listener.events,
               (std::vector<std::string>{"keydown 97", "keyup 97", "keydown 98", "keyup 98", "keydown 97", "keyup 97"}));
+}
+
+TEST_F(InputSDLTest, ALetterOnARussianLayoutGivesItsKeyThenItsCharacter) {
+    input.OnKeyDown(SDL_SCANCODE_A, 0x444, false);
+    input.OnText("\xD1\x84");
+    input.OnKeyUp(SDL_SCANCODE_A, 0x444);
+    EXPECT_EQ(listener.events, (std::vector<std::string>{"keydown 97", "char U+0444", "keyup 97"}));
 }
 
 TEST_F(InputSDLTest, TextArrivesAsWholeCodePoints) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <deque>
 #include <functional>
 #include <map>
@@ -265,6 +266,63 @@ TEST(HitTestTest, PointsReachListenersInTheirLayersCoordinatesThroughScaleAndRot
         if (!c.hit) continue;
         EXPECT_NEAR(listener.lastPoint.x, c.local.x, 1e-4);
         EXPECT_NEAR(listener.lastPoint.y, c.local.y, 1e-4);
+    }
+}
+
+TEST(HitTestTest, ZeroAndDegenerateScales) {
+    // A button at (100, 100) in its parent, (0, 0)-(50, 20) of its own, with
+    // a child (10, 5)-(30, 15); points in the parent's space.
+    struct Case {
+        const char* name;
+        Vector3 scale;
+        float turn;
+        Vector3 point;
+        const char* expected;  // the hit layer, or nullptr for no hit
+        Vector3 local;
+    };
+    const Case cases[] = {
+        {"flat in z: still hit", {2, 2, 0}, 0, {104, 104, 0}, "button", {2, 2, 0}},
+        {"flat in z: the child too", {2, 2, 0}, 0, {140, 120, 0}, "child", {20, 10, 0}},
+        {"flat in z and turned", {1, 1, 0}, math::HalfPi, {98, 140, 0}, "button", {40, 2, 0}},
+        {"zero width", {0, 1, 1}, 0, {100, 110, 0}, nullptr, {}},
+        {"zero width over its unscaled area", {0, 1, 1}, 0, {120, 110, 0}, nullptr, {}},
+        {"zero height", {1, 0, 1}, 0, {120, 100, 0}, nullptr, {}},
+        {"zero width, turned", {0, 1, 1}, math::HalfPi, {98, 140, 0}, nullptr, {}},
+        {"zero everywhere", {0, 0, 0}, 0, {100, 100, 0}, nullptr, {}},
+        {"narrow but not zero", {1.0f / 64, 1, 1}, 0, {100.15625f, 102, 0}, "button", {10, 2, 0}},
+        {"mirrored", {-1, 1, 1}, 0, {60, 102, 0}, "button", {40, 2, 0}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> log;
+        Layer root;
+        RectHitLayer button;
+        RectHitLayer child;
+        button.SetRect(math::Rect{0, 0, 50, 20});
+        child.SetRect(math::Rect{10, 5, 20, 10});
+        button.SetPosition(Vector3{100, 100, 0});
+        button.SetScale(c.scale);
+        button.SetRotation(c.turn);
+        root.AddChild(&button);
+        button.AddChild(&child);
+        std::map<const Layer*, std::string> names{{&button, "button"}, {&child, "child"}};
+        Recorder buttonL("button", &log, &names), childL("child", &log, &names);
+        button.SetListener(&buttonL);
+        child.SetListener(&childL);
+
+        bool consumed = false;
+        ASSERT_EQ(layer::DispatchMouseEvent(&root, c.point, layer::OnMouseDown{1}, &consumed), QN_OK) << c.name;
+        if (!c.expected) {
+            EXPECT_FALSE(consumed) << c.name;
+            EXPECT_TRUE(log.empty()) << c.name;
+            continue;
+        }
+        EXPECT_TRUE(consumed) << c.name;
+        EXPECT_EQ(log, std::vector<std::string>{std::string(c.expected) + " down " + c.expected}) << c.name;
+        const Vector3& p = std::string(c.expected) == "child" ? childL.lastPoint : buttonL.lastPoint;
+        EXPECT_NEAR(p.x, c.local.x, 1e-3) << c.name;
+        EXPECT_NEAR(p.y, c.local.y, 1e-3) << c.name;
+        EXPECT_NEAR(p.z, c.local.z, 1e-3) << c.name;
+        EXPECT_FALSE(std::isnan(Layer::WorldToLocalPoint(&button, c.point).x)) << c.name;
     }
 }
 

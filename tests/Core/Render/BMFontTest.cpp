@@ -68,6 +68,14 @@ std::vector<Pen> Pens(const support::NullRecord& record) {
     return pens;
 }
 
+void ExpectPens(const std::vector<Pen>& pens, const std::vector<Pen>& expected, const char* name) {
+    ASSERT_EQ(pens.size(), expected.size()) << name;
+    for (std::size_t i = 0; i < pens.size(); ++i) {
+        EXPECT_FLOAT_EQ(pens[i].x, expected[i].x) << name << ", letter " << i;
+        EXPECT_FLOAT_EQ(pens[i].y, expected[i].y) << name << ", letter " << i;
+    }
+}
+
 TEST_F(BMFontTest, LoadsMetricsGlyphsAndPagesBesideTheDescription) {
     auto font = Load(L"font/test");
     ASSERT_TRUE(font && font->IsLoaded());
@@ -232,7 +240,13 @@ TEST_F(BMFontTest, BrokenDescriptionsFailTheLoadAndKeepNothing) {
          QN_FAIL},
         {"a page image that is missing", {{"test_1.png", "gone.png"}}, QN_FAIL},
     };
+    auto log = support::SharedMainLogTexts();
+    auto linesNaming = [&log](const std::wstring& text) {
+        return std::count_if(log->begin(), log->end(),
+                             [&text](const std::wstring& line) { return line.find(text) != std::wstring::npos; });
+    };
     for (const Case& c : cases) {
+        log->clear();
         std::string xml = support::TestFontXml("test");
         for (const auto& [find, replace] : c.edits) {
             const std::size_t at = xml.find(find);
@@ -246,8 +260,11 @@ TEST_F(BMFontTest, BrokenDescriptionsFailTheLoadAndKeepNothing) {
         EXPECT_EQ(font->GetPageCount(), 0) << c.name;
         EXPECT_EQ(font->GetGlyphCount(), 0u) << c.name;
         EXPECT_EQ(render.GetTextures().size(), textures) << c.name << ": the pages loaded so far are released";
+        EXPECT_EQ(linesNaming(L"Font font/broken.fnt is not a complete font description"), 1) << c.name;
     }
+    log->clear();
     Load(L"font/absent", QN_FAIL);
+    EXPECT_EQ(linesNaming(L"Font font/absent.fnt is missing or empty"), 1);
 
     std::string misspelt = support::TestFontXml("test");
     misspelt.replace(misspelt.find("charset=\"\""), 10, "chasrset=\"ANSI\"");
@@ -294,7 +311,7 @@ TEST_F(BMFontTest, TextOverTwoPagesDrawsOnePerPageRunWithItsQuadsAndUVs) {
         }
     }
 
-    // A glyph further into its page, and a kerning pair that does not move it.
+    // A glyph further into its page, moved back by its kerning pair.
     render.RunFrame([&] {
         render::Graphics graphics(&render);
         graphics.SetFont(font.Get());
@@ -302,7 +319,7 @@ TEST_F(BMFontTest, TextOverTwoPagesDrawsOnePerPageRunWithItsQuadsAndUVs) {
     });
     ASSERT_EQ(render.record.draws.size(), 2u);
     const support::NullVertex& v = render.record.draws[1].vertices[0];
-    EXPECT_FLOAT_EQ(v.x, 8.0f + 1.0f - 0.5f) << "kerning enters widths only";
+    EXPECT_FLOAT_EQ(v.x, 8.0f - 3.0f + 1.0f - 0.5f);
     // 'V' is the ninth glyph of page 1: column 0, row 1.
     EXPECT_FLOAT_EQ(v.u, 0.0f);
     EXPECT_FLOAT_EQ(v.v, 12.0f / 32);
@@ -347,12 +364,7 @@ TEST_F(BMFontTest, AlignmentPlacesEveryLineInTheBlock) {
             graphics.SetFont(font.Get());
             graphics.DrawText(c.text)->layout = c.layout;
         });
-        const std::vector<Pen> pens = Pens(render.record);
-        ASSERT_EQ(pens.size(), c.pens.size()) << c.name;
-        for (std::size_t i = 0; i < pens.size(); ++i) {
-            EXPECT_FLOAT_EQ(pens[i].x, c.pens[i].x) << c.name << ", letter " << i;
-            EXPECT_FLOAT_EQ(pens[i].y, c.pens[i].y) << c.name << ", letter " << i;
-        }
+        ExpectPens(Pens(render.record), c.pens, c.name);
     }
 }
 
@@ -373,29 +385,61 @@ TEST_F(BMFontTest, PageRunsDrawOnlyTheQuadsTheirLinesWrite) {
     EXPECT_TRUE(render.record.errors.empty());
 }
 
-TEST_F(BMFontTest, ARunBeyondTheIndexBuffersIsDroppedAndLogged) {
+TEST_F(BMFontTest, KernedPairsAreDrawnWhereTheLayoutMeasuredThem) {
+    struct Case {
+        const char* name;
+        std::wstring text;
+        int alignment;
+        float limit;
+        std::vector<Pen> pens;  // of every letter, in order
+    };
+    const Case cases[] = {
+        {"left", L"AVA", render::TEXT_ALIGN_LEFT, 0, {{0, 0}, {5, 0}, {13, 0}}},
+        // Width 21 in a block of 40: the last letter ends at the block's edge.
+        {"right", L"AVA", render::TEXT_ALIGN_RIGHT, 40, {{19, 0}, {24, 0}, {32, 0}}},
+        {"centre", L"AV", render::TEXT_ALIGN_CENTER, 27, {{7, 0}, {12, 0}}},
+        {"every line", L"AV\nVAV", render::TEXT_ALIGN_RIGHT, 30, {{17, 0}, {22, 0}, {9, 16}, {17, 16}, {22, 16}}},
+        {"a pair split over two lines is not kerned", L"AV", render::TEXT_ALIGN_RIGHT, 10, {{2, 0}, {2, 16}}},
+    };
+    auto font = Load(L"font/test");
+    ASSERT_TRUE(font);
+    for (const Case& c : cases) {
+        TextLayout layout;
+        layout.alignment = c.alignment;
+        layout.widthLimit = c.limit;
+        layout.naturalWidth = false;
+        render.RunFrame([&] {
+            render::Graphics graphics(&render);
+            graphics.SetFont(font.Get());
+            graphics.DrawText(c.text)->layout = layout;
+        });
+        ExpectPens(Pens(render.record), c.pens, c.name);
+    }
+}
+
+TEST_F(BMFontTest, LongTextsAreDrawnWholeAfterTheMainBuffersFilledUp) {
     auto font = Load(L"font/test");
     ASSERT_TRUE(font);
     auto texts = std::make_shared<std::vector<std::wstring>>();
     base::MainLog::Get().AddOutput(new support::RecordingLogOutput(texts));
-    // 1800 quads need 10800 indices: more than the main index buffer holds,
-    // and an overflow buffer holds only 170 quads.
-    const std::wstring text(1800, L'A');
-    const std::wstring after = L"B";
+    // 1700 quads take 10200 of the main index buffer's 10240 indices; the
+    // 400 after them must go to overflow buffers of 170 quads each.
+    const std::wstring busy(1700, L'A');
+    const std::wstring tutorial(400, L'A');
     render.RunFrame([&] {
         render::Graphics graphics(&render);
         graphics.SetFont(font.Get());
-        graphics.DrawText(text);
-        graphics.DrawText(after);
+        graphics.DrawText(busy);
+        graphics.DrawText(tutorial);
     });
-    ASSERT_EQ(render.record.draws.size(), 1u) << "the long text is dropped, the next one still draws";
-    EXPECT_EQ(render.record.draws[0].primitiveCount, 2u);
-#ifndef NDEBUG
-    const bool logged = std::any_of(texts->begin(), texts->end(), [](const std::wstring& line) {
-        return line.find(L"Text draw dropped: 7200 vertices and 10800 indices") != std::wstring::npos;
+    uint32_t quads = 0;
+    for (const support::NullDraw& draw : render.record.draws) quads += draw.primitiveCount / 2;
+    EXPECT_EQ(quads, 2100u);
+    EXPECT_TRUE(render.record.errors.empty());
+    const bool dropped = std::any_of(texts->begin(), texts->end(), [](const std::wstring& line) {
+        return line.find(L"draw dropped") != std::wstring::npos;
     });
-    EXPECT_TRUE(logged);
-#endif
+    EXPECT_FALSE(dropped);
 }
 
 TEST_F(BMFontTest, TextRequestsFollowTheirContextAndAnchors) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "support/NullRender.h"
 #include "support/PackBytes.h"
 #include "support/Painter.h"
+#include "support/RecordingLogOutput.h"
 #include "support/ScopedCurrentFolder.h"
 #include "support/TempFolder.h"
 
@@ -218,9 +221,15 @@ TEST_F(ImageTest, LookupTriesTheExtensionsInOrderAndHintsTheDecoder) {
     Create(L"missing", nullptr, QN_FAIL);
 }
 
-TEST_F(ImageTest, FailuresGiveNoImageAndLeaveNothingShared) {
+TEST_F(ImageTest, FailuresGiveNoImageAndLeaveNothingSharedAndSayWhy) {
+    auto log = support::SharedMainLogTexts();
+    auto logged = [&log](const std::wstring& line) { return std::count(log->begin(), log->end(), line); };
+    log->clear();
     Write("broken.dds", "DDS nonsense");
     Create(L"broken", nullptr, QN_FAIL);
+    EXPECT_EQ(logged(L"Picture broken: the image does not decode\n"), 1);
+    Create(L"absent", nullptr, QN_FAIL);
+    EXPECT_EQ(logged(L"Picture absent: no image file of that name\n"), 1);
     Write("fine.dds", DdsBytes(1, 1, {kOpaque}));
     render.failTextureCreation = true;
     Create(L"fine", nullptr, QN_FAIL);
@@ -232,6 +241,7 @@ TEST_F(ImageTest, FailuresGiveNoImageAndLeaveNothingShared) {
     loop.atlasPath = L"ui/self";
     picture.images.push_back(loop);
     Create(L"self", &picture, QN_FAIL);
+    EXPECT_EQ(logged(L"Picture ui/self: its atlas refers back to itself\n"), 1);
 }
 
 TEST_F(ImageTest, EveryLevelReachesTheTextureWithItsOwnSize) {

@@ -254,6 +254,29 @@ TEST_F(RenderFrameTest, TargetChangeRecordsTheScissorAgainEvenWhenUnchanged) {
     EXPECT_EQ(render.record.draws[1].projection.m[0], 2.0f / 64.0f) << "the target's own projection";
 }
 
+TEST_F(RenderFrameTest, ScissorReenabledAfterATargetChangeUsesTheNewTargetsScale) {
+    // The same design rectangle on a target of scale 2, then on the screen:
+    // the screen's first draw has scissor off, the next turns it on again.
+    const math::Rect rect{10.0f, 20.0f, 30.0f, 40.0f};
+    target->SetTargetScale(2.0f, 2.0f);
+    render.RunFrame([&] {
+        painter.SetTarget(target);
+        painter.state.scissorEnabled = true;
+        painter.state.scissorRect = rect;
+        EXPECT_EQ(QN_OK, painter.DrawRect(0, 0, 5, 5));
+        painter.SetTarget(nullptr);
+        painter.state.scissorEnabled = false;
+        EXPECT_EQ(QN_OK, painter.DrawRect(0, 0, 5, 5));
+        painter.state.scissorEnabled = true;
+        EXPECT_EQ(QN_OK, painter.DrawRect(0, 0, 5, 5));
+    });
+    ASSERT_EQ(render.record.draws.size(), 3u);
+    EXPECT_EQ(render.record.draws[0].scissor, (std::array<int32_t, 4>{20, 40, 60, 80}));
+    EXPECT_FALSE(render.record.draws[1].scissorEnabled);
+    EXPECT_TRUE(render.record.draws[2].scissorEnabled);
+    EXPECT_EQ(render.record.draws[2].scissor, (std::array<int32_t, 4>{10, 20, 30, 40}));
+}
+
 TEST_F(RenderFrameTest, ScissorRectangleIsConvertedWithTheTargetsScaleAndOffset) {
     target->SetTargetScale(2.0f, 0.5f);
     target->SetTargetOffset(3.0f, -1.0f);

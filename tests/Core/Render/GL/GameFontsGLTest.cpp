@@ -176,9 +176,9 @@ protected:
     }
 
     // The frame the renderer should produce: the backgrounds, then every
-    // glyph's page rectangle composited at its pen position, in text order.
-    // Kerning moves no glyph; it only enters measured widths.
-    std::vector<uint32_t> Composite() const {
+    // glyph's page rectangle composited at its pen position, in text order;
+    // a kerned pair moves the pen by its amount, as it enters the widths.
+    std::vector<uint32_t> Composite(const std::wstring& text) const {
         std::vector<uint32_t> frame(static_cast<std::size_t>(kFrameWidth * kFrameHeight), kDark);
         std::fill(frame.begin() + kLightTop * kFrameWidth, frame.end(), kLight);
         for (const Line& line : kLines) {
@@ -186,8 +186,13 @@ protected:
             const Page& page = pages[static_cast<std::size_t>(line.font)];
             const int penY = line.top + static_cast<int>(kGameFonts[line.font].verticalOffset);
             int penX = kLeft;
-            for (wchar_t c : kPangram) {
+            for (std::size_t k = 0; k < text.size(); ++k) {
+                const wchar_t c = text[k];
                 const tools::FontFile::Glyph& g = file.glyphs.at(static_cast<uint32_t>(c));
+                if (k > 0 && c != L' ') {
+                    auto kerning = file.kerning.find({static_cast<uint32_t>(text[k - 1]), static_cast<uint32_t>(c)});
+                    if (kerning != file.kerning.end()) penX += kerning->second;
+                }
                 for (int y = 0; y < g.height && c != L' '; ++y) {
                     for (int x = 0; x < g.width; ++x) {
                         const int fx = penX + g.xOffset + x, fy = penY + g.yOffset + y;
@@ -204,7 +209,7 @@ protected:
 
     // Both backgrounds, then every line, in one frame; the back buffer read
     // back as the window would show it.
-    void DrawPangrams(std::vector<uint32_t>& frame) {
+    void DrawLines(const std::wstring& text, std::vector<uint32_t>& frame) {
         ASSERT_NO_FATAL_FAILURE(Frame(kDark, [&] {
             render::Graphics graphics(&render);
             graphics.SetColor(gltest::ColorOf(kLight));
@@ -213,7 +218,7 @@ protected:
             graphics.SetColor(gltest::ColorOf(0xFFFFFFFFu));
             for (const Line& line : kLines) {
                 graphics.SetFont(fonts[static_cast<std::size_t>(line.font)].Get());
-                graphics.DrawText(kPangram).Translate(static_cast<float>(kLeft), static_cast<float>(line.top));
+                graphics.DrawText(text).Translate(static_cast<float>(kLeft), static_cast<float>(line.top));
             }
         }));
         frame = Read(0, 0, kFrameWidth, kFrameHeight);
@@ -259,6 +264,17 @@ protected:
         }
     }
 
+    static int CountOff(const std::vector<uint32_t>& frame, const std::vector<uint32_t>& expected) {
+        int off = 0;
+        for (std::size_t n = 0; n < frame.size(); ++n) {
+            if (gltest::Near(frame[n], expected[n], 2)) continue;
+            if (++off <= 5)
+                ADD_FAILURE() << "at " << n % kFrameWidth << ", " << n / kFrameWidth << ": " << Hex(frame[n])
+                              << " where the page gives " << Hex(expected[n]);
+        }
+        return off;
+    }
+
     std::string game;
     std::optional<support::ScopedCurrentFolder> cwd;
     std::vector<resource::ResourcePtr<render::BMFont>> fonts;
@@ -270,7 +286,7 @@ protected:
 
 TEST_F(GameFontsGLTest, EachLineShowsFillAndOutlineAsWideAsMeasuredWithinItsBand) {
     std::vector<uint32_t> frame;
-    ASSERT_NO_FATAL_FAILURE(DrawPangrams(frame));
+    ASSERT_NO_FATAL_FAILURE(DrawLines(kPangram, frame));
     SaveLook("game_fonts", 1);
 
     std::vector<bool> inBand(frame.size(), false);
@@ -323,16 +339,9 @@ TEST_F(GameFontsGLTest, EachLineShowsFillAndOutlineAsWideAsMeasuredWithinItsBand
 // reaches past a quad would stain it with the page around the glyph.
 TEST_F(GameFontsGLTest, GlyphsShowTheirPagesTexelForTexel) {
     std::vector<uint32_t> frame;
-    ASSERT_NO_FATAL_FAILURE(DrawPangrams(frame));
-    const std::vector<uint32_t> expected = Composite();
-    int off = 0;
-    for (std::size_t n = 0; n < frame.size(); ++n) {
-        if (gltest::Near(frame[n], expected[n], 2)) continue;
-        if (++off <= 5)
-            ADD_FAILURE() << "at " << n % kFrameWidth << ", " << n / kFrameWidth << ": " << Hex(frame[n])
-                          << " where the page gives " << Hex(expected[n]);
-    }
-    EXPECT_EQ(off, 0) << "pixels that differ from the pages composited at whole pixels";
+    ASSERT_NO_FATAL_FAILURE(DrawLines(kPangram, frame));
+    EXPECT_EQ(CountOff(frame, Composite(kPangram)), 0)
+        << "pixels that differ from the pages composited at whole pixels";
 
     // Glyph rectangles are cut to their ink: only a clear gutter keeps a
     // neighbour out of the edge texels when the text is drawn scaled.
@@ -349,6 +358,25 @@ TEST_F(GameFontsGLTest, GlyphsShowTheirPagesTexelForTexel) {
             EXPECT_EQ(inked, 0) << kGameFonts[f].size << ": around " << static_cast<char>(c);
         }
     }
+}
+
+// Players' names typed on Russian, Ukrainian and Greek keyboards.
+TEST_F(GameFontsGLTest, NamesInCyrillicAndGreekAreDrawnFromThePages) {
+    const std::wstring names =
+        L"\u0410\u0443\u0440\u043E\u0440\u0430 \u0401\u0436\u0438\u043A "
+        L"\u0490\u0430\u043D\u043D\u0430 \u03A4\u03BF \u0394\u03CE\u03C1\u03B1 "
+        L"\u03AA\u03C9\u03AC\u03BD\u03BD\u03B7\u03C2";
+    for (const tools::FontFile& file : files)
+        for (wchar_t c : names)
+            ASSERT_TRUE(file.glyphs.count(static_cast<uint32_t>(c))) << std::hex << static_cast<int>(c);
+    std::vector<uint32_t> frame;
+    ASSERT_NO_FATAL_FAILURE(DrawLines(names, frame));
+    SaveLook("game_fonts_names", 1);
+    for (const Line& line : kLines) {
+        const Ink ink = FindInk(frame, line);
+        EXPECT_GT(ink.fill, 100) << "the " << kGameFonts[line.font].size << " line at " << line.top;
+    }
+    EXPECT_EQ(CountOff(frame, Composite(names)), 0) << "pixels that differ from the pages composited at whole pixels";
 }
 
 }  // namespace

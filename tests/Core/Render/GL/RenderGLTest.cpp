@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "Core/App/FramePacer.h"
 #include "Core/App/MessageBox.h"
+#include "Core/Base/Strings.h"
 #include "Core/Render/IndexBufferImpl.h"
 #include "Core/Render/Shader.h"
 #include "Core/Render/ShaderTextured.h"
@@ -536,3 +538,18 @@ TEST_F(RenderGLTest, AWindowClosedBeforeTheRendererTakesTheGLNamesWithIt) {
 }
 
 }  // namespace
+
+TEST_F(RenderGLTest, StartLogsWhatRanAndFramesArePacedWhereTheSwapDoesNotWait) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const std::wstring start = L"Video driver offscreen; OpenGL vendor ";
+    const auto line = std::find_if(log->begin(), log->end(),
+                                   [&](const std::wstring& text) { return text.compare(0, start.size(), start) == 0; });
+    ASSERT_NE(line, log->end()) << "one line names the driver and the GL device";
+    EXPECT_NE(line->find(L", renderer "), std::wstring::npos) << base::ToNarrow(*line, base::ENCODING_UTF8);
+    EXPECT_NE(line->find(L"(Core Profile)"), std::wstring::npos) << base::ToNarrow(*line, base::ENCODING_UTF8);
+
+    // The offscreen driver takes a swap interval of 1 and ignores it.
+    for (int i = 0; i < 2 * app::FramePacer::kMeasuredPresents; ++i) ASSERT_NO_FATAL_FAILURE(Frame(0xFF000000u, [] {}));
+    EXPECT_TRUE(window.GetFramePacer().IsPacing());
+    EXPECT_DOUBLE_EQ(window.GetFramePacer().GetFrameInterval(), 1.0 / 60) << "the offscreen display has no rate";
+}

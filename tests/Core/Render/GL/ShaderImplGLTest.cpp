@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -72,6 +74,19 @@ TEST_F(RenderGLTest, AProgramWithoutTheProjectionUniformLacksTheVariableAndStill
     auto image = MakeImage(2, 2, std::vector<uint32_t>(4, 0xFFFFFFFFu));
     painter->shader = &shader;
     ASSERT_NO_FATAL_FAILURE(Frame(0xFF000000u, [&] { EXPECT_EQ(painter->DrawImage(image.get(), 0, 0), QN_OK); }));
+}
+
+TEST_F(RenderGLTest, AShaderThatDoesNotCompileSaysWhyInTheLog) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const std::string vertex = "#version 330 core\nvoid main() { gl_Position = undeclared; }\n";
+    render::ShaderImpl* impl = nullptr;
+    EXPECT_EQ(render.CreateShaderImpl(vertex, render::ShaderImplGL::kPixelShaderGeomText, impl), QN_FAIL);
+    EXPECT_EQ(impl, nullptr);
+    const auto said = std::count_if(log->begin(), log->end(), [](const std::wstring& line) {
+        return line.rfind(L"Vertex shader does not compile: ", 0) == 0 &&
+               line.find(L"undeclared") != std::wstring::npos;
+    });
+    EXPECT_EQ(said, 1) << "the compiler's own words, naming the fault";
 }
 
 TEST_F(RenderGLTest, TheBuiltInShadersCarryTheirNamedVariables) {

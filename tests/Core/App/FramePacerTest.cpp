@@ -1,0 +1,98 @@
+#include "Core/App/FramePacer.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using app::FramePacer;
+
+// A game loop on a scripted clock: each turn waits for its frame, works for
+// the turn's cost and presents; sleeping moves the clock to the deadline.
+struct Loop {
+    Loop() : pacer([this] { return now; }, [this](double until) { Sleep(until); }) {}
+
+    void Sleep(double until) {
+        sleeps.push_back(until - now);
+        if (until > now) now = until;
+    }
+    // n turns of the given cost each; returns the presents per second.
+    double Run(int n, double cost) {
+        const double start = now;
+        for (int i = 0; i < n; ++i) {
+            pacer.WaitForNextFrame();
+            now += cost;
+            pacer.OnPresented();
+        }
+        return n / (now - start);
+    }
+
+    double now = 1000.0;
+    std::vector<double> sleeps;
+    FramePacer pacer;
+};
+
+TEST(FramePacerTest, TheLoopKeepsToTheDisplayOnlyWhereTheSwapDoesNotWait) {
+    struct Case {
+        const char* name;
+        bool enabled;
+        double refreshRate;
+        int swapAnswer;   // -1 not asked, 0 refused, 1 accepted
+        double turnCost;  // seconds, the swap included
+        bool pacing;
+        double rate;  // presents per second in the end
+    };
+    const Case cases[] = {
+        {"refused: paced from the start", true, 60, 0, 0.001, true, 60},
+        {"accepted but the swap returns at once (offscreen)", true, 60, 1, 0.001, true, 60},
+        {"accepted and the swap waits for the display", true, 60, 1, 1.0 / 60, false, 60},
+        {"a display of unknown rate counts as 60 Hz", true, 0, 0, 0.001, true, 60},
+        {"a 144 Hz display", true, 144, 0, 0.001, true, 144},
+        {"frames slower than the display are not slowed further", true, 60, 0, 0.025, true, 40},
+        {"turned off: never sleeps", false, 60, 0, 0.001, false, 1000},
+    };
+    for (const Case& c : cases) {
+        Loop loop;
+        loop.pacer.SetEnabled(c.enabled);
+        loop.pacer.SetRefreshRate(c.refreshRate);
+        if (c.swapAnswer >= 0) loop.pacer.OnSwapIntervalAnswer(c.swapAnswer == 1);
+        loop.Run(2 * FramePacer::kMeasuredPresents, c.turnCost);
+        EXPECT_EQ(loop.pacer.IsPacing(), c.pacing) << c.name;
+        EXPECT_FALSE(loop.pacer.IsMeasuring() && c.swapAnswer == 1) << c.name << ": decided after the first frames";
+        EXPECT_NEAR(loop.Run(600, c.turnCost), c.rate, c.rate * 0.01) << c.name;
+    }
+}
+
+TEST(FramePacerTest, SlowFirstFramesDoNotHideASwapThatReturnsAtOnce) {
+    Loop loop;
+    loop.pacer.OnSwapIntervalAnswer(true);
+    // The driver's warm-up: a third of the measured frames take 300 ms.
+    loop.Run(FramePacer::kMeasuredPresents / 3, 0.3);
+    EXPECT_TRUE(loop.pacer.IsMeasuring());
+    loop.Run(FramePacer::kMeasuredPresents, 0.001);
+    EXPECT_TRUE(loop.pacer.IsPacing());
+}
+
+TEST(FramePacerTest, ALateTurnStartsTheScheduleAgainInsteadOfRushing) {
+    Loop loop;
+    loop.pacer.OnSwapIntervalAnswer(false);
+    loop.Run(10, 0.001);
+    // One turn of half a second (a level loading), then cheap turns again.
+    loop.Run(1, 0.5);
+    loop.sleeps.clear();
+    loop.Run(5, 0.001);
+    ASSERT_EQ(loop.sleeps.size(), 4u) << "the first turn after the late one only sets the next deadline";
+    for (double s : loop.sleeps) EXPECT_NEAR(s, 1.0 / 60 - 0.001, 1e-6);
+}
+
+TEST(FramePacerTest, TheEnvironmentVariableTurnsPacingOff) {
+    struct Case {
+        const char* value;
+        bool off;
+    };
+    const Case cases[] = {{nullptr, false}, {"", false}, {"0", false}, {"1", true}, {"yes", true}};
+    for (const Case& c : cases) EXPECT_EQ(FramePacer::IsTurnedOffBy(c.value), c.off) << (c.value ? c.value : "unset");
+}
+
+}  // namespace

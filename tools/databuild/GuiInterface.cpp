@@ -1,0 +1,415 @@
+// "data/gui/interface", the board's pictures: the chips with their centre
+// markers, the bonus chips, the path arrow, the figure cells, and the figure
+// panel along the bottom (frame, slot backgrounds, squares, meters and
+// icons); and "data/fx/lightning", the path's lightning strip.
+//
+// The board is 8 x 8 cells of 64 px, with room on screen for the ring of one
+// cell round it where a drag may go; "field/chips/l_t" and "field/chips/r_b"
+// stand on the centres of its first and last cell. Each chip's centre entry
+// marks the pixel of its picture that lands on the cell's centre.
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "tools/databuild/Bolt.h"
+#include "tools/databuild/DataSet.h"
+#include "tools/databuild/Draw.h"
+#include "tools/databuild/LayerFolder.h"
+
+namespace tools {
+
+namespace {
+
+using namespace draw;
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kCell = 64;
+constexpr int kFirstX = 352;
+constexpr int kFirstY = 100;
+constexpr int kCols = 8;
+constexpr int kRows = 8;
+constexpr double kChipRadius = 29.0;
+
+// The bonus chips stand on a violet plate, a colour no plain chip has.
+constexpr Color kBonusPlate = Rgb(0x7B4FD0);
+constexpr Color kBombBody = Rgb(0x2E3448);
+constexpr Color kBolt = Rgb(0xFFE45C);
+
+using Painter = std::function<void(cairo_t* cr, double cx, double cy)>;
+
+// A picture of side `side` (shape plus its shadow margin) with the shape
+// drawn centred and its soft shadow behind it.
+Surface Shadowed(int width, int height, const Painter& paint) {
+    Surface shape(width, height);
+    {
+        Canvas canvas(shape);
+        paint(canvas, width / 2.0, height / 2.0);
+    }
+    Surface out(width, height);
+    Canvas canvas(out);
+    PaintShadow(canvas, shape, 0, 0);
+    cairo_set_source_surface(canvas, shape.Get(), 0, 0);
+    cairo_paint(canvas);
+    return out;
+}
+
+// A small transparent marker: only its position matters to the game.
+Surface Marker() { return Surface(2, 2); }
+
+void BombSymbol(cairo_t* cr, double cx, double cy, double r) {
+    const double ball = r * 0.56;
+    const double bx = cx - r * 0.06, by = cy + r * 0.1;
+    // Fuse, then the spark at its end.
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_move_to(cr, bx + ball * 0.55, by - ball * 0.75);
+    cairo_curve_to(cr, bx + ball * 0.9, by - ball * 1.25, bx + ball * 1.25, by - ball * 1.05, bx + ball * 1.2,
+                   by - ball * 1.45);
+    cairo_set_line_width(cr, 4.5);
+    SetSource(cr, Rgb(0x5A3A1A));
+    cairo_stroke_preserve(cr);
+    cairo_set_line_width(cr, 2.5);
+    SetSource(cr, Rgb(0xC8A070));
+    cairo_stroke(cr);
+    const double sx = bx + ball * 1.2, sy = by - ball * 1.45;
+    StarPath(cr, sx, sy, r * 0.2, r * 0.08, 6);
+    FillWithOutline(cr, palette::kAccent, Darken(palette::kAccent, 0.4), 1.5);
+    cairo_new_path(cr);
+    cairo_arc(cr, sx, sy, r * 0.06, 0, 2 * kPi);
+    SetSource(cr, Rgb(0xFFFBE0));
+    cairo_fill(cr);
+    // The cap the fuse comes out of.
+    cairo_save(cr);
+    cairo_translate(cr, bx + ball * 0.55, by - ball * 0.72);
+    cairo_rotate(cr, kPi / 4);
+    RoundedRectPath(cr, -ball * 0.25, -ball * 0.18, ball * 0.5, ball * 0.36, 3);
+    FillWithOutline(cr, Rgb(0x8C94A8), Darken(kBombBody, 0.2), 1.5);
+    cairo_restore(cr);
+    // The ball, lit from the top left.
+    cairo_new_path(cr);
+    cairo_arc(cr, bx, by, ball, 0, 2 * kPi);
+    cairo_pattern_t* body = cairo_pattern_create_radial(bx - ball * 0.4, by - ball * 0.45, ball * 0.1, bx, by, ball);
+    const Color light = Lighten(kBombBody, 0.35);
+    cairo_pattern_add_color_stop_rgb(body, 0, light.r, light.g, light.b);
+    cairo_pattern_add_color_stop_rgb(body, 1, kBombBody.r, kBombBody.g, kBombBody.b);
+    FillWithOutline(cr, body, Darken(kBombBody, 0.5), 2.0);
+    cairo_pattern_destroy(body);
+    cairo_new_path(cr);
+    cairo_arc(cr, bx - ball * 0.38, by - ball * 0.4, ball * 0.2, 0, 2 * kPi);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.75);
+    cairo_fill(cr);
+}
+
+void BoltSymbol(cairo_t* cr, double cx, double cy, double r) {
+    const double s = r * 0.9;
+    cairo_move_to(cr, cx + s * 0.12, cy - s * 0.78);
+    cairo_line_to(cr, cx - s * 0.42, cy + s * 0.1);
+    cairo_line_to(cr, cx - s * 0.02, cy + s * 0.1);
+    cairo_line_to(cr, cx - s * 0.16, cy + s * 0.8);
+    cairo_line_to(cr, cx + s * 0.44, cy - s * 0.14);
+    cairo_line_to(cr, cx + s * 0.04, cy - s * 0.14);
+    cairo_line_to(cr, cx + s * 0.26, cy - s * 0.78);
+    cairo_close_path(cr);
+    cairo_pattern_t* fill = cairo_pattern_create_linear(cx - s * 0.4, cy - s * 0.8, cx + s * 0.4, cy + s * 0.8);
+    const Color light = Lighten(kBolt, 0.6), deep = Mix(kBolt, palette::kAccent, 0.5);
+    cairo_pattern_add_color_stop_rgb(fill, 0, light.r, light.g, light.b);
+    cairo_pattern_add_color_stop_rgb(fill, 1, deep.r, deep.g, deep.b);
+    FillWithOutline(cr, fill, Rgb(0x6A3A10), 2.0);
+    cairo_pattern_destroy(fill);
+    cairo_new_path(cr);
+}
+
+// Two interlocked links in the lower right: the chained bonuses.
+void ChainSymbol(cairo_t* cr, double cx, double cy, double r) {
+    const double lx = cx + r * 0.42, ly = cy + r * 0.42;
+    for (int i = 0; i < 2; ++i) {
+        cairo_save(cr);
+        cairo_translate(cr, lx + (i == 0 ? -r * 0.14 : r * 0.14), ly + (i == 0 ? -r * 0.14 : r * 0.14));
+        cairo_rotate(cr, i == 0 ? kPi / 4 : -kPi / 4);
+        RoundedRectPath(cr, -r * 0.24, -r * 0.13, r * 0.48, r * 0.26, r * 0.13);
+        cairo_restore(cr);
+        cairo_set_line_width(cr, 5.0);
+        SetSource(cr, Rgb(0x4A4F5C));
+        cairo_stroke_preserve(cr);
+        cairo_set_line_width(cr, 2.6);
+        SetSource(cr, Rgb(0xD8DDE6));
+        cairo_stroke(cr);
+    }
+}
+
+enum class BonusKind { kBomb, kLightning, kChainBomb, kChainLightning };
+
+void BonusChip(cairo_t* cr, BonusKind kind, double cx, double cy, double r) {
+    Gem(cr, GemShape::kRound, kBonusPlate, cx, cy, r);
+    const bool bomb = kind == BonusKind::kBomb || kind == BonusKind::kChainBomb;
+    const bool chain = kind == BonusKind::kChainBomb || kind == BonusKind::kChainLightning;
+    const double offset = chain ? -r * 0.08 : 0.0;
+    if (bomb)
+        BombSymbol(cr, cx + offset, cy + offset, r);
+    else
+        BoltSymbol(cr, cx + offset, cy + offset, r);
+    if (chain) ChainSymbol(cr, cx, cy, r);
+}
+
+// Adds a picture so that its centre lands on (cx, cy).
+QNResultEnum AddCentred(LayerFolder& folder, const std::string& name, Surface image, int cx, int cy,
+                        std::string& error, int opacity = 255) {
+    const int x = cx - image.Width() / 2, y = cy - image.Height() / 2;
+    return folder.Add(name, std::move(image), x, y, error, opacity);
+}
+
+QNResultEnum AddChips(LayerFolder& folder, std::string& error) {
+    const int side = static_cast<int>(2 * kChipRadius) + 2 * ShadowMargin();
+    struct Chip {
+        const char* name;
+        const char* centre;
+        GemShape shape;
+        Color color;
+    };
+    const Chip chips[] = {
+        {"field/chips/red_chip", "field/chips/red_c", GemShape::kRound, palette::kRed},
+        {"field/chips/blue_chip", "field/chips/blue_c", GemShape::kSquare, palette::kBlue},
+        {"field/chips/green_chip", "field/chips/green_c", GemShape::kHexagon, palette::kGreen},
+        {"field/chips/yellow_chip", "field/chips/yellow_c", GemShape::kDiamond, palette::kYellow},
+    };
+    int col = 0;
+    for (const Chip& chip : chips) {
+        const int cx = kFirstX + col * kCell, cy = kFirstY;
+        Surface image = Shadowed(side, side, [&](cairo_t* cr, double x, double y) {
+            Gem(cr, chip.shape, chip.color, x, y, kChipRadius);
+        });
+        if (AddCentred(folder, chip.name, std::move(image), cx, cy, error)) return QN_FAIL;
+        if (folder.Add(chip.centre, Marker(), cx, cy, error)) return QN_FAIL;
+        ++col;
+    }
+    struct Bonus {
+        const char* name;
+        const char* centre;
+        BonusKind kind;
+    };
+    const Bonus bonuses[] = {
+        {"field/bomb", "field/bomb_c", BonusKind::kBomb},
+        {"field/lightning", "field/lightning_c", BonusKind::kLightning},
+        {"field/chain_bomb", "field/chain_bomb_c", BonusKind::kChainBomb},
+        {"field/chain_light", "field/chain_light_c", BonusKind::kChainLightning},
+    };
+    for (const Bonus& bonus : bonuses) {
+        const int cx = kFirstX + col * kCell, cy = kFirstY;
+        Surface image = Shadowed(side, side, [&](cairo_t* cr, double x, double y) {
+            BonusChip(cr, bonus.kind, x, y, kChipRadius);
+        });
+        if (AddCentred(folder, bonus.name, std::move(image), cx, cy, error)) return QN_FAIL;
+        if (folder.Add(bonus.centre, Marker(), cx, cy, error)) return QN_FAIL;
+        ++col;
+    }
+    // The centres of the first and the last cell give the board's origin
+    // and cell size.
+    if (folder.Add("field/chips/l_t", Marker(), kFirstX, kFirstY, error)) return QN_FAIL;
+    return folder.Add("field/chips/r_b", Marker(), kFirstX + (kCols - 1) * kCell, kFirstY + (kRows - 1) * kCell,
+                      error);
+}
+
+QNResultEnum AddBoardMarks(LayerFolder& folder, std::string& error) {
+    // The path arrow points down, drawn over the chips between two cells.
+    Surface arrow = Shadowed(26 + 2 * ShadowMargin(), 30 + 2 * ShadowMargin(), [](cairo_t* cr, double cx, double cy) {
+        cairo_move_to(cr, cx - 11, cy - 13);
+        cairo_line_to(cr, cx, cy - 3);
+        cairo_line_to(cr, cx + 11, cy - 13);
+        cairo_line_to(cr, cx + 11, cy - 1);
+        cairo_line_to(cr, cx, cy + 13);
+        cairo_line_to(cr, cx - 11, cy - 1);
+        cairo_close_path(cr);
+        cairo_pattern_t* fill = cairo_pattern_create_linear(cx, cy - 13, cx, cy + 13);
+        const Color top = Lighten(palette::kAccent, 0.6), bottom = palette::kAccent;
+        cairo_pattern_add_color_stop_rgb(fill, 0, top.r, top.g, top.b);
+        cairo_pattern_add_color_stop_rgb(fill, 1, bottom.r, bottom.g, bottom.b);
+        FillWithOutline(cr, fill, palette::kSymbolOutline, kOutlineThin);
+        cairo_pattern_destroy(fill);
+    });
+    if (AddCentred(folder, "field/arrow/arrow", std::move(arrow), kFirstX + kCell / 2, kFirstY + kCell, error))
+        return QN_FAIL;
+
+    // The figure cells: soft rounded tiles under the chips of a figure the
+    // path makes; three tints so neighbouring figures tell apart.
+    const Color tints[] = {Rgb(0xFFD166), Rgb(0x5FE0D2), Rgb(0xFF8FB8)};
+    for (int i = 0; i < 3; ++i) {
+        Surface cell(kCell, kCell);
+        {
+            Canvas canvas(cell);
+            RoundedRectPath(canvas, 3, 3, kCell - 6, kCell - 6, kRadiusSmall);
+            cairo_pattern_t* fill = cairo_pattern_create_linear(0, 0, kCell, kCell);
+            const Color light = WithAlpha(Lighten(tints[i], 0.4), 0.75), deep = WithAlpha(tints[i], 0.55);
+            cairo_pattern_add_color_stop_rgba(fill, 0, light.r, light.g, light.b, light.a);
+            cairo_pattern_add_color_stop_rgba(fill, 1, deep.r, deep.g, deep.b, deep.a);
+            FillWithOutline(canvas, fill, WithAlpha(Darken(tints[i], 0.35), 0.9), kOutlineThin);
+            cairo_pattern_destroy(fill);
+        }
+        const std::string name = "field/figure_chees_" + std::to_string(i + 1);
+        if (AddCentred(folder, name, std::move(cell), kFirstX + i * kCell, kFirstY + 2 * kCell, error))
+            return QN_FAIL;
+    }
+    return QN_OK;
+}
+
+// The four cells of each figure kind on a 4 x 2 grid: g, line, z, block.
+constexpr int kFigureCells[4][4][2] = {
+    {{0, 0}, {0, 1}, {1, 1}, {2, 1}},
+    {{0, 0}, {1, 0}, {2, 0}, {3, 0}},
+    {{0, 0}, {1, 0}, {1, 1}, {2, 1}},
+    {{0, 0}, {1, 0}, {0, 1}, {1, 1}},
+};
+constexpr BonusKind kFigureBonus[4] = {BonusKind::kChainLightning, BonusKind::kLightning, BonusKind::kChainBomb,
+                                       BonusKind::kBomb};
+const char* const kFigureIcon[4] = {"chain_light", "lightning", "chain_bomb", "bomb"};
+constexpr Color kFigureColor[4] = {palette::kTeal, Rgb(0x4FA3FF), Rgb(0xB57BFF), palette::kAccent};
+
+QNResultEnum AddFigurePanel(LayerFolder& folder, std::string& error) {
+    const int frameX = 112, frameY = 598, frameW = 800, frameH = 150;
+    const int margin = ShadowMargin();
+    Surface frame = Shadowed(frameW + 2 * margin, frameH + 2 * margin, [&](cairo_t* cr, double, double) {
+        Panel(cr, margin, margin, frameW, frameH, kRadiusLarge);
+    });
+    if (folder.Add("frame/frame_bottom", std::move(frame), frameX - margin, frameY - margin, error)) return QN_FAIL;
+
+    const int slotW = 180, slotH = 126, slotGap = 12;
+    for (int k = 1; k <= 4; ++k) {
+        const int slotX = frameX + 16 + (k - 1) * (slotW + slotGap), slotY = frameY + 12;
+        const std::string figure = "tetris_bonuses/figure_" + std::to_string(k) + "/";
+        const Color tint = kFigureColor[k - 1];
+
+        // The slot's sunken background.
+        Surface empty(slotW, slotH);
+        {
+            Canvas canvas(empty);
+            RoundedRectPath(canvas, 1.5, 1.5, slotW - 3, slotH - 3, kRadiusMedium);
+            cairo_pattern_t* fill = cairo_pattern_create_linear(0, 0, 0, slotH);
+            const Color top = Darken(palette::kPanel, 0.16), bottom = Darken(palette::kPanel, 0.06);
+            cairo_pattern_add_color_stop_rgb(fill, 0, top.r, top.g, top.b);
+            cairo_pattern_add_color_stop_rgb(fill, 1, bottom.r, bottom.g, bottom.b);
+            FillWithOutline(canvas, fill, Lighten(palette::kPanelOutline, 0.25), kOutlineThin);
+            cairo_pattern_destroy(fill);
+            // The inner shadow under the upper rim: the slot lies below the panel.
+            cairo_new_path(canvas);
+            RoundedRectPath(canvas, 4, 4, slotW - 8, 10, 5);
+            cairo_set_source_rgba(canvas, 0.3, 0.18, 0.06, 0.12);
+            cairo_fill(canvas);
+        }
+        if (folder.Add(figure + "teris_empty", std::move(empty), slotX, slotY, error)) return QN_FAIL;
+
+        // The figure's squares, lit one by one as figures arrive.
+        const int square = 24, squareGap = 2;
+        const int gridX = slotX + 14, gridY = slotY + 18;
+        for (int j = 0; j < 4; ++j) {
+            Surface lit = Shadowed(square + 2 * margin, square + 2 * margin, [&](cairo_t* cr, double cx, double cy) {
+                Gem(cr, GemShape::kSquare, tint, cx, cy, square / 2.0 + 1);
+            });
+            const int col = kFigureCells[k - 1][j][0], row = kFigureCells[k - 1][j][1];
+            const int cx = gridX + col * (square + squareGap) + square / 2;
+            const int cy = gridY + row * (square + squareGap) + square / 2;
+            const std::string name = figure + "figure_" + std::to_string(k) + "_" + std::to_string(j + 1);
+            if (AddCentred(folder, name, std::move(lit), cx, cy, error)) return QN_FAIL;
+        }
+
+        // The bonus the kind awards.
+        const int iconX = slotX + slotW - 42, iconY = slotY + 48;
+        const int iconSide = 52 + 2 * margin;
+        Surface icon = Shadowed(iconSide, iconSide, [&](cairo_t* cr, double cx, double cy) {
+            BonusChip(cr, kFigureBonus[k - 1], cx, cy, 26);
+        });
+        if (AddCentred(folder, figure + kFigureIcon[k - 1], std::move(icon), iconX, iconY, error)) return QN_FAIL;
+
+        // The meter: a track with three sockets (tile 1), a lit pip per
+        // figure counted (tiles 2 to 4) and a glow round the icon that grows
+        // with the progress (tile 5).
+        const std::string tiles = "tetris_bonuses/" + std::to_string(k) + "/" + std::to_string(k) + "_";
+        const int trackW = 150, trackH = 22, trackX = slotX + (slotW - trackW) / 2, trackY = slotY + slotH - 32;
+        const int pipR = 7;
+        auto pipX = [&](int i) { return trackX + 30 + i * 45; };
+        Surface track(trackW, trackH);
+        {
+            Canvas canvas(track);
+            RoundedRectPath(canvas, 1, 1, trackW - 2, trackH - 2, (trackH - 2) / 2.0);
+            FillWithOutline(canvas, Darken(palette::kPanel, 0.28), Lighten(palette::kPanelOutline, 0.15), 1.5);
+            for (int i = 0; i < 3; ++i) {
+                cairo_new_path(canvas);
+                cairo_arc(canvas, pipX(i) - trackX, trackH / 2.0, pipR, 0, 2 * kPi);
+                SetSource(canvas, Darken(palette::kPanel, 0.42));
+                cairo_fill(canvas);
+            }
+        }
+        if (folder.Add(tiles + "1", std::move(track), trackX, trackY, error)) return QN_FAIL;
+        for (int i = 0; i < 3; ++i) {
+            Surface pip(2 * pipR + 4, 2 * pipR + 4);
+            {
+                Canvas canvas(pip);
+                Gem(canvas, GemShape::kRound, tint, pipR + 2, pipR + 2, pipR + 1);
+            }
+            const std::string name = tiles + std::to_string(i + 2);
+            if (AddCentred(folder, name, std::move(pip), pipX(i), trackY + trackH / 2, error)) return QN_FAIL;
+        }
+        const int glowSide = 88;
+        Surface glow(glowSide, glowSide);
+        {
+            Canvas canvas(glow);
+            const double c = glowSide / 2.0;
+            cairo_pattern_t* halo = cairo_pattern_create_radial(c, c, 18, c, c, c);
+            const Color light = Lighten(tint, 0.5);
+            cairo_pattern_add_color_stop_rgba(halo, 0, light.r, light.g, light.b, 0.9);
+            cairo_pattern_add_color_stop_rgba(halo, 1, light.r, light.g, light.b, 0.0);
+            cairo_arc(canvas, c, c, c, 0, 2 * kPi);
+            cairo_set_source(canvas, halo);
+            cairo_fill(canvas);
+            cairo_pattern_destroy(halo);
+        }
+        if (AddCentred(folder, tiles + "5", std::move(glow), iconX, iconY, error)) return QN_FAIL;
+    }
+    return QN_OK;
+}
+
+void Flare(cairo_t* cr, double cx, double cy, double r) {
+    cairo_pattern_t* glow = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
+    cairo_pattern_add_color_stop_rgba(glow, 0, 1, 1, 1, 1);
+    cairo_pattern_add_color_stop_rgba(glow, 0.3, 0.6, 0.8, 1, 0.7);
+    cairo_pattern_add_color_stop_rgba(glow, 1, 0.3, 0.5, 1, 0);
+    cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+    cairo_set_source(cr, glow);
+    cairo_fill(cr);
+    cairo_pattern_destroy(glow);
+}
+
+// The lightning strip, four quadrants of one cell each: top left the end of
+// a path (a flare with a bolt to the right edge), top right two half-cell
+// straight pieces, bottom left and bottom right the two halves of a corner
+// (bolts from the centre to the right and to the bottom edge).
+QNResultEnum BuildLightning(const std::string& data, std::string& error) {
+    const int side = 256, q = side / 2;
+    Surface strip(side, side);
+    {
+        Canvas canvas(strip);
+        const double c = q / 2.0;
+        // Half a cell is 64 px, a quarter 32.
+        Bolt(canvas, c, c, q, c, 6, 11.0, 11);
+        Flare(canvas, c, c, 30);
+        Bolt(canvas, q, c, q + q / 2.0, c, 4, 6.0, 23);
+        Bolt(canvas, q + q / 2.0, c, side, c, 4, 6.0, 37);
+        Bolt(canvas, c, q + c, q, q + c, 6, 11.0, 41);
+        Bolt(canvas, c, q + c, c, side, 6, 11.0, 53);
+        Flare(canvas, c, q + c, 22);
+        Bolt(canvas, q + c, q + c, side, q + c, 6, 11.0, 67);
+        Bolt(canvas, q + c, q + c, q + c, side, 6, 11.0, 71);
+    }
+    if (MakeFolder(data + "/fx", error)) return QN_FAIL;
+    return strip.WritePng(data + "/fx/lightning.png", error);
+}
+
+}  // namespace
+
+QNResultEnum BuildInterface(const std::string& data, std::string& error) {
+    LayerFolder folder;
+    if (AddChips(folder, error)) return QN_FAIL;
+    if (AddBoardMarks(folder, error)) return QN_FAIL;
+    if (AddFigurePanel(folder, error)) return QN_FAIL;
+    if (folder.Write(data + "/gui/interface", error)) return QN_FAIL;
+    return BuildLightning(data, error);
+}
+
+}  // namespace tools
