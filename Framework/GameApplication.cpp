@@ -497,8 +497,9 @@ void GameApplication::ShowCursor(bool visible) {
     if (mWindow) mWindow->ShowSystemCursor(visible);
 }
 
-QNResultEnum GameApplication::LoadFont(const std::wstring& path, float spacing, render::BMFont** out) {
-    *out = nullptr;
+QNResultEnum GameApplication::LoadFont(const std::wstring& path, float spacing,
+                                       resource::ResourcePtr<render::BMFont>& out) {
+    out = resource::ResourcePtr<render::BMFont>();
     resource::ResourcePtr<render::BMFont> font = resource::ResourceManager::Instance()->Get<render::BMFont>(path);
     if (!font) {
         QN_LOG(L"No font \"%s\"\n").SetStyle(base::LogStyle(L"error")) % path;
@@ -509,7 +510,7 @@ QNResultEnum GameApplication::LoadFont(const std::wstring& path, float spacing, 
         if (QNResultEnum r = font->Load()) return r;
     }
     font->SetVerticalOffset(spacing);
-    *out = font.Get();
+    out = font;
     return QN_OK;
 }
 

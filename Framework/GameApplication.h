@@ -11,6 +11,7 @@
 #include "Core/Input/Input.h"
 #include "Core/Input/InputListener.h"
 #include "Core/Math/Rect.h"
+#include "Core/Resource/ResourcePtr.h"
 #include "Framework/GameWindow.h"
 #include "Framework/MonitorList.h"
 #include "Framework/ScreenLayout.h"
@@ -88,8 +89,8 @@ public:
     render::Image* GetTexture(const std::wstring& entry, file::ImageContainer* picture);
     void ShowCursor(bool visible);
     // The font of that path, loaded, with its pen moved by spacing. 1 when
-    // there is no such font.
-    QNResultEnum LoadFont(const std::wstring& path, float spacing, render::BMFont** out);
+    // there is no such font. The last handle unloads it.
+    QNResultEnum LoadFont(const std::wstring& path, float spacing, resource::ResourcePtr<render::BMFont>& out);
     static void SendSwitchScreenModeMessage(const SwitchScreenModeMessage& message);
 
     // InputListener: everything to the frame manager.

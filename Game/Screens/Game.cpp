@@ -67,7 +67,7 @@ QNResultEnum Game::InitGame() {
     // The audio layer starts with the game (silent when no device opens).
     SoundSystem::Instance();
     for (std::size_t i = 0; i < std::size(kFonts); ++i) {
-        if (QNResultEnum r = LoadFont(kFonts[i].path, kFonts[i].spacing, &mFonts[i])) return r;
+        if (QNResultEnum r = LoadFont(kFonts[i].path, kFonts[i].spacing, mFonts[i])) return r;
     }
     return QN_OK;
 }

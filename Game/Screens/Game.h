@@ -1,11 +1,9 @@
 #pragma once
 
 #include "Core/App/InstanceLock.h"
+#include "Core/Render/BMFont.h"
+#include "Core/Resource/ResourcePtr.h"
 #include "Framework/GameApplication.h"
-
-namespace render {
-class BMFont;
-}
 
 // The game's application object. Until the screens exist it starts up
 // through the framework (single instance, per-user folder, log, the data
@@ -40,5 +38,5 @@ protected:
 private:
     // Declared first so it goes last: the window polls its raise requests.
     app::InstanceLock mInstanceLock;
-    render::BMFont* mFonts[3] = {};
+    resource::ResourcePtr<render::BMFont> mFonts[3];
 };
