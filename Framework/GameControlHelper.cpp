@@ -5,6 +5,8 @@
 #include "Core/File/ImageContainer.h"
 #include "Core/File/ImageInfo.h"
 #include "Core/Layer/ImageLayer.h"
+#include "Core/Layer/TextLayer.h"
+#include "Core/Render/TextLayout.h"
 #include "Core/Widget/TrapHitTestListener.h"
 #include "Core/Widget/Widget.h"
 #include "Framework/GameApplication.h"
@@ -63,6 +65,22 @@ QNResultEnum GameControlHelper::LoadImageLayer(const std::wstring& entry, math::
         *rect = math::Rect{static_cast<float>(info.rect.x), static_cast<float>(info.rect.y),
                            static_cast<float>(info.rect.width), static_cast<float>(info.rect.height)};
     }
+    *out = created;
+    return QN_OK;
+}
+
+QNResultEnum GameControlHelper::CreateTextLayer(const resource::ResourcePtr<render::Font>& font,
+                                                const std::wstring& text, int hitMode, layer::Layer* parent,
+                                                layer::TextLayer** out) {
+    *out = nullptr;
+    auto* created = new layer::TextLayer(font, text);
+    created->GetLayout().alignment = render::TEXT_ALIGN_CENTER;
+    created->SetHorizontalAnchor(2);
+    created->SetVerticalAnchor(2);
+    // Hit-testable through its text from the start.
+    created->InvalidateContentBounds();
+    AddLayer(created, hitMode, parent);
+    created->SnapToPixel();
     *out = created;
     return QN_OK;
 }

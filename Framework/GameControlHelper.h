@@ -14,7 +14,15 @@ namespace layer {
 class HitTestListener;
 class ImageLayer;
 class Layer;
+class TextLayer;
 }  // namespace layer
+namespace render {
+class Font;
+}
+namespace resource {
+template <class T>
+class ResourcePtr;
+}
 namespace render {
 class Render;
 }
@@ -60,6 +68,10 @@ public:
     // As CreateImageLayer, behind the parent's other children.
     QNResultEnum CreateImageLayerBehind(const std::wstring& entry, int hitMode, layer::Layer* parent,
                                         layer::ImageLayer** out);
+    // A text centred on its origin, added as AddLayer does, then moved onto
+    // whole pixels so that it draws sharp.
+    QNResultEnum CreateTextLayer(const resource::ResourcePtr<render::Font>& font, const std::wstring& text,
+                                 int hitMode, layer::Layer* parent, layer::TextLayer** out);
     // Applies the hit mode, keeps the layer and appends it to the parent
     // (the default parent when null).
     void AddLayer(layer::Layer* layer, int hitMode, layer::Layer* parent);

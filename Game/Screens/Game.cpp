@@ -8,6 +8,7 @@
 #include "Core/File/Profiles.h"
 #include "Core/File/UserDataFileContainer.h"
 #include "Core/Sound/SoundSystem.h"
+#include "Game/Play/GameShared.h"
 
 const wchar_t* const Game::kCompanyName = L"Velquor";
 const wchar_t* const Game::kTitle = L"Quenzar";
@@ -31,7 +32,11 @@ Game::Game() {
     mWideDesignWidth = kWideDesignWidth;
 }
 
-Game::~Game() = default;
+Game::~Game() {
+    // The fonts go before the resource manager does.
+    for (auto& font : mFonts) font = resource::ResourcePtr<render::BMFont>();
+    game::ClearPublished();
+}
 
 QNResultEnum Game::Init() {
     const std::wstring folder = GetUserDataBaseFolder() + kCompanyName + L"/" + kTitle + L"/";
@@ -66,8 +71,14 @@ QNResultEnum Game::Configure() {
 QNResultEnum Game::InitGame() {
     // The audio layer starts with the game (silent when no device opens).
     SoundSystem::Instance();
+    game::gRender = GetRender();
+    game::gWindow = GetWindow();
+    game::gFrameManager = GetFrameManager();
+    game::gButtonHoverSpeed = 7.0f;
+    game::gButtonPressSpeed = 10.0f;
     for (std::size_t i = 0; i < std::size(kFonts); ++i) {
         if (QNResultEnum r = LoadFont(kFonts[i].path, kFonts[i].spacing, mFonts[i])) return r;
+        game::PublishedFont(static_cast<game::GameFont>(i)) = mFonts[i];
     }
     return QN_OK;
 }

@@ -30,6 +30,10 @@ public:
     static constexpr unsigned kDesignHeight = 768;
     static constexpr unsigned kWideDesignWidth = 1366;
 
+    const resource::ResourcePtr<render::BMFont>& GetSmallFont() const { return mFonts[0]; }
+    const resource::ResourcePtr<render::BMFont>& GetMediumFont() const { return mFonts[1]; }
+    const resource::ResourcePtr<render::BMFont>& GetLargeFont() const { return mFonts[2]; }
+
 protected:
     QNResultEnum Configure() override;
     QNResultEnum InitGame() override;

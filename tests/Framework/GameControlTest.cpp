@@ -8,6 +8,10 @@
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/Layer/ImageLayer.h"
+#include "Core/Layer/TextLayer.h"
+#include "Core/Render/BMFont.h"
+#include "Core/Resource/ResourceManager.h"
+#include "support/FontFiles.h"
 #include "Core/Widget/TrapHitTestListener.h"
 #include "support/ImageFiles.h"
 #include "support/NullRender.h"
@@ -123,6 +127,32 @@ TEST_F(GameControlTest, AControlIsCentredOnTheUnionOfItsImages) {
     EXPECT_FLOAT_EQ(control.faces[0]->GetPosition().y, -10.0f);
     EXPECT_EQ(control.faces[1]->GetParent(), &control);
     EXPECT_EQ(control.GetChildren().size(), 2u);
+}
+
+TEST_F(GameControlTest, ATextIsCentredKeptAndSnappedToWholePixels) {
+    support::WriteTestFont(folder.Path() + "font/", "test");
+    resource::ResourcePtr<render::BMFont> font = resource::ResourceManager::Instance()->Get<render::BMFont>(L"font/test");
+    ASSERT_TRUE(font);
+    font->SetRender(&render);
+    ASSERT_EQ(font->Load(), QN_OK);
+    {
+        gui::GameControlHelper helper;
+        helper.SetRender(&render);
+        ASSERT_EQ(helper.OpenPsd(L"data/gui/dialog", nullptr, nullptr, &parent, true), QN_OK);
+        layer::TextLayer* text = nullptr;
+        ASSERT_EQ(helper.CreateTextLayer(font, L"ABC", gui::HIT_MODE_NONE, nullptr, &text), QN_OK);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->GetParent(), &parent);
+        EXPECT_EQ(text->GetHorizontalAnchor(), 2);
+        EXPECT_EQ(text->GetVerticalAnchor(), 2);
+        EXPECT_FALSE(text->IsHitTestable());
+        EXPECT_EQ(helper.GetCreatedLayers().back(), text);
+        const math::Vector3 at = text->GetPosition();
+        text->SnapToPixel();
+        EXPECT_EQ(text->GetPosition().x, at.x) << "already on whole pixels";
+        EXPECT_EQ(text->GetPosition().y, at.y);
+    }
+    EXPECT_TRUE(parent.GetChildren().empty()) << "the helper takes its text with it";
 }
 
 }  // namespace

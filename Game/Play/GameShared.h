@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Core/Layer/TextLayer.h"
+
+namespace framework {
+class GameWindow;
+}
+namespace render {
+class Render;
+}
+namespace widget {
+class FrameManager;
+}
+
+// The objects every screen and dialog reaches without being handed them.
+// The game object publishes them at start-up and clears them at exit; tests
+// publish their own.
+namespace game {
+
+extern render::Render* gRender;
+extern framework::GameWindow* gWindow;
+extern widget::FrameManager* gFrameManager;
+
+// How fast a game button's hover look and press shrink run, in units per
+// second.
+extern float gButtonHoverSpeed;
+extern float gButtonPressSpeed;
+
+enum GameFont {
+    FONT_SMALL = 0,   // "data/font/24"
+    FONT_MEDIUM = 1,  // "data/font/32"
+    FONT_LARGE = 2,   // "data/font/42"
+    FONT_COUNT
+};
+
+// Empty handles until published; the game releases them at exit, before the
+// resource manager goes.
+layer::TextLayer::FontPtr& PublishedFont(GameFont which);
+// Every pointer null and every font released.
+void ClearPublished();
+
+}  // namespace game
