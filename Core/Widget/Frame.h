@@ -50,6 +50,11 @@ public:
     // Only the frame manager sets it.
     void SetFrameManager(FrameManager* manager) { mManager = manager; }
 
+    // False for a frame that an object of its own deletes (an overlay a
+    // screen keeps): the manager's shutdown then only takes it out.
+    void SetOwnedByManager(bool owned) { mOwnedByManager = owned; }
+    bool IsOwnedByManager() const { return mOwnedByManager; }
+
     // In the frame's layer coordinates.
     void SetHitRect(const math::Rect& rect);
     const math::Rect& GetHitRect() const;
@@ -82,6 +87,7 @@ private:
     FrameManager* mManager = nullptr;
     layer::RectHitLayer* mHitLayer;
     bool mActive = false;
+    bool mOwnedByManager = true;
     Widget* mHoverWidget = nullptr;
     Widget* mKeyTarget;
 };

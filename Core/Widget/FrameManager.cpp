@@ -104,20 +104,21 @@ QNResultEnum FrameManager::RemoveAllFrames(bool destroy, bool recursive) {
     mActiveFrame = nullptr;
     mHoverFrame = nullptr;
     if (destroy && mCapture.widget) first = ReleaseCapture(false);
-    // Taken out first, so that nothing the frames do reaches a frame that
-    // is already gone; every frame leaves, whatever fails.
-    std::vector<FrameEntry> frames;
-    frames.swap(mFrames);
-    for (const FrameEntry& entry : frames) {
-        Frame* frame = entry.frame;
+    mRemovingAll = true;
+    // From the top down, each frame taken out before anything is done to
+    // it: a frame that deletes another one (a screen its overlay) takes that
+    // one out of the list too, so no frame is reached after it is gone.
+    while (!mFrames.empty()) {
+        Frame* frame = mFrames.back().frame;
+        mFrames.pop_back();
         if (destroy || recursive) first = FirstError(first, frame->SetManager(nullptr));
         frame->SetFrameManager(nullptr);
         if (recursive) first = FirstError(first, frame->RemoveAllChildren(destroy, recursive));
-        if (destroy) {
-            PurgeRequests(frame);
-            delete frame;
-        }
+        PurgeRequests(frame);
+        // A frame its owner deletes only leaves.
+        if (destroy && frame->IsOwnedByManager()) delete frame;
     }
+    mRemovingAll = false;
     return first;
 }
 

@@ -66,9 +66,12 @@ public:
     // in the frame is released first. 1 for a frame that is not listed
     // (after a move at the pointer refreshed the hover).
     QNResultEnum RemoveFrame(Frame* frame, bool destroy, bool deferred);
-    // At shutdown: every frame leaves (told with either flag, its widgets
-    // emptied with recursive, deleted with destroy); the list ends empty.
+    // At shutdown: every frame leaves, from the top down (told with either
+    // flag, its widgets emptied with recursive, deleted with destroy unless
+    // its owner deletes it); the list ends empty.
     QNResultEnum RemoveAllFrames(bool destroy, bool recursive);
+    // True while RemoveAllFrames runs: nothing is to be refreshed then.
+    bool IsRemovingAll() const { return mRemovingAll; }
 
     // FrameManagerLink. Every frame link is a Frame.
     QNResultEnum SetActiveFrame(FrameLink* frame) override;
@@ -138,6 +141,7 @@ private:
     MouseCapture mCapture;
     input::Point mPointer;
     CursorWidget* mCursor = nullptr;
+    bool mRemovingAll = false;
     bool mOwnCursor = false;
 };
 

@@ -7,6 +7,12 @@ namespace game {
 render::Render* gRender = nullptr;
 framework::GameWindow* gWindow = nullptr;
 widget::FrameManager* gFrameManager = nullptr;
+math::Rect gBoardRect{-171.0f, 0.0f, 1366.0f, 768.0f};
+math::Rect gVisibleArea{0.0f, 0.0f, 1024.0f, 768.0f};
+bool gMainMenuCurrent = true;
+GameConfig* gConfig = nullptr;
+GameProfile* gProfile = nullptr;
+SoundSink* gUiSounds = nullptr;
 float gButtonHoverSpeed = 7.0f;
 float gButtonPressSpeed = 10.0f;
 
@@ -19,6 +25,9 @@ void ClearPublished() {
     gRender = nullptr;
     gWindow = nullptr;
     gFrameManager = nullptr;
+    gConfig = nullptr;
+    gProfile = nullptr;
+    gUiSounds = nullptr;
     for (int i = 0; i < FONT_COUNT; ++i) PublishedFont(static_cast<GameFont>(i)) = layer::TextLayer::FontPtr();
 }
 

@@ -1,6 +1,11 @@
 #pragma once
 
 #include "Core/Layer/TextLayer.h"
+#include "Core/Math/Rect.h"
+
+class GameConfig;
+class GameProfile;
+class SoundSink;
 
 namespace framework {
 class GameWindow;
@@ -20,6 +25,17 @@ namespace game {
 extern render::Render* gRender;
 extern framework::GameWindow* gWindow;
 extern widget::FrameManager* gFrameManager;
+// The widest design area (the backdrop of dialogs covers it) and the part
+// of the design space the screen shows now.
+extern math::Rect gBoardRect;
+extern math::Rect gVisibleArea;
+// True while the main menu is the current screen, false during a level.
+extern bool gMainMenuCurrent;
+// Null until loaded.
+extern GameConfig* gConfig;
+extern GameProfile* gProfile;
+// Where the screens' sounds go (buttons, dialogs); null plays nothing.
+extern SoundSink* gUiSounds;
 
 // How fast a game button's hover look and press shrink run, in units per
 // second.

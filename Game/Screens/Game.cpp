@@ -8,7 +8,11 @@
 #include "Core/File/Profiles.h"
 #include "Core/File/UserDataFileContainer.h"
 #include "Core/Sound/SoundSystem.h"
+#include "Core/Widget/FrameManager.h"
+#include "Game/Play/GameProfile.h"
 #include "Game/Play/GameShared.h"
+#include "Game/Play/SoundTable.h"
+#include "Game/Screens/ShadowFrame.h"
 
 const wchar_t* const Game::kCompanyName = L"Velquor";
 const wchar_t* const Game::kTitle = L"Quenzar";
@@ -23,7 +27,8 @@ const FontSpec kFonts[] = {{L"data/font/24", -2.0f}, {L"data/font/32", -3.0f}, {
 
 }  // namespace
 
-Game::Game() {
+Game::Game() : mUiSounds(SoundTable::Instance()) {
+    DialogNavigator::SetInstance(&mNavigator);
     mCompanyName = kCompanyName;
     mGameName = kTitle;
     mCaption = kTitle;
@@ -74,6 +79,9 @@ QNResultEnum Game::InitGame() {
     game::gRender = GetRender();
     game::gWindow = GetWindow();
     game::gFrameManager = GetFrameManager();
+    game::gBoardRect = GetBoardRect();
+    game::gVisibleArea = GetVisibleArea();
+    game::gUiSounds = &mUiSounds;
     game::gButtonHoverSpeed = 7.0f;
     game::gButtonPressSpeed = 10.0f;
     for (std::size_t i = 0; i < std::size(kFonts); ++i) {
@@ -85,7 +93,18 @@ QNResultEnum Game::InitGame() {
 
 QNResultEnum Game::Update(float dt) {
     (void)dt;
+    // A screen-mode switch may have moved the visible area.
+    game::gVisibleArea = GetVisibleArea();
     return QN_OK;
+}
+
+void Game::OnDeactivate() {
+    if (game::gProfile) game::gProfile->RequestPause();
+    widget::FrameManager* manager = GetFrameManager();
+    if (!manager) return;
+    for (const widget::FrameEntry& entry : manager->GetFrames()) {
+        if (auto* shadow = dynamic_cast<ShadowFrame*>(entry.frame)) shadow->SetShown(true);
+    }
 }
 
 QNResultEnum Game::OnMouseDown(const input::Point& point, int button) {

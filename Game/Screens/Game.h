@@ -4,6 +4,8 @@
 #include "Core/Render/BMFont.h"
 #include "Core/Resource/ResourcePtr.h"
 #include "Framework/GameApplication.h"
+#include "Game/Play/SoundTableSink.h"
+#include "Game/Screens/DialogNavigator.h"
 
 // The game's application object. Until the screens exist it starts up
 // through the framework (single instance, per-user folder, log, the data
@@ -30,6 +32,11 @@ public:
     static constexpr unsigned kDesignHeight = 768;
     static constexpr unsigned kWideDesignWidth = 1366;
 
+    // The window lost the focus: the game pauses, and a pause overlay that
+    // is fading out comes back.
+    void OnDeactivate() override;
+
+    DialogNavigator& GetNavigator() { return mNavigator; }
     const resource::ResourcePtr<render::BMFont>& GetSmallFont() const { return mFonts[0]; }
     const resource::ResourcePtr<render::BMFont>& GetMediumFont() const { return mFonts[1]; }
     const resource::ResourcePtr<render::BMFont>& GetLargeFont() const { return mFonts[2]; }
@@ -43,4 +50,6 @@ private:
     // Declared first so it goes last: the window polls its raise requests.
     app::InstanceLock mInstanceLock;
     resource::ResourcePtr<render::BMFont> mFonts[3];
+    DialogNavigator mNavigator;
+    SoundTableSink mUiSounds;
 };

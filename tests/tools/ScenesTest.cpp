@@ -145,19 +145,21 @@ TEST_F(BuiltScenesTest, SlidesKeepTheirScaleAndThePanelsComeToRestAtTheOrigin) {
     }
 }
 
-TEST_F(BuiltScenesTest, TheStartCurvesRunFromZeroToOne) {
+TEST_F(BuiltScenesTest, TheStartCurvesRunFromOneDownToZero) {
+    // A tween reads 1 - curve as its progress: the curve is the share of the
+    // way still to go.
     animation::AnimData* scene = Load("start_level");
     ASSERT_TRUE(scene);
     for (const char* name : {"phase_1", "phase_2"}) {
         const AnimRecord* record = scene->FindRecord(name);
         ASSERT_NE(record, nullptr) << name;
         const animation::AnimChannel& curve = record->channels[AnimRecord::CHANNEL_POSITION_X];
-        EXPECT_FLOAT_EQ(curve.Evaluate(0.0f), 0.0f) << name;
-        EXPECT_FLOAT_EQ(curve.Evaluate(1.0f), 1.0f) << name;
+        EXPECT_FLOAT_EQ(curve.Evaluate(0.0f), 1.0f) << name;
+        EXPECT_FLOAT_EQ(curve.Evaluate(1.0f), 0.0f) << name;
         // Past the middle the tween is well on its way, and it never runs
-        // backwards below the start.
-        EXPECT_GT(curve.Evaluate(0.6f), 0.5f) << name;
-        for (float t = 0.0f; t <= 1.0f; t += 0.05f) EXPECT_GE(curve.Evaluate(t), -0.01f) << name << " at " << t;
+        // backwards before the start.
+        EXPECT_LT(curve.Evaluate(0.6f), 0.5f) << name;
+        for (float t = 0.0f; t <= 1.0f; t += 0.05f) EXPECT_LE(curve.Evaluate(t), 1.01f) << name << " at " << t;
     }
 }
 

@@ -446,27 +446,28 @@ Scene TextMove() {
     return scene;
 }
 
-// Tween curves read from position x over time 0 to 1: an ease-out with a
-// small overshoot, and a smooth ease-in-out.
+// Tween curves read from position x over time 0 to 1, running from 1 down
+// to 0 (the share of the way still to go): an ease-out with a small
+// overshoot, and a smooth ease-in-out.
 Scene StartLevel() {
     Scene scene;
     scene.name = "start_level";
     scene.endTime = 1.0f;
     SceneObject first("phase_1");
     first.Channel(AnimRecord::CHANNEL_POSITION_X) = SceneChannel()
-                                                        .Key(0, 0)
-                                                        .Key(0.25f, 0.58f, animation::SHAPE_TCB)
-                                                        .Key(0.55f, 0.97f, animation::SHAPE_TCB)
-                                                        .Key(0.8f, 1.04f, animation::SHAPE_TCB)
-                                                        .Key(1, 1, animation::SHAPE_TCB);
+                                                        .Key(0, 1)
+                                                        .Key(0.25f, 0.42f, animation::SHAPE_TCB)
+                                                        .Key(0.55f, 0.03f, animation::SHAPE_TCB)
+                                                        .Key(0.8f, -0.04f, animation::SHAPE_TCB)
+                                                        .Key(1, 0, animation::SHAPE_TCB);
     scene.Add(first);
     SceneObject second("phase_2");
     second.Channel(AnimRecord::CHANNEL_POSITION_X) = SceneChannel()
-                                                         .Key(0, 0)
-                                                         .Key(0.3f, 0.12f, animation::SHAPE_TCB)
+                                                         .Key(0, 1)
+                                                         .Key(0.3f, 0.88f, animation::SHAPE_TCB)
                                                          .Key(0.5f, 0.5f, animation::SHAPE_TCB)
-                                                         .Key(0.7f, 0.88f, animation::SHAPE_TCB)
-                                                         .Key(1, 1, animation::SHAPE_TCB);
+                                                         .Key(0.7f, 0.12f, animation::SHAPE_TCB)
+                                                         .Key(1, 0, animation::SHAPE_TCB);
     scene.Add(second);
     return scene;
 }

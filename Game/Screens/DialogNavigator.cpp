@@ -1,0 +1,182 @@
+#include "Game/Screens/DialogNavigator.h"
+
+#include <cmath>
+#include <memory>
+
+#include "Core/App/Application.h"
+#include "Core/Base/Log.h"
+#include "Core/Base/Strings.h"
+#include "Core/Layer/RectHitLayer.h"
+#include "Core/Math/MathUtil.h"
+#include "Core/Render/Graphics.h"
+#include "Core/Widget/FrameManager.h"
+#include "Game/Play/GameShared.h"
+#include "Game/Screens/CommonDialog.h"
+#include "Game/Screens/ZorvekDialog.h"
+
+namespace {
+
+DialogNavigator* gNavigator = nullptr;
+
+constexpr float kPi = 3.14159265358979f;
+
+widget::FrameManager* Manager() { return game::gFrameManager; }
+
+}  // namespace
+
+FadeFrame::FadeFrame() {
+    GetHitLayer()->SetListener(&mHitListener);
+    SetListener(this, true);
+}
+
+FadeFrame::~FadeFrame() {
+    if (DialogNavigator* navigator = DialogNavigator::Instance()) {
+        if (navigator->GetBackdrop() == this) navigator->OnBackdropDestroyed();
+    }
+}
+
+float FadeFrame::GetAlpha() const {
+    return 0.5f * (0.5f - static_cast<float>(std::cos(static_cast<double>(kPi * mValue))) / 2.0f);
+}
+
+QNResultEnum FadeFrame::OnUpdate(float dt) {
+    const float step = dt / mDuration;
+    if (mShowing) {
+        math::StepTowards(mValue, step, 1.0f);
+        return QN_OK;
+    }
+    math::StepTowards(mValue, step, 0.0f);
+    if (mValue <= 0.0f) {
+        widget::FrameManager* manager = GetFrameManager();
+        if (manager) return manager->RemoveFrame(this, true, true);
+    }
+    return QN_OK;
+}
+
+QNResultEnum FadeFrame::OnPreDraw(render::Graphics* graphics, layer::Layer*) {
+    const math::Rect& rect = GetHitRect();
+    graphics->SetColor(math::Color{0.0f, 0.03f, 0.12f, GetAlpha()});
+    auto request = graphics->DrawRect(rect.x, rect.y, rect.width, rect.height);
+    return QN_OK;
+}
+
+DialogNavigator::~DialogNavigator() {
+    delete mPending;
+    mPending = nullptr;
+    if (gNavigator == this) gNavigator = nullptr;
+}
+
+DialogNavigator* DialogNavigator::Instance() { return gNavigator; }
+
+void DialogNavigator::SetInstance(DialogNavigator* navigator) { gNavigator = navigator; }
+
+QNResultEnum DialogNavigator::Open(ZorvekDialog* dialog, widget::Dialog* from) {
+    if (!dialog) return QN_FAIL;
+    mReplaced = from;
+    if (from) {
+        // The new dialog is made ready once the old one has gone.
+        delete mPending;
+        mPending = dialog;
+        return from->Close(true);
+    }
+    ShowBackdrop();
+    mPending = nullptr;
+    return Show(dialog);
+}
+
+QNResultEnum DialogNavigator::Show(ZorvekDialog* dialog) {
+    widget::FrameManager* manager = Manager();
+    QNResultEnum r = static_cast<widget::Dialog*>(dialog)->Init();
+    if (r == QN_OK) r = manager ? manager->AddModalFrame(dialog, true) : QN_FAIL;
+    if (r == QN_OK) {
+        ++mOpenCount;
+        return QN_OK;
+    }
+    QN_LOG(L"Dialog \"%s\" could not be opened\n").SetStyle(base::LogStyle(L"error")) %
+        base::ToWide(dialog->GetName(), base::ENCODING_UTF8);
+    delete dialog;
+    if (mOpenCount == 0) AfterLastClosed();
+    return r;
+}
+
+void DialogNavigator::ShowBackdrop() {
+    if (!mBackdrop) {
+        auto backdrop = std::make_unique<FadeFrame>();
+        backdrop->SetHitRect(game::gBoardRect);
+        widget::FrameManager* manager = Manager();
+        if (manager && manager->AddFrame(backdrop.get(), true, false, true) == QN_OK) mBackdrop = backdrop.release();
+    }
+    if (mBackdrop) mBackdrop->SetShowing(true);
+    if (mMainMenu) mMainMenu->SetMenuActive(false);
+}
+
+QNResultEnum DialogNavigator::OnDialogRemoved(widget::Dialog* dialog) {
+    if (!dialog || dialog != mReplaced) return QN_OK;
+    ZorvekDialog* next = mPending;
+    mPending = nullptr;
+    mReplaced = nullptr;
+    if (!next) return QN_OK;
+    // The old dialog's place in the count goes to the new one.
+    --mOpenCount;
+    return Show(next);
+}
+
+QNResultEnum DialogNavigator::OnDialogClosing(widget::Dialog* dialog) {
+    if (dialog && dialog == mReplaced) return QN_OK;
+    if (mOpenCount > 0) --mOpenCount;
+    if (mOpenCount == 0) AfterLastClosed();
+    return QN_OK;
+}
+
+void DialogNavigator::AfterLastClosed() {
+    if (mBackdrop) mBackdrop->SetShowing(false);
+    if (mMainMenu) mMainMenu->SetMenuActive(true);
+}
+
+void DialogNavigator::OnBackdropDestroyed() {
+    mBackdrop = nullptr;
+    widget::FrameManager* manager = Manager();
+    // At shutdown the frames go one by one; nothing is hovered then.
+    if (manager && !manager->IsRemovingAll()) static_cast<void>(manager->RefreshHover());
+}
+
+QNResultEnum DialogNavigator::NotBuiltYet(const wchar_t* name) {
+    QN_LOG(L"The %s dialog is not available\n").SetStyle(base::LogStyle(L"error")) % name;
+    return QN_FAIL;
+}
+
+QNResultEnum DialogNavigator::OpenOptions(widget::Dialog*) { return NotBuiltYet(L"options"); }
+QNResultEnum DialogNavigator::OpenFirstProfile(widget::Dialog*) { return NotBuiltYet(L"first profile"); }
+QNResultEnum DialogNavigator::OpenProfiles(widget::Dialog*) { return NotBuiltYet(L"profiles"); }
+QNResultEnum DialogNavigator::OpenLevelSelect(widget::Dialog*) { return NotBuiltYet(L"level map"); }
+QNResultEnum DialogNavigator::OpenUpgrades(widget::Dialog*) { return NotBuiltYet(L"upgrades"); }
+QNResultEnum DialogNavigator::OpenUpgradesForLevel(int, widget::Dialog*) { return NotBuiltYet(L"upgrades"); }
+QNResultEnum DialogNavigator::OpenUpgradesAfterFirstLevel(widget::Dialog*) { return NotBuiltYet(L"upgrades"); }
+QNResultEnum DialogNavigator::OpenLevelStart(int, widget::Dialog*) { return NotBuiltYet(L"level start"); }
+QNResultEnum DialogNavigator::OpenLevelSummary(int, LevelResult*, LevelSummaryDialogListener*, widget::Dialog*) {
+    return NotBuiltYet(L"level summary");
+}
+QNResultEnum DialogNavigator::OpenIngameMenu(IngameDialogListener*, widget::Dialog*) {
+    return NotBuiltYet(L"in-game menu");
+}
+
+QNResultEnum DialogNavigator::OpenExitConfirmation(widget::Dialog* from) {
+    auto* dialog = new CommonDialog(L"ExitTitle", L"ExitText", true, false, true);
+    dialog->SetNextDelegate(&DialogNavigator::RequestQuit);
+    dialog->SetMenuDelegate(&DialogNavigator::CloseCommonDialog);
+    dialog->SetName("Exit");
+    if (QNResultEnum r = Open(dialog, from)) return r;
+    if (!game::gMainMenuCurrent) {
+        // The main menu goes behind the dialog once the start-up screens
+        // exist; until then the level stays behind it.
+        QN_LOG(L"No main menu to put behind the exit question\n").SetStyle(base::LogStyle::Default());
+    }
+    return QN_OK;
+}
+
+QNResultEnum DialogNavigator::RequestQuit(CommonDialog*) {
+    if (app::Application* application = app::Application::Peek()) application->FinishAll();
+    return QN_OK;
+}
+
+QNResultEnum DialogNavigator::CloseCommonDialog(CommonDialog* dialog) { return dialog ? dialog->Close(true) : QN_OK; }

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "Core/Base/Result.h"
+#include "Core/Widget/Frame.h"
+#include "Core/Widget/WidgetHitTestListener.h"
+#include "Core/Widget/WidgetListener.h"
+
+class CommonDialog;
+class IngameDialogListener;
+class LevelResult;
+class LevelSummaryDialogListener;
+class ZorvekDialog;
+
+namespace widget {
+class Dialog;
+}
+
+// What the navigator needs of the main menu: it is made inactive while
+// dialogs are open over it.
+class MainMenuLink {
+public:
+    virtual ~MainMenuLink() = default;
+    virtual void SetMenuActive(bool active) = 0;
+};
+
+// The dimming backdrop behind open dialogs: it fades in over 0.8 s, takes
+// every mouse event over the board rectangle, fades out again and then
+// removes and deletes itself.
+class FadeFrame : public widget::Frame, public widget::WidgetListener {
+public:
+    FadeFrame();
+    ~FadeFrame() override;
+
+    QNResultEnum OnUpdate(float dt) override;
+    QNResultEnum OnPreDraw(render::Graphics* graphics, layer::Layer* layer) override;
+
+    void SetShowing(bool showing) { mShowing = showing; }
+    bool IsShowing() const { return mShowing; }
+    float GetValue() const { return mValue; }
+    // The alpha of the dimming at the present fade value.
+    float GetAlpha() const;
+
+private:
+    widget::WidgetHitTestListener mHitListener{this};
+    bool mShowing = false;
+    float mDuration = 0.8f;
+    float mValue = 0.0f;
+};
+
+// Opens every dialog of the game: over the backdrop, which stays while at
+// least one dialog is open, or in place of the dialog that asked, so that
+// one dialog hands over to the next without the backdrop fading. A dialog
+// that cannot be set up is deleted here and never leaves the screen
+// unusable.
+class DialogNavigator {
+public:
+    DialogNavigator() = default;
+    ~DialogNavigator();
+    DialogNavigator(const DialogNavigator&) = delete;
+    DialogNavigator& operator=(const DialogNavigator&) = delete;
+
+    // The game's navigator; null before the game exists.
+    static DialogNavigator* Instance();
+    static void SetInstance(DialogNavigator* navigator);
+
+    // Takes the dialog: shown over the backdrop (no from-dialog) or after
+    // the from-dialog has hidden.
+    QNResultEnum Open(ZorvekDialog* dialog, widget::Dialog* from);
+    void ShowBackdrop();
+    QNResultEnum OnDialogRemoved(widget::Dialog* dialog);
+    QNResultEnum OnDialogClosing(widget::Dialog* dialog);
+    void OnBackdropDestroyed();
+
+    // The dialogs that screens of their own build; until each exists its
+    // opening is refused (logged, 1) and the caller carries on.
+    QNResultEnum OpenOptions(widget::Dialog* from);
+    QNResultEnum OpenFirstProfile(widget::Dialog* from);
+    QNResultEnum OpenProfiles(widget::Dialog* from);
+    QNResultEnum OpenLevelSelect(widget::Dialog* from);
+    QNResultEnum OpenUpgrades(widget::Dialog* from);
+    QNResultEnum OpenUpgradesForLevel(int level, widget::Dialog* from);
+    QNResultEnum OpenUpgradesAfterFirstLevel(widget::Dialog* from);
+    QNResultEnum OpenLevelStart(int level, widget::Dialog* from);
+    QNResultEnum OpenLevelSummary(int level, LevelResult* result, LevelSummaryDialogListener* listener,
+                                  widget::Dialog* from);
+    QNResultEnum OpenIngameMenu(IngameDialogListener* listener, widget::Dialog* from);
+    // Asks whether to quit: "next" ends the program, "menu" goes back.
+    QNResultEnum OpenExitConfirmation(widget::Dialog* from);
+
+    // The exit confirmation's buttons.
+    static QNResultEnum RequestQuit(CommonDialog* dialog);
+    static QNResultEnum CloseCommonDialog(CommonDialog* dialog);
+
+    void SetMainMenu(MainMenuLink* menu) { mMainMenu = menu; }
+    MainMenuLink* GetMainMenu() const { return mMainMenu; }
+    FadeFrame* GetBackdrop() const { return mBackdrop; }
+    int GetOpenCount() const { return mOpenCount; }
+    ZorvekDialog* GetPending() const { return mPending; }
+    widget::Dialog* GetReplaced() const { return mReplaced; }
+
+private:
+    // Initialises and adds a dialog; on failure deletes it and, when nothing
+    // else is open, lets the backdrop go and the menu come back.
+    QNResultEnum Show(ZorvekDialog* dialog);
+    QNResultEnum NotBuiltYet(const wchar_t* name);
+    void AfterLastClosed();
+
+    MainMenuLink* mMainMenu = nullptr;
+    FadeFrame* mBackdrop = nullptr;
+    int mOpenCount = 0;
+    ZorvekDialog* mPending = nullptr;
+    widget::Dialog* mReplaced = nullptr;
+};

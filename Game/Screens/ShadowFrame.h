@@ -1,0 +1,51 @@
+#pragma once
+
+#include "Core/Layer/HitTestListener.h"
+#include "Core/Layer/RectHitLayer.h"
+#include "Core/Widget/Frame.h"
+#include "Core/Widget/WidgetListener.h"
+
+namespace layer {
+class TextLayer;
+}
+
+// The darkening over the visible screen, hit anywhere inside it.
+class PauseShadow : public layer::RectHitLayer {
+public:
+    explicit PauseShadow(layer::Layer* parent);
+    ~PauseShadow() override;
+
+    QNResultEnum DrawContent(render::Graphics* graphics) override;
+};
+
+// The pause overlay: darkens the game with "Pause" and its hint while the
+// window is away; a click fades it out, and at the end it leaves the frame
+// manager (its screen keeps it for the next pause) and clears the pause
+// request.
+class ShadowFrame : public widget::Frame, public widget::WidgetListener, public layer::HitTestListener {
+public:
+    ShadowFrame();
+    ~ShadowFrame() override;
+
+    QNResultEnum OnUpdate(float dt) override;
+    QNResultEnum OnMouseDown(const math::Vector3& point, const layer::OnMouseDown& event) override;
+    QNResultEnum OnMouseUp(const math::Vector3& point, const layer::OnMouseUp& event) override;
+
+    // Set by the screen that shows it; the shadow is laid over the visible
+    // area as it is now (a screen-mode switch may have changed it).
+    void SetShown(bool shown);
+    bool IsShown() const { return mShown; }
+    float GetValue() const { return mValue; }
+    PauseShadow* GetShadow() const { return mShadow; }
+    layer::TextLayer* GetPauseText() const { return mPause; }
+    layer::TextLayer* GetHintText() const { return mHint; }
+
+private:
+    PauseShadow* mShadow = nullptr;
+    layer::TextLayer* mPause = nullptr;
+    layer::TextLayer* mHint = nullptr;
+    bool mShown = false;
+    float mDuration = 0.8f;
+    float mValue = 0.0f;
+    bool mPressed = false;
+};
