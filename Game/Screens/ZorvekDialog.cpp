@@ -8,6 +8,7 @@
 #include "Core/Render/DrawTextParam.h"
 #include "Core/Render/TextLayout.h"
 #include "Core/Widget/FrameManager.h"
+#include "Game/Play/GameShared.h"
 #include "Game/Play/LayerBuilders.h"
 #include "Game/Screens/DialogNavigator.h"
 
@@ -21,7 +22,10 @@ const base::ImageInfo* FindEntry(file::ImageContainer* picture, const std::wstri
 
 }  // namespace
 
-ZorvekDialog::ZorvekDialog() { static_cast<void>(SetDisabled(true)); }
+ZorvekDialog::ZorvekDialog() {
+    static_cast<void>(SetDisabled(true));
+    if (game::gRender) SetRender(game::gRender);
+}
 
 ZorvekDialog::~ZorvekDialog() = default;
 
