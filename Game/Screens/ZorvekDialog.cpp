@@ -39,9 +39,13 @@ QNResultEnum ZorvekDialog::OnShown() {
 
 QNResultEnum ZorvekDialog::Close(bool destroy) {
     if (QNResultEnum r = SetDisabled(true)) return r;
-    if (QNResultEnum r = widget::Dialog::Close(destroy)) return r;
+    // The navigator hears of the closing before the hiding: without a hide
+    // effect the dialog is hidden (and its successor shown) within Close.
     DialogNavigator* navigator = DialogNavigator::Instance();
-    return navigator ? navigator->OnDialogClosing(this) : QN_OK;
+    if (navigator) {
+        if (QNResultEnum r = navigator->OnDialogClosing(this)) return r;
+    }
+    return widget::Dialog::Close(destroy);
 }
 
 QNResultEnum ZorvekDialog::OnHidden() {
