@@ -1,7 +1,8 @@
 // "data/gui/interface", the board's pictures: the chips with their centre
-// markers, the bonus chips, the path arrow, the figure cells, and the figure
+// markers, the bonus chips, the path arrow, the figure cells, the figure
 // panel along the bottom (frame, slot backgrounds, squares, meters and
-// icons); and "data/fx/lightning", the path's lightning strip.
+// icons) and the HUD (score, quests, limit bar); "data/gui/quest_icons";
+// and "data/fx/lightning", the path's lightning strip.
 //
 // The board is 8 x 8 cells of 64 px, with room on screen for the ring of one
 // cell round it where a drag may go; "field/chips/l_t" and "field/chips/r_b"
@@ -365,6 +366,171 @@ QNResultEnum AddFigurePanel(LayerFolder& folder, std::string& error) {
     return QN_OK;
 }
 
+// The HUD left and right of the board: the score panel and the quest panel
+// on the left, the limit bar on the right.
+constexpr int kQuestX = 20, kQuestY = 200, kQuestW = 270, kQuestH = 330, kQuestPitch = 100;
+constexpr int kBarX = 872, kBarY = 96, kBarW = 56, kBarH = 470;
+
+QNResultEnum AddHud(LayerFolder& folder, std::string& error) {
+    const int margin = ShadowMargin();
+    auto panel = [&](const std::string& name, int x, int y, int w, int h, double radius) {
+        Surface surface = Shadowed(w + 2 * margin, h + 2 * margin,
+                                   [&](cairo_t* cr, double, double) { Panel(cr, margin, margin, w, h, radius); });
+        return folder.Add(name, std::move(surface), x - margin, y - margin, error);
+    };
+    // A sunken well where a number stands.
+    auto well = [&](const std::string& name, int x, int y, int w, int h) {
+        Surface surface(w, h);
+        {
+            Canvas canvas(surface);
+            RoundedRectPath(canvas, 1.5, 1.5, w - 3, h - 3, kRadiusSmall);
+            FillWithOutline(canvas, Darken(palette::kPanel, 0.12), Lighten(palette::kPanelOutline, 0.3), 1.5);
+        }
+        return folder.Add(name, std::move(surface), x, y, error);
+    };
+
+    if (panel("time_score/score_back", 20, 80, 270, 96, kRadiusMedium)) return QN_FAIL;
+    if (well("time_score/score", 40, 104, 230, 48)) return QN_FAIL;
+
+    if (panel("quests/quests_back", kQuestX, kQuestY, kQuestW, kQuestH, kRadiusLarge)) return QN_FAIL;
+    for (int i = 1; i <= 3; ++i) {
+        const std::string prefix = "quests/quest" + std::to_string(i) + "/";
+        const int cy = kQuestY + 65 + (i - 1) * kQuestPitch;
+        // The tick: a green badge with a light check.
+        const int tick = 36;
+        Surface galka = Shadowed(tick + 2 * margin, tick + 2 * margin, [&](cairo_t* cr, double cx, double cy2) {
+            cairo_arc(cr, cx, cy2, tick / 2.0 - 1, 0, 2 * kPi);
+            FillWithOutline(cr, palette::kGreen, Darken(palette::kGreen, 0.45), kOutlineThin);
+            cairo_new_path(cr);
+            SymbolCheck(cr, cx, cy2, tick * 0.62);
+        });
+        if (AddCentred(folder, prefix + "galka", std::move(galka), kQuestX + 62, cy, error)) return QN_FAIL;
+        if (well(prefix + "90_90", kQuestX + 125, cy - 20, 125, 40)) return QN_FAIL;
+    }
+
+    // The bar: a dark track, the light strip inside it, the plate with the
+    // count and a cap over the top.
+    Surface track(kBarW, kBarH);
+    {
+        Canvas canvas(track);
+        RoundedRectPath(canvas, 1.5, 1.5, kBarW - 3, kBarH - 3, (kBarW - 3) / 2.0);
+        FillWithOutline(canvas, Rgb(0x2B3550), palette::kPanelOutline, kOutlineThick);
+    }
+    if (folder.Add("timer/timer_back", std::move(track), kBarX, kBarY, error)) return QN_FAIL;
+    const int stripW = kBarW - 20;
+    Surface strip(stripW, kBarH);
+    {
+        Canvas canvas(strip);
+        RoundedRectPath(canvas, 0, 0, stripW, kBarH, stripW / 2.0);
+        cairo_pattern_t* fill = cairo_pattern_create_linear(0, 0, stripW, 0);
+        const Color light = Lighten(palette::kTeal, 0.35);
+        cairo_pattern_add_color_stop_rgba(fill, 0, palette::kTeal.r, palette::kTeal.g, palette::kTeal.b, 0.85);
+        cairo_pattern_add_color_stop_rgba(fill, 0.5, light.r, light.g, light.b, 1.0);
+        cairo_pattern_add_color_stop_rgba(fill, 1, palette::kTeal.r, palette::kTeal.g, palette::kTeal.b, 0.85);
+        cairo_set_source(canvas, fill);
+        cairo_fill(canvas);
+        cairo_pattern_destroy(fill);
+    }
+    if (folder.Add("timer/timer_effect", std::move(strip), kBarX + 10, kBarY, error)) return QN_FAIL;
+    const int plateW = 84, plateH = 48;
+    Surface plate = Shadowed(plateW + 2 * margin, plateH + 2 * margin, [&](cairo_t* cr, double, double) {
+        PillFace(cr, margin, margin, plateW, plateH, palette::kAccent, false);
+    });
+    if (folder.Add("timer/timer_count", std::move(plate), kBarX + kBarW / 2 - plateW / 2 - margin, kBarY - margin,
+                   error)) {
+        return QN_FAIL;
+    }
+    const int capW = 96, capH = 26;
+    Surface cap = Shadowed(capW + 2 * margin, capH + 2 * margin, [&](cairo_t* cr, double, double) {
+        Panel(cr, margin, margin, capW, capH, kRadiusSmall);
+    });
+    return folder.Add("frame/frame__up", std::move(cap), kBarX + kBarW / 2 - capW / 2 - margin, kBarY - 18 - margin,
+                      error);
+}
+
+// "data/gui/quest_icons": one icon per quest kind, each where it stands in
+// a quest cell of the start and summary dialogs.
+QNResultEnum BuildQuestIcons(const std::string& data, std::string& error) {
+    const int margin = ShadowMargin();
+    const int side = 56;
+    const int at = 12;  // the icon's place in a cell
+    LayerFolder folder;
+    auto add = [&](const std::string& name, const Painter& paint) {
+        Surface icon = Shadowed(side + 2 * margin, side + 2 * margin, paint);
+        return folder.Add("quest_icon/" + name, std::move(icon), at - margin, at - margin, error);
+    };
+    const struct {
+        const char* name;
+        GemShape shape;
+        Color color;
+    } chips[] = {{"red_chip", GemShape::kRound, palette::kRed},
+                 {"blue_chip", GemShape::kSquare, palette::kBlue},
+                 {"green_chip", GemShape::kHexagon, palette::kGreen},
+                 {"yellow_chip", GemShape::kDiamond, palette::kYellow}};
+    if (add("any_chips", [&](cairo_t* cr, double cx, double cy) {
+            for (int k = 0; k < 4; ++k) {
+                Gem(cr, chips[k].shape, chips[k].color, cx + ((k % 2) ? 12 : -12), cy + ((k / 2) ? 12 : -12), 12);
+            }
+        })) {
+        return QN_FAIL;
+    }
+    for (const auto& chip : chips) {
+        if (add(chip.name, [&](cairo_t* cr, double cx, double cy) { Gem(cr, chip.shape, chip.color, cx, cy, 25); }))
+            return QN_FAIL;
+    }
+    auto figure = [&](int k, const Color& color) {
+        return [k, color](cairo_t* cr, double cx, double cy) {
+            const double square = 15;
+            for (int j = 0; j < 4; ++j) {
+                const int col = kFigureCells[k][j][0], row = kFigureCells[k][j][1];
+                Gem(cr, GemShape::kSquare, color, cx - 1.5 * square + col * square + square / 2,
+                    cy - square + row * square + square / 2, square / 2 + 1);
+            }
+        };
+    };
+    if (add("any_figures", [&](cairo_t* cr, double cx, double cy) {
+            figure(0, kFigureColor[0])(cr, cx - 6, cy - 6);
+            figure(3, kFigureColor[3])(cr, cx + 8, cy + 10);
+        })) {
+        return QN_FAIL;
+    }
+    const char* const figures[4] = {"g_figure", "line_figure", "z_figure", "bomb_figure"};
+    for (int k = 0; k < 4; ++k) {
+        if (add(figures[k], figure(k, kFigureColor[k]))) return QN_FAIL;
+    }
+    if (add("any_bonus", [&](cairo_t* cr, double cx, double cy) {
+            BonusChip(cr, BonusKind::kBomb, cx - 8, cy - 6, 16);
+            BonusChip(cr, BonusKind::kLightning, cx + 9, cy + 8, 16);
+        })) {
+        return QN_FAIL;
+    }
+    const struct {
+        const char* name;
+        BonusKind kind;
+    } bonuses[] = {{"bomb", BonusKind::kBomb},
+                   {"lightning", BonusKind::kLightning},
+                   {"chain_bomb", BonusKind::kChainBomb},
+                   {"chain_light", BonusKind::kChainLightning}};
+    for (const auto& bonus : bonuses) {
+        if (add(bonus.name, [&](cairo_t* cr, double cx, double cy) { BonusChip(cr, bonus.kind, cx, cy, 25); }))
+            return QN_FAIL;
+    }
+    if (add("scores", [&](cairo_t* cr, double cx, double cy) { Star(cr, cx, cy, 26); })) return QN_FAIL;
+    if (add("slot", [&](cairo_t* cr, double cx, double cy) {
+            RoundedRectPath(cr, cx - 24, cy - 20, 48, 40, kRadiusSmall);
+            FillWithOutline(cr, palette::kAccent, Darken(palette::kAccent, 0.5), kOutlineThin);
+            for (int k = 0; k < 3; ++k) {
+                cairo_new_path(cr);
+                RoundedRectPath(cr, cx - 20 + k * 14, cy - 14, 12, 28, 3);
+                FillWithOutline(cr, palette::kPanel, Darken(palette::kAccent, 0.5), 1.0);
+                Gem(cr, chips[k].shape, chips[k].color, cx - 14 + k * 14, cy, 5);
+            }
+        })) {
+        return QN_FAIL;
+    }
+    return folder.Write(data + "/gui/quest_icons", error);
+}
+
 void Flare(cairo_t* cr, double cx, double cy, double r) {
     cairo_pattern_t* glow = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
     cairo_pattern_add_color_stop_rgba(glow, 0, 1, 1, 1, 1);
@@ -408,7 +574,9 @@ QNResultEnum BuildInterface(const std::string& data, std::string& error) {
     if (AddChips(folder, error)) return QN_FAIL;
     if (AddBoardMarks(folder, error)) return QN_FAIL;
     if (AddFigurePanel(folder, error)) return QN_FAIL;
+    if (AddHud(folder, error)) return QN_FAIL;
     if (folder.Write(data + "/gui/interface", error)) return QN_FAIL;
+    if (BuildQuestIcons(data, error)) return QN_FAIL;
     return BuildLightning(data, error);
 }
 

@@ -31,7 +31,23 @@ void AddBoardData(RequiredData& data) {
         interface.entries.push_back(figure + L"teris_empty");
         interface.entries.push_back(figure + icons[k - 1]);
     }
+    // The HUD: score, quests and the limit bar.
+    for (const wchar_t* name : {L"time_score/score_back", L"time_score/score", L"quests/quests_back",
+                                L"timer/timer_back", L"timer/timer_effect", L"timer/timer_count", L"frame/frame__up"})
+        interface.entries.push_back(name);
+    for (int i = 1; i <= 3; ++i) {
+        const std::wstring prefix = L"quests/quest" + std::to_wstring(i) + L"/";
+        interface.entries.push_back(prefix + L"galka");
+        interface.entries.push_back(prefix + L"90_90");
+    }
     data.pictures.push_back(interface);
+    RequiredPicture questIcons{L"data/gui/quest_icons", {}};
+    for (const wchar_t* name :
+         {L"any_chips", L"red_chip", L"blue_chip", L"green_chip", L"yellow_chip", L"any_figures", L"g_figure",
+          L"line_figure", L"z_figure", L"bomb_figure", L"any_bonus", L"bomb", L"lightning", L"chain_bomb",
+          L"chain_light", L"scores", L"slot"})
+        questIcons.entries.push_back(std::wstring(L"quest_icon/") + name);
+    data.pictures.push_back(questIcons);
 
     // Beams over 2 to 7 cells, a background per cluster, the panels' and
     // the message's slides, and the start dialog's tween curves.
