@@ -37,7 +37,7 @@
 namespace {
 
 constexpr int kSheetWidth = 1460;
-constexpr int kSheetHeight = 1440;
+constexpr int kSheetHeight = 2320;
 constexpr uint32_t kBackground = 0xFF2A3140u;
 constexpr int kGap = 8;
 // Effects are drawn on a darker band, each in a square cell.
