@@ -1,19 +1,32 @@
 #pragma once
 
-#include "Core/Layer/Layer.h"
+#include <utility>
 
-// For each {layer, owned object} pair of the range (pointers, or anything
-// with first and second like them): the layer leaves its parent and is
-// deleted, the second object is deleted through its own destructor, and
-// both pointers are cleared, so a second call finds nothing to delete. The
-// container itself stays with its owner.
+#include "Core/Layer/Layer.h"
+#include "Game/Play/LayerBuilders.h"
+
+// One {layer, owned object} pair: the layer leaves its parent and is
+// deleted, the object is deleted through its own destructor, and both are
+// cleared, so a second call finds nothing to delete.
+template <class L>
+void DestroyLayerPair(BuiltLayer<L>& pair) {
+    layer::Layer::RemoveFromParent(pair.layer);
+    delete pair.layer;
+    pair.layer = nullptr;
+    pair.info.reset();
+}
+
+template <class L, class T>
+void DestroyLayerPair(std::pair<L*, T*>& pair) {
+    layer::Layer::RemoveFromParent(pair.first);
+    delete pair.first;
+    pair.first = nullptr;
+    delete pair.second;
+    pair.second = nullptr;
+}
+
+// Every pair of the range; the container itself stays with its owner.
 template <typename Iterator>
 void DestroyLayerPairs(Iterator begin, Iterator end) {
-    for (; begin != end; ++begin) {
-        layer::Layer::RemoveFromParent(begin->first);
-        delete begin->first;
-        begin->first = nullptr;
-        delete begin->second;
-        begin->second = nullptr;
-    }
+    for (; begin != end; ++begin) DestroyLayerPair(*begin);
 }

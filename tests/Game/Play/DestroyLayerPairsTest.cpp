@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -52,4 +53,20 @@ TEST(DestroyLayerPairsTest, LayersLeaveTheirParentAndEveryPairIsDeletedOnce) {
     // The cleared pairs make a second call harmless.
     DestroyLayerPairs(pairs.begin(), pairs.end());
     EXPECT_EQ(deleted, 3);
+}
+
+TEST(DestroyLayerPairsTest, BuiltLayersGoWithTheirDescriptions) {
+    layer::Layer parent;
+    std::vector<BuiltLayer<layer::ImageLayer>> built(2);
+    for (auto& pair : built) {
+        pair.layer = new layer::ImageLayer;
+        pair.info = std::make_unique<base::ImageInfo>();
+        parent.AddChild(pair.layer);
+    }
+    DestroyLayerPairs(built.begin(), built.end());
+    EXPECT_TRUE(parent.GetChildren().empty());
+    for (const auto& pair : built) {
+        EXPECT_EQ(pair.layer, nullptr);
+        EXPECT_EQ(pair.info, nullptr);
+    }
 }
