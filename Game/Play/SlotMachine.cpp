@@ -6,6 +6,7 @@
 #include "Game/Play/GameConfig.h"
 #include "Game/Play/GameProfile.h"
 #include "Game/Play/ShuffleListener.h"
+#include "Game/Play/SlotMachineLayers.h"
 #include "Game/Play/SlotRandom.h"
 #include "Game/Play/SlotRewards.h"
 #include "Game/Play/SoundSink.h"
@@ -28,7 +29,7 @@ const wchar_t* StateName(SlotMachine::State state) {
 
 }  // namespace
 
-SlotMachine::SlotMachine(ShuffleListener* listener, int level, const GameConfig& config, GameProfile& profile,
+SlotMachine::SlotMachine(ShuffleListener* listener, layer::Layer* parent, int level, const GameConfig& config, GameProfile& profile,
                          SoundSink* sounds, SlotRandom* random, const ShuffleAnimator::Geometry& reelGeometry,
                          const SlotIconGeometry& iconGeometry)
     : mListener(listener),
@@ -42,19 +43,30 @@ SlotMachine::SlotMachine(ShuffleListener* listener, int level, const GameConfig&
     for (int colour : kCellColours) mCells.emplace_back(colour);
     mPurchase = std::make_unique<SlotPurchase>(profile, level, config.GetSlotReelPrice(level),
                                                [this]() { OnReelBought(); });
+    if (parent) {
+        mLayers = std::make_unique<SlotMachineLayers>(parent, *this);
+        mReelGeometry = mLayers->GetReelGeometry();
+        mIconGeometry = mLayers->GetIconGeometry();
+    }
     for (int colour : kCellColours) AddReel(colour);
     if (mPurchase->IsBought()) AddReel(kPurpleColour);
     const uint32_t capacity = GetCapacity();
     for (SlotColourCell& cell : mCells) cell.SetCapacity(capacity);
+    if (mLayers) mLayers->Sync();
 }
 
-SlotMachine::~SlotMachine() = default;
+SlotMachine::~SlotMachine() {
+    // The layers go first: the dialog leaves the frame manager while the
+    // purchase it points at still exists.
+    mLayers.reset();
+}
 
 void SlotMachine::AddReel(int colour) {
     const std::size_t index = mReels.size();
     mReels.push_back(std::make_unique<ShuffleAnimator>(mReelGeometry,
                                                        [this](ShuffleAnimator& reel) { OnReelStopped(reel); }));
     mIcons.push_back(std::make_unique<SlotPrizeIcon>(colour, mIconGeometry.starts[index], [this]() { OnPrizeArrived(); }));
+    if (mLayers) mLayers->AddReel(colour);
 }
 
 uint32_t SlotMachine::GetCapacity() const {
@@ -72,11 +84,13 @@ void SlotMachine::AddChips(int colour, uint32_t count) {
     for (SlotColourCell& cell : mCells)
         if (cell.GetColour() == colour) (void)cell.Add(count);
     const bool allFull = std::all_of(mCells.begin(), mCells.end(), [](const SlotColourCell& cell) { return cell.IsFull(); });
-    if (!allFull) return;
-    if (mState == State::Idle)
-        Spin();
-    else
-        mSpinPending = true;
+    if (allFull) {
+        if (mState == State::Idle)
+            Spin();
+        else
+            mSpinPending = true;
+    }
+    if (mLayers) mLayers->Sync();
 }
 
 void SlotMachine::Spin() {
@@ -135,6 +149,7 @@ void SlotMachine::OnReelBought() {
     // the next spin; it is never added twice.
     if (static_cast<int>(mReels.size()) >= kMaxReels) return;
     AddReel(kPurpleColour);
+    if (mLayers) mLayers->Sync();
 }
 
 void SlotMachine::Update(float dt) {
@@ -149,6 +164,10 @@ void SlotMachine::Update(float dt) {
         }
     }
     if (mSpinPending && mState == State::Idle) Spin();
+    if (mLayers) {
+        mLayers->Update(dt);
+        mLayers->Sync();
+    }
 }
 
 void SlotMachine::SetState(State state) {

@@ -10,9 +10,14 @@
 #include "Game/Play/SlotPrizeIcon.h"
 #include "Game/Play/SlotPurchase.h"
 
+namespace layer {
+class Layer;
+}
+
 class GameConfig;
 class GameProfile;
 class ShuffleListener;
+class SlotMachineLayers;
 class SlotRandom;
 class SoundSink;
 
@@ -48,8 +53,11 @@ public:
 
     // The cells' capacity is the slot-machine upgrade at the player's level;
     // the reel price is the configuration's. Stop values come from random
-    // (the shared generator when null); sounds may be null.
-    SlotMachine(ShuffleListener* listener, int level, const GameConfig& config, GameProfile& profile,
+    // (the shared generator when null); sounds may be null. With a parent
+    // (the field's left panel) the machine shows itself in layers built from
+    // the interface picture, whose geometry replaces the one given; without
+    // one it runs unseen.
+    SlotMachine(ShuffleListener* listener, layer::Layer* parent, int level, const GameConfig& config, GameProfile& profile,
                 SoundSink* sounds, SlotRandom* random = nullptr,
                 const ShuffleAnimator::Geometry& reelGeometry = ShuffleAnimator::Geometry(),
                 const SlotIconGeometry& iconGeometry = SlotIconGeometry());
@@ -78,6 +86,8 @@ public:
     float GetMiddleFrameOpacity() const { return mMiddleFrameOpacity; }
     // The "slot" effect over the middle frame.
     bool IsSlotEffectPlaying() const { return mSlotEffectPlaying; }
+    // Null without a parent.
+    SlotMachineLayers* GetLayers() const { return mLayers.get(); }
 
 private:
     void AddReel(int colour);
@@ -113,4 +123,6 @@ private:
     bool mFading = false;
     float mFadeTime = 0.0f;
     bool mSlotEffectPlaying = false;
+    // Last: it reads the machine's parts when it goes.
+    std::unique_ptr<SlotMachineLayers> mLayers;
 };

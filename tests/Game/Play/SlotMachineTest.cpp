@@ -51,7 +51,7 @@ protected:
         SlotIconGeometry icons;
         for (int i = 0; i < SlotMachine::kMaxReels; ++i) icons.starts[static_cast<std::size_t>(i)] = {10 + 40 * i, 20};
         icons.targets = {{{100, -300}, {200, -300}, {300, -300}, {300, -300}}};
-        auto machine = std::make_unique<SlotMachine>(&listener, kLevel, config, profile, &sounds, &random,
+        auto machine = std::make_unique<SlotMachine>(&listener, nullptr, kLevel, config, profile, &sounds, &random,
                                                      ShuffleAnimator::Geometry(), icons);
         listener.machine = machine.get();
         return machine;
