@@ -8,6 +8,7 @@
 #include "Core/Render/TextLayout.h"
 #include "Core/Widget/FrameManager.h"
 #include "Game/Play/DestroyLayerPairs.h"
+#include "Game/Play/GameShared.h"
 #include "Game/Play/Pictures.h"
 #include "Game/Play/SlotPurchase.h"
 #include "Game/Screens/ZorvekButton.h"
@@ -47,6 +48,7 @@ QNResultEnum BuyBonusDialog::Init() {
                           static_cast<float>(back.height)});
 
     auto button = std::make_unique<ZorvekButton>();
+    button->SetRender(game::gRender);
     if (QNResultEnum r = button->Load(picture, L"slot/buy/in", L"slot/buy/ac", L"slot/buy/sh")) return r;
     const base::ImageInfo* faceInfo = picture->GetImageInfo(L"slot/buy/in");
     const math::IntRect face = faceInfo ? faceInfo->rect : math::IntRect{0, 0, 0, 0};
@@ -95,6 +97,18 @@ QNResultEnum BuyBonusDialog::AddCentredText(const wchar_t* entry, const wchar_t*
     out.layer->SetY(box.y + box.height / 2);
     out.layer->InvalidateContentBounds();
     return QN_OK;
+}
+
+QNResultEnum BuyBonusDialog::Open(widget::FrameManager& manager) {
+    if (IsOpenOrOpening()) return QN_OK;
+    if (QNResultEnum r = manager.AddFrame(this, true, true, true)) return r;
+    mOpening = true;
+    return QN_OK;
+}
+
+QNResultEnum BuyBonusDialog::OnAttachManager() {
+    mOpening = false;
+    return Dialog::OnAttachManager();
 }
 
 QNResultEnum BuyBonusDialog::OnDeactivate() {

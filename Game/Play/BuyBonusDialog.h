@@ -26,6 +26,13 @@ public:
     // The tip is chosen here, once, from the crystals the player has now.
     QNResultEnum Init() override;
     QNResultEnum OnDeactivate() override;
+    QNResultEnum OnAttachManager() override;
+
+    // Shown, or queued to be: a second press on the buy area must not add
+    // the same frame again.
+    bool IsOpenOrOpening() const { return mOpening || GetFrameManager(); }
+    // Queues the dialog into the manager as an active overlay.
+    QNResultEnum Open(widget::FrameManager& manager);
     // The buy button buys when the player can pay, and the dialog closes.
     QNResultEnum OnClick(widget::Button* button) override;
 
@@ -51,4 +58,5 @@ private:
     BuiltLayer<layer::TextLayer> mCaption;
     BuiltLayer<layer::TextLayer> mPrice;
     BuiltLayer<layer::TextLayer> mTips;
+    bool mOpening = false;
 };

@@ -308,10 +308,8 @@ void SlotMachineLayers::Sync() {
 }
 
 void SlotMachineLayers::OpenDialog() {
-    // One dialog at a time: a second press on the area while it is open
-    // must not add the same frame again.
-    if (!mDialog || mDialog->GetFrameManager() || !game::gFrameManager) return;
-    if (game::gFrameManager->AddFrame(mDialog.get(), true, true, true) != QN_OK)
+    if (!mDialog || !game::gFrameManager) return;
+    if (mDialog->Open(*game::gFrameManager) != QN_OK)
         QN_LOG(L"The slot reel's buy dialog cannot be shown\n").SetStyle(base::LogStyle(L"error"));
 }
 
