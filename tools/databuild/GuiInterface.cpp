@@ -408,6 +408,7 @@ QNResultEnum BuildInterface(const std::string& data, std::string& error) {
     if (AddChips(folder, error)) return QN_FAIL;
     if (AddBoardMarks(folder, error)) return QN_FAIL;
     if (AddFigurePanel(folder, error)) return QN_FAIL;
+    if (AddSlotMachine(folder, error)) return QN_FAIL;
     if (folder.Write(data + "/gui/interface", error)) return QN_FAIL;
     return BuildLightning(data, error);
 }
