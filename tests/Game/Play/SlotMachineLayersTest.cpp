@@ -289,3 +289,38 @@ TEST_F(SlotMachineLayersTest, MissingNumberEntriesLeaveTheMachineWorking) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SlotMachineLayersTest, AnotherActiveFrameClosesTheDialogWithoutBuying) {
+    profile.SetCrystals(30);
+    SlotMachineLayers& layers = Build();
+    ASSERT_TRUE(layers.GetDialog());
+    Click(layers);
+    ASSERT_EQ(manager.Update(0.01f), QN_OK);
+    ASSERT_EQ(layers.GetDialog()->GetFrameManager(), &manager);
+
+    widget::Frame other;
+    ASSERT_EQ(manager.AddFrame(&other, true, true, false), QN_OK);
+    EXPECT_EQ(layers.GetDialog()->GetFrameManager(), nullptr);
+    EXPECT_FALSE(machine->GetPurchase().IsBought());
+    EXPECT_EQ(profile.GetCrystals(), 30);
+    // It opens again on the next press.
+    Click(layers);
+    EXPECT_TRUE(layers.GetDialog()->IsOpenOrOpening());
+    ASSERT_EQ(manager.Update(0.01f), QN_OK);
+    ASSERT_EQ(manager.RemoveFrame(&other, false, false), QN_OK);
+}
+
+TEST_F(SlotMachineLayersTest, AMachineGoingWithItsDialogOpenTakesItOutOfTheManager) {
+    SlotMachineLayers& layers = Build();
+    ASSERT_TRUE(layers.GetDialog());
+    Click(layers);
+    ASSERT_EQ(manager.Update(0.01f), QN_OK);
+    ASSERT_EQ(manager.GetFrames().size(), 1u);
+    machine.reset();
+    EXPECT_TRUE(manager.GetFrames().empty());
+    EXPECT_TRUE(panel.GetChildren().empty());
+}
+
+}  // namespace
