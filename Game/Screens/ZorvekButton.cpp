@@ -65,6 +65,7 @@ QNResultEnum ZorvekButton::Load(file::ImageContainer* picture, const std::wstrin
                                 const std::wstring& active, const std::wstring& base) {
     if (QNResultEnum r = mMediator.Attach(this, false)) return r;
     widget::Button::SetLayer(this, false, true);
+    if (game::gRender) SetRender(game::gRender);
     if (QNResultEnum r = gui::GameControlHelper::Init(picture, this, &mMediator, nullptr, false)) return r;
     if (QNResultEnum r = AddImage(0, inactive, nullptr)) return r;
     if (QNResultEnum r = AddImage(1, active, nullptr)) return r;
@@ -152,6 +153,7 @@ QNResultEnum ZorvekSwitchButton::Load(file::ImageContainer* picture, const std::
                                       const std::wstring& base) {
     if (QNResultEnum r = mMediator.Attach(this, false)) return r;
     widget::Button::SetLayer(this, false, true);
+    if (game::gRender) SetRender(game::gRender);
     if (QNResultEnum r = gui::GameControlHelper::Init(picture, this, &mMediator, nullptr, false)) return r;
     if (QNResultEnum r = AddImage(0, selected, nullptr)) return r;
     // A click on the selected face is swallowed.

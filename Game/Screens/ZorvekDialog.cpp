@@ -8,6 +8,7 @@
 #include "Core/Render/DrawTextParam.h"
 #include "Core/Render/TextLayout.h"
 #include "Core/Widget/FrameManager.h"
+#include "Game/Play/GameShared.h"
 #include "Game/Play/LayerBuilders.h"
 #include "Game/Screens/DialogNavigator.h"
 
@@ -21,7 +22,10 @@ const base::ImageInfo* FindEntry(file::ImageContainer* picture, const std::wstri
 
 }  // namespace
 
-ZorvekDialog::ZorvekDialog() { static_cast<void>(SetDisabled(true)); }
+ZorvekDialog::ZorvekDialog() {
+    static_cast<void>(SetDisabled(true));
+    if (game::gRender) SetRender(game::gRender);
+}
 
 ZorvekDialog::~ZorvekDialog() = default;
 
@@ -35,9 +39,13 @@ QNResultEnum ZorvekDialog::OnShown() {
 
 QNResultEnum ZorvekDialog::Close(bool destroy) {
     if (QNResultEnum r = SetDisabled(true)) return r;
-    if (QNResultEnum r = widget::Dialog::Close(destroy)) return r;
+    // The navigator hears of the closing before the hiding: without a hide
+    // effect the dialog is hidden (and its successor shown) within Close.
     DialogNavigator* navigator = DialogNavigator::Instance();
-    return navigator ? navigator->OnDialogClosing(this) : QN_OK;
+    if (navigator) {
+        if (QNResultEnum r = navigator->OnDialogClosing(this)) return r;
+    }
+    return widget::Dialog::Close(destroy);
 }
 
 QNResultEnum ZorvekDialog::OnHidden() {
