@@ -8,7 +8,6 @@
 #include "Core/Render/TextLayout.h"
 #include "Core/Widget/FrameManager.h"
 #include "Game/Play/DestroyLayerPairs.h"
-#include "Game/Play/GameShared.h"
 #include "Game/Play/Pictures.h"
 #include "Game/Play/SlotPurchase.h"
 #include "Game/Screens/ZorvekButton.h"
@@ -48,7 +47,6 @@ QNResultEnum BuyBonusDialog::Init() {
                           static_cast<float>(back.height)});
 
     auto button = std::make_unique<ZorvekButton>();
-    button->SetRender(game::gRender);
     if (QNResultEnum r = button->Load(picture, L"slot/buy/in", L"slot/buy/ac", L"slot/buy/sh")) return r;
     const base::ImageInfo* faceInfo = picture->GetImageInfo(L"slot/buy/in");
     const math::IntRect face = faceInfo ? faceInfo->rect : math::IntRect{0, 0, 0, 0};
