@@ -29,9 +29,9 @@ const wchar_t* StateName(SlotMachine::State state) {
 
 }  // namespace
 
-SlotMachine::SlotMachine(ShuffleListener* listener, layer::Layer* parent, int level, const GameConfig& config, GameProfile& profile,
-                         SoundSink* sounds, SlotRandom* random, const ShuffleAnimator::Geometry& reelGeometry,
-                         const SlotIconGeometry& iconGeometry)
+SlotMachine::SlotMachine(ShuffleListener* listener, layer::Layer* parent, int level, const GameConfig& config,
+                         GameProfile& profile, SoundSink* sounds, SlotRandom* random,
+                         const ShuffleAnimator::Geometry& reelGeometry, const SlotIconGeometry& iconGeometry)
     : mListener(listener),
       mLevel(level),
       mConfig(&config),
@@ -41,8 +41,8 @@ SlotMachine::SlotMachine(ShuffleListener* listener, layer::Layer* parent, int le
       mReelGeometry(reelGeometry),
       mIconGeometry(iconGeometry) {
     for (int colour : kCellColours) mCells.emplace_back(colour);
-    mPurchase = std::make_unique<SlotPurchase>(profile, level, config.GetSlotReelPrice(level),
-                                               [this]() { OnReelBought(); });
+    mPurchase =
+        std::make_unique<SlotPurchase>(profile, level, config.GetSlotReelPrice(level), [this]() { OnReelBought(); });
     if (parent) {
         mLayers = std::make_unique<SlotMachineLayers>(parent, *this);
         mReelGeometry = mLayers->GetReelGeometry();
@@ -63,9 +63,10 @@ SlotMachine::~SlotMachine() {
 
 void SlotMachine::AddReel(int colour) {
     const std::size_t index = mReels.size();
-    mReels.push_back(std::make_unique<ShuffleAnimator>(mReelGeometry,
-                                                       [this](ShuffleAnimator& reel) { OnReelStopped(reel); }));
-    mIcons.push_back(std::make_unique<SlotPrizeIcon>(colour, mIconGeometry.starts[index], [this]() { OnPrizeArrived(); }));
+    mReels.push_back(
+        std::make_unique<ShuffleAnimator>(mReelGeometry, [this](ShuffleAnimator& reel) { OnReelStopped(reel); }));
+    mIcons.push_back(
+        std::make_unique<SlotPrizeIcon>(colour, mIconGeometry.starts[index], [this]() { OnPrizeArrived(); }));
     if (mLayers) mLayers->AddReel(colour);
 }
 
@@ -83,7 +84,8 @@ uint32_t SlotMachine::GetCapacity() const {
 void SlotMachine::AddChips(int colour, uint32_t count) {
     for (SlotColourCell& cell : mCells)
         if (cell.GetColour() == colour) (void)cell.Add(count);
-    const bool allFull = std::all_of(mCells.begin(), mCells.end(), [](const SlotColourCell& cell) { return cell.IsFull(); });
+    const bool allFull =
+        std::all_of(mCells.begin(), mCells.end(), [](const SlotColourCell& cell) { return cell.IsFull(); });
     if (allFull) {
         if (mState == State::Idle)
             Spin();

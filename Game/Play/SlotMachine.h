@@ -57,8 +57,8 @@ public:
     // (the field's left panel) the machine shows itself in layers built from
     // the interface picture, whose geometry replaces the one given; without
     // one it runs unseen.
-    SlotMachine(ShuffleListener* listener, layer::Layer* parent, int level, const GameConfig& config, GameProfile& profile,
-                SoundSink* sounds, SlotRandom* random = nullptr,
+    SlotMachine(ShuffleListener* listener, layer::Layer* parent, int level, const GameConfig& config,
+                GameProfile& profile, SoundSink* sounds, SlotRandom* random = nullptr,
                 const ShuffleAnimator::Geometry& reelGeometry = ShuffleAnimator::Geometry(),
                 const SlotIconGeometry& iconGeometry = SlotIconGeometry());
     ~SlotMachine();

@@ -55,8 +55,7 @@ math::IntRect RectOf(file::ImageContainer* picture, const wchar_t* entry) {
 
 }  // namespace
 
-SlotMachineLayers::SlotMachineLayers(layer::Layer* parent, SlotMachine& machine)
-    : mParent(parent), mMachine(&machine) {
+SlotMachineLayers::SlotMachineLayers(layer::Layer* parent, SlotMachine& machine) : mParent(parent), mMachine(&machine) {
     mPicture.reset(file::FileManager::Instance()->OpenImageContainer(kInterfacePicture));
     if (!mPicture) QN_LOG(L"No picture \"%s\"\n").SetStyle(base::LogStyle(L"error")) % kInterfacePicture;
 
@@ -81,7 +80,8 @@ SlotMachineLayers::SlotMachineLayers(layer::Layer* parent, SlotMachine& machine)
 }
 
 SlotMachineLayers::~SlotMachineLayers() {
-    if (mDialog && mDialog->GetFrameManager()) (void)mDialog->GetFrameManager()->RemoveFrame(mDialog.get(), false, false);
+    if (mDialog && mDialog->GetFrameManager())
+        (void)mDialog->GetFrameManager()->RemoveFrame(mDialog.get(), false, false);
     mDialog.reset();
     for (IconLayers& icon : mIcons) {
         DestroyLayerPairs(icon.images.begin(), icon.images.end());
@@ -142,8 +142,8 @@ void SlotMachineLayers::BuildPurchase() {
     mBuyImage = CreateImageLayer(picture, L"slot/buy_slot/slot_buy", nullptr);
     const math::IntRect area = mBuyBack.info->rect;
     mBuyArea = std::make_unique<layer::RectHitLayer>();
-    mBuyArea->SetRect(math::Rect{static_cast<float>(area.x), static_cast<float>(area.y),
-                                 static_cast<float>(area.width), static_cast<float>(area.height)});
+    mBuyArea->SetRect(math::Rect{static_cast<float>(area.x), static_cast<float>(area.y), static_cast<float>(area.width),
+                                 static_cast<float>(area.height)});
     mBuyer = std::make_unique<Buyer>(*this);
     mBuyArea->SetListener(mBuyer.get());
     mBuyArea->AddChild(mBuyBack.layer);
@@ -152,7 +152,8 @@ void SlotMachineLayers::BuildPurchase() {
     mBuyImage.layer->SetHitTestable(false);
     mParent->AddChild(mBuyArea.get());
     mSparkle = MakeEffect("flash_00", 1, true);
-    mSparkle->SetPosition(math::Vector3{static_cast<float>(area.width / 2), static_cast<float>(area.height / 2 - 10), 0.0f});
+    mSparkle->SetPosition(
+        math::Vector3{static_cast<float>(area.width / 2), static_cast<float>(area.height / 2 - 10), 0.0f});
     mBuyBack.layer->AddChild(mSparkle.get());
 
     mDialog = std::make_unique<BuyBonusDialog>(mMachine->GetPurchase());
@@ -280,7 +281,7 @@ void SlotMachineLayers::Sync() {
         layers.holder->SetScale(math::Vector3{icon.GetScale(), icon.GetScale(), 1.0f});
         for (int kind = 0; kind < 4; ++kind)
             layers.images[static_cast<std::size_t>(kind)].layer->SetVisible(icon.IsIconVisible() &&
-                                                                             icon.GetKind() == kind);
+                                                                            icon.GetKind() == kind);
         if (icon.IsFlashPlaying() != layers.flashPlaying) {
             layers.flashPlaying = icon.IsFlashPlaying();
             SetEffectPlaying(layers.flash.get(), layers.flashPlaying);

@@ -243,8 +243,7 @@ QNResultEnum AddBuyDialog(LayerFolder& folder, std::string& error) {
     }
     if (folder.Add("slot/gem", std::move(gem), faceX + 18, faceY + (buttonH - 34) / 2, error)) return QN_FAIL;
     // Text boxes: only their rectangles matter.
-    if (folder.Add("slot/text_on_but", Surface(110, 36), faceX + 56, faceY + (buttonH - 36) / 2, error))
-        return QN_FAIL;
+    if (folder.Add("slot/text_on_but", Surface(110, 36), faceX + 56, faceY + (buttonH - 36) / 2, error)) return QN_FAIL;
     if (folder.Add("slot/slot_cost", Surface(40, 36), faceX + 166, faceY + (buttonH - 36) / 2, error)) return QN_FAIL;
     if (folder.Add("slot/buy_txt", Surface(panelW - 60, 44), panelX + 30, panelY + 24, error)) return QN_FAIL;
     return folder.Add("slot/slot_tips_txt", Surface(panelW - 60, 80), panelX + 30, panelY + 80, error);

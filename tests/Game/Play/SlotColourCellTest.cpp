@@ -15,8 +15,8 @@ TEST(SlotColourCellTest, TheGemCountsTheLastFiveChipsAndTheOverflowIsLost) {
         uint32_t shown;
     };
     const Step steps[] = {
-        {4, 0, 4, true, false, 0},  // six missing: no number yet
-        {4, 0, 8, true, true, 2},   // two short of full
+        {4, 0, 4, true, false, 0},    // six missing: no number yet
+        {4, 0, 8, true, true, 2},     // two short of full
         {5, 3, 10, false, false, 2},  // full: three chips lost, gem and number hidden
         {1, 1, 10, false, false, 2},  // a full cell takes nothing
     };

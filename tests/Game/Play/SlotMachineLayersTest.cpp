@@ -102,9 +102,9 @@ protected:
         std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Layers>\n";
         int index = 0;
         for (const Entry& e : entries) {
-            xml += "<Layer name=\"" + e.name + "\" x=\"" + std::to_string(e.x) +
-                   "\" y=\"" + std::to_string(e.y) + "\" width=\"" + std::to_string(e.width) + "\" height=\"" +
-                   std::to_string(e.height) + "\" ind=\"" + std::to_string(index++) + "\"/>\n";
+            xml += "<Layer name=\"" + e.name + "\" x=\"" + std::to_string(e.x) + "\" y=\"" + std::to_string(e.y) +
+                   "\" width=\"" + std::to_string(e.width) + "\" height=\"" + std::to_string(e.height) + "\" ind=\"" +
+                   std::to_string(index++) + "\"/>\n";
             const std::string path = folder.Path() + "data/gui/interface/" + e.name + ".png";
             std::filesystem::create_directories(std::filesystem::path(path).parent_path());
             support::WriteFileBytes(

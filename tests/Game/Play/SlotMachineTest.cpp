@@ -245,8 +245,7 @@ TEST_P(SlotPurchaseBuyTest, BuysOnlyWhenIdleAffordableAndNotYetBought) {
 INSTANTIATE_TEST_SUITE_P(Cases, SlotPurchaseBuyTest,
                          ::testing::Values(BuyCase{"ExactlyThePrice", 5, false, true, 0},
                                            BuyCase{"MoreThanThePrice", 12, false, true, 7},
-                                           BuyCase{"TooFew", 4, false, false, 4},
-                                           BuyCase{"None", 0, false, false, 0},
+                                           BuyCase{"TooFew", 4, false, false, 4}, BuyCase{"None", 0, false, false, 0},
                                            BuyCase{"WhileSpinning", 20, true, false, 20}),
                          support::NameByWhat());
 
