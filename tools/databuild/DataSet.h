@@ -8,6 +8,8 @@
 
 namespace tools {
 
+class LayerFolder;
+
 // Writes the whole data set into dataFolder, the folder the game reads as
 // "data/". The builder owns that folder: whatever was in it goes, so a
 // renamed or dropped file never lingers into a pack. To keep a mistyped
@@ -32,6 +34,9 @@ std::vector<std::string> MusicPlaylist(const std::string& key);
 // The board's pictures, its lightning strip, the particle file and the game
 // screen's scenes.
 QNResultEnum BuildInterface(const std::string& data, std::string& error);
+// The slot machine's cells, frames, icons and buy dialog, into the
+// interface picture.
+QNResultEnum AddSlotMachine(LayerFolder& folder, std::string& error);
 QNResultEnum BuildParticles(const std::string& data, std::string& error);
 QNResultEnum BuildScenes(const std::string& data, std::string& error);
 

@@ -367,8 +367,8 @@ QNResultEnum AddFigurePanel(LayerFolder& folder, std::string& error) {
 }
 
 // The HUD left and right of the board: the score panel and the quest panel
-// on the left, the limit bar on the right.
-constexpr int kQuestX = 20, kQuestY = 200, kQuestW = 270, kQuestH = 330, kQuestPitch = 100;
+// on the left above the slot machine, the limit bar on the right.
+constexpr int kQuestX = 20, kQuestY = 110, kQuestW = 270, kQuestH = 246, kQuestPitch = 76;
 constexpr int kBarX = 872, kBarY = 96, kBarW = 56, kBarH = 470;
 
 QNResultEnum AddHud(LayerFolder& folder, std::string& error) {
@@ -389,13 +389,13 @@ QNResultEnum AddHud(LayerFolder& folder, std::string& error) {
         return folder.Add(name, std::move(surface), x, y, error);
     };
 
-    if (panel("time_score/score_back", 20, 80, 270, 96, kRadiusMedium)) return QN_FAIL;
-    if (well("time_score/score", 40, 104, 230, 48)) return QN_FAIL;
+    if (panel("time_score/score_back", 20, 16, 270, 80, kRadiusMedium)) return QN_FAIL;
+    if (well("time_score/score", 40, 34, 230, 44)) return QN_FAIL;
 
     if (panel("quests/quests_back", kQuestX, kQuestY, kQuestW, kQuestH, kRadiusLarge)) return QN_FAIL;
     for (int i = 1; i <= 3; ++i) {
         const std::string prefix = "quests/quest" + std::to_string(i) + "/";
-        const int cy = kQuestY + 65 + (i - 1) * kQuestPitch;
+        const int cy = kQuestY + 47 + (i - 1) * kQuestPitch;
         // The tick: a green badge with a light check.
         const int tick = 36;
         Surface galka = Shadowed(tick + 2 * margin, tick + 2 * margin, [&](cairo_t* cr, double cx, double cy2) {
@@ -575,6 +575,7 @@ QNResultEnum BuildInterface(const std::string& data, std::string& error) {
     if (AddBoardMarks(folder, error)) return QN_FAIL;
     if (AddFigurePanel(folder, error)) return QN_FAIL;
     if (AddHud(folder, error)) return QN_FAIL;
+    if (AddSlotMachine(folder, error)) return QN_FAIL;
     if (folder.Write(data + "/gui/interface", error)) return QN_FAIL;
     if (BuildQuestIcons(data, error)) return QN_FAIL;
     return BuildLightning(data, error);

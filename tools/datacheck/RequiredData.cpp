@@ -40,6 +40,18 @@ void AddBoardData(RequiredData& data) {
         interface.entries.push_back(prefix + L"galka");
         interface.entries.push_back(prefix + L"90_90");
     }
+    // The slot machine and its buy dialog.
+    for (const char* colour : {"red", "blue", "green", "yellow"}) {
+        const std::wstring base = L"slot/colors/" + Wide(colour) + L"/" + Wide(colour);
+        for (const wchar_t* part : {L"_back", L"_gem", L"_full", L"_gem_txt"}) interface.entries.push_back(base + part);
+    }
+    for (const wchar_t* name :
+         {L"slot/colors/purple/purple_back", L"slot/frames/frame_5", L"slot/frames/middle_frame_5",
+          L"slot/slot_back/slot_back", L"slot/icons/time_ico", L"slot/icons/luck_ico", L"slot/icons/score_ico",
+          L"slot/icons/gem_ico", L"slot/buy_slot/slot_buy_back", L"slot/buy_slot/slot_buy", L"slot/frame_back",
+          L"slot/buy/in", L"slot/buy/ac", L"slot/buy/sh", L"slot/gem", L"slot/text_on_but", L"slot/slot_cost",
+          L"slot/buy_txt", L"slot/slot_tips_txt"})
+        interface.entries.push_back(name);
     data.pictures.push_back(interface);
     RequiredPicture questIcons{L"data/gui/quest_icons", {}};
     for (const wchar_t* name :

@@ -33,11 +33,12 @@
 #include "RenderGLFixture.h"
 #include "support/ScopedCurrentFolder.h"
 #include "tools/BuiltDataSet.h"
+#include "tools/databuild/Surface.h"
 
 namespace {
 
 constexpr int kSheetWidth = 1460;
-constexpr int kSheetHeight = 2320;
+constexpr int kSheetHeight = 3200;
 constexpr uint32_t kBackground = 0xFF2A3140u;
 constexpr int kGap = 8;
 // Effects are drawn on a darker band, each in a square cell.
@@ -112,13 +113,27 @@ protected:
             layer->SetImage(image, true);
             layer->SetPosition(math::Vector3{static_cast<float>(x), static_cast<float>(y), 0});
             Add(layer);
-            // Markers of a position only (2 x 2, transparent) show nothing.
-            if (width > 2 || height > 2)
+            // Entries that only mark a place or a text's box are wholly
+            // transparent, and a button's shadow is dark on the dark sheet:
+            // neither shows.
+            if (!IsPlaceOrShadow(entry->name))
                 cells.push_back({std::string(entry->name.begin(), entry->name.end()), x, y, width, height});
             x += width + kGap;
             rowHeight = std::max(rowHeight, height);
         }
         return y + rowHeight + kGap;
+    }
+
+    // No pixel brighter than a shadow's (premultiplied channels).
+    bool IsPlaceOrShadow(const std::wstring& name) const {
+        const tools::draw::Surface surface =
+            tools::draw::Surface::FromPng(game + "data/gui/interface/" + std::string(name.begin(), name.end()) + ".png");
+        if (surface.Empty()) return false;
+        for (int y = 0; y < surface.Height(); ++y)
+            for (int x = 0; x < surface.Width(); ++x)
+                for (int c = 0; c < 3; ++c)
+                    if (surface.Data()[y * surface.Stride() + x * 4 + c] > 48) return false;
+        return true;
     }
 
     int LayOutEffects(int top) {

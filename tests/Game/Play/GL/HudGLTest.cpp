@@ -98,7 +98,7 @@ TEST_F(HudGLTest, ScoreQuestsAndLimitBarStandLeftAndRightOfTheBoard) {
     auto at = [&](int x, int y) { return frame[static_cast<std::size_t>(y * kScreenWidth + x)] | 0xFF000000u; };
     EXPECT_TRUE(Near(at(600, 300), kBackground, 2)) << "the board's place stays free";
     EXPECT_FALSE(Near(at(150, 300), kBackground, 8)) << "the quest panel";
-    EXPECT_FALSE(Near(at(150, 120), kBackground, 8)) << "the score panel";
+    EXPECT_FALSE(Near(at(150, 50), kBackground, 8)) << "the score panel";
     EXPECT_FALSE(Near(at(900, 500), kBackground, 8)) << "the limit bar";
     hud.RemoveAllChildren(false, false);
 }

@@ -1,0 +1,23 @@
+#include "Game/Play/SlotPurchase.h"
+
+#include <utility>
+
+#include "Game/Play/GameProfile.h"
+
+SlotPurchase::SlotPurchase(GameProfile& profile, int level, int price, std::function<void()> onBought)
+    : mProfile(&profile),
+      mLevel(level),
+      mPrice(price),
+      mOnBought(std::move(onBought)),
+      mBought(profile.IsSlotReelBought(level)) {}
+
+bool SlotPurchase::CanAfford() const { return mProfile->GetCrystals() >= mPrice; }
+
+bool SlotPurchase::Buy() {
+    if (mBought || !mButtonEnabled || !CanAfford()) return false;
+    mProfile->SetCrystals(mProfile->GetCrystals() - mPrice);
+    mBought = true;
+    mProfile->AddSlotReel(mLevel);
+    if (mOnBought) mOnBought();
+    return true;
+}
