@@ -7,6 +7,7 @@
 #include "Core/File/FileManager.h"
 #include "Core/File/Profiles.h"
 #include "Core/File/UserDataFileContainer.h"
+#include "Core/Lang/Lang.h"
 #include "Core/Sound/SoundSystem.h"
 #include "Core/Widget/FrameManager.h"
 #include "Game/Play/GameProfile.h"
@@ -69,6 +70,11 @@ QNResultEnum Game::Configure() {
     file::Profiles::Instance()->Load();
     // While "data.dat" exists the data is read from it; pack mode writes it.
     file::FileManager::Instance()->mounts[L"data/"] = L"data.dat";
+    // A missing language file is not fatal: the texts stay empty.
+    lang::Lang* texts = lang::Lang::Instance();
+    texts->Load(L"data/en_lang.xml");
+    const std::wstring caption = texts->GetString(L"Window", L"Caption");
+    if (caption != texts->GetNotFoundText()) mCaption = caption;
     mWindowed = true;
     return QN_OK;
 }
@@ -88,6 +94,8 @@ QNResultEnum Game::InitGame() {
         if (QNResultEnum r = LoadFont(kFonts[i].path, kFonts[i].spacing, mFonts[i])) return r;
         game::PublishedFont(static_cast<game::GameFont>(i)) = mFonts[i];
     }
+    // A missing key shows nothing rather than a placeholder.
+    lang::Lang::Instance()->SetNotFoundText(L"");
     return QN_OK;
 }
 

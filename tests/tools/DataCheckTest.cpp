@@ -73,6 +73,10 @@ public:
         required.characters = {'A', 'Z'};
         required.particleFile = L"data/fx/fx2.ptc";
         required.emitters = {"spark"};
+        support::WriteFileBytes(Data() + "en_lang.xml",
+                                "<Lang><GUI><T id=\"Pause\">ZA</T><T id=\"Hint\">AZ</T></GUI></Lang>");
+        required.languageFile = L"data/en_lang.xml";
+        required.texts = {{L"GUI", L"Pause"}, {L"GUI", L"Hint"}};
     }
     void TearDown() override { file::FileManager::Instance()->mounts.clear(); }
 
@@ -170,6 +174,14 @@ TEST_F(DataCheckTest, EachFaultIsReportedWithItsFileAndEntry) {
          "data/fx/fx2.ptc does not open as a particle file"},
         {"no particle file", [](DataCheckTest& t) { std::filesystem::remove(t.Data() + "fx/fx2.ptc"); },
          "data/fx/fx2.ptc cannot be read"},
+        {"a required text missing", [](DataCheckTest& t) { t.required.texts.push_back({L"GUI", L"Resume"}); },
+         "data/en_lang.xml lacks the text GUI/Resume"},
+        {"a text no font can draw",
+         [](DataCheckTest& t) {
+             support::WriteFileBytes(t.Data() + "en_lang.xml",
+                                     "<Lang><GUI><T id=\"Pause\">Za</T><T id=\"Hint\">AZ</T></GUI></Lang>");
+         },
+         "data/en_lang.xml text GUI/Pause uses U+0061, which no font draws"},
     };
     for (const Case& c : cases) {
         TearDown();
@@ -199,6 +211,7 @@ TEST_F(DataCheckTest, WithAPackMountedOnlyThePackCounts) {
         "data/gui/box is missing",
         "data/scene/start.scn does not load as a scene (1)",
         "data/fx/fx2.ptc cannot be read",
+        "data/en_lang.xml cannot be read",
     };
     EXPECT_EQ(report.problems, expected);
 }

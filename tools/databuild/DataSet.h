@@ -26,6 +26,7 @@ QNResultEnum BuildCursor(const std::string& data, std::string& error);
 QNResultEnum BuildDialog(const std::string& data, std::string& error);
 QNResultEnum BuildGameSettings(const std::string& data, std::string& error);
 QNResultEnum BuildLevels(const std::string& data, std::string& error);
+QNResultEnum BuildLanguage(const std::string& data, std::string& error);
 QNResultEnum BuildSounds(const std::string& data, std::string& error);
 QNResultEnum BuildMusic(const std::string& data, std::string& error);
 

@@ -15,6 +15,7 @@
 #include "Core/File/ImageInfo.h"
 #include "Core/File/ImageLoader.h"
 #include "Core/File/Path.h"
+#include "Core/Lang/Lang.h"
 #include "Core/Render/BMFont.h"
 #include "Core/Render/Image.h"
 #include "Core/Resource/ResourceManager.h"
@@ -184,6 +185,33 @@ public:
         }
     }
 
+    // Every text is there, not empty, and drawn only with characters the
+    // fonts hold.
+    void Language(const std::wstring& path, const std::vector<std::pair<std::wstring, std::wstring>>& texts,
+                  const std::vector<uint32_t>& characters) {
+        std::unique_ptr<file::FileInfo> info(file::FileManager::Instance()->GetFileInfo(path));
+        if (!info) return Problem(path, "", "cannot be read");
+        lang::Lang* table = lang::Lang::Instance();
+        table->Load(path);
+        const std::set<uint32_t> drawn(characters.begin(), characters.end());
+        for (const auto& [section, key] : texts) {
+            ++mReport.texts;
+            const std::wstring text = table->GetString(section, key);
+            const std::string name = Narrow(section) + "/" + Narrow(key);
+            if (text == table->GetNotFoundText()) {
+                Problem(path, "", "lacks the text " + name);
+                continue;
+            }
+            if (text.empty()) Problem(path, "", "has an empty text " + name);
+            for (wchar_t c : text) {
+                if (c == L'\n' || drawn.count(static_cast<uint32_t>(c))) continue;
+                Problem(path, "", "text " + name + " uses U+" + Hex(static_cast<uint32_t>(c)) + ", which no font draws");
+                break;
+            }
+        }
+        table->Unload();
+    }
+
     void MeshLibrary(const std::wstring& path) {
         ++mReport.meshLibraries;
         resource::ResourcePtr<lightwave::MeshLibrary> library =
@@ -271,6 +299,7 @@ DataCheckReport CheckDataSet(const RequiredData& required) {
     for (const std::wstring& scene : scenes) checker.Scene(scene, {});
     if (!required.particleFile.empty()) checker.Particles(required.particleFile, required.emitters);
     for (const std::wstring& library : libraries) checker.MeshLibrary(library);
+    if (!required.languageFile.empty()) checker.Language(required.languageFile, required.texts, required.characters);
 
     HeadlessRender render;
     CheckGameData(required, render, report);

@@ -20,6 +20,7 @@ struct DataCheckReport {
     int sounds = 0;
     int tracks = 0;
     int emitters = 0;
+    int texts = 0;
 };
 
 // Loads the data set through the game's own loaders, from the file

@@ -24,8 +24,8 @@ int main(int argc, char** argv) {
     for (const std::string& problem : report.problems) std::fprintf(stderr, "datacheck: %s\n", problem.c_str());
     std::printf(
         "datacheck: %d fonts, %d pictures, %d images, %d scenes, %d mesh libraries, %d effects, %d dialogs, %d "
-        "sounds, %d music tracks, %zu problems\n",
+        "sounds, %d music tracks, %d texts, %zu problems\n",
         report.fonts, report.pictures, report.images, report.scenes, report.meshLibraries, report.emitters,
-        report.dialogs, report.sounds, report.tracks, report.problems.size());
+        report.dialogs, report.sounds, report.tracks, report.texts, report.problems.size());
     return report.problems.empty() ? 0 : 1;
 }

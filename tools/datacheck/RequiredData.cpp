@@ -97,6 +97,38 @@ RequiredData MakeRequiredData() {
     };
     AddBoardData(data);
 
+    // Every text the game shows.
+    data.languageFile = L"data/en_lang.xml";
+    data.texts.push_back({L"Window", L"Caption"});
+    for (const wchar_t* key :
+         {L"Guest", L"ExitTitle", L"ExitText", L"MenuPlay", L"MenuProfiles", L"MenuOptions", L"MenuExit",
+          L"LevelTitle", L"LevelQuests", L"WinnerTitle", L"LoserTitle", L"SummaryGemsLabel", L"SummaryScoreLabel",
+          L"SummaryQuestComplete", L"LevelSelectMainMenu", L"LevelSelectUpgrades", L"LevelSelectLock",
+          L"ProfilesTitle", L"EmptyProfile", L"TypeName", L"RemoveProfile", L"TutorialTitle", L"TutorialSteps",
+          L"TutorialDescription_1_1", L"TutorialDescription_1_2", L"TutorialDescription_2", L"TutorialDescription_5",
+          L"TutorialDescription_6_1", L"TutorialDescription_6_2", L"TutorialDescription_15_1",
+          L"TutorialDescription_15_2", L"TutorialDescription_16", L"TutorialDescription_bonus", L"PlayerCoinsText",
+          L"BonusPriceText", L"FullBonusPriceText", L"OptionsTitle", L"OptionsSounds", L"OptionsWindowType",
+          L"OptionsWindowMain", L"OptionsWindowAdd", L"OptionsFullscreen", L"Restart", L"MainMenu", L"Resume",
+          L"Pause", L"PauseHint", L"InGameMenu", L"StartText", L"QuestsDone", L"ShuffleMessage", L"TimeGone",
+          L"MovesGone", L"OnlyText", L"BuyThisSlot", L"SlotNoGems", L"SlotWithGems"})
+        data.texts.push_back({L"GUI", key});
+    for (int c = 1; c <= 8; ++c) {
+        data.texts.push_back({L"GUI", L"LevelSelectChapter" + std::to_wstring(c)});
+        for (int n = 1; n <= 20; ++n) {
+            data.texts.push_back(
+                {L"GUI", L"Level_" + std::to_wstring(c) + L"_" + std::to_wstring(n) + L"_Description"});
+        }
+    }
+    for (int n = 1; n <= 20; ++n) data.texts.push_back({L"GUI", L"LevelSelectLevel" + std::to_wstring(n)});
+    for (int k = 0; k < 7; ++k) {
+        data.texts.push_back({L"GUI", L"LevelSelectBonusTitle" + std::to_wstring(k)});
+        for (int level = 0; level < 6; ++level) {
+            data.texts.push_back(
+                {L"GUI", L"LevelSelectBonus" + std::to_wstring(k) + L"_" + std::to_wstring(level)});
+        }
+    }
+
     // The dialogs' names, the keys of their show and hide effects.
     data.dialogs = {"Common",      "Exit",    "LevelStartDialog", "LevelSummaryDialog", "IngameDialog",
                     "Options",     "TutorialDialog", "LevelSelect",      "ProfilesDialog",     "UpgradeDialog"};

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tools {
@@ -35,6 +36,11 @@ struct RequiredData {
     // The particle file and the effects the game plays from it.
     std::wstring particleFile;
     std::vector<std::string> emitters;
+    // The language file and the texts the game reads from it, as
+    // {section, key}; every character of every text must be one of the
+    // characters below.
+    std::wstring languageFile;
+    std::vector<std::pair<std::wstring, std::wstring>> texts;
     // Character codes every font must draw.
     std::vector<uint32_t> characters;
 };
