@@ -105,6 +105,22 @@ QNResultEnum FrameManager::RemoveAllFrames(bool destroy, bool recursive) {
     mHoverFrame = nullptr;
     if (destroy && mCapture.widget) first = ReleaseCapture(false);
     mRemovingAll = true;
+    // Frames still waiting to be added belong to the manager as much as the
+    // listed ones; they go first, or nothing would ever delete them.
+    std::vector<Frame*> waiting;
+    for (std::vector<FrameRequest>& queue : mAddQueues) {
+        for (const FrameRequest& request : queue) {
+            const bool listed = std::any_of(mFrames.begin(), mFrames.end(),
+                                            [&](const FrameEntry& e) { return e.frame == request.frame; });
+            if (!listed && std::find(waiting.begin(), waiting.end(), request.frame) == waiting.end())
+                waiting.push_back(request.frame);
+        }
+        queue.clear();
+    }
+    for (Frame* frame : waiting) {
+        PurgeRequests(frame);
+        if (destroy && frame->IsOwnedByManager()) delete frame;
+    }
     // From the top down, each frame taken out before anything is done to
     // it: a frame that deletes another one (a screen its overlay) takes that
     // one out of the list too, so no frame is reached after it is gone.

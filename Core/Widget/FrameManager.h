@@ -68,7 +68,8 @@ public:
     QNResultEnum RemoveFrame(Frame* frame, bool destroy, bool deferred);
     // At shutdown: every frame leaves, from the top down (told with either
     // flag, its widgets emptied with recursive, deleted with destroy unless
-    // its owner deletes it); the list ends empty.
+    // its owner deletes it); frames still waiting to be added are deleted
+    // with destroy likewise. The list and the queues end empty.
     QNResultEnum RemoveAllFrames(bool destroy, bool recursive);
     // True while RemoveAllFrames runs: nothing is to be refreshed then.
     bool IsRemovingAll() const { return mRemovingAll; }

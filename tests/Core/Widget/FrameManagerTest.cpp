@@ -463,4 +463,41 @@ TEST(FrameManagerTest, FramesLeaveAtShutdownAndOutliveTheManagerSafely) {
     delete owned;  // and going later touches nothing
 }
 
+// A board that marks its deletion and deletes the overlay it keeps.
+class Screen : public Board {
+public:
+    Screen(Log* log, bool* deleted) : Board("screen", log), mDeleted(deleted) {}
+    ~Screen() override {
+        delete overlay;
+        *mDeleted = true;
+    }
+    Board* overlay = nullptr;
+
+private:
+    bool* mDeleted;
+};
+
+TEST(FrameManagerTest, ShutdownDeletesOwnedAndWaitingFramesOnceAndLeavesKeptOnesToTheirOwners) {
+    Log log;
+    FrameManager manager;
+    bool screenDeleted = false;
+    auto* screen = new Screen(&log, &screenDeleted);
+    // The screen's overlay is its own: the manager must not delete it.
+    screen->overlay = new Board("overlay", &log);
+    screen->overlay->SetOwnedByManager(false);
+    ASSERT_EQ(manager.AddFrame(screen, false, true, false), QN_OK);
+    ASSERT_EQ(manager.AddModalFrame(screen->overlay, false), QN_OK);
+    // A frame still waiting to be added is the manager's too.
+    bool waitingDeleted = false;
+    auto* waiting = new Screen(&log, &waitingDeleted);
+    ASSERT_EQ(manager.AddFrame(waiting, true, false, true), QN_OK);
+
+    ASSERT_EQ(manager.RemoveAllFrames(true, true), QN_OK);
+    EXPECT_TRUE(screenDeleted);
+    EXPECT_TRUE(waitingDeleted);
+    EXPECT_TRUE(manager.GetFrames().empty());
+    EXPECT_FALSE(manager.IsRemovingAll());
+    ASSERT_EQ(manager.Update(0.1f), QN_OK) << "no request is left for a deleted frame";
+}
+
 }  // namespace
