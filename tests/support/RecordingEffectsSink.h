@@ -62,6 +62,13 @@ public:
             if (effect.id == id && effect.options.onFinished) effect.options.onFinished->Invoke(id);
     }
 
+    // How many effects of that name were started.
+    std::size_t Count(const std::string& name) const {
+        std::size_t count = 0;
+        for (const Spawned& effect : spawned) count += effect.name == name ? 1 : 0;
+        return count;
+    }
+
     std::set<std::string> unknownNames;
     QNResultEnum beamResult = QN_OK;
     std::vector<Spawned> spawned;

@@ -15,30 +15,14 @@
 #include "Game/Play/QuestPanel.h"
 #include "Game/Play/ScorePanel.h"
 #include "support/ImageFiles.h"
+#include "support/PictureFolder.h"
 #include "support/RecordingEffectsSink.h"
 #include "support/RecordingSoundSink.h"
 
 namespace {
 
-struct Entry {
-    std::string name;
-    int x, y, width, height;
-};
-
-void WritePicture(const std::string& folder, const std::string& path, const std::vector<Entry>& entries) {
-    std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Layers>\n";
-    int index = 0;
-    for (const Entry& e : entries) {
-        xml += "<Layer name=\"" + e.name + "\" x=\"" + std::to_string(e.x) + "\" y=\"" + std::to_string(e.y) +
-               "\" width=\"" + std::to_string(e.width) + "\" height=\"" + std::to_string(e.height) + "\" ind=\"" +
-               std::to_string(index++) + "\"/>\n";
-        support::WriteFileBytes(
-            folder + path + "/" + e.name + ".png",
-            support::PngBytes(e.width, e.height,
-                              std::vector<uint32_t>(static_cast<std::size_t>(e.width * e.height), 0xFF808080u)));
-    }
-    support::WriteFileBytes(folder + path + "/layers.xml", xml + "</Layers>\n");
-}
+using Entry = support::PictureEntry;
+using support::WritePicture;
 
 // A small "interface" with the HUD's entries and a "quest_icons" with every
 // icon, under a null renderer with the test font as every game font.

@@ -11,6 +11,7 @@
 #include "Core/Widget/FrameManager.h"
 #include "Game/Play/GameShared.h"
 #include "support/ImageFiles.h"
+#include "support/PictureFolder.h"
 #include "support/NullRender.h"
 #include "support/RecordingSoundSink.h"
 #include "support/ScopedCurrentFolder.h"
@@ -18,27 +19,8 @@
 
 namespace screenstest {
 
-struct PictureEntry {
-    std::string name;
-    int x, y, width, height;
-};
-
-// Writes the layered picture folder+path: opaque grey images of the
-// entries' sizes.
-inline void WritePicture(const std::string& folder, const std::string& path, const std::vector<PictureEntry>& entries) {
-    std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Layers>\n";
-    int index = 0;
-    for (const PictureEntry& e : entries) {
-        xml += "<Layer name=\"" + e.name + "\" x=\"" + std::to_string(e.x) + "\" y=\"" + std::to_string(e.y) +
-               "\" width=\"" + std::to_string(e.width) + "\" height=\"" + std::to_string(e.height) + "\" ind=\"" +
-               std::to_string(index++) + "\"/>\n";
-        support::WriteFileBytes(
-            folder + path + "/" + e.name + ".png",
-            support::PngBytes(e.width, e.height,
-                              std::vector<uint32_t>(static_cast<std::size_t>(e.width * e.height), 0xFF808080u)));
-    }
-    support::WriteFileBytes(folder + path + "/layers.xml", xml + "</Layers>\n");
-}
+using support::PictureEntry;
+using support::WritePicture;
 
 // A null renderer and a frame manager published as the game's, with the
 // screens' sounds recorded.
