@@ -48,7 +48,10 @@ start() {  # width height
   for ((i = 0; i < 100; i++)); do [ -s "$work/display" ] && break; sleep 0.1; done
   [ -s "$work/display" ] || fail "Xvfb did not start"
   export DISPLAY=:$(head -1 "$work/display")
-  for ((i = 0; i < 50; i++)); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  # Under a loaded machine the server can take seconds to answer.
+  ready=
+  for ((i = 0; i < 300; i++)); do xdpyinfo >/dev/null 2>&1 && { ready=1; break; }; sleep 0.1; done
+  [ -n "$ready" ] || fail "Xvfb at $1x$2 did not answer"
   rm -f "$log"
   XDG_DATA_HOME="$work/xdg" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$work/game/quenzar" &
   gamepid=$!
