@@ -8,6 +8,7 @@
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Widget/ButtonListener.h"
 #include "Core/Widget/Dialog.h"
+#include "Game/Screens/GameCursor.h"
 #include "ScreensFixture.h"
 
 namespace {
@@ -195,6 +196,25 @@ TEST_F(ZorvekButtonTest, ASwitchThatIsOnShowsItsSelectedFaceAndTakesNoClicks) {
     ASSERT_EQ(manager.OnMouseUp(over, 1), QN_OK);
     EXPECT_EQ(recorder.clicks, 1);
     EXPECT_TRUE(sounds.calls.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ZorvekButtonTest, TheCursorHangsItsPictureFromTheHotSpotAndFailsWithoutIt) {
+    GameCursor missing;
+    EXPECT_NE(missing.Load(), QN_OK) << "no \"data/gui/cursor\" yet";
+    EXPECT_EQ(missing.GetImageLayer(), nullptr);
+
+    support::WriteFileBytes(folder.Path() + "data/gui/cursor.png",
+                            support::PngBytes(12, 16, std::vector<uint32_t>(12 * 16, 0xFFFFFFFFu)));
+    GameCursor cursor;
+    ASSERT_EQ(cursor.Load(), QN_OK);
+    ASSERT_NE(cursor.GetImageLayer(), nullptr);
+    EXPECT_EQ(cursor.GetImageLayer()->GetParent(), cursor.GetLayer());
+    EXPECT_FLOAT_EQ(cursor.GetImageLayer()->GetPosition().x, 0.0f) << "the top-left pixel is the hot spot";
+    EXPECT_FLOAT_EQ(cursor.GetImageLayer()->GetPosition().y, 0.0f);
 }
 
 }  // namespace
