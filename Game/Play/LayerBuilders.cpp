@@ -70,6 +70,19 @@ BuiltLayer<layer::TextLayer> CreateTextLayer(file::ImageContainer* picture, cons
     return built;
 }
 
+layer::ImageLayer* CreateRequiredImageLayer(file::ImageContainer* picture, const std::wstring& entry) {
+    if (!picture || !picture->GetImageInfo(entry)) {
+        QN_LOG(L"No picture entry \"%s\"\n").SetStyle(base::LogStyle(L"error")) % entry;
+        return nullptr;
+    }
+    BuiltLayer<layer::ImageLayer> built = CreateImageLayer(picture, entry, nullptr);
+    if (!built.layer->GetImage()) {
+        delete built.layer;
+        return nullptr;
+    }
+    return built.layer;
+}
+
 BuiltLayer<layer::ImageLayer> CreateImageLayerFromPsd(const std::wstring& path, const std::wstring& entry,
                                                       layer::Layer* parent) {
     return WithPicture(path, [&](file::ImageContainer* picture) { return CreateImageLayer(picture, entry, parent); });

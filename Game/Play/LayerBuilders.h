@@ -34,6 +34,11 @@ BuiltLayer<ProgressLayer> CreateProgressLayer(file::ImageContainer* picture, con
 BuiltLayer<layer::TextLayer> CreateTextLayer(file::ImageContainer* picture, const std::wstring& entry,
                                              const std::wstring& text, layer::Layer* parent);
 
+// The entry's image layer where the picture puts it, added nowhere; null,
+// logged, when the picture lacks the entry or its image cannot be made (for
+// pictures a panel cannot do without).
+layer::ImageLayer* CreateRequiredImageLayer(file::ImageContainer* picture, const std::wstring& entry);
+
 // The same from a picture opened by path (and closed again) at every call.
 BuiltLayer<layer::ImageLayer> CreateImageLayerFromPsd(const std::wstring& path, const std::wstring& entry,
                                                       layer::Layer* parent);

@@ -42,21 +42,6 @@ bool MatchesSlotWin(int quest, int) { return quest == QUEST_SLOT_WINS; }
 
 float CeilOf(float value) { return std::ceil(value); }
 
-// The image layer of an entry placed where the picture puts it, or null
-// (logged) when the picture lacks it.
-layer::ImageLayer* PlacedImage(file::ImageContainer* picture, const std::wstring& entry) {
-    if (!picture || !picture->GetImageInfo(entry)) {
-        QN_LOG(L"No picture entry \"%s\"\n").SetStyle(base::LogStyle(L"error")) % entry;
-        return nullptr;
-    }
-    BuiltLayer<layer::ImageLayer> built = CreateImageLayer(picture, entry, nullptr);
-    if (!built.layer->GetImage()) {
-        delete built.layer;
-        return nullptr;
-    }
-    return built.layer;
-}
-
 float ImageWidth(const layer::ImageLayer* image) { return static_cast<float>(image->GetImage()->GetWidth()); }
 float ImageHeight(const layer::ImageLayer* image) { return static_cast<float>(image->GetImage()->GetHeight()); }
 
@@ -107,7 +92,7 @@ void QuestPanel::DeleteChild(layer::Layer* child) {
 
 QNResultEnum QuestPanel::Init(file::ImageContainer* interfacePicture, file::ImageContainer* icons,
                               const std::vector<LevelQuest>& quests) {
-    mBackground = PlacedImage(interfacePicture, L"quests/quests_back");
+    mBackground = CreateRequiredImageLayer(interfacePicture, L"quests/quests_back");
     if (!mBackground) return QN_FAIL;
     AddChild(mBackground);
     // Three slots, whatever the list holds.
@@ -124,10 +109,10 @@ QNResultEnum QuestPanel::Init(file::ImageContainer* interfacePicture, file::Imag
         wchar_t prefix[32];
         std::swprintf(prefix, std::size(prefix), L"quests/quest%d/", i + 1);
 
-        slot.icon = PlacedImage(icons, kIconEntries[quest.kind]);
+        slot.icon = CreateRequiredImageLayer(icons, kIconEntries[quest.kind]);
         if (!slot.icon) return QN_FAIL;
         AddChild(slot.icon);
-        slot.tick = PlacedImage(interfacePicture, std::wstring(prefix) + L"galka");
+        slot.tick = CreateRequiredImageLayer(interfacePicture, std::wstring(prefix) + L"galka");
         if (!slot.tick) return QN_FAIL;
         slot.tick->SetVisible(false);
         slot.tick->SetOpacity(0.0f);

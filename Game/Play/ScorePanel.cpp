@@ -19,21 +19,6 @@
 
 namespace {
 
-// The entry's image layer where the picture puts it; null (logged) when the
-// picture lacks it or its image cannot be made.
-layer::ImageLayer* PlacedImage(file::ImageContainer* picture, const std::wstring& entry) {
-    if (!picture || !picture->GetImageInfo(entry)) {
-        QN_LOG(L"No picture entry \"%s\"\n").SetStyle(base::LogStyle(L"error")) % entry;
-        return nullptr;
-    }
-    BuiltLayer<layer::ImageLayer> built = CreateImageLayer(picture, entry, nullptr);
-    if (!built.layer->GetImage()) {
-        delete built.layer;
-        return nullptr;
-    }
-    return built.layer;
-}
-
 layer::TextLayer* CentredText(game::GameFont font) {
     auto* text = new layer::TextLayer(game::PublishedFont(font), L"");
     text->SetHorizontalAnchor(render::TEXT_ANCHOR_H_CENTER);
@@ -60,7 +45,7 @@ ScorePanel::~ScorePanel() {
 }
 
 QNResultEnum ScorePanel::Init(file::ImageContainer* interfacePicture) {
-    mBackground = PlacedImage(interfacePicture, L"time_score/score_back");
+    mBackground = CreateRequiredImageLayer(interfacePicture, L"time_score/score_back");
     if (!mBackground) return QN_FAIL;
     AddChild(mBackground);
     const base::ImageInfo* box = interfacePicture->GetImageInfo(L"time_score/score");
@@ -148,7 +133,7 @@ TimeLine::~TimeLine() {
 void TimeLine::DeleteChild(layer::Layer* child) { DeleteLayer(child); }
 
 QNResultEnum TimeLine::Build(file::ImageContainer* interfacePicture) {
-    mBackground = PlacedImage(interfacePicture, L"timer/timer_back");
+    mBackground = CreateRequiredImageLayer(interfacePicture, L"timer/timer_back");
     if (!mBackground) return QN_FAIL;
     AddChild(mBackground);
 
@@ -161,13 +146,13 @@ QNResultEnum TimeLine::Build(file::ImageContainer* interfacePicture) {
     mEffectLayer.SetPosition(math::Vector3{static_cast<float>(info.rect.x), static_cast<float>(info.rect.y), 0.0f});
     AddChild(&mEffectLayer);
 
-    mPlate = PlacedImage(interfacePicture, L"timer/timer_count");
+    mPlate = CreateRequiredImageLayer(interfacePicture, L"timer/timer_count");
     if (!mPlate) return QN_FAIL;
     AddChild(mPlate);
     mText = CentredText(game::FONT_SMALL);
     mPlate->AddChild(mText);
 
-    mFrame = PlacedImage(interfacePicture, L"frame/frame__up");
+    mFrame = CreateRequiredImageLayer(interfacePicture, L"frame/frame__up");
     if (!mFrame) return QN_FAIL;
     AddChild(mFrame);
 

@@ -40,19 +40,6 @@ const std::map<std::string, int32_t>& FigureTable() {
     return table;
 }
 
-layer::ImageLayer* Placed(file::ImageContainer* picture, const std::wstring& entry) {
-    if (!picture || !picture->GetImageInfo(entry)) {
-        QN_LOG(L"No picture entry \"%s\"\n").SetStyle(base::LogStyle(L"error")) % entry;
-        return nullptr;
-    }
-    BuiltLayer<layer::ImageLayer> built = CreateImageLayer(picture, entry, nullptr);
-    if (!built.layer->GetImage()) {
-        delete built.layer;
-        return nullptr;
-    }
-    return built.layer;
-}
-
 float WidthOf(const layer::ImageLayer* image) { return static_cast<float>(image->GetImage()->GetWidth()); }
 float HeightOf(const layer::ImageLayer* image) { return static_cast<float>(image->GetImage()->GetHeight()); }
 
@@ -189,7 +176,7 @@ QNResultEnum ShapePanel::Init(file::ImageContainer* interfacePicture, const std:
     for (int32_t k = FIGURE_G; k <= FIGURE_BOMB; ++k) {
         const std::wstring kind = std::to_wstring(k);
         for (int j = 1; j <= 5; ++j) {
-            layer::ImageLayer* tile = Placed(interfacePicture, L"tetris_bonuses/" + kind + L"/" + kind + L"_" + std::to_wstring(j));
+            layer::ImageLayer* tile = CreateRequiredImageLayer(interfacePicture, L"tetris_bonuses/" + kind + L"/" + kind + L"_" + std::to_wstring(j));
             if (!tile) return QN_FAIL;
             keep(tile, true);
             if (j >= 2 && j <= 4) tile->SetVisible(false);
@@ -203,21 +190,21 @@ QNResultEnum ShapePanel::Init(file::ImageContainer* interfacePicture, const std:
         if (std::find(kinds.begin(), kinds.end(), k) != kinds.end()) used.push_back(k);
     }
     for (int32_t k : used) {
-        mSlots[k].icon = Placed(interfacePicture, L"tetris_bonuses/figure_" + std::to_wstring(k) + L"/" + icons[k]);
+        mSlots[k].icon = CreateRequiredImageLayer(interfacePicture, L"tetris_bonuses/figure_" + std::to_wstring(k) + L"/" + icons[k]);
         if (!mSlots[k].icon) return QN_FAIL;
         keep(mSlots[k].icon, false);
     }
     for (int32_t k : used) {
         Slot& slot = mSlots[k];
         const std::wstring figure = L"tetris_bonuses/figure_" + std::to_wstring(k) + L"/";
-        slot.background = Placed(interfacePicture, figure + L"teris_empty");
+        slot.background = CreateRequiredImageLayer(interfacePicture, figure + L"teris_empty");
         if (!slot.background) return QN_FAIL;
         keep(slot.background, true);
         AddChild(slot.icon);
         math::Vector3 sum{0.0f, 0.0f, 0.0f};
         for (int j = 0; j < 4; ++j) {
             layer::ImageLayer* square =
-                Placed(interfacePicture, figure + L"figure_" + std::to_wstring(k) + L"_" + std::to_wstring(j + 1));
+                CreateRequiredImageLayer(interfacePicture, figure + L"figure_" + std::to_wstring(k) + L"_" + std::to_wstring(j + 1));
             if (!square) return QN_FAIL;
             keep(square, true)->SetVisible(false);
             slot.squares[j] = square;
@@ -228,7 +215,7 @@ QNResultEnum ShapePanel::Init(file::ImageContainer* interfacePicture, const std:
         slot.squareWidth = WidthOf(slot.squares[0]);
         slot.squareHeight = HeightOf(slot.squares[0]);
     }
-    mFrame = Placed(interfacePicture, L"frame/frame_bottom");
+    mFrame = CreateRequiredImageLayer(interfacePicture, L"frame/frame_bottom");
     if (!mFrame) return QN_FAIL;
     keep(mFrame, true);
     return QN_OK;

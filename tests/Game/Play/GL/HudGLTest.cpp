@@ -11,42 +11,21 @@
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/Layer/ImageLayer.h"
-#include "Core/Render/BMFont.h"
 #include "Core/Render/Graphics.h"
-#include "Core/Render/GL/RenderGLFixture.h"
-#include "Core/Resource/ResourceManager.h"
-#include "Game/Play/GameShared.h"
+#include "Game/GameGLFixture.h"
 #include "Game/Play/QuestPanel.h"
 #include "Game/Play/ScorePanel.h"
-#include "support/ScopedCurrentFolder.h"
-#include "tools/BuiltDataSet.h"
 
 namespace {
 
 using gltest::Near;
 
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
 constexpr uint32_t kBackground = 0xFF1E2B3Au;
 
-class HudGLTest : public gltest::RenderGLTest {
+class HudGLTest : public gametest::GameGLTest {
 protected:
     void SetUp() override {
-        std::string error;
-        game = tools_test::BuiltGameFolder(&error);
-        ASSERT_FALSE(game.empty()) << error;
-        cwd = std::make_unique<support::ScopedCurrentFolder>(game);
-        ASSERT_NO_FATAL_FAILURE(Start(true, kScreenWidth, kScreenHeight));
-        game::gRender = &render;
-        const wchar_t* const paths[] = {L"data/font/24", L"data/font/32", L"data/font/42"};
-        for (int i = 0; i < game::FONT_COUNT; ++i) {
-            resource::ResourcePtr<render::BMFont> font =
-                resource::ResourceManager::Instance()->Get<render::BMFont>(paths[i]);
-            ASSERT_TRUE(font);
-            font->SetRender(&render);
-            ASSERT_EQ(font->Load(), QN_OK);
-            game::PublishedFont(static_cast<game::GameFont>(i)) = font;
-        }
+        ASSERT_NO_FATAL_FAILURE(GameGLTest::SetUp());
         interfacePicture.reset(file::FileManager::Instance()->OpenImageContainer(L"data/gui/interface"));
         icons.reset(file::FileManager::Instance()->OpenImageContainer(L"data/gui/quest_icons"));
         ASSERT_TRUE(interfacePicture && icons);
@@ -54,12 +33,9 @@ protected:
     void TearDown() override {
         interfacePicture.reset();
         icons.reset();
-        game::ClearPublished();
-        RenderGLTest::TearDown();
+        GameGLTest::TearDown();
     }
 
-    std::string game;
-    std::unique_ptr<support::ScopedCurrentFolder> cwd;
     std::unique_ptr<file::ImageContainer> interfacePicture;
     std::unique_ptr<file::ImageContainer> icons;
 };
@@ -93,9 +69,8 @@ TEST_F(HudGLTest, ScoreQuestsAndLimitBarStandLeftAndRightOfTheBoard) {
         render::Graphics graphics(&render);
         EXPECT_EQ(hud.Draw(&graphics), QN_OK);
     });
-    SaveLook("game_hud", 1);
-    std::vector<uint32_t> frame = Read(0, 0, kScreenWidth, kScreenHeight);
-    auto at = [&](int x, int y) { return frame[static_cast<std::size_t>(y * kScreenWidth + x)] | 0xFF000000u; };
+    const std::vector<uint32_t> frame = Shot("game_hud");
+    auto at = [&](int x, int y) { return At(frame, x, y); };
     EXPECT_TRUE(Near(at(600, 300), kBackground, 2)) << "the board's place stays free";
     EXPECT_FALSE(Near(at(150, 300), kBackground, 8)) << "the quest panel";
     EXPECT_FALSE(Near(at(150, 50), kBackground, 8)) << "the score panel";

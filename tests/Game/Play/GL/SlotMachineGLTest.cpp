@@ -9,10 +9,8 @@
 
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
-#include "Core/Render/BMFont.h"
-#include "Core/Render/GL/RenderGLFixture.h"
 #include "Core/Render/Graphics.h"
-#include "Core/Resource/ResourceManager.h"
+#include "Game/GameGLFixture.h"
 #include "Game/Play/GameConfig.h"
 #include "Game/Play/GameProfile.h"
 #include "Game/Play/GameShared.h"
@@ -22,13 +20,9 @@
 #include "Game/Play/SlotRandom.h"
 #include "ProfileStore.h"
 #include "Sheets.h"
-#include "support/ScopedCurrentFolder.h"
-#include "tools/BuiltDataSet.h"
 
 namespace {
 
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
 constexpr uint32_t kBackground = 0xFF1E2B3Au;
 
 class CountingListener : public ShuffleListener {
@@ -37,21 +31,10 @@ public:
     std::vector<std::vector<int>> payouts;
 };
 
-class SlotMachineGLTest : public gltest::RenderGLTest {
+class SlotMachineGLTest : public gametest::GameGLTest {
 protected:
     void SetUp() override {
-        std::string error;
-        game = tools_test::BuiltGameFolder(&error);
-        ASSERT_FALSE(game.empty()) << error;
-        cwd = std::make_unique<support::ScopedCurrentFolder>(game);
-        ASSERT_NO_FATAL_FAILURE(Start(true, kScreenWidth, kScreenHeight));
-        game::gRender = &render;
-        auto font = resource::ResourceManager::Instance()->Get<render::BMFont>(L"data/font/24");
-        ASSERT_TRUE(font);
-        font->SetRender(&render);
-        ASSERT_EQ(font->Load(), QN_OK);
-        game::PublishedFont(game::FONT_SMALL) = font;
-
+        ASSERT_NO_FATAL_FAILURE(GameGLTest::SetUp());
         std::unique_ptr<data::GameDataXml> book =
             playtest::Book(playtest::UpgradesSheet(playtest::ValidUpgradeRows()) + playtest::SlotMachineSheet());
         ASSERT_EQ(config.upgrades.Load(*book), QN_OK);
@@ -60,8 +43,7 @@ protected:
 
     void TearDown() override {
         machine.reset();
-        game::ClearPublished();
-        RenderGLTest::TearDown();
+        GameGLTest::TearDown();
     }
 
     std::vector<uint32_t> Draw(const std::string& look) {
@@ -69,14 +51,7 @@ protected:
             render::Graphics graphics(&render);
             EXPECT_EQ(panel.Draw(&graphics), QN_OK);
         });
-        SaveLook(look, 1);
-        std::vector<uint32_t> frame = Read(0, 0, kScreenWidth, kScreenHeight);
-        for (uint32_t& pixel : frame) pixel |= 0xFF000000u;
-        return frame;
-    }
-
-    static uint32_t At(const std::vector<uint32_t>& frame, int x, int y) {
-        return frame[static_cast<std::size_t>(y * kScreenWidth + x)];
+        return Shot(look);
     }
 
     // The centre of an entry of the interface picture.
@@ -88,8 +63,6 @@ protected:
         return info ? info->rect : math::IntRect{0, 0, 0, 0};
     }
 
-    std::string game;
-    std::unique_ptr<support::ScopedCurrentFolder> cwd;
     playtest::ProfileStore store;
     GameProfile profile{*store.profiles};
     GameConfig config;

@@ -1,5 +1,5 @@
-// The exit question of the data set ("data/gui/dialog" with its texts and
-// buttons) opened through the navigator over a board, the backdrop dimming
+// The exit question of the data set ("data/gui/dialog" with its texts from
+// "data/en_lang.xml" and its buttons) opened through the navigator over a board, the backdrop dimming
 // the board, drawn through the OpenGL renderer and saved for a person to
 // look at.
 
@@ -9,28 +9,22 @@
 #include <string>
 #include <vector>
 
-#include "Core/Base/Strings.h"
 #include "Core/Lang/Lang.h"
-#include "Core/Render/BMFont.h"
 #include "Core/Render/Graphics.h"
-#include "Core/Render/GL/RenderGLFixture.h"
-#include "Core/Resource/ResourceManager.h"
 #include "Core/Widget/BaseBoard.h"
 #include "Core/Widget/FrameManager.h"
+#include "Game/GameGLFixture.h"
 #include "Game/Play/GameShared.h"
 #include "Game/Screens/CommonDialog.h"
 #include "Game/Screens/DialogNavigator.h"
 #include "Game/Screens/ZorvekButton.h"
-#include "support/ScopedCurrentFolder.h"
-#include "support/TempFolder.h"
-#include "tools/BuiltDataSet.h"
 
 namespace {
 
+using gametest::kScreenHeight;
+using gametest::kScreenWidth;
 using gltest::Near;
 
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
 constexpr uint32_t kTiles[] = {0xFFE0533Cu, 0xFF3C8FE0u, 0xFF4CB85Au, 0xFFF2C94Cu};
 
 // A board of bright tiles, so that the dimming shows.
@@ -49,28 +43,13 @@ public:
     }
 };
 
-class CommonDialogGLTest : public gltest::RenderGLTest {
+class CommonDialogGLTest : public gametest::GameGLTest {
 protected:
     void SetUp() override {
-        std::string error;
-        game = tools_test::BuiltGameFolder(&error);
-        ASSERT_FALSE(game.empty()) << error;
-        cwd = std::make_unique<support::ScopedCurrentFolder>(game);
-        ASSERT_NO_FATAL_FAILURE(Start(true, kScreenWidth, kScreenHeight));
-        game::gRender = &render;
+        ASSERT_NO_FATAL_FAILURE(GameGLTest::SetUp());
         game::gFrameManager = manager.get();
-        for (auto [which, path] : {std::pair{game::FONT_SMALL, L"data/font/24"}, {game::FONT_LARGE, L"data/font/42"}}) {
-            resource::ResourcePtr<render::BMFont> font = resource::ResourceManager::Instance()->Get<render::BMFont>(path);
-            ASSERT_TRUE(font);
-            font->SetRender(&render);
-            ASSERT_EQ(font->Load(), QN_OK);
-            game::PublishedFont(which) = font;
-        }
         // The question's texts, as the language file words them.
-        support::WriteFileBytes(texts.Path() + "lang.xml",
-                                "<Lang><GUI><s id=\"ExitTitle\">Leave Quenzar?</s>"
-                                "<s id=\"ExitText\">Your progress is saved.\\nCome back soon!</s></GUI></Lang>");
-        lang::Lang::Instance()->Load(base::ToWide(texts.Path() + "lang.xml", base::ENCODING_UTF8));
+        lang::Lang::Instance()->Load(L"data/en_lang.xml");
         DialogNavigator::SetInstance(&navigator);
     }
     void TearDown() override {
@@ -78,28 +57,9 @@ protected:
         manager.reset();
         DialogNavigator::SetInstance(nullptr);
         lang::Lang::Instance()->Unload();
-        game::ClearPublished();
-        RenderGLTest::TearDown();
+        GameGLTest::TearDown();
     }
 
-    std::vector<uint32_t> DrawFrame(const std::string& look) {
-        Frame(0xFF000000u, [&] {
-            render::Graphics graphics(&render);
-            EXPECT_EQ(manager->Draw(&graphics), QN_OK);
-        });
-        SaveLook(look, 1);
-        std::vector<uint32_t> frame = Read(0, 0, kScreenWidth, kScreenHeight);
-        for (uint32_t& pixel : frame) pixel |= 0xFF000000u;
-        return frame;
-    }
-
-    static uint32_t At(const std::vector<uint32_t>& frame, int x, int y) {
-        return frame[static_cast<std::size_t>(y * kScreenWidth + x)];
-    }
-
-    std::string game;
-    support::TempFolder texts;
-    std::unique_ptr<support::ScopedCurrentFolder> cwd;
     std::unique_ptr<widget::FrameManager> manager = std::make_unique<widget::FrameManager>();
     DialogNavigator navigator;
 };
@@ -117,7 +77,11 @@ TEST_F(CommonDialogGLTest, TheExitQuestionStandsOverADimmedBoard) {
     ASSERT_NE(dialog->GetMenuButton(), nullptr);
     ASSERT_NE(dialog->GetNextButton(), nullptr);
 
-    const std::vector<uint32_t> frame = DrawFrame("game_exit_question");
+    Frame(0xFF000000u, [&] {
+        render::Graphics graphics(&render);
+        EXPECT_EQ(manager->Draw(&graphics), QN_OK);
+    });
+    const std::vector<uint32_t> frame = Shot("game_exit_question");
     // A corner tile, away from the dialog, is dimmed to about half its light.
     const uint32_t corner = At(frame, 10, 10);
     EXPECT_FALSE(Near(corner, kTiles[0], 8)) << gltest::Hex(corner);
