@@ -62,9 +62,14 @@ start() {  # width height
 }
 
 # A click at a client point, and the design point the game logged for it.
+# A click sent while a slow machine is still mapping a full-screen window
+# is lost, so it is sent again a few times before the test gives up.
 click() {  # x y expected
-  xdotool mousemove --window "$window" "$1" "$2" click 1
-  wait_for "Click 1 at $3" 5 || fail "a click at ($1, $2) did not land at $3"
+  for ((try = 0; try < 4; try++)); do
+    xdotool mousemove --window "$window" "$1" "$2" click 1
+    wait_for "Click 1 at $3" 5 && return 0
+  done
+  fail "a click at ($1, $2) did not land at $3"
 }
 
 alt_enter() {
