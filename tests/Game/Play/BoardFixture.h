@@ -35,6 +35,11 @@ constexpr float kCell = 100.0f;
 constexpr float kOrigin = 100.0f;
 constexpr float kFrame = 1.0f / 60.0f;
 
+// Rows of red, green and yellow with a blue column at col 4, so paths stay
+// where a test puts them.
+const std::vector<std::string> kStripes = {"RRRRBRRR", "RRRRBRRR", "RRRRBRRR", "RRRRBRRR",
+                                           "GGGGBGGG", "GGGGBGGG", "YYYYBYYY", "YYYYBYYY"};
+
 // The board's pictures as a small exported "interface" (every entry the
 // board reads), the strip picture and the six beam scenes, under a null
 // renderer; a board loaded from them against recording fakes.

@@ -17,12 +17,10 @@ namespace {
 using boardtest::BoardFixture;
 using boardtest::kCell;
 using boardtest::kFrame;
+using boardtest::kStripes;
 using match3::CellCoord;
 
 using PathExecutionTest = BoardFixture;
-
-const std::vector<std::string> kStripes = {"RRRRBRRR", "RRRRBRRR", "RRRRBRRR", "RRRRBRRR",
-                                           "GGGGBGGG", "GGGGBGGG", "YYYYBYYY", "YYYYBYYY"};
 
 std::size_t Collected(const support::RecordingBoardHost& host) {
     return static_cast<std::size_t>(std::count_if(host.events.begin(), host.events.end(), [](const std::string& e) {

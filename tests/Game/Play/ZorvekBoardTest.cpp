@@ -15,14 +15,24 @@ namespace {
 using boardtest::BoardFixture;
 using boardtest::kCell;
 using boardtest::kFrame;
+using boardtest::kStripes;
 using match3::CellCoord;
 
-using ZorvekBoardTest = BoardFixture;
-
-// A board of red rows with a blue column at col 4, so paths stay where the
-// test puts them.
-const std::vector<std::string> kStripes = {"RRRRBRRR", "RRRRBRRR", "RRRRBRRR", "RRRRBRRR",
-                                           "GGGGBGGG", "GGGGBGGG", "YYYYBYYY", "YYYYBYYY"};
+class ZorvekBoardTest : public BoardFixture {
+protected:
+    // A three-cell path ending on a bomb whose blast covers its four
+    // neighbours, dragged and held; the bomb.
+    ZorvekChip* DragToABomb() {
+        SetRows(kStripes);
+        MakeBonus(CellCoord{2, 1}, BONUS_BOMB);
+        host.upgradeValues[UPGRADE_BOMB] = 4;
+        board->RebuildGroups();
+        Press(CellCoord{0, 1});
+        DragTo(CellCoord{1, 1});
+        DragTo(CellCoord{2, 1});
+        return board->ChipAt(CellCoord{2, 1});
+    }
+};
 
 std::vector<CellCoord> PathCells(const ZorvekBoard& board) {
     return std::vector<CellCoord>(board.GetPathCells(), board.GetPathCells() + board.GetPathLength());
@@ -139,14 +149,7 @@ TEST_F(ZorvekBoardTest, AShortPathMakesNoMoveAndALongOneMakesOne) {
 }
 
 TEST_F(ZorvekBoardTest, ABonusOnAReleasedPathKeepsItsTargetsButLetsGoOfTheHighlight) {
-    SetRows(kStripes);
-    MakeBonus(CellCoord{2, 1}, BONUS_BOMB);
-    host.upgradeValues[UPGRADE_BOMB] = 4;  // the centre and its four neighbours
-    board->RebuildGroups();
-    Press(CellCoord{0, 1});
-    DragTo(CellCoord{1, 1});
-    DragTo(CellCoord{2, 1});
-    ZorvekChip* bonus = board->ChipAt(CellCoord{2, 1});
+    ZorvekChip* bonus = DragToABomb();
     ASSERT_FALSE(bonus->GetTargets().blasts.empty()) << "a collectable path shows the bonus's targets";
     ZorvekChip* neighbour = board->ChipAt(CellCoord{2, 2});
     ASSERT_FALSE(neighbour->GetTargeters().empty());
@@ -156,14 +159,7 @@ TEST_F(ZorvekBoardTest, ABonusOnAReleasedPathKeepsItsTargetsButLetsGoOfTheHighli
 }
 
 TEST_F(ZorvekBoardTest, DiscardingAPathLetsTheBonusTargetsGo) {
-    SetRows(kStripes);
-    MakeBonus(CellCoord{2, 1}, BONUS_BOMB);
-    host.upgradeValues[UPGRADE_BOMB] = 4;  // the centre and its four neighbours
-    board->RebuildGroups();
-    Press(CellCoord{0, 1});
-    DragTo(CellCoord{1, 1});
-    DragTo(CellCoord{2, 1});
-    ZorvekChip* bonus = board->ChipAt(CellCoord{2, 1});
+    ZorvekChip* bonus = DragToABomb();
     ASSERT_FALSE(bonus->GetTargets().blasts.empty());
     board->DiscardPath();
     EXPECT_TRUE(bonus->GetTargets().blasts.empty());
