@@ -314,6 +314,7 @@ void PathExecution::CollectChip(const match3::CellCoord& cell, ZorvekChip* chip,
         if (!column) return;
         ZorvekChip* passing = column->ChipAt(mBoard->GetCellRect(cell));
         if (!passing) return;
+        if (passing->IsCollected()) return;
         if (passing->IsBonusAssigned()) {
             CollectChip(cell, passing, false, false);
             return;
@@ -327,6 +328,12 @@ void PathExecution::CollectChip(const match3::CellCoord& cell, ZorvekChip* chip,
         return;
     }
 
+    if (chip->IsCollected()) {
+        // A second blast, or the path reaching a cell an earlier blast took,
+        // counts nothing again; a gap below still fills.
+        if (startFalling) StartFalling(cell);
+        return;
+    }
     if (SoundSink* sounds = mBoard->GetSounds()) sounds->PlayThrottled(L"game_chip_collect", 0.1f);
     mBoard->PlayCollectEffects(chip);
     chip->StartTransition();

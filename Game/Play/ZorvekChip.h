@@ -89,6 +89,9 @@ public:
     void SetTransitionStarted(bool started) { mTransitionStarted = started; }
     bool IsTransitionForward() const { return mTransitionForward; }
     float GetTransitionProgress() const { return mTransitionProgress; }
+    // Taken in this move already: its burst runs, or its bonus has started
+    // to turn in. Such a chip is not collected again.
+    bool IsCollected() const { return mTransitionForward || (mBonusAssigned && mTransitionStarted); }
     // The collect burst has run to its end: the board may delete the chip.
     bool IsCollectFinished() const {
         return mTransitionForward && mTransitionProgress >= 1.0f && !mBonusImagePending && !mTransitionStarted;
