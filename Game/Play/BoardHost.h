@@ -6,6 +6,8 @@
 #include "Core/Base/Result.h"
 #include "Game/Play/UpgradesTable.h"
 
+class ShapePanel;
+
 // What the board and its helpers ask of the game field: the events of a move
 // and the level's settings. The game field implements it.
 class BoardHost {
@@ -28,6 +30,9 @@ public:
     // The shuffle wave has ended.
     virtual void OnShuffleDone() = 0;
 
+    // The HUD's figure panel, where figures fly and are counted; null when
+    // the field shows none.
+    virtual ShapePanel* GetShapePanel() = 0;
     // The figure kinds the level counts.
     virtual std::vector<int32_t> GetFigureKinds() const = 0;
     // The colours the level's chips are drawn from.

@@ -168,6 +168,7 @@ ShapePanel::~ShapePanel() {
 QNResultEnum ShapePanel::Init(file::ImageContainer* interfacePicture, const std::vector<int32_t>& kinds,
                               EffectsSink* effects) {
     mEffects = effects;
+    mKinds = kinds;
     auto keep = [&](layer::ImageLayer* image, bool add) {
         mOwned.push_back(image);
         if (add) AddChild(image);
@@ -229,11 +230,11 @@ void ShapePanel::UpdateMeters(float dt) {
     }
 }
 
-int32_t ShapePanel::CountFigure(int32_t kind, int32_t& counter) const {
-    if (!Valid(kind)) return 0;
-    const int32_t before = counter;
-    counter = before + 1;
-    return (before + mSlots[kind].count) % 4 == 3 ? FigureBonus(kind) : 0;
+int32_t ShapePanel::CountFigure(int32_t kind) {
+    if (!Valid(kind) || std::find(mKinds.begin(), mKinds.end(), kind) == mKinds.end()) return 0;
+    const int32_t before = mCommitted[kind];
+    mCommitted[kind] = (before + 1) % 4;
+    return before == 3 ? FigureBonus(kind) : 0;
 }
 
 void ShapePanel::OnFigureArrived(int32_t kind) {

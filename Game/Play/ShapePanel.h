@@ -82,9 +82,11 @@ public:
     QNResultEnum Init(file::ImageContainer* interfacePicture, const std::vector<int32_t>& kinds,
                       EffectsSink* effects);
     void UpdateMeters(float dt);
-    // counter: the figures of the kind already counted for the path; the
-    // bonus type when this one is the fourth, else 0.
-    int32_t CountFigure(int32_t kind, int32_t& counter) const;
+    // Counts one more figure of the kind when its path is released; the
+    // bonus type when it is the fourth since the last bonus, else 0. The
+    // count is kept apart from the panel's display, which follows the
+    // figures' arrivals, so figures still in flight count too.
+    int32_t CountFigure(int32_t kind);
     void OnFigureArrived(int32_t kind);
     void RefreshSlot(int32_t kind);
     void OnSquareEffectDone(EffectId effect);
@@ -118,6 +120,8 @@ private:
 
     EffectsSink* mEffects = nullptr;
     Slot mSlots[5];
+    int32_t mCommitted[5] = {};
+    std::vector<int32_t> mKinds;
     layer::ImageLayer* mFrame = nullptr;
     std::vector<layer::Layer*> mOwned;
     // Effects that outlive the panel find it gone.

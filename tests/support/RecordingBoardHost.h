@@ -25,6 +25,7 @@ public:
     void ShowStartText() override { events.push_back("start text"); }
     void OnShuffleDone() override { events.push_back("shuffle done"); }
 
+    ShapePanel* GetShapePanel() override { return shapePanel; }
     std::vector<int32_t> GetFigureKinds() const override { return figureKinds; }
     std::vector<int32_t> GetLevelColours() const override { return levelColours; }
     int32_t GetUpgradeValue(UpgradeKind kind) const override {
@@ -39,6 +40,7 @@ public:
     std::vector<std::string> events;
     bool blockOnMoveFinished = false;
     QNResultEnum moveFinishedResult = QN_OK;
+    ShapePanel* shapePanel = nullptr;
     std::vector<int32_t> figureKinds{1, 2, 3, 4};
     std::vector<int32_t> levelColours{1, 2, 3, 4};
     std::map<UpgradeKind, int32_t> upgradeValues;

@@ -18,6 +18,7 @@
 #include "Game/Play/PathExecution.h"
 #include "Game/Play/ZorvekBoard.h"
 #include "Game/Play/ZorvekChip.h"
+#include "FigurePanelEntries.h"
 #include "support/AsciiBoard.h"
 #include "support/PictureFolder.h"
 #include "support/RecordingBoardHost.h"
@@ -86,6 +87,8 @@ protected:
         entries.push_back({"field/chips/l_t", 100, 100, 1, 1});
         entries.push_back({"field/chips/r_b", 800, 800, 1, 1});
         entries.push_back({"field/arrow/arrow", 0, 0, 20, 30});
+        for (int i = 1; i <= 3; ++i) entries.push_back({"field/figure_chees_" + std::to_string(i), 0, 0, 100, 100});
+        for (const support::PictureEntry& entry : FigurePanelEntries()) entries.push_back(entry);
         return entries;
     }
     void WritePicture(const std::vector<support::PictureEntry>& entries) {

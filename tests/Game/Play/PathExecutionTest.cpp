@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BoardFixture.h"
+#include "Game/Play/ShapePanel.h"
 #include "Core/Layer/ImageLayer.h"
 
 namespace {
@@ -263,9 +264,21 @@ TEST_F(PathExecutionTest, SoakOfRandomMovesKeepsTheBoardWhole) {
     host.upgradeValues[UPGRADE_LIGHTNING] = 2;
     host.upgradeLists[UPGRADE_CHAINED_BOMB] = {1, 2};
     host.upgradeLists[UPGRADE_CHAINED_LIGHTNING] = {1, 2};
+    // Figures of every kind count on a panel and award their bonuses.
+    auto panel = std::make_unique<ShapePanel>();
+    ASSERT_EQ(panel->Init(picture.get(), host.figureKinds, &effects), QN_OK);
+    host.shapePanel = panel.get();
     const int moves = 10000;
+    std::size_t fired = 0;
+    std::size_t figures = 0;
     for (int move = 0; move < moves; ++move) {
         // The fakes' records are not needed across moves.
+        fired += static_cast<std::size_t>(std::count_if(host.events.begin(), host.events.end(), [](const std::string& e) {
+            return e.rfind("bonus ", 0) == 0;
+        }));
+        figures += static_cast<std::size_t>(std::count_if(host.events.begin(), host.events.end(), [](const std::string& e) {
+            return e.rfind("figure ", 0) == 0;
+        }));
         effects.spawned.clear();
         effects.moved.clear();
         effects.stopped.clear();
@@ -328,9 +341,15 @@ TEST_F(PathExecutionTest, SoakOfRandomMovesKeepsTheBoardWhole) {
         const std::string broken = Invariants();
         ASSERT_EQ(broken, "") << "after move " << move;
     }
-    // Every burst runs out once play stops.
-    Run(0.5f, 0.05f);
+    // Every burst and every figure's flight runs out once play stops.
+    Run(3.0f, 0.05f);
     EXPECT_EQ(board->GetChips().size(), 64u);
+    EXPECT_TRUE(board->GetShapeManager().GetFlying().empty());
+    // The run exercised what it is meant to.
+    EXPECT_GT(fired, 1000u) << "bonus chips fired";
+    EXPECT_GT(figures, 1000u) << "figures collected";
+    board.reset();
+    host.shapePanel = nullptr;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Layer/LayerFixture.h"
 #include "Game/Play/GameShared.h"
+#include "FigurePanelEntries.h"
 #include "support/PictureFolder.h"
 #include "support/RecordingEffectsSink.h"
 
@@ -59,17 +60,7 @@ class ShapePanelTest : public layertest::LayerFixture {
 protected:
     void SetUp() override {
         LayerFixture::SetUp();
-        std::vector<support::PictureEntry> entries{{"frame/frame_bottom", 100, 600, 800, 150}};
-        const char* const icons[] = {"chain_light", "lightning", "chain_bomb", "bomb"};
-        for (int k = 1; k <= 4; ++k) {
-            const std::string kind = std::to_string(k);
-            const int x = 120 + (k - 1) * 190;
-            for (int j = 1; j <= 5; ++j) entries.push_back({"tetris_bonuses/" + kind + "/" + kind + "_" + std::to_string(j), x, 700, 20, 20});
-            const std::string figure = "tetris_bonuses/figure_" + kind + "/";
-            entries.push_back({figure + "teris_empty", x, 610, 180, 126});
-            entries.push_back({figure + icons[k - 1], x + 130, 640, 40, 40});
-            for (int j = 1; j <= 4; ++j) entries.push_back({figure + "figure_" + kind + "_" + std::to_string(j), x + 10 + j * 24, 630, 24, 24});
-        }
+        const std::vector<support::PictureEntry> entries = boardtest::FigurePanelEntries();
         support::WritePicture(folder.Path(), "data/gui/interface", entries);
         picture.reset(file::FileManager::Instance()->OpenImageContainer(L"data/gui/interface"));
         ASSERT_TRUE(picture);
@@ -92,18 +83,19 @@ TEST_F(ShapePanelTest, EveryFourthFigureOfAKindEarnsItsBonus) {
     ASSERT_NE(panel.GetSquare(FIGURE_LINE, 0), nullptr);
     EXPECT_FALSE(panel.GetSquare(FIGURE_LINE, 0)->IsVisible());
 
-    // Three lines on the panel: one more in a path earns the lightning, and
-    // in a path with two only the first one does.
+    // Figures count when their path is released, whatever is still flying:
+    // the fourth line earns the lightning, the eighth the next one.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(panel.CountFigure(FIGURE_LINE), 0) << i;
+    EXPECT_EQ(panel.GetCount(FIGURE_LINE), 0) << "the panel shows arrivals only";
+    EXPECT_EQ(panel.CountFigure(FIGURE_LINE), 2);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(panel.CountFigure(FIGURE_LINE), 0) << i;
+    EXPECT_EQ(panel.CountFigure(FIGURE_LINE), 2);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(panel.CountFigure(FIGURE_BOMB), 0) << i;
+    EXPECT_EQ(panel.CountFigure(FIGURE_BOMB), 1) << "the fourth square earns a bomb";
+    EXPECT_EQ(panel.CountFigure(FIGURE_G), 0) << "a kind the level does not count earns nothing";
+
     for (int i = 0; i < 3; ++i) panel.OnFigureArrived(FIGURE_LINE);
     EXPECT_EQ(panel.GetCount(FIGURE_LINE), 3);
-    int32_t counter = 0;
-    EXPECT_EQ(panel.CountFigure(FIGURE_LINE, counter), 2);
-    EXPECT_EQ(panel.CountFigure(FIGURE_LINE, counter), 0);
-    EXPECT_EQ(counter, 2);
-    int32_t bombs = 0;
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(panel.CountFigure(FIGURE_BOMB, bombs), 0) << i;
-    EXPECT_EQ(panel.CountFigure(FIGURE_BOMB, bombs), 1) << "the fourth square earns a bomb";
-
     // The fourth arrival empties the slot and lights the bonus icon.
     panel.OnFigureArrived(FIGURE_LINE);
     EXPECT_EQ(panel.GetCount(FIGURE_LINE), 0);
