@@ -44,7 +44,10 @@ void DrawPiece(render::Graphics* graphics, render::Image* picture, const Lightni
 // The lightning strip
 
 PathExecutionLightning::~PathExecutionLightning() {
-    if (mPicture) mPicture->Release();
+    if (mPicture) {
+        mPicture->Release();
+        delete mPicture;
+    }
 }
 
 QNResultEnum PathExecutionLightning::Build(ZorvekBoard* board, const match3::CellCoord* cells, uint32_t count) {
@@ -150,11 +153,17 @@ QNResultEnum PathExecutionLightning::DrawContent(render::Graphics* graphics) {
 // The arrows
 
 PathArrows::~PathArrows() {
-    if (mArrow) mArrow->Release();
+    if (mArrow) {
+        mArrow->Release();
+        delete mArrow;
+    }
 }
 
 QNResultEnum PathArrows::Init(render::Image* arrow, uint32_t capacity) {
-    if (mArrow && mArrow != arrow) mArrow->Release();
+    if (mArrow && mArrow != arrow) {
+        mArrow->Release();
+        delete mArrow;
+    }
     mArrow = arrow;
     mPoints.assign(static_cast<std::size_t>(capacity) + 1, math::Vector3{0.0f, 0.0f, 0.0f});
     mCount = 0;

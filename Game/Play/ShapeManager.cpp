@@ -20,6 +20,7 @@ ShapeManager::~ShapeManager() {
     mFlying.clear();
     for (render::Image*& picture : mPictures) {
         if (picture) picture->Release();
+        delete picture;
         picture = nullptr;
     }
 }

@@ -106,10 +106,12 @@ ZorvekBoard::~ZorvekBoard() {
     mArrows = nullptr;
     for (render::Image*& image : mColourImages) {
         if (image) image->Release();
+        delete image;
         image = nullptr;
     }
     for (render::Image*& image : mBonusImages) {
         if (image) image->Release();
+        delete image;
         image = nullptr;
     }
     mExecutions.clear();

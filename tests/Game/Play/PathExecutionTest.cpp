@@ -220,8 +220,10 @@ TEST_F(PathExecutionTest, TheStripHasEndCapsCornersAndStraightHalves) {
     ASSERT_EQ(board->OnUpdate(0.04f), QN_OK);
     EXPECT_TRUE(pieces[1].active && pieces[2].active);
     EXPECT_FALSE(pieces[3].active);
-    ASSERT_TRUE(Settle());
+    Run(0.4f);  // the last chip went 0.2 s after the first; the columns still fall
+    ASSERT_EQ(Execution()->GetLightning(), strip);
     for (const LightningPiece& piece : pieces) EXPECT_FLOAT_EQ(piece.alpha, 0.0f) << "every piece has faded";
+    ASSERT_TRUE(Settle());
     EXPECT_EQ(board->layer::Layer::GetChildren().size(), 4u) << "the strip goes with its execution";
 }
 
