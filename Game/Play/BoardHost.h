@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "Core/Base/Result.h"
+#include "Core/Math/Vector3.h"
+#include "Game/Play/CellCoord.h"
 #include "Game/Play/UpgradesTable.h"
 
 class ShapePanel;
@@ -30,6 +32,14 @@ public:
     // The shuffle wave has ended.
     virtual void OnShuffleDone() = 0;
 
+    // The moves level's finale: the chip at cell turns into a bonus of a
+    // random type at once.
+    virtual void PlaceRandomBonus(const match3::CellCoord& cell) = 0;
+    // The centre of the limit bar's counter plate, where the finale's
+    // meteors start.
+    virtual math::Vector3 GetLimitPlateCentre() const = 0;
+    // Takes one move from the limit bar.
+    virtual void TakeMoveFromBar() = 0;
     // The HUD's figure panel, where figures fly and are counted; null when
     // the field shows none.
     virtual ShapePanel* GetShapePanel() = 0;

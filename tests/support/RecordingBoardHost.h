@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -10,7 +11,8 @@ namespace support {
 
 // Stands for the game field: logs every event as a line ("move made",
 // "chip 3", "bonus 1", "figure 2", "move finished", "start text",
-// "shuffle done") and answers the level's settings from its fields.
+// "shuffle done", "random bonus 2,5", "move taken") and answers the
+// level's settings from its fields.
 class RecordingBoardHost : public BoardHost {
 public:
     void OnMoveMade() override { events.push_back("move made"); }
@@ -25,6 +27,12 @@ public:
     void ShowStartText() override { events.push_back("start text"); }
     void OnShuffleDone() override { events.push_back("shuffle done"); }
 
+    void PlaceRandomBonus(const match3::CellCoord& cell) override {
+        events.push_back("random bonus " + std::to_string(cell.col) + "," + std::to_string(cell.row));
+        if (onPlaceRandomBonus) onPlaceRandomBonus(cell);
+    }
+    math::Vector3 GetLimitPlateCentre() const override { return plateCentre; }
+    void TakeMoveFromBar() override { events.push_back("move taken"); }
     ShapePanel* GetShapePanel() override { return shapePanel; }
     std::vector<int32_t> GetFigureKinds() const override { return figureKinds; }
     std::vector<int32_t> GetLevelColours() const override { return levelColours; }
@@ -40,6 +48,8 @@ public:
     std::vector<std::string> events;
     bool blockOnMoveFinished = false;
     QNResultEnum moveFinishedResult = QN_OK;
+    std::function<void(const match3::CellCoord&)> onPlaceRandomBonus;
+    math::Vector3 plateCentre{900.0f, 600.0f, 0.0f};
     ShapePanel* shapePanel = nullptr;
     std::vector<int32_t> figureKinds{1, 2, 3, 4};
     std::vector<int32_t> levelColours{1, 2, 3, 4};
