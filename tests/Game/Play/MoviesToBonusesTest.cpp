@@ -52,12 +52,15 @@ TEST_F(MoviesToBonusesTest, EachMoveLeftBecomesAMeteorAndABonusChip) {
         taken.push_back(Events("move taken"));
     }
     // At once, then every 0.3 s (within a frame of float rounding).
-    EXPECT_EQ(taken[0], 1u);
-    EXPECT_EQ(taken[28], 1u);
-    EXPECT_EQ(taken[31], 2u);
-    EXPECT_EQ(taken[58], 2u);
-    EXPECT_EQ(taken[61], 3u);
-    EXPECT_EQ(taken[91], 4u);
+    std::vector<int> launches;
+    for (std::size_t i = 0; i < taken.size(); ++i)
+        if (taken[i] > (i == 0 ? 0u : taken[i - 1])) launches.push_back(static_cast<int>(i));
+    ASSERT_EQ(launches.size(), 4u);
+    EXPECT_EQ(launches[0], 0);
+    for (std::size_t i = 1; i < launches.size(); ++i) {
+        EXPECT_GE(launches[i] - launches[i - 1], 30);
+        EXPECT_LE(launches[i] - launches[i - 1], 31);
+    }
     EXPECT_EQ(effects.Count("meteor"), 4u);
     EXPECT_EQ(effects.Count("blow_01"), 4u);
     for (const auto& spawned : effects.spawned) {
