@@ -13,11 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "Core/Base/Singletone.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
+#include "Core/Math/Random.h"
 #include "Core/Render/Graphics.h"
+#include "Core/Render/ParticleSystem.h"
 #include "Core/Widget/MouseCapture.h"
 #include "Game/GameGLFixture.h"
+#include "Game/Play/FieldEffects.h"
 #include "Game/Play/PathExecution.h"
 #include "Game/Play/ZorvekBoard.h"
 #include "Game/Play/ZorvekChip.h"
@@ -156,6 +160,94 @@ TEST_F(BoardGLTest, LoadingFailsCleanlyOnADamagedInterfacePicture) {
     for (const std::wstring& line : *texts) logged += line;
     EXPECT_NE(logged.find(L"field/chips/r_b"), std::wstring::npos) << "the log names the missing entry";
     ASSERT_EQ(std::system(("rm -rf " + game + damaged).c_str()), 0);
+}
+
+// The real effects: both particle layers and the beam scenes, from the
+// built particle file and scenes, around the board.
+class BoardEffectsGLTest : public BoardGLTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(BoardGLTest::SetUp());
+        particles = new render::ParticleSystem(registry);  // the registry deletes it
+        particles->folder = "data/fx/";
+        ASSERT_EQ(particles->LoadFile("fx2.ptc", &render), QN_OK);
+        lower = std::make_unique<ParticlesController>(particles);
+        upper = std::make_unique<ParticlesController>(particles);
+        sink = std::make_unique<FieldEffects>(lower.get(), upper.get(), &movies);
+        root.AddChild(lower.get());
+    }
+    void TearDown() override {
+        root.RemoveAllChildren(false, false);
+        board.reset();
+        sink.reset();
+        upper.reset();
+        lower.reset();
+        if (particles) particles->UnloadAtlases();
+        BoardGLTest::TearDown();
+    }
+    void Tick(float dt) {
+        ASSERT_EQ(board->OnUpdate(dt), QN_OK);
+        ASSERT_EQ(lower->Update(dt), QN_OK);
+        ASSERT_EQ(upper->Update(dt), QN_OK);
+        ASSERT_EQ(movies.Update(dt), QN_OK);
+    }
+    std::vector<uint32_t> DrawAll(const std::string& look) {
+        Frame(kBackground, [&] {
+            render::Graphics graphics(&render);
+            EXPECT_EQ(root.Draw(&graphics), QN_OK);
+        });
+        return Shot(look);
+    }
+
+    base::SingletoneRegistry registry;
+    render::ParticleSystem* particles = nullptr;
+    std::unique_ptr<ParticlesController> lower;
+    std::unique_ptr<ParticlesController> upper;
+    MoviesController movies;
+    std::unique_ptr<FieldEffects> sink;
+    layer::Layer root;
+};
+
+TEST_F(BoardEffectsGLTest, AChainLightningOverAFilledBoard) {
+    // Five blasts: the first round the bonus, the others on random cells,
+    // drawn from a fixed start of the engine's counter.
+    math::RandomSeed() = 777;
+    host.upgradeLists[UPGRADE_CHAINED_LIGHTNING] = {2, 3, 3, 3, 3};
+    board = std::make_unique<ZorvekBoard>(&sounds, sink.get());
+    ASSERT_EQ(board->Load(&host, 8, 8, {1, 2, 3, 4}, interfacePicture.get()), QN_OK);
+    root.AddChild(board.get());
+    root.AddChild(&movies);
+    root.AddChild(upper.get());
+    board->StartAppearWave();
+    for (int i = 0; i < 90; ++i) ASSERT_NO_FATAL_FAILURE(Tick(1.0f / 60.0f));
+    const CellCoord cell{1, 2};
+    board->PlaceBonus(cell, BONUS_CHAIN_LIGHTNING, true);
+    for (int i = 0; i < 60; ++i) ASSERT_NO_FATAL_FAILURE(Tick(1.0f / 60.0f));
+    ZorvekChip* bonus = board->ChipAt(cell);
+    ASSERT_TRUE(bonus->IsBonus());
+    // As the finale does once its bonuses have turned in.
+    bonus->SetBonusAssigned(false);
+    bonus->SetTransitionStarted(false);
+    DrawAll("game_board_chain_lightning_0");
+
+    board->TriggerBonus(cell);
+    std::size_t mostBeams = 0;
+    const float shots[2] = {0.15f, 0.45f};
+    float t = 0.0f;
+    for (int shot = 0; shot < 2; ++shot) {
+        while (t < shots[shot]) {
+            ASSERT_NO_FATAL_FAILURE(Tick(1.0f / 60.0f));
+            mostBeams = std::max(mostBeams, movies.GetCount());
+            t += 1.0f / 60.0f;
+        }
+        DrawAll("game_board_chain_lightning_" + std::to_string(shot + 1));
+    }
+    EXPECT_GT(upper->GetCount(), 0u) << "the blasts' sparks";
+    EXPECT_GT(mostBeams, 0u) << "a beam between the blasts";
+    ASSERT_TRUE([&] {
+        for (int i = 0; i < 600 && !board->GetExecutions().empty(); ++i) Tick(1.0f / 60.0f);
+        return board->GetExecutions().empty();
+    }());
 }
 
 }  // namespace
