@@ -268,4 +268,18 @@ TEST_F(BonusExecutorTest, TheLeftoverTriggerFiresOneBonusPerSettledBoard) {
     EXPECT_EQ(std::count(host.events.begin(), host.events.end(), "bonus 2"), 1);
 }
 
+TEST_F(BonusExecutorTest, ABlastThatReachesABonusChipFiresItInTheSameMove) {
+    host.upgradeValues[UPGRADE_BOMB] = 4;       // the centre and its four neighbours
+    host.upgradeValues[UPGRADE_LIGHTNING] = 2;  // a cross of five
+    MakeBonus(CellCoord{3, 3}, BONUS_BOMB);
+    MakeBonus(CellCoord{3, 4}, BONUS_LIGHTNING);
+    board->TriggerBonus(CellCoord{3, 3});
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(std::count(host.events.begin(), host.events.end(), "bonus 1"), 1);
+    EXPECT_EQ(std::count(host.events.begin(), host.events.end(), "bonus 2"), 1) << "the bomb fired the lightning";
+    EXPECT_FALSE(effects.beams.empty()) << "the lightning's arms";
+    EXPECT_GT(ChipsCollected(), 3u) << "the bomb's other neighbours, then the lightning's cross";
+    EXPECT_EQ(Invariants(), "");
+}
+
 }  // namespace
