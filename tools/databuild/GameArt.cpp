@@ -136,4 +136,114 @@ void Clover(cairo_t* cr, double cx, double cy, double radius) {
     }
 }
 
+void SlotMachine(cairo_t* cr, double cx, double cy, double s) {
+    RoundedRectPath(cr, cx - 24 * s, cy - 20 * s, 48 * s, 40 * s, kRadiusSmall * s);
+    FillWithOutline(cr, palette::kAccent, Darken(palette::kAccent, 0.5), kOutlineThin);
+    for (int k = 0; k < 3; ++k) {
+        cairo_new_path(cr);
+        RoundedRectPath(cr, cx - 20 * s + k * 14 * s, cy - 14 * s, 12 * s, 28 * s, 3 * s);
+        FillWithOutline(cr, palette::kPanel, Darken(palette::kAccent, 0.5), 1.0);
+        Gem(cr, kChips[k].shape, kChips[k].color, cx - 14 * s + k * 14 * s, cy, 5 * s);
+    }
+}
+
+void UpgradeMedallion(cairo_t* cr, int kind, double cx, double cy, double radius, bool active) {
+    cairo_save(cr);
+    const double r = radius;
+    // The metal ring, lit from the top left.
+    cairo_new_path(cr);
+    cairo_arc(cr, cx, cy, r - 2, 0, 2 * kPi);
+    cairo_pattern_t* ring = cairo_pattern_create_linear(cx - r, cy - r, cx + r, cy + r);
+    const Color metal = active ? Rgb(0xF2C14E) : Rgb(0xB8C0CC);
+    const Color light = Lighten(metal, 0.55), deep = Darken(metal, 0.35);
+    cairo_pattern_add_color_stop_rgb(ring, 0, light.r, light.g, light.b);
+    cairo_pattern_add_color_stop_rgb(ring, 0.5, metal.r, metal.g, metal.b);
+    cairo_pattern_add_color_stop_rgb(ring, 1, deep.r, deep.g, deep.b);
+    FillWithOutline(cr, ring, Darken(metal, 0.55), kOutlineThin);
+    cairo_pattern_destroy(ring);
+    // The disc inside, deep and calm so the symbol stands out.
+    cairo_new_path(cr);
+    const double inner = r * 0.82;
+    cairo_arc(cr, cx, cy, inner, 0, 2 * kPi);
+    cairo_pattern_t* disc = cairo_pattern_create_radial(cx - inner * 0.35, cy - inner * 0.4, inner * 0.1, cx, cy, inner);
+    const Color base = active ? Rgb(0x2E6FD0) : Rgb(0x56627A);
+    const Color top = Lighten(base, 0.35), bottom = Darken(base, 0.3);
+    cairo_pattern_add_color_stop_rgb(disc, 0, top.r, top.g, top.b);
+    cairo_pattern_add_color_stop_rgb(disc, 1, bottom.r, bottom.g, bottom.b);
+    cairo_set_source(cr, disc);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(disc);
+    SetSource(cr, Darken(metal, 0.5));
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    if (active) {
+        // Soft rays behind the symbol.
+        for (int i = 0; i < 12; ++i) {
+            const double a = i * kPi / 6;
+            cairo_move_to(cr, cx, cy);
+            cairo_arc(cr, cx, cy, inner * 0.95, a - 0.1, a + 0.1);
+            cairo_close_path(cr);
+        }
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.12);
+        cairo_fill(cr);
+    }
+    const double s = inner * 0.78;
+    switch (kind) {
+        case 0: Clock(cr, cx, cy, s); break;
+        case 1: BonusChip(cr, BonusKind::kLightning, cx, cy, s); break;
+        case 2: BonusChip(cr, BonusKind::kChainLightning, cx, cy, s); break;
+        case 3: BonusChip(cr, BonusKind::kBomb, cx, cy, s); break;
+        case 4: BonusChip(cr, BonusKind::kChainBomb, cx, cy, s); break;
+        case 5: SlotMachine(cr, cx, cy, s / 26); break;
+        default: Clover(cr, cx, cy, s); break;
+    }
+    if (!active) {
+        // Muted: a grey wash over the symbol.
+        cairo_new_path(cr);
+        cairo_arc(cr, cx, cy, inner, 0, 2 * kPi);
+        cairo_set_source_rgba(cr, 0.45, 0.48, 0.55, 0.35);
+        cairo_fill(cr);
+    }
+    // A gloss over the upper left of the whole medallion.
+    cairo_new_path(cr);
+    cairo_save(cr);
+    cairo_translate(cr, cx - r * 0.3, cy - r * 0.42);
+    cairo_rotate(cr, -kPi / 5);
+    cairo_scale(cr, r * 0.5, r * 0.22);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+    cairo_restore(cr);
+    cairo_pattern_t* gloss = cairo_pattern_create_linear(cx, cy - r * 0.7, cx, cy - r * 0.1);
+    cairo_pattern_add_color_stop_rgba(gloss, 0, 1, 1, 1, 0.45);
+    cairo_pattern_add_color_stop_rgba(gloss, 1, 1, 1, 1, 0.0);
+    cairo_set_source(cr, gloss);
+    cairo_fill(cr);
+    cairo_pattern_destroy(gloss);
+    cairo_restore(cr);
+}
+
+void Pointer(cairo_t* cr) {
+    cairo_move_to(cr, 0, 0);
+    cairo_line_to(cr, 0, 23);
+    cairo_line_to(cr, 5.8, 18);
+    cairo_line_to(cr, 9.8, 27);
+    cairo_line_to(cr, 13.6, 25.4);
+    cairo_line_to(cr, 9.7, 16.6);
+    cairo_line_to(cr, 17.2, 16.6);
+    cairo_close_path(cr);
+    cairo_pattern_t* fill = cairo_pattern_create_linear(0, 0, 10, 26);
+    const Color top = Lighten(palette::kAccent, 0.55), bottom = Darken(palette::kAccent, 0.05);
+    cairo_pattern_add_color_stop_rgb(fill, 0.0, top.r, top.g, top.b);
+    cairo_pattern_add_color_stop_rgb(fill, 1.0, bottom.r, bottom.g, bottom.b);
+    FillWithOutline(cr, fill, palette::kSymbolOutline, kOutlineThin + 0.5);
+    cairo_pattern_destroy(fill);
+    // A glint along the left edge, where the light falls.
+    cairo_new_path(cr);
+    cairo_move_to(cr, 2.2, 5.5);
+    cairo_line_to(cr, 2.2, 16.5);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_width(cr, 1.6);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
+    cairo_stroke(cr);
+}
+
 }  // namespace tools::art

@@ -39,4 +39,22 @@ void Crystal(cairo_t* cr, double cx, double cy, double radius);
 void Clock(cairo_t* cr, double cx, double cy, double radius);
 void Clover(cairo_t* cr, double cx, double cy, double radius);
 
+// The slot machine: an orange cabinet with three reels showing chips, 48 x
+// 40 at scale 1.
+void SlotMachine(cairo_t* cr, double cx, double cy, double scale);
+
+// The seven upgrades of the shop, in its order: time, lightning, chain
+// lightning, bomb, chain bomb, slot machine, luck.
+inline constexpr int kUpgradeCount = 7;
+inline constexpr const char* kUpgradeNames[kUpgradeCount] = {"time",       "lightning", "chain_light", "bomb",
+                                                             "chain_bomb", "slot",      "luck"};
+// An upgrade's medallion of the radius: its symbol on a disc in a metal
+// ring; the active one (the upgrade in the middle of the shop) golden and
+// bright, the others silver and muted.
+void UpgradeMedallion(cairo_t* cr, int kind, double cx, double cy, double radius, bool active);
+
+// The mouse pointer's arrow with its tip at (0, 0), 20 x 30 pixels; the
+// cursor picture and the tutorial's pictures draw it.
+void Pointer(cairo_t* cr);
+
 }  // namespace tools::art

@@ -396,16 +396,7 @@ QNResultEnum BuildQuestIcons(const std::string& data, std::string& error) {
             return QN_FAIL;
     }
     if (add("scores", [&](cairo_t* cr, double cx, double cy) { Star(cr, cx, cy, 26); })) return QN_FAIL;
-    if (add("slot", [&](cairo_t* cr, double cx, double cy) {
-            RoundedRectPath(cr, cx - 24, cy - 20, 48, 40, kRadiusSmall);
-            FillWithOutline(cr, palette::kAccent, Darken(palette::kAccent, 0.5), kOutlineThin);
-            for (int k = 0; k < 3; ++k) {
-                cairo_new_path(cr);
-                RoundedRectPath(cr, cx - 20 + k * 14, cy - 14, 12, 28, 3);
-                FillWithOutline(cr, palette::kPanel, Darken(palette::kAccent, 0.5), 1.0);
-                Gem(cr, chips[k].shape, chips[k].color, cx - 14 + k * 14, cy, 5);
-            }
-        })) {
+    if (add("slot", [&](cairo_t* cr, double cx, double cy) { SlotMachine(cr, cx, cy, 1.0); })) {
         return QN_FAIL;
     }
     return folder.Write(data + "/gui/quest_icons", error);

@@ -52,6 +52,29 @@ struct FaceNames {
 QNResultEnum AddButton(LayerFolder& folder, const std::string& prefix, draw::ButtonFaces faces, int x, int y,
                        std::string& error, const FaceNames& names = {});
 
+// The title ribbon of every dialog, its band of the colour kRibbon; the
+// picture is kRibbonPictureHeight high with the band's middle on the
+// picture's middle, so a text centred on the picture sits in the band.
+inline constexpr draw::Color kRibbon = draw::Rgb(0xD8483B);
+inline constexpr int kRibbonHeight = 80;
+inline constexpr int kRibbonPictureHeight = 128;
+draw::Surface RibbonTitle(int width, const draw::Color& color = kRibbon);
+// Adds the ribbon with its band's middle at (cx, cy).
+QNResultEnum AddRibbon(LayerFolder& folder, const std::string& name, int cx, int cy, int width, std::string& error);
+
+// A dialog's parchment panel of the rectangle, with its shadow.
+QNResultEnum AddPanel(LayerFolder& folder, const std::string& name, int x, int y, int width, int height,
+                      std::string& error);
+
+// A volume slider in the rectangle (x, y, width, kSliderHeight): the names
+// prefix + "back" (its icon, a speaker or notes, and the empty groove),
+// "bar" (the groove's fill, which the game shows up to the knob), "frame"
+// (a rim round the groove, open inside so presses reach the bar) and
+// "begunok" (the knob, at the groove's right end).
+inline constexpr int kSliderHeight = 48;
+QNResultEnum AddSlider(LayerFolder& folder, const std::string& prefix, int x, int y, int width, bool music,
+                       std::string& error);
+
 // A sunken well in a panel: a darker parchment field with a soft inner
 // shadow under its upper rim.
 void Well(cairo_t* cr, double x, double y, double width, double height, double radius = draw::kRadiusMedium);

@@ -155,7 +155,7 @@ Texts GuiTexts() {
         {"OptionsSounds", "Sound and music"},
         {"OptionsWindowType", "Display"},
         {"OptionsWindowMain", "Window"},
-        {"OptionsWindowAdd", "Full screen"},
+        {"OptionsWindowAdd", "on the desktop"},
         {"OptionsFullscreen", "Full screen"},
         {"Restart", "Restart"},
         {"MainMenu", "Main menu"},
@@ -173,8 +173,10 @@ Texts GuiTexts() {
         {"SlotNoGems", "You need more crystals for the fifth reel."},
         {"SlotWithGems", "A fifth reel brings bigger prizes."},
     };
-    static const char* const clusters[] = {"Meadow", "Forest", "River", "Hills",
-                                           "Desert", "Glacier", "Volcano", "Sky"};
+    // The chapters are named after their landscapes, as their backgrounds
+    // and the level map's pictures show them.
+    static const char* const clusters[] = {"Meadow", "Beach",  "Forest",     "Desert",
+                                           "Snowfields", "Canyon", "Night City", "Space"};
     for (int c = 0; c < 8; ++c) texts.push_back({"LevelSelectChapter" + std::to_string(c + 1), clusters[c]});
     for (int n = 1; n <= 20; ++n) texts.push_back({"LevelSelectLevel" + std::to_string(n), std::to_string(n)});
     const std::vector<LevelRow> levels = GenerateLevels();
