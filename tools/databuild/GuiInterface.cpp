@@ -8,6 +8,7 @@
 // cell round it where a drag may go; "field/chips/l_t" and "field/chips/r_b"
 // stand on the centres of its first and last cell. Each chip's centre entry
 // marks the pixel of its picture that lands on the cell's centre.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -360,17 +361,24 @@ QNResultEnum BuildQuestIcons(const std::string& data, std::string& error) {
     }
     auto figure = [&](int k, const Color& color) {
         return [k, color](cairo_t* cr, double cx, double cy) {
+            // Centred on the figure's own extent, so it stands in the middle
+            // of a quest cell.
             const double square = 15;
+            int cols = 0, rows = 0;
+            for (int j = 0; j < 4; ++j) {
+                cols = std::max(cols, kFigureCells[k][j][0] + 1);
+                rows = std::max(rows, kFigureCells[k][j][1] + 1);
+            }
             for (int j = 0; j < 4; ++j) {
                 const int col = kFigureCells[k][j][0], row = kFigureCells[k][j][1];
-                Gem(cr, GemShape::kSquare, color, cx - 1.5 * square + col * square + square / 2,
-                    cy - square + row * square + square / 2, square / 2 + 1);
+                Gem(cr, GemShape::kSquare, color, cx - cols * square / 2 + col * square + square / 2,
+                    cy - rows * square / 2 + row * square + square / 2, square / 2 + 1);
             }
         };
     };
     if (add("any_figures", [&](cairo_t* cr, double cx, double cy) {
-            figure(0, kFigureColor[0])(cr, cx - 6, cy - 6);
-            figure(3, kFigureColor[3])(cr, cx + 8, cy + 10);
+            figure(0, kFigureColor[0])(cr, cx - 7, cy - 6);
+            figure(3, kFigureColor[3])(cr, cx + 11, cy + 9);
         })) {
         return QN_FAIL;
     }

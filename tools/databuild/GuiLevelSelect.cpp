@@ -27,7 +27,9 @@ constexpr int kBandY = 214;  // the middle of the title band
 // The grid's area, and the first button's face in it.
 constexpr int kGridX = 112, kGridY = 262, kGridW = 800, kGridH = 380;
 constexpr int kFace = 84;
-constexpr int kFaceX = kGridX + 64 - kFace / 2, kFaceY = kGridY + 12;
+// The map spaces the rows from the sample's picture (face and shadow)
+// down to its stars' plate, so the picture's top stays inside the area.
+constexpr int kFaceX = kGridX + 64 - kFace / 2, kFaceY = kGridY + 16;
 constexpr Color kLevelFace = Rgb(0x2E9BC8);
 
 // The chapter's picture: its landscape in a rounded frame.

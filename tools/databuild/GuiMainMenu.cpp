@@ -360,16 +360,19 @@ QNResultEnum BuildMainMenu(const std::string& data, std::string& error) {
     using gui::AddButton;
     if (AddButton(folder, "buttons/play", PillButton(320, 92, palette::kAccent, nullptr), 352, 276, error))
         return QN_FAIL;
-    const int rowY = 392, rowH = 50;
-    if (gui::AddShadowed(folder, "buttons/name", 330, rowY, 226, rowH,
+    // The plate holds a name of ten wide letters.
+    const int rowY = 392, rowH = 50, plateX = 296, plateW = 290;
+    if (gui::AddShadowed(folder, "buttons/name", plateX, rowY, plateW, rowH,
                          [&](cairo_t* cr, double x, double y) {
-                             Panel(cr, x, y, 226, rowH, kRadiusMedium, false);
+                             Panel(cr, x, y, plateW, rowH, kRadiusMedium, false);
                              SymbolPlayer(cr, x + 26, y + rowH / 2.0, 30);
                          },
                          error))
         return QN_FAIL;
-    if (gui::AddTextPlace(folder, "buttons/player_name", 374, rowY + 6, 172, rowH - 12, error)) return QN_FAIL;
-    if (AddButton(folder, "buttons/profile", PillButton(132, rowH, palette::kTeal, nullptr), 562, rowY, error))
+    if (gui::AddTextPlace(folder, "buttons/player_name", plateX + 46, rowY + 6, plateW - 56, rowH - 12, error))
+        return QN_FAIL;
+    if (AddButton(folder, "buttons/profile", PillButton(132, rowH, palette::kTeal, nullptr), plateX + plateW + 10,
+                  rowY, error))
         return QN_FAIL;
     if (AddButton(folder, "buttons/options", PillButton(280, 68, palette::kTeal, nullptr), 372, 468, error))
         return QN_FAIL;

@@ -90,8 +90,10 @@ QNResultEnum BuildUpgrade(const std::string& data, std::string& error) {
 
     // The carousel: its window and the medallions, all on the strip's
     // middle line.
-    if (AddTextPlace(folder, "icons/slide_box", kStripX, kStripY, kStripW, kStripH, error)) return QN_FAIL;
-    const int middle = kStripY + kStripH / 2;
+    // The window is as high as a large icon with its shadow, on the strip's
+    // middle line.
+    const int middle = kStripY + kStripH / 2, windowH = 200;
+    if (AddTextPlace(folder, "icons/slide_box", kStripX, middle - windowH / 2, kStripW, windowH, error)) return QN_FAIL;
     for (int kind = 0; kind < art::kUpgradeCount; ++kind) {
         const std::string name = art::kUpgradeNames[kind];
         if (gui::AddCentred(folder, "icons/inactive/" + name, Medallion(kind, kSmall, false), 512, middle, error))
