@@ -24,18 +24,18 @@ constexpr double kPi = 3.14159265358979323846;
 // A lamp at its left tells them apart besides their colour: dark when
 // unselected, lit with a tick when selected.
 QNResultEnum AddSwitch(LayerFolder& folder, const std::string& prefix, int x, int y, std::string& error) {
-    const int width = 226, height = 70;
+    const int width = 236, height = 70;
     ButtonFaces off = PillButton(width, height, palette::kTeal, nullptr);
     ButtonFaces on = PillButton(width, height, palette::kAccent, nullptr);
     const int margin = ShadowMargin();
     auto lamp = [&](Surface& face, bool lit) {
         Canvas canvas(face);
-        const double cx = margin + 30, cy = margin + height / 2.0 - 1;
-        cairo_arc(canvas, cx, cy, 13, 0, 2 * kPi);
+        const double cx = margin + 27, cy = margin + height / 2.0 - 1;
+        cairo_arc(canvas, cx, cy, 11.5, 0, 2 * kPi);
         if (lit) {
             FillWithOutline(canvas, palette::kGreen, Darken(palette::kGreen, 0.5), kOutlineThin);
             cairo_new_path(canvas);
-            SymbolCheck(canvas, cx, cy, 20);
+            SymbolCheck(canvas, cx, cy, 18);
         } else {
             FillWithOutline(canvas, Darken(palette::kTeal, 0.45), Darken(palette::kTeal, 0.6), kOutlineThin);
             cairo_new_path(canvas);
@@ -89,8 +89,8 @@ QNResultEnum BuildOptionsPicture(const std::string& data, std::string& error) {
     if (AddTextPlace(folder, "main_options/window_type", 302, 414, 420, 42, error)) return QN_FAIL;
     if (gui::AddSlider(folder, "main_options/sound/sound_", 292, 254, 440, false, error)) return QN_FAIL;
     if (gui::AddSlider(folder, "main_options/music/music_", 292, 318, 440, true, error)) return QN_FAIL;
-    if (AddSwitch(folder, "main_options/window", 276, 474, error)) return QN_FAIL;
-    if (AddSwitch(folder, "main_options/fullscreen", 522, 474, error)) return QN_FAIL;
+    if (AddSwitch(folder, "main_options/window", 271, 474, error)) return QN_FAIL;
+    if (AddSwitch(folder, "main_options/fullscreen", 517, 474, error)) return QN_FAIL;
     if (AddButton(folder, "buttons/menu",
                   PillButton(150, 64, palette::kTeal,
                              [](cairo_t* cr, double cx, double cy, double size) { SymbolArrow(cr, cx, cy, size, true); }),

@@ -448,14 +448,14 @@ Surface FillSlots(const Surface& land) {
     return Picture(land, [](cairo_t* cr) {
         const double shares[4] = {0.8, 0.45, 0.6, 0.3};
         const int order[4] = {2, 3, 1, 0};  // green, yellow, blue, red, as the machine stands
-        RoundedRectPath(cr, 180, 22, 4 * 44 + 3 * 8 + 20, 200, kRadiusMedium);
+        RoundedRectPath(cr, 162, 22, 4 * 44 + 3 * 8 + 20, 200, kRadiusMedium);
         FillWithOutline(cr, Rgb(0xFFF4DC, 0.85), palette::kPanelOutline, kOutlineThick);
         cairo_new_path(cr);
-        for (int i = 0; i < 4; ++i) SlotColumn(cr, 190 + i * 52, 32, 44, 146, order[i], shares[i]);
-        FlyingChip(cr, 60, 200, 120, 150, 2);
-        FlyingChip(cr, 40, 120, 110, 100, 0);
-        FlyingChip(cr, 70, 50, 140, 60, 1);
-        BigArrow(cr, 132, 112, 178, 112, -10);
+        for (int i = 0; i < 4; ++i) SlotColumn(cr, 172 + i * 52, 32, 44, 146, order[i], shares[i]);
+        FlyingChip(cr, 40, 200, 96, 152, 2);
+        FlyingChip(cr, 24, 120, 86, 100, 0);
+        FlyingChip(cr, 50, 46, 112, 58, 1);
+        BigArrow(cr, 112, 112, 156, 112, -10);
     });
 }
 
@@ -508,24 +508,24 @@ Surface BuyUpgrade(const Surface& land) {
     return Picture(land, [](cairo_t* cr) {
         const double heap[][3] = {{70, 150, 20}, {104, 154, 22}, {86, 124, 20}, {56, 176, 17}, {120, 180, 18}, {90, 184, 19}};
         for (const auto& c : heap) art::Crystal(cr, c[0], c[1], c[2]);
-        BigArrow(cr, 146, 140, 214, 126, -16);
-        art::UpgradeMedallion(cr, 3, 276, 100, 62, true);
+        BigArrow(cr, 142, 140, 196, 126, -16);
+        art::UpgradeMedallion(cr, 3, 256, 100, 62, true);
         // The level reached: two of five dots, and the plus to buy the next.
-        RoundedRectPath(cr, 196, 184, 142, 30, 15);
+        RoundedRectPath(cr, 176, 184, 142, 30, 15);
         FillWithOutline(cr, Rgb(0x5C3A20), palette::kPanelOutline, kOutlineThin);
         cairo_new_path(cr);
         for (int i = 0; i < 5; ++i) {
             if (i < 2) {
-                Gem(cr, GemShape::kRound, palette::kGreen, 213 + i * 27, 199, 9);
+                Gem(cr, GemShape::kRound, palette::kGreen, 193 + i * 27, 199, 9);
             } else {
-                cairo_arc(cr, 213 + i * 27, 199, 6, 0, 2 * kPi);
+                cairo_arc(cr, 193 + i * 27, 199, 6, 0, 2 * kPi);
                 cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
                 cairo_fill(cr);
             }
         }
-        PillFace(cr, 344, 176, 46, 46, palette::kAccent, true);
-        SymbolPlus(cr, 367, 198, 30);
-        DrawPointer(cr, 368, 200);
+        PillFace(cr, 324, 176, 46, 46, palette::kAccent, true);
+        SymbolPlus(cr, 347, 198, 30);
+        DrawPointer(cr, 350, 202);
     });
 }
 

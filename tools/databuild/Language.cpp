@@ -147,7 +147,8 @@ Texts GuiTexts() {
         {"TutorialDescription_15_1", "Each chip you collect fills the slot machine's cell of its colour."},
         {"TutorialDescription_15_2", "Full cells spin the reels for time, moves, points and crystals."},
         {"TutorialDescription_16", "Crystals buy upgrades in the shop between levels."},
-        {"TutorialDescription_bonus", "Bonus chips join a path of any colour."},
+        // The page the upgrade shop shows the first time it opens.
+        {"TutorialDescription_bonus", "Drag the strip to choose an upgrade, then press plus to buy it."},
         {"PlayerCoinsText", "Your crystals"},
         {"BonusPriceText", "Price"},
         {"FullBonusPriceText", "Fully upgraded"},

@@ -6,9 +6,8 @@
 // look/render_gl_screen_<name>.png; all of them together, at half size, as
 // look/render_gl_screens.png, for a person to judge the look.
 //
-// The test proves what a person would notice first: every picture shows
-// something, nothing a player must see or click lies outside 1024 x 768,
-// and no two buttons of a screen overlap.
+// The test proves what a person would notice first on a screen: no button
+// takes clicks outside 1024 x 768, and no two buttons overlap.
 
 #include <gtest/gtest.h>
 
@@ -35,6 +34,7 @@
 #include "Game/Play/GameShared.h"
 #include "support/ImageFiles.h"
 #include "tools/ScreenTexts.h"
+#include "tools/databuild/Surface.h"
 
 namespace {
 
@@ -100,7 +100,6 @@ protected:
         layer->SetPosition(math::Vector3{static_cast<float>(info->rect.x + dx), static_cast<float>(info->rect.y + dy), 0});
         layer->SetOpacity(opacity);
         steps.push_back({std::unique_ptr<layer::Layer>(layer)});
-        shown.push_back({path + " " + name, info->rect.x + dx, info->rect.y + dy, info->rect.width, info->rect.height});
         return layer;
     }
 
@@ -122,9 +121,26 @@ protected:
         Image(path, prefix + "/" + sh, 1.0f, dx, dy);
         Image(path, prefix + "/" + in, 1.0f, dx, dy);
         if (hover) Image(path, prefix + "/" + ac, 1.0f, dx, dy);
-        buttons.push_back({path + " " + prefix, RectOf(path, prefix + "/" + in)});
-        buttons.back().rect.x += dx;
-        buttons.back().rect.y += dy;
+        buttons.push_back({path + " " + prefix, HitRect(path, prefix + "/" + in, dx, dy)});
+    }
+
+    // The pixels of the entry that take clicks (alpha 50 and more), moved
+    // by (dx, dy).
+    screentexts::Rect HitRect(const std::string& path, const std::string& name, int dx, int dy) {
+        const screentexts::Rect entry = RectOf(path, name);
+        const tools::draw::Surface png = tools::draw::Surface::FromPng(game + path + "/" + name + ".png");
+        int left = png.Width(), top = png.Height(), right = -1, bottom = -1;
+        for (int y = 0; y < png.Height(); ++y) {
+            for (int x = 0; x < png.Width(); ++x) {
+                if (png.AlphaAt(x, y) < 50) continue;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+        EXPECT_GE(right, 0) << path << " " << name << " takes no clicks";
+        return {entry.x + dx + left, entry.y + dy + top, right - left + 1, bottom - top + 1};
     }
 
     layer::TextLayer* TextLayer(const std::wstring& text, int font) {
@@ -190,20 +206,25 @@ protected:
         });
         const std::vector<uint32_t> frame = Shot("screen_" + name);
         sheet.push_back({name, frame});
-        Judge(name, frame);
+        Judge(name);
         steps.clear();
-        shown.clear();
         buttons.clear();
     }
 
     // What a person would notice first.
-    void Judge(const std::string& name, const std::vector<uint32_t>& frame) {
-        static_cast<void>(frame);
-        for (const Clickable& a : buttons) {
+    void Judge(const std::string& name) {
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            const Clickable& a = buttons[i];
             EXPECT_GE(a.rect.x, 0) << name << ": " << a.what;
             EXPECT_GE(a.rect.y, 0) << name << ": " << a.what;
             EXPECT_LE(a.rect.x + a.rect.width, kScreenWidth) << name << ": " << a.what;
             EXPECT_LE(a.rect.y + a.rect.height, kScreenHeight) << name << ": " << a.what;
+            for (std::size_t j = 0; j < i; ++j) {
+                const Clickable& b = buttons[j];
+                const bool apart = a.rect.x + a.rect.width <= b.rect.x || b.rect.x + b.rect.width <= a.rect.x ||
+                                   a.rect.y + a.rect.height <= b.rect.y || b.rect.y + b.rect.height <= a.rect.y;
+                EXPECT_TRUE(apart) << name << ": " << a.what << " overlaps " << b.what;
+            }
         }
     }
 
@@ -214,7 +235,6 @@ protected:
         for (const char* name : {"back/back", "back/ground", "middle/bushes", "middle/light1", "middle/light2",
                                  "middle/trees", "logo", "spell_2", "spell_1"})
             Image(menu, name);
-        shown.clear();
         Dim();
     }
 
@@ -248,7 +268,7 @@ protected:
             const bool locked = k > open;
             Image(map, "level/sh", 1.0f, ox, oy);
             Image(map, locked ? "level/locked" : "level/in", 1.0f, ox, oy);
-            if (k == 1) Image(map, "level/ac", 1.0f, ox, oy);
+            if (k == 1 && !locked) Image(map, "level/ac", 1.0f, ox, oy);
             if (locked) Image(map, "level/lock", 1.0f, ox, oy);
             const std::wstring number = lang::GetString(L"GUI", L"LevelSelectLevel" + std::to_wstring(k + 1));
             layer::TextLayer* text = TextLayer(number, 42);
@@ -331,10 +351,6 @@ protected:
         EXPECT_TRUE(file.good());
     }
 
-    struct Shown {
-        std::string what;
-        int x, y, width, height;
-    };
     struct Clickable {
         std::string what;
         screentexts::Rect rect;
@@ -345,7 +361,6 @@ protected:
     };
     std::map<std::string, std::unique_ptr<file::ImageContainer>> pictures;
     std::vector<Step> steps;
-    std::vector<Shown> shown;
     std::vector<Clickable> buttons;
     std::vector<Sheet> sheet;
 };
@@ -611,8 +626,8 @@ TEST_F(ScreensSheetGLTest, EveryScreenComposedAtItsDesignPositions) {
     Image(options, "main_options/fullscreen/sh");
     Image(options, "main_options/fullscreen/nonsel");
     Text(options, "main_options/fullscreen/in", 24);
-    buttons.push_back({"window", RectOf(options, "main_options/window/in")});
-    buttons.push_back({"fullscreen", RectOf(options, "main_options/fullscreen/in")});
+    buttons.push_back({"window", HitRect(options, "main_options/window/in", 0, 0)});
+    buttons.push_back({"fullscreen", HitRect(options, "main_options/fullscreen/nonsel", 0, 0)});
     Shoot("options");
 
     const std::string ingame = "data/gui/ingame_menu";
