@@ -5,6 +5,7 @@
 
 #include "Core/Base/Result.h"
 #include "tools/databuild/FontBuilder.h"
+#include "tools/databuild/Surface.h"
 
 namespace tools {
 
@@ -19,11 +20,24 @@ QNResultEnum BuildDataSet(const std::string& dataFolder, std::string& error);
 
 // The game's fonts as they are drawn: "font/" + size under the data folder.
 std::vector<FontSpec> GameFontSpecs();
+// The TrueType face the fonts are drawn from, for lettering in pictures.
+std::string GameFontFace();
 
 // The builders of the parts of the data set; each takes the data folder.
 QNResultEnum BuildFonts(const std::string& data, std::string& error);
 QNResultEnum BuildCursor(const std::string& data, std::string& error);
 QNResultEnum BuildDialog(const std::string& data, std::string& error);
+// The screens' pictures: the main menu, the level start and summary, the
+// level map, the players, the tutorial, the upgrade shop, the options and
+// the in-game menu.
+QNResultEnum BuildMainMenu(const std::string& data, std::string& error);
+QNResultEnum BuildStartEnd(const std::string& data, std::string& error);
+QNResultEnum BuildLevelSelect(const std::string& data, std::string& error);
+QNResultEnum BuildProfile(const std::string& data, std::string& error);
+QNResultEnum BuildTutorial(const std::string& data, std::string& error);
+QNResultEnum BuildUpgrade(const std::string& data, std::string& error);
+// The options and the in-game menu, which share the volume sliders.
+QNResultEnum BuildOptions(const std::string& data, std::string& error);
 QNResultEnum BuildGameSettings(const std::string& data, std::string& error);
 QNResultEnum BuildLevels(const std::string& data, std::string& error);
 QNResultEnum BuildLanguage(const std::string& data, std::string& error);
@@ -39,6 +53,9 @@ QNResultEnum BuildInterface(const std::string& data, std::string& error);
 // interface picture.
 QNResultEnum AddSlotMachine(LayerFolder& folder, std::string& error);
 QNResultEnum BuildParticles(const std::string& data, std::string& error);
+// A cluster's landscape (1 to 8) as its level background shows it, the far
+// picture with the near ground over it, at half the screen's size.
+draw::Surface ClusterLandscape(int index);
 QNResultEnum BuildScenes(const std::string& data, std::string& error);
 
 }  // namespace tools

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace tools::draw {
@@ -201,7 +202,7 @@ void PaintShadow(cairo_t* cr, const Surface& shape, double x, double y, const Sh
     cairo_restore(cr);
 }
 
-void Panel(cairo_t* cr, double x, double y, double width, double height, double radius) {
+void Panel(cairo_t* cr, double x, double y, double width, double height, double radius, bool border) {
     const double outline = kOutlineThick;
     x += outline;
     y += outline;
@@ -236,12 +237,14 @@ void Panel(cairo_t* cr, double x, double y, double width, double height, double 
     cairo_pattern_destroy(rim);
 
     // A fine inner border, as on printed cards.
-    const double border = 12.0;
-    RoundedRectPath(cr, x + border, y + border, width - 2 * border, height - 2 * border,
-                    std::max(kRadiusSmall, radius - border));
-    SetSource(cr, WithAlpha(palette::kPanelOutline, 0.28));
-    cairo_set_line_width(cr, 1.5);
-    cairo_stroke(cr);
+    if (border) {
+        const double line = 12.0;
+        RoundedRectPath(cr, x + line, y + line, width - 2 * line, height - 2 * line,
+                        std::max(kRadiusSmall, radius - line));
+        SetSource(cr, WithAlpha(palette::kPanelOutline, 0.28));
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+    }
     cairo_restore(cr);
 }
 
@@ -311,13 +314,14 @@ void Ribbon(cairo_t* cr, double cx, double y, double width, double height, const
     cairo_restore(cr);
 }
 
-void PillFace(cairo_t* cr, double x, double y, double width, double height, const Color& color, bool active) {
+void PillFace(cairo_t* cr, double x, double y, double width, double height, const Color& color, bool active,
+              double cornerRadius) {
     const double outline = kOutlineThick;
     x += outline;
     y += outline;
     width -= 2 * outline;
     height -= 2 * outline;
-    const double radius = height / 2;
+    const double radius = cornerRadius < 0 ? height / 2 : cornerRadius - outline;
     const Color base = active ? Lighten(color, 0.18) : color;
 
     cairo_save(cr);
@@ -347,21 +351,21 @@ void PillFace(cairo_t* cr, double x, double y, double width, double height, cons
     cairo_pattern_t* gloss = cairo_pattern_create_linear(0, y + 2, 0, y + 2 + glossHeight);
     cairo_pattern_add_color_stop_rgba(gloss, 0.0, 1, 1, 1, active ? 0.75 : 0.6);
     cairo_pattern_add_color_stop_rgba(gloss, 1.0, 1, 1, 1, 0.08);
-    RoundedRectPath(cr, x + inset, y + 2.5, width - 2 * inset, glossHeight, glossHeight / 2);
+    RoundedRectPath(cr, x + inset, y + 2.5, width - 2 * inset, glossHeight, std::min(glossHeight / 2, radius));
     cairo_set_source(cr, gloss);
     cairo_fill(cr);
     cairo_pattern_destroy(gloss);
     cairo_restore(cr);
 }
 
-ButtonFaces PillButton(int width, int height, const Color& color, const SymbolPainter& symbol) {
+ButtonFaces PillButton(int width, int height, const Color& color, const SymbolPainter& symbol, double radius) {
     const int margin = ShadowMargin();
     ButtonFaces faces{Surface(width + 2 * margin, height + 2 * margin),
                       Surface(width + 2 * margin, height + 2 * margin),
                       Surface(width + 2 * margin, height + 2 * margin)};
     for (bool active : {false, true}) {
         Canvas canvas(active ? faces.ac : faces.in);
-        PillFace(canvas, margin, margin, width, height, color, active);
+        PillFace(canvas, margin, margin, width, height, color, active, radius);
         if (symbol) symbol(canvas, margin + width / 2.0, margin + height / 2.0 - 1.0, height * 0.6);
     }
     Canvas canvas(faces.sh);
@@ -402,6 +406,221 @@ void SymbolArrow(cairo_t* cr, double cx, double cy, double size, bool left) {
     cairo_close_path(cr);
     FillWithOutline(cr, palette::kSymbol, palette::kSymbolOutline, kOutlineThin + 0.5);
     cairo_new_path(cr);
+    cairo_restore(cr);
+}
+
+void SymbolPlay(cairo_t* cr, double cx, double cy, double size) {
+    cairo_save(cr);
+    const double h = size * 0.66, w = h * 0.88;
+    // The triangle's centroid sits a third from its base: shift it so it
+    // looks centred.
+    cairo_move_to(cr, cx - w * 0.38, cy - h / 2);
+    cairo_line_to(cr, cx + w * 0.62, cy);
+    cairo_line_to(cr, cx - w * 0.38, cy + h / 2);
+    cairo_close_path(cr);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    FillWithOutline(cr, palette::kSymbol, palette::kSymbolOutline, kOutlineThin + 0.5);
+    cairo_new_path(cr);
+    cairo_restore(cr);
+}
+
+void SymbolPlus(cairo_t* cr, double cx, double cy, double size) {
+    cairo_save(cr);
+    const double d = size * 0.3;
+    cairo_move_to(cr, cx - d, cy);
+    cairo_line_to(cr, cx + d, cy);
+    cairo_move_to(cr, cx, cy - d);
+    cairo_line_to(cr, cx, cy + d);
+    StrokeTwice(cr, size * 0.2, kOutlineThin + 0.5);
+    cairo_restore(cr);
+}
+
+void SymbolPause(cairo_t* cr, double cx, double cy, double size) {
+    cairo_save(cr);
+    const double d = size * 0.27, gap = size * 0.15;
+    cairo_move_to(cr, cx - gap, cy - d);
+    cairo_line_to(cr, cx - gap, cy + d);
+    cairo_move_to(cr, cx + gap, cy - d);
+    cairo_line_to(cr, cx + gap, cy + d);
+    StrokeTwice(cr, size * 0.18, kOutlineThin + 0.5);
+    cairo_restore(cr);
+}
+
+void SymbolRestart(cairo_t* cr, double cx, double cy, double size) {
+    cairo_save(cr);
+    const double r = size * 0.28, width = size * 0.15;
+    const double from = -kPi * 0.35, to = kPi * 1.35;
+    cairo_arc(cr, cx, cy, r, from, to);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    StrokeTwice(cr, width, kOutlineThin + 0.5);
+    // The head at the arc's start, pointing along the turn.
+    const double hx = cx + r * std::cos(from), hy = cy + r * std::sin(from);
+    const double tx = -std::sin(from), ty = std::cos(from);  // direction of travel, reversed
+    const double nx = std::cos(from), ny = std::sin(from);
+    const double len = size * 0.2, half = size * 0.17;
+    cairo_move_to(cr, hx - tx * len, hy - ty * len);
+    cairo_line_to(cr, hx + nx * half + tx * 2, hy + ny * half + ty * 2);
+    cairo_line_to(cr, hx - nx * half + tx * 2, hy - ny * half + ty * 2);
+    cairo_close_path(cr);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    FillWithOutline(cr, palette::kSymbol, palette::kSymbolOutline, kOutlineThin + 0.5);
+    cairo_new_path(cr);
+    cairo_restore(cr);
+}
+
+void SymbolHome(cairo_t* cr, double cx, double cy, double size) {
+    cairo_save(cr);
+    const double s = size;
+    cairo_move_to(cr, cx, cy - s * 0.36);
+    cairo_line_to(cr, cx + s * 0.36, cy - s * 0.02);
+    cairo_line_to(cr, cx + s * 0.25, cy - s * 0.02);
+    cairo_line_to(cr, cx + s * 0.25, cy + s * 0.32);
+    cairo_line_to(cr, cx + s * 0.08, cy + s * 0.32);
+    cairo_line_to(cr, cx + s * 0.08, cy + s * 0.12);
+    cairo_line_to(cr, cx - s * 0.08, cy + s * 0.12);
+    cairo_line_to(cr, cx - s * 0.08, cy + s * 0.32);
+    cairo_line_to(cr, cx - s * 0.25, cy + s * 0.32);
+    cairo_line_to(cr, cx - s * 0.25, cy - s * 0.02);
+    cairo_line_to(cr, cx - s * 0.36, cy - s * 0.02);
+    cairo_close_path(cr);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    FillWithOutline(cr, palette::kSymbol, palette::kSymbolOutline, kOutlineThin + 0.5);
+    cairo_new_path(cr);
+    cairo_restore(cr);
+}
+
+void SymbolSpeaker(cairo_t* cr, double cx, double cy, double size) {
+    cairo_save(cr);
+    const double s = size;
+    const double left = cx - s * 0.36;
+    cairo_move_to(cr, left, cy - s * 0.12);
+    cairo_line_to(cr, left + s * 0.16, cy - s * 0.12);
+    cairo_line_to(cr, left + s * 0.36, cy - s * 0.3);
+    cairo_line_to(cr, left + s * 0.36, cy + s * 0.3);
+    cairo_line_to(cr, left + s * 0.16, cy + s * 0.12);
+    cairo_line_to(cr, left, cy + s * 0.12);
+    cairo_close_path(cr);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    FillWithOutline(cr, palette::kSymbol, palette::kSymbolOutline, kOutlineThin);
+    cairo_new_path(cr);
+    for (int i = 0; i < 2; ++i) {
+        const double r = s * (0.16 + 0.15 * i);
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, left + s * 0.38, cy, r, -kPi / 4, kPi / 4);
+    }
+    StrokeTwice(cr, s * 0.08, kOutlineThin);
+    cairo_restore(cr);
+}
+
+void SymbolNote(cairo_t* cr, double cx, double cy, double size) {
+    cairo_save(cr);
+    const double s = size;
+    const double x1 = cx - s * 0.18, x2 = cx + s * 0.24, top1 = cy - s * 0.26, top2 = cy - s * 0.34;
+    const double foot1 = cy + s * 0.2, foot2 = cy + s * 0.12;
+    // Stems and the beam, then the heads over them.
+    cairo_move_to(cr, x1, foot1);
+    cairo_line_to(cr, x1, top1);
+    cairo_line_to(cr, x2, top2);
+    cairo_line_to(cr, x2, foot2);
+    StrokeTwice(cr, s * 0.08, kOutlineThin);
+    for (const auto& [x, y] : {std::pair<double, double>{x1, foot1}, {x2, foot2}}) {
+        cairo_save(cr);
+        cairo_translate(cr, x - s * 0.09, y);
+        cairo_rotate(cr, -0.4);
+        cairo_scale(cr, s * 0.13, s * 0.095);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+        cairo_restore(cr);
+        FillWithOutline(cr, palette::kSymbol, palette::kSymbolOutline, kOutlineThin);
+        cairo_new_path(cr);
+    }
+    cairo_restore(cr);
+}
+
+void SymbolPlayer(cairo_t* cr, double cx, double cy, double size) {
+    cairo_save(cr);
+    const double s = size;
+    cairo_arc(cr, cx, cy - s * 0.14, s * 0.17, 0, 2 * kPi);
+    FillWithOutline(cr, palette::kSymbol, palette::kSymbolOutline, kOutlineThin);
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx - s * 0.32, cy + s * 0.34);
+    cairo_curve_to(cr, cx - s * 0.32, cy + s * 0.02, cx + s * 0.32, cy + s * 0.02, cx + s * 0.32, cy + s * 0.34);
+    cairo_close_path(cr);
+    FillWithOutline(cr, palette::kSymbol, palette::kSymbolOutline, kOutlineThin);
+    cairo_new_path(cr);
+    cairo_restore(cr);
+}
+
+void Padlock(cairo_t* cr, double cx, double cy, double size, const Color& body) {
+    cairo_save(cr);
+    const double s = size;
+    const double bodyTop = cy - s * 0.06, bodyW = s * 0.74, bodyH = s * 0.5;
+    // The shackle, a steel arch behind the body.
+    cairo_new_path(cr);
+    cairo_arc(cr, cx, bodyTop, s * 0.23, kPi, 2 * kPi);
+    cairo_line_to(cr, cx + s * 0.23, bodyTop + s * 0.05);
+    cairo_move_to(cr, cx - s * 0.23, bodyTop);
+    cairo_line_to(cr, cx - s * 0.23, bodyTop + s * 0.05);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_width(cr, s * 0.13 + 2 * kOutlineThin);
+    SetSource(cr, Rgb(0x4A4F5C));
+    cairo_stroke_preserve(cr);
+    cairo_pattern_t* steel = cairo_pattern_create_linear(cx - s * 0.3, 0, cx + s * 0.3, 0);
+    cairo_pattern_add_color_stop_rgb(steel, 0, 0.93, 0.95, 0.98);
+    cairo_pattern_add_color_stop_rgb(steel, 1, 0.62, 0.66, 0.72);
+    cairo_set_line_width(cr, s * 0.13);
+    cairo_set_source(cr, steel);
+    cairo_stroke(cr);
+    cairo_pattern_destroy(steel);
+    // The body, lit from the top left.
+    RoundedRectPath(cr, cx - bodyW / 2, bodyTop, bodyW, bodyH, std::max(3.0, s * 0.1));
+    cairo_pattern_t* face = cairo_pattern_create_linear(cx - bodyW / 2, bodyTop, cx + bodyW / 4, bodyTop + bodyH);
+    const Color light = Lighten(body, 0.45), deep = Darken(body, 0.15);
+    cairo_pattern_add_color_stop_rgb(face, 0, light.r, light.g, light.b);
+    cairo_pattern_add_color_stop_rgb(face, 0.5, body.r, body.g, body.b);
+    cairo_pattern_add_color_stop_rgb(face, 1, deep.r, deep.g, deep.b);
+    FillWithOutline(cr, face, Darken(body, 0.5), kOutlineThin);
+    cairo_pattern_destroy(face);
+    cairo_new_path(cr);
+    // The keyhole.
+    const double ky = bodyTop + bodyH * 0.42;
+    cairo_arc(cr, cx, ky, s * 0.065, 0, 2 * kPi);
+    cairo_move_to(cr, cx - s * 0.035, ky);
+    cairo_line_to(cr, cx + s * 0.035, ky);
+    cairo_line_to(cr, cx + s * 0.05, ky + s * 0.15);
+    cairo_line_to(cr, cx - s * 0.05, ky + s * 0.15);
+    cairo_close_path(cr);
+    SetSource(cr, Darken(body, 0.6));
+    cairo_fill(cr);
+    // A gloss band on the upper half.
+    RoundedRectPath(cr, cx - bodyW / 2 + 4, bodyTop + 3, bodyW - 8, bodyH * 0.3, std::max(2.0, s * 0.06));
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.35);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+void Twinkle(cairo_t* cr, double cx, double cy, double radius, const Color& color, double alpha) {
+    cairo_save(cr);
+    cairo_pattern_t* glow = cairo_pattern_create_radial(cx, cy, 0, cx, cy, radius * 0.8);
+    cairo_pattern_add_color_stop_rgba(glow, 0, color.r, color.g, color.b, 0.55 * alpha);
+    cairo_pattern_add_color_stop_rgba(glow, 1, color.r, color.g, color.b, 0);
+    cairo_arc(cr, cx, cy, radius * 0.8, 0, 2 * kPi);
+    cairo_set_source(cr, glow);
+    cairo_fill(cr);
+    cairo_pattern_destroy(glow);
+    // Four thin rays, long on the axes.
+    const double r = radius, w = radius * 0.13;
+    cairo_move_to(cr, cx, cy - r);
+    cairo_curve_to(cr, cx + w * 0.3, cy - w, cx + w, cy - w * 0.3, cx + r, cy);
+    cairo_curve_to(cr, cx + w, cy + w * 0.3, cx + w * 0.3, cy + w, cx, cy + r);
+    cairo_curve_to(cr, cx - w * 0.3, cy + w, cx - w, cy + w * 0.3, cx - r, cy);
+    cairo_curve_to(cr, cx - w, cy - w * 0.3, cx - w * 0.3, cy - w, cx, cy - r);
+    cairo_close_path(cr);
+    const Color bright = Lighten(color, 0.7);
+    cairo_set_source_rgba(cr, bright.r, bright.g, bright.b, alpha);
+    cairo_fill(cr);
+    cairo_arc(cr, cx, cy, radius * 0.12, 0, 2 * kPi);
+    cairo_set_source_rgba(cr, 1, 1, 1, alpha);
+    cairo_fill(cr);
     cairo_restore(cr);
 }
 

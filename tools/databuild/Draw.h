@@ -81,12 +81,16 @@ void PaintShadow(cairo_t* cr, const Surface& shape, double x, double y, const Sh
 
 // A panel: warm parchment with a lighter top-left, an inner highlight and a
 // brown outline.
-void Panel(cairo_t* cr, double x, double y, double width, double height, double radius = kRadiusLarge);
+// Small plates leave out the fine inner border that would cross their text.
+void Panel(cairo_t* cr, double x, double y, double width, double height, double radius = kRadiusLarge,
+           bool border = true);
 // A title ribbon: a band with folded tails, centred on cx.
 void Ribbon(cairo_t* cr, double cx, double y, double width, double height, const Color& color);
 // A raised pill face filling the rectangle (outline included): a gradient
 // face, a gloss band and a darker rim. Active faces are brighter.
-void PillFace(cairo_t* cr, double x, double y, double width, double height, const Color& color, bool active);
+// With a radius, a rounded tile of that corner radius instead of a pill.
+void PillFace(cairo_t* cr, double x, double y, double width, double height, const Color& color, bool active,
+              double radius = -1.0);
 
 // A button's three pictures, all of the same size: "in" (rest), "ac"
 // (hover and press: brighter) and "sh" (the shadow to put behind them).
@@ -100,13 +104,33 @@ struct ButtonFaces {
 // symbol draws onto the face, centred on (cx, cy) within a square of side
 // size; null for a plain face.
 using SymbolPainter = std::function<void(cairo_t* cr, double cx, double cy, double size)>;
-ButtonFaces PillButton(int width, int height, const Color& color, const SymbolPainter& symbol);
+ButtonFaces PillButton(int width, int height, const Color& color, const SymbolPainter& symbol,
+                       double radius = -1.0);
 
 // Light symbols with a dark outline, for buttons.
 void SymbolCross(cairo_t* cr, double cx, double cy, double size);
 void SymbolCheck(cairo_t* cr, double cx, double cy, double size);
 // Points left when left is set, else right.
 void SymbolArrow(cairo_t* cr, double cx, double cy, double size, bool left);
+
+void SymbolPlay(cairo_t* cr, double cx, double cy, double size);
+void SymbolPlus(cairo_t* cr, double cx, double cy, double size);
+void SymbolPause(cairo_t* cr, double cx, double cy, double size);
+// A circular arrow turning clockwise: again.
+void SymbolRestart(cairo_t* cr, double cx, double cy, double size);
+// A house: back to the menu.
+void SymbolHome(cairo_t* cr, double cx, double cy, double size);
+// A loudspeaker with two sound waves, and a pair of quavers: sound and
+// music.
+void SymbolSpeaker(cairo_t* cr, double cx, double cy, double size);
+void SymbolNote(cairo_t* cr, double cx, double cy, double size);
+// A user's head and shoulders: players.
+void SymbolPlayer(cairo_t* cr, double cx, double cy, double size);
+
+// A padlock of the body colour, fitting a square of side size.
+void Padlock(cairo_t* cr, double cx, double cy, double size, const Color& body);
+// A four-pointed twinkle with a soft glow, of the outer radius.
+void Twinkle(cairo_t* cr, double cx, double cy, double radius, const Color& color, double alpha = 1.0);
 
 // Glossy gems; each colour of chip has its own outline so the colours tell
 // apart without hue.

@@ -87,10 +87,10 @@ int CubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void*
     return 0;
 }
 
-void AppendOutline(cairo_t* cr, FT_Outline* outline) {
+void AppendOutline(cairo_t* cr, FT_Outline* outline, bool fresh = true) {
     static const FT_Outline_Funcs funcs = {MoveTo, LineTo, ConicTo, CubicTo, 0, 0};
     PathSink sink{cr};
-    cairo_new_path(cr);
+    if (fresh) cairo_new_path(cr);
     FT_Outline_Decompose(outline, &funcs, &sink);
     cairo_close_path(cr);
 }
@@ -179,6 +179,34 @@ std::vector<uint32_t> GameCharacterSet() {
     };
     codes.insert(codes.end(), std::begin(punctuation), std::end(punctuation));
     return codes;
+}
+
+QNResultEnum AppendTextPath(cairo_t* cr, const std::string& facePath, const std::u32string& text, double em,
+                            double x, double baseline, double& advance, std::string& error) {
+    FreeType ft;
+    if (FT_Init_FreeType(&ft.library)) return Fail(error, "FreeType does not start");
+    if (FT_New_Face(ft.library, facePath.c_str(), 0, &ft.face)) return Fail(error, "cannot read " + facePath);
+    if (FT_Set_Char_Size(ft.face, 0, static_cast<FT_F26Dot6>(std::lround(em * 64)), 72, 72))
+        return Fail(error, "cannot scale " + facePath);
+    const FT_Int32 load = FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP;
+    double pen = x;
+    FT_UInt previous = 0;
+    for (char32_t c : text) {
+        const FT_UInt index = FT_Get_Char_Index(ft.face, c);
+        if (index == 0 || FT_Load_Glyph(ft.face, index, load))
+            return Fail(error, "the face has no U+" + std::to_string(static_cast<uint32_t>(c)));
+        FT_Vector kerning{0, 0};
+        if (previous && FT_HAS_KERNING(ft.face)) FT_Get_Kerning(ft.face, previous, index, FT_KERNING_UNFITTED, &kerning);
+        pen += static_cast<double>(kerning.x) / 64.0;
+        cairo_save(cr);
+        cairo_translate(cr, pen, baseline);
+        AppendOutline(cr, &ft.face->glyph->outline, false);
+        cairo_restore(cr);
+        pen += static_cast<double>(ft.face->glyph->advance.x) / 64.0;
+        previous = index;
+    }
+    advance = pen - x;
+    return QN_OK;
 }
 
 QNResultEnum WriteBitmapFont(const FontSpec& spec, const std::string& folder, const std::string& name,

@@ -47,6 +47,13 @@ std::vector<uint32_t> GameCharacterSet();
 // plus the outline width rounded down, so a glyph's outline hardly ever
 // reaches into its neighbour's fill; kerning pairs are the face's pairs that
 // round to a nonzero amount.
+// Appends the outlines of the text, set in the face at the em size (pixels)
+// with the pen starting at (x, baseline), to the current path of the
+// context; advance gets the pen's travel. For pictures that show lettering
+// of their own, such as the game's logo.
+QNResultEnum AppendTextPath(cairo_t* cr, const std::string& facePath, const std::u32string& text, double em,
+                            double x, double baseline, double& advance, std::string& error);
+
 QNResultEnum WriteBitmapFont(const FontSpec& spec, const std::string& folder, const std::string& name,
                              std::string& error);
 

@@ -8,6 +8,8 @@
 
 namespace tools {
 
+std::string GameFontFace() { return QN_FONT_FACE; }
+
 std::vector<FontSpec> GameFontSpecs() {
     struct Font {
         int size;
@@ -28,7 +30,7 @@ std::vector<FontSpec> GameFontSpecs() {
     std::vector<FontSpec> specs;
     for (const Font& font : fonts) {
         FontSpec spec;
-        spec.facePath = QN_FONT_FACE;
+        spec.facePath = GameFontFace();
         spec.faceName = "DejaVu Sans";
         spec.size = font.size;
         spec.em = font.em;

@@ -2,6 +2,7 @@
 // is the hot spot.
 #include "tools/databuild/DataSet.h"
 #include "tools/databuild/Draw.h"
+#include "tools/databuild/GameArt.h"
 #include "tools/databuild/LayerFolder.h"
 
 namespace tools {
@@ -16,28 +17,7 @@ QNResultEnum BuildCursor(const std::string& data, std::string& error) {
     {
         Canvas canvas(arrow);
         cairo_translate(canvas, tip, tip);
-        cairo_move_to(canvas, 0, 0);
-        cairo_line_to(canvas, 0, 23);
-        cairo_line_to(canvas, 5.8, 18);
-        cairo_line_to(canvas, 9.8, 27);
-        cairo_line_to(canvas, 13.6, 25.4);
-        cairo_line_to(canvas, 9.7, 16.6);
-        cairo_line_to(canvas, 17.2, 16.6);
-        cairo_close_path(canvas);
-        cairo_pattern_t* fill = cairo_pattern_create_linear(0, 0, 10, 26);
-        const Color top = Lighten(palette::kAccent, 0.55), bottom = Darken(palette::kAccent, 0.05);
-        cairo_pattern_add_color_stop_rgb(fill, 0.0, top.r, top.g, top.b);
-        cairo_pattern_add_color_stop_rgb(fill, 1.0, bottom.r, bottom.g, bottom.b);
-        FillWithOutline(canvas, fill, palette::kSymbolOutline, kOutlineThin + 0.5);
-        cairo_pattern_destroy(fill);
-        // A glint along the left edge, where the light falls.
-        cairo_new_path(canvas);
-        cairo_move_to(canvas, 2.2, 5.5);
-        cairo_line_to(canvas, 2.2, 16.5);
-        cairo_set_line_cap(canvas, CAIRO_LINE_CAP_ROUND);
-        cairo_set_line_width(canvas, 1.6);
-        cairo_set_source_rgba(canvas, 1, 1, 1, 0.85);
-        cairo_stroke(canvas);
+        art::Pointer(canvas);
     }
     Surface cursor(arrow.Width(), arrow.Height());
     {

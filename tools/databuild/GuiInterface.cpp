@@ -8,11 +8,14 @@
 // cell round it where a drag may go; "field/chips/l_t" and "field/chips/r_b"
 // stand on the centres of its first and last cell. Each chip's centre entry
 // marks the pixel of its picture that lands on the cell's centre.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
 
 #include "tools/databuild/Bolt.h"
+#include "tools/databuild/GameArt.h"
+#include "tools/databuild/GuiKit.h"
 #include "tools/databuild/DataSet.h"
 #include "tools/databuild/Draw.h"
 #include "tools/databuild/LayerFolder.h"
@@ -22,6 +25,11 @@ namespace tools {
 namespace {
 
 using namespace draw;
+using namespace art;
+using gui::AddCentred;
+using gui::Marker;
+using gui::Painter;
+using gui::Shadowed;
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kCell = 64;
@@ -30,133 +38,6 @@ constexpr int kFirstY = 100;
 constexpr int kCols = 8;
 constexpr int kRows = 8;
 constexpr double kChipRadius = 29.0;
-
-// The bonus chips stand on a violet plate, a colour no plain chip has.
-constexpr Color kBonusPlate = Rgb(0x7B4FD0);
-constexpr Color kBombBody = Rgb(0x2E3448);
-constexpr Color kBolt = Rgb(0xFFE45C);
-
-using Painter = std::function<void(cairo_t* cr, double cx, double cy)>;
-
-// A picture of side `side` (shape plus its shadow margin) with the shape
-// drawn centred and its soft shadow behind it.
-Surface Shadowed(int width, int height, const Painter& paint) {
-    Surface shape(width, height);
-    {
-        Canvas canvas(shape);
-        paint(canvas, width / 2.0, height / 2.0);
-    }
-    Surface out(width, height);
-    Canvas canvas(out);
-    PaintShadow(canvas, shape, 0, 0);
-    cairo_set_source_surface(canvas, shape.Get(), 0, 0);
-    cairo_paint(canvas);
-    return out;
-}
-
-// A small transparent marker: only its position matters to the game.
-Surface Marker() { return Surface(2, 2); }
-
-void BombSymbol(cairo_t* cr, double cx, double cy, double r) {
-    const double ball = r * 0.56;
-    const double bx = cx - r * 0.06, by = cy + r * 0.1;
-    // Fuse, then the spark at its end.
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_move_to(cr, bx + ball * 0.55, by - ball * 0.75);
-    cairo_curve_to(cr, bx + ball * 0.9, by - ball * 1.25, bx + ball * 1.25, by - ball * 1.05, bx + ball * 1.2,
-                   by - ball * 1.45);
-    cairo_set_line_width(cr, 4.5);
-    SetSource(cr, Rgb(0x5A3A1A));
-    cairo_stroke_preserve(cr);
-    cairo_set_line_width(cr, 2.5);
-    SetSource(cr, Rgb(0xC8A070));
-    cairo_stroke(cr);
-    const double sx = bx + ball * 1.2, sy = by - ball * 1.45;
-    StarPath(cr, sx, sy, r * 0.2, r * 0.08, 6);
-    FillWithOutline(cr, palette::kAccent, Darken(palette::kAccent, 0.4), 1.5);
-    cairo_new_path(cr);
-    cairo_arc(cr, sx, sy, r * 0.06, 0, 2 * kPi);
-    SetSource(cr, Rgb(0xFFFBE0));
-    cairo_fill(cr);
-    // The cap the fuse comes out of.
-    cairo_save(cr);
-    cairo_translate(cr, bx + ball * 0.55, by - ball * 0.72);
-    cairo_rotate(cr, kPi / 4);
-    RoundedRectPath(cr, -ball * 0.25, -ball * 0.18, ball * 0.5, ball * 0.36, 3);
-    FillWithOutline(cr, Rgb(0x8C94A8), Darken(kBombBody, 0.2), 1.5);
-    cairo_restore(cr);
-    // The ball, lit from the top left.
-    cairo_new_path(cr);
-    cairo_arc(cr, bx, by, ball, 0, 2 * kPi);
-    cairo_pattern_t* body = cairo_pattern_create_radial(bx - ball * 0.4, by - ball * 0.45, ball * 0.1, bx, by, ball);
-    const Color light = Lighten(kBombBody, 0.35);
-    cairo_pattern_add_color_stop_rgb(body, 0, light.r, light.g, light.b);
-    cairo_pattern_add_color_stop_rgb(body, 1, kBombBody.r, kBombBody.g, kBombBody.b);
-    FillWithOutline(cr, body, Darken(kBombBody, 0.5), 2.0);
-    cairo_pattern_destroy(body);
-    cairo_new_path(cr);
-    cairo_arc(cr, bx - ball * 0.38, by - ball * 0.4, ball * 0.2, 0, 2 * kPi);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.75);
-    cairo_fill(cr);
-}
-
-void BoltSymbol(cairo_t* cr, double cx, double cy, double r) {
-    const double s = r * 0.9;
-    cairo_move_to(cr, cx + s * 0.12, cy - s * 0.78);
-    cairo_line_to(cr, cx - s * 0.42, cy + s * 0.1);
-    cairo_line_to(cr, cx - s * 0.02, cy + s * 0.1);
-    cairo_line_to(cr, cx - s * 0.16, cy + s * 0.8);
-    cairo_line_to(cr, cx + s * 0.44, cy - s * 0.14);
-    cairo_line_to(cr, cx + s * 0.04, cy - s * 0.14);
-    cairo_line_to(cr, cx + s * 0.26, cy - s * 0.78);
-    cairo_close_path(cr);
-    cairo_pattern_t* fill = cairo_pattern_create_linear(cx - s * 0.4, cy - s * 0.8, cx + s * 0.4, cy + s * 0.8);
-    const Color light = Lighten(kBolt, 0.6), deep = Mix(kBolt, palette::kAccent, 0.5);
-    cairo_pattern_add_color_stop_rgb(fill, 0, light.r, light.g, light.b);
-    cairo_pattern_add_color_stop_rgb(fill, 1, deep.r, deep.g, deep.b);
-    FillWithOutline(cr, fill, Rgb(0x6A3A10), 2.0);
-    cairo_pattern_destroy(fill);
-    cairo_new_path(cr);
-}
-
-// Two interlocked links in the lower right: the chained bonuses.
-void ChainSymbol(cairo_t* cr, double cx, double cy, double r) {
-    const double lx = cx + r * 0.42, ly = cy + r * 0.42;
-    for (int i = 0; i < 2; ++i) {
-        cairo_save(cr);
-        cairo_translate(cr, lx + (i == 0 ? -r * 0.14 : r * 0.14), ly + (i == 0 ? -r * 0.14 : r * 0.14));
-        cairo_rotate(cr, i == 0 ? kPi / 4 : -kPi / 4);
-        RoundedRectPath(cr, -r * 0.24, -r * 0.13, r * 0.48, r * 0.26, r * 0.13);
-        cairo_restore(cr);
-        cairo_set_line_width(cr, 5.0);
-        SetSource(cr, Rgb(0x4A4F5C));
-        cairo_stroke_preserve(cr);
-        cairo_set_line_width(cr, 2.6);
-        SetSource(cr, Rgb(0xD8DDE6));
-        cairo_stroke(cr);
-    }
-}
-
-enum class BonusKind { kBomb, kLightning, kChainBomb, kChainLightning };
-
-void BonusChip(cairo_t* cr, BonusKind kind, double cx, double cy, double r) {
-    Gem(cr, GemShape::kRound, kBonusPlate, cx, cy, r);
-    const bool bomb = kind == BonusKind::kBomb || kind == BonusKind::kChainBomb;
-    const bool chain = kind == BonusKind::kChainBomb || kind == BonusKind::kChainLightning;
-    const double offset = chain ? -r * 0.08 : 0.0;
-    if (bomb)
-        BombSymbol(cr, cx + offset, cy + offset, r);
-    else
-        BoltSymbol(cr, cx + offset, cy + offset, r);
-    if (chain) ChainSymbol(cr, cx, cy, r);
-}
-
-// Adds a picture so that its centre lands on (cx, cy).
-QNResultEnum AddCentred(LayerFolder& folder, const std::string& name, Surface image, int cx, int cy,
-                        std::string& error, int opacity = 255) {
-    const int x = cx - image.Width() / 2, y = cy - image.Height() / 2;
-    return folder.Add(name, std::move(image), x, y, error, opacity);
-}
 
 QNResultEnum AddChips(LayerFolder& folder, std::string& error) {
     const int side = static_cast<int>(2 * kChipRadius) + 2 * ShadowMargin();
@@ -480,17 +361,24 @@ QNResultEnum BuildQuestIcons(const std::string& data, std::string& error) {
     }
     auto figure = [&](int k, const Color& color) {
         return [k, color](cairo_t* cr, double cx, double cy) {
+            // Centred on the figure's own extent, so it stands in the middle
+            // of a quest cell.
             const double square = 15;
+            int cols = 0, rows = 0;
+            for (int j = 0; j < 4; ++j) {
+                cols = std::max(cols, kFigureCells[k][j][0] + 1);
+                rows = std::max(rows, kFigureCells[k][j][1] + 1);
+            }
             for (int j = 0; j < 4; ++j) {
                 const int col = kFigureCells[k][j][0], row = kFigureCells[k][j][1];
-                Gem(cr, GemShape::kSquare, color, cx - 1.5 * square + col * square + square / 2,
-                    cy - square + row * square + square / 2, square / 2 + 1);
+                Gem(cr, GemShape::kSquare, color, cx - cols * square / 2 + col * square + square / 2,
+                    cy - rows * square / 2 + row * square + square / 2, square / 2 + 1);
             }
         };
     };
     if (add("any_figures", [&](cairo_t* cr, double cx, double cy) {
-            figure(0, kFigureColor[0])(cr, cx - 6, cy - 6);
-            figure(3, kFigureColor[3])(cr, cx + 8, cy + 10);
+            figure(0, kFigureColor[0])(cr, cx - 7, cy - 6);
+            figure(3, kFigureColor[3])(cr, cx + 11, cy + 9);
         })) {
         return QN_FAIL;
     }
@@ -516,16 +404,7 @@ QNResultEnum BuildQuestIcons(const std::string& data, std::string& error) {
             return QN_FAIL;
     }
     if (add("scores", [&](cairo_t* cr, double cx, double cy) { Star(cr, cx, cy, 26); })) return QN_FAIL;
-    if (add("slot", [&](cairo_t* cr, double cx, double cy) {
-            RoundedRectPath(cr, cx - 24, cy - 20, 48, 40, kRadiusSmall);
-            FillWithOutline(cr, palette::kAccent, Darken(palette::kAccent, 0.5), kOutlineThin);
-            for (int k = 0; k < 3; ++k) {
-                cairo_new_path(cr);
-                RoundedRectPath(cr, cx - 20 + k * 14, cy - 14, 12, 28, 3);
-                FillWithOutline(cr, palette::kPanel, Darken(palette::kAccent, 0.5), 1.0);
-                Gem(cr, chips[k].shape, chips[k].color, cx - 14 + k * 14, cy, 5);
-            }
-        })) {
+    if (add("slot", [&](cairo_t* cr, double cx, double cy) { SlotMachine(cr, cx, cy, 1.0); })) {
         return QN_FAIL;
     }
     return folder.Write(data + "/gui/quest_icons", error);

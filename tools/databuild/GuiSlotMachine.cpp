@@ -11,6 +11,7 @@
 
 #include "tools/databuild/DataSet.h"
 #include "tools/databuild/Draw.h"
+#include "tools/databuild/GameArt.h"
 #include "tools/databuild/LayerFolder.h"
 
 namespace tools {
@@ -93,45 +94,22 @@ Surface ReelWindow() {
     return window;
 }
 
-void ClockIcon(cairo_t* cr, double c) {
-    cairo_arc(cr, c, c, c - 3, 0, 2 * kPi);
-    FillWithOutline(cr, Rgb(0xFFFDF6), Rgb(0x2F7FE0), 2.5);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_move_to(cr, c, c);
-    cairo_line_to(cr, c, c - (c - 8));
-    cairo_move_to(cr, c, c);
-    cairo_line_to(cr, c + (c - 10), c);
-    cairo_set_line_width(cr, 2.5);
-    SetSource(cr, Rgb(0x3E2712));
-    cairo_stroke(cr);
-}
-
-void CloverIcon(cairo_t* cr, double c) {
-    const double r = c * 0.36;
-    for (int i = 0; i < 4; ++i) {
-        const double a = i * kPi / 2 + kPi / 4;
-        cairo_new_path(cr);
-        cairo_arc(cr, c + std::cos(a) * r, c + std::sin(a) * r, r, 0, 2 * kPi);
-        FillWithOutline(cr, palette::kGreen, Darken(palette::kGreen, 0.45), 1.5);
-    }
-}
-
 Surface PrizeIcon(int kind) {
     Surface icon(kIcon, kIcon);
     Canvas canvas(icon);
     const double c = kIcon / 2.0;
     switch (kind) {
         case 0:
-            ClockIcon(canvas, c);
+            art::Clock(canvas, c, c, c);
             break;
         case 1:
-            CloverIcon(canvas, c);
+            art::Clover(canvas, c, c, c);
             break;
         case 2:
             Star(canvas, c, c, c - 1);
             break;
         default:
-            Gem(canvas, GemShape::kDiamond, Rgb(0x35C8F0), c, c, c - 3);
+            art::Crystal(canvas, c, c, c - 3);
             break;
     }
     return icon;
@@ -239,7 +217,7 @@ QNResultEnum AddBuyDialog(LayerFolder& folder, std::string& error) {
     Surface gem(34, 34);
     {
         Canvas canvas(gem);
-        Gem(canvas, GemShape::kDiamond, Rgb(0x35C8F0), 17, 17, 15);
+        art::Crystal(canvas, 17, 17, 15);
     }
     if (folder.Add("slot/gem", std::move(gem), faceX + 18, faceY + (buttonH - 34) / 2, error)) return QN_FAIL;
     // Text boxes: only their rectangles matter.

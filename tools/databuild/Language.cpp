@@ -147,7 +147,8 @@ Texts GuiTexts() {
         {"TutorialDescription_15_1", "Each chip you collect fills the slot machine's cell of its colour."},
         {"TutorialDescription_15_2", "Full cells spin the reels for time, moves, points and crystals."},
         {"TutorialDescription_16", "Crystals buy upgrades in the shop between levels."},
-        {"TutorialDescription_bonus", "Bonus chips join a path of any colour."},
+        // The page the upgrade shop shows the first time it opens.
+        {"TutorialDescription_bonus", "Drag the strip to choose an upgrade, then press plus to buy it."},
         {"PlayerCoinsText", "Your crystals"},
         {"BonusPriceText", "Price"},
         {"FullBonusPriceText", "Fully upgraded"},
@@ -155,7 +156,7 @@ Texts GuiTexts() {
         {"OptionsSounds", "Sound and music"},
         {"OptionsWindowType", "Display"},
         {"OptionsWindowMain", "Window"},
-        {"OptionsWindowAdd", "Full screen"},
+        {"OptionsWindowAdd", "on the desktop"},
         {"OptionsFullscreen", "Full screen"},
         {"Restart", "Restart"},
         {"MainMenu", "Main menu"},
@@ -173,8 +174,10 @@ Texts GuiTexts() {
         {"SlotNoGems", "You need more crystals for the fifth reel."},
         {"SlotWithGems", "A fifth reel brings bigger prizes."},
     };
-    static const char* const clusters[] = {"Meadow", "Forest", "River", "Hills",
-                                           "Desert", "Glacier", "Volcano", "Sky"};
+    // The chapters are named after their landscapes, as their backgrounds
+    // and the level map's pictures show them.
+    static const char* const clusters[] = {"Meadow", "Beach",  "Forest",     "Desert",
+                                           "Snowfields", "Canyon", "Night City", "Space"};
     for (int c = 0; c < 8; ++c) texts.push_back({"LevelSelectChapter" + std::to_string(c + 1), clusters[c]});
     for (int n = 1; n <= 20; ++n) texts.push_back({"LevelSelectLevel" + std::to_string(n), std::to_string(n)});
     const std::vector<LevelRow> levels = GenerateLevels();

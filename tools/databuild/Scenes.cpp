@@ -366,6 +366,22 @@ SceneChannel DriftAcross(float start, float halfSpan) {
     return channel;
 }
 
+}  // namespace
+
+draw::Surface ClusterLandscape(int index) {
+    const Mood& mood = kMoods[index - 1];
+    draw::Surface view(kBackgroundTextureWidth, kBackgroundTextureHeight);
+    draw::Canvas canvas(view);
+    draw::Surface back = BackTexture(mood, index), front = FrontTexture(mood, index);
+    cairo_set_source_surface(canvas, back.Get(), 0, 0);
+    cairo_paint(canvas);
+    cairo_set_source_surface(canvas, front.Get(), 0, kBackgroundTextureHeight - front.Height());
+    cairo_paint(canvas);
+    return view;
+}
+
+namespace {
+
 QNResultEnum BuildBackground(int index, const std::string& scenes, std::string& error) {
     const Mood& mood = kMoods[index - 1];
     const std::string name = std::to_string(index) + "_bg";

@@ -80,6 +80,97 @@ void AddBoardData(RequiredData& data) {
         data.emitters.push_back(name);
 }
 
+// A button's rest, hover and shadow faces under its path.
+void AddButton(RequiredPicture& picture, const std::wstring& path) {
+    for (const wchar_t* face : {L"/in", L"/ac", L"/sh"}) picture.entries.push_back(path + face);
+}
+
+// A volume slider's bar, knob, frame and back: prefix + each.
+void AddSlider(RequiredPicture& picture, const std::wstring& prefix) {
+    for (const wchar_t* part : {L"bar", L"begunok", L"frame", L"back"}) picture.entries.push_back(prefix + part);
+}
+
+// The screens' pictures: the main menu and every dialog of the game.
+void AddScreenData(RequiredData& data) {
+    RequiredPicture menu{L"data/gui/main_menu",
+                         {L"back/back", L"back/ground", L"middle/bushes", L"middle/light1", L"middle/light2",
+                          L"middle/trees", L"buttons/name", L"buttons/player_name", L"logo", L"spell_1", L"spell_2"}};
+    for (const wchar_t* button : {L"play", L"profile", L"options", L"exit"}) AddButton(menu, std::wstring(L"buttons/") + button);
+    data.pictures.push_back(menu);
+
+    // The level start ("start/") and the summary ("end/") share one picture.
+    RequiredPicture startEnd{L"data/gui/start_end",
+                             {L"back", L"title", L"start/tale", L"start/quests", L"start/level_txt",
+                              L"start/level_quest", L"start/title_txt", L"start/upgrades", L"start/cell", L"end/stars",
+                              L"end/score", L"end/gems", L"end/goals", L"end/gems_txt", L"end/gems_count",
+                              L"end/score_txt", L"end/score_count", L"end/quests_competed", L"end/cells",
+                              L"end/complete"}};
+    for (const wchar_t* button : {L"start/menu", L"start/done", L"start/upgrades"}) AddButton(startEnd, button);
+    for (const wchar_t* button : {L"menu", L"restart", L"next"}) {
+        for (const wchar_t* face : {L"_in", L"_ac", L"_sh"})
+            startEnd.entries.push_back(std::wstring(L"end/") + button + L"/" + button + face);
+    }
+    for (int star = 1; star <= 3; ++star) {
+        for (const wchar_t* part : {L"/in", L"/ac"}) startEnd.entries.push_back(L"end/star" + std::to_wstring(star) + part);
+    }
+    data.pictures.push_back(startEnd);
+
+    RequiredPicture map{L"data/gui/level_select",
+                        {L"back", L"title", L"chapter_title", L"stars", L"1_60", L"lock_back", L"unlock_txt"}};
+    for (int chapter = 1; chapter <= 8; ++chapter) map.entries.push_back(L"pictures/chapter_" + std::to_wstring(chapter));
+    for (const wchar_t* button : {L"menu", L"upgrades", L"arrow_left", L"arrow_right"}) AddButton(map, button);
+    for (const wchar_t* part :
+         {L"in", L"ac", L"sh", L"locked", L"lock", L"star_back", L"star1", L"star2", L"star3"})
+        map.entries.push_back(std::wstring(L"level/") + part);
+    data.pictures.push_back(map);
+
+    RequiredPicture profile{L"data/gui/profile",
+                            {L"title", L"profile_title", L"profiles/profile2", L"profiles/profile_ac",
+                             L"profiles/profile1", L"profiles/stars", L"profiles/player_name", L"profiles/empty",
+                             L"profiles/type_name", L"profiles/delete_profile", L"profiles/123_160",
+                             L"profiles/done/delete_but"}};
+    for (const wchar_t* button : {L"buttons/menu", L"buttons/next", L"profiles/done", L"profiles/del"})
+        AddButton(profile, button);
+    data.pictures.push_back(profile);
+
+    RequiredPicture tutorial{L"data/gui/tutorial",
+                             {L"title", L"tutor/levels_back", L"tutor/tutor_title", L"tutor/step_1_10",
+                              L"tutor/tutor_txt"}};
+    for (const wchar_t* button : {L"buttons/back", L"buttons/next"}) AddButton(tutorial, button);
+    for (int pic = 1; pic <= 10; ++pic) tutorial.entries.push_back(L"tutor/tutor_pics/pic" + std::to_wstring(pic));
+    data.pictures.push_back(tutorial);
+
+    RequiredPicture upgrade{L"data/gui/upgrade",
+                            {L"tale", L"price_icon", L"menu_title", L"bonus_title_txt", L"bonus_txt",
+                             L"player_coins_txt", L"player_coins", L"bonus_cost", L"bonus_price_txt",
+                             L"level/plus_in", L"level/plus_ac", L"level/plus_sh", L"level/level_back", L"level/full",
+                             L"pages/pages_back", L"pages/pages_full", L"icons/slide_box"}};
+    AddButton(upgrade, L"done");
+    for (const wchar_t* kind : {L"time", L"lightning", L"chain_light", L"bomb", L"chain_bomb", L"slot", L"luck"}) {
+        upgrade.entries.push_back(std::wstring(L"icons/inactive/") + kind);
+        upgrade.entries.push_back(std::wstring(L"icons/activ/") + kind);
+    }
+    data.pictures.push_back(upgrade);
+
+    RequiredPicture options{L"data/gui/options",
+                            {L"title", L"main_options/quests_2", L"main_options/quests_4", L"main_options/options_title",
+                             L"main_options/sound_music", L"main_options/window_type"}};
+    AddButton(options, L"buttons/menu");
+    AddSlider(options, L"main_options/sound/sound_");
+    AddSlider(options, L"main_options/music/music_");
+    for (const wchar_t* sw : {L"main_options/window/", L"main_options/fullscreen/"}) {
+        for (const wchar_t* face : {L"nonsel", L"ac", L"in", L"sh"}) options.entries.push_back(std::wstring(sw) + face);
+    }
+    data.pictures.push_back(options);
+
+    RequiredPicture ingame{L"data/gui/ingame_menu", {L"ingame_menu/ingame_frame"}};
+    for (const wchar_t* button : {L"ingame_menu/restart", L"ingame_menu/main_menu", L"ingame_menu/resume"})
+        AddButton(ingame, button);
+    AddSlider(ingame, L"ingame_menu/sound/sound_");
+    AddSlider(ingame, L"ingame_menu/music/music_");
+    data.pictures.push_back(ingame);
+}
+
 RequiredData MakeRequiredData() {
     RequiredData data;
 
@@ -96,6 +187,7 @@ RequiredData MakeRequiredData() {
           L"buttons/back/in", L"buttons/back/ac", L"buttons/next/in", L"buttons/next/ac"}},
     };
     AddBoardData(data);
+    AddScreenData(data);
 
     // Every text the game shows.
     data.languageFile = L"data/en_lang.xml";
