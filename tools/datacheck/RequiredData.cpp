@@ -78,6 +78,8 @@ void AddBoardData(RequiredData& data) {
     for (const char* name : {"bonus_sp", "meteor", "la_target2", "la_target_3", "sq_01", "fly", "sshh", "scroll_t1",
                              "slot", "slot_flash", "flash_00", "btn_ef_0", "btn_over_2", "star", "scroll", "bonus_lg"})
         data.emitters.push_back(name);
+    // The main menu's sky, sunlight and button sparkles.
+    for (const char* name : {"clouds", "vol_a", "btn_over_0", "btn_over_1"}) data.emitters.push_back(name);
 }
 
 RequiredData MakeRequiredData() {
