@@ -145,6 +145,8 @@ RequiredData MakeRequiredData() {
     data.playlists = {"Menu", "Game"};
     // Eight clusters of twenty.
     data.levels = 160;
+    data.logoList = L"logo/logo.ini";
+    data.copyrightFile = L"logo/copyright.txt";
 
     // Every text of the game is written in these: printable ASCII, Latin-1
     // Supplement and Latin Extended-A, and the typographic punctuation; and
