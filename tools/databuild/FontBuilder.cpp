@@ -186,8 +186,8 @@ std::vector<uint32_t> GameCharacterSet() {
     return codes;
 }
 
-QNResultEnum AppendTextPath(cairo_t* cr, const std::string& facePath, const std::u32string& text, double em,
-                            double cx, double baseline, double spacing, std::string& error) {
+QNResultEnum AppendTextPath(cairo_t* cr, const std::string& facePath, const std::u32string& text, double em, double cx,
+                            double baseline, double spacing, std::string& error) {
     FreeType ft;
     if (FT_Init_FreeType(&ft.library)) return Fail(error, "FreeType does not start");
     if (FT_New_Face(ft.library, facePath.c_str(), 0, &ft.face)) return Fail(error, "cannot read " + facePath);
@@ -204,7 +204,8 @@ QNResultEnum AppendTextPath(cairo_t* cr, const std::string& facePath, const std:
         if (index == 0) return Fail(error, facePath + " lacks U+" + std::to_string(code));
         if (!indices.empty()) {
             FT_Vector kerning{0, 0};
-            if (FT_HAS_KERNING(ft.face) && !FT_Get_Kerning(ft.face, indices.back(), index, FT_KERNING_UNFITTED, &kerning))
+            if (FT_HAS_KERNING(ft.face) &&
+                !FT_Get_Kerning(ft.face, indices.back(), index, FT_KERNING_UNFITTED, &kerning))
                 pen += static_cast<double>(kerning.x) / 64.0;
             pen += spacing;
         }

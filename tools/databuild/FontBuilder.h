@@ -46,8 +46,8 @@ std::vector<uint32_t> GameCharacterSet();
 // kerned, to the current path: the baseline at y = baseline, the line's
 // advance centred on cx, letters spacing pixels further apart than the
 // face sets them. For titles drawn into pictures, such as the logos.
-QNResultEnum AppendTextPath(cairo_t* cr, const std::string& facePath, const std::u32string& text, double em,
-                            double cx, double baseline, double spacing, std::string& error);
+QNResultEnum AppendTextPath(cairo_t* cr, const std::string& facePath, const std::u32string& text, double em, double cx,
+                            double baseline, double spacing, std::string& error);
 
 // Writes folder/name.fnt and its pages folder/name_0.png, ... . Advances
 // and kerning are whole pixels: an advance is the face's advance, rounded,

@@ -93,8 +93,7 @@ QNResultEnum StudioLogo(const std::string& path, std::string& error) {
         PaintShadow(cr, gem, 0, 0, ShadowStyle{6.0, 9.0, 6, 0.4});
         cairo_set_source_surface(cr, gem.Get(), 0, 0);
         cairo_paint(cr);
-        if (Title(cr, kStudio, 76, kLogoWidth / 2.0, 548, 14, Rgb(0xFFFFFF), Rgb(0xDDF3EF), Rgb(0x0F4F4A), 3.0,
-                  error))
+        if (Title(cr, kStudio, 76, kLogoWidth / 2.0, 548, 14, Rgb(0xFFFFFF), Rgb(0xDDF3EF), Rgb(0x0F4F4A), 3.0, error))
             return QN_FAIL;
         // A thin rule under the name, fading out at both ends.
         cairo_pattern_t* rule = cairo_pattern_create_linear(312, 0, 712, 0);
@@ -130,7 +129,8 @@ QNResultEnum GameLogo(const std::string& path, std::string& error) {
                          {GemShape::kDiamond, palette::kYellow}};
             // A gentle arc over the title, the middle two higher.
             const double xs[] = {-168, -56, 56, 168}, ys[] = {302, 272, 272, 302};
-            for (int i = 0; i < 4; ++i) Gem(gemCanvas, chips[i].shape, chips[i].colour, kLogoWidth / 2.0 + xs[i], ys[i], 48);
+            for (int i = 0; i < 4; ++i)
+                Gem(gemCanvas, chips[i].shape, chips[i].colour, kLogoWidth / 2.0 + xs[i], ys[i], 48);
         }
         PaintShadow(cr, gems, 0, 0, ShadowStyle{5.0, 7.0, 4, 0.35});
         cairo_set_source_surface(cr, gems.Get(), 0, 0);

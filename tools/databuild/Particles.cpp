@@ -592,8 +592,8 @@ QNResultEnum BuildParticles(const std::string& data, std::string& error) {
         const char* folder;
         void (*add)(std::vector<fx::EmitterDef>&);
     };
-    const Group groups[] = {{"chips", AddChipEffects}, {"board", AddBoardEffects}, {"screens", AddScreenEffects},
-                            {"menu", AddMenuEffects}};
+    const Group groups[] = {
+        {"chips", AddChipEffects}, {"board", AddBoardEffects}, {"screens", AddScreenEffects}, {"menu", AddMenuEffects}};
     for (const Group& group : groups) {
         std::vector<fx::EmitterDef> emitters;
         group.add(emitters);

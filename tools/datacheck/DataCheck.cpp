@@ -269,8 +269,9 @@ public:
                 continue;
             }
             if (image->GetWidth() != kScreenWidth || image->GetHeight() != kScreenHeight)
-                Problem(picture, "", "is " + SizeText(image->GetWidth(), image->GetHeight()) + ", not " +
-                                         SizeText(kScreenWidth, kScreenHeight));
+                Problem(picture, "",
+                        "is " + SizeText(image->GetWidth(), image->GetHeight()) + ", not " +
+                            SizeText(kScreenWidth, kScreenHeight));
             image->Release();
             delete image;
         }
@@ -289,8 +290,7 @@ public:
         if (end != std::string::npos && end + 1 < bytes.size()) Problem(path, "", "has more than one line");
         for (char c : line) {
             if (c >= 0x20 && c <= 0x7E) continue;
-            Problem(path, "", "holds byte " + std::to_string(static_cast<unsigned char>(c)) +
-                                  ", not printable ASCII");
+            Problem(path, "", "holds byte " + std::to_string(static_cast<unsigned char>(c)) + ", not printable ASCII");
             break;
         }
     }

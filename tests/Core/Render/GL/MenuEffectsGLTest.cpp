@@ -84,9 +84,8 @@ protected:
         int shown = 0;
         for (int y = y0; y < y1; ++y)
             for (int x = x0 - kLeft; x < x1 - kLeft; ++x)
-                shown += gltest::Near(frame[static_cast<std::size_t>(y * kScreenWidth + x)] | 0xFF000000u, kSky, 20)
-                             ? 0
-                             : 1;
+                shown +=
+                    gltest::Near(frame[static_cast<std::size_t>(y * kScreenWidth + x)] | 0xFF000000u, kSky, 20) ? 0 : 1;
         return shown;
     }
 
@@ -106,8 +105,8 @@ TEST_F(MenuEffectsGLTest, CloudsFillTheSkyFromTheFirstFrameAndSunlightFallsTopLe
     ASSERT_NE(light, nullptr);
     for (int i = 0; i < 240; ++i) light->Update(1.0f / 60.0f);
     // The pointer has just entered the play button and the options button.
-    std::vector<std::pair<render::ParticleEmitter*, float>> hovers = {
-        {PlayOnce("btn_over_0", 512, 430), 0.25f}, {PlayOnce("btn_over_1", 512, 600), 0.25f}};
+    std::vector<std::pair<render::ParticleEmitter*, float>> hovers = {{PlayOnce("btn_over_0", 512, 430), 0.25f},
+                                                                      {PlayOnce("btn_over_1", 512, 600), 0.25f}};
     for (auto& [emitter, age] : hovers) {
         ASSERT_NE(emitter, nullptr);
         for (float t = 0.0f; t < age; t += 1.0f / 60.0f) emitter->Update(1.0f / 60.0f);
