@@ -376,6 +376,10 @@ DataCheckReport CheckDataSet(const RequiredData& required) {
     if (!required.particleFile.empty()) checker.Particles(required.particleFile, required.emitters);
     for (const std::wstring& library : libraries) checker.MeshLibrary(library);
     if (!required.languageFile.empty()) checker.Language(required.languageFile, required.texts, required.characters);
+    for (const std::wstring& path : required.files) {
+        if (!std::unique_ptr<file::FileInfo>(files->GetFileInfo(path)))
+            report.problems.push_back(Narrow(path) + " is missing");
+    }
     if (!required.logoList.empty()) checker.Logos(required.logoList);
     if (!required.copyrightFile.empty()) checker.Copyright(required.copyrightFile);
 

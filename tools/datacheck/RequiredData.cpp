@@ -145,6 +145,7 @@ RequiredData MakeRequiredData() {
     data.playlists = {"Menu", "Game"};
     // Eight clusters of twenty.
     data.levels = 160;
+    data.files = {L"data/game.xml", L"data/levels.xml", L"data/sounds.ini"};
     data.logoList = L"logo/logo.ini";
     data.copyrightFile = L"logo/copyright.txt";
 
