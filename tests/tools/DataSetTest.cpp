@@ -50,6 +50,7 @@ TEST_F(DataSetTest, EveryBuildWritesTheSameBytes) {
     std::string error;
     ASSERT_EQ(tools::BuildDataSet(again.Path() + "data", error), QN_OK) << error;
     ExpectSameFiles(game + "data/", again.Path() + "data/", "a second build in this process");
+    ExpectSameFiles(game + "logo/", again.Path() + "logo/", "the logos of a second build");
 
     // The build ran the builder as a program of its own; its data folder
     // stands beside this test program.
