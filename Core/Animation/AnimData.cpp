@@ -2,6 +2,7 @@
 
 #include "Core/Animation/MeshLibrary.h"
 #include "Core/Base/Log.h"
+#include "Core/Base/NameRecorder.h"
 #include "Core/Base/Stream.h"
 #include "Core/Base/Strings.h"
 #include "Core/File/FileManager.h"
@@ -101,6 +102,9 @@ QNResultEnum AnimData::CheckParents(std::wstring* why) const {
 }
 
 AnimRecord* AnimData::FindRecord(const std::string& objectName) const {
+    if (base::NameRecorder::IsRecording())
+        base::NameRecorder::Record(base::NameKind::SceneObject, base::ToWide(objectName, base::ENCODING_UTF8),
+                                   GetName());
     for (const auto& record : mRecords)
         if (record->objectName == objectName) return record.get();
     return nullptr;
@@ -122,6 +126,8 @@ QNResultEnum AnimData::LoadImpl() {
 }
 
 QNResultEnum AnimData::BindMeshes() {
+    // The scene names its mesh libraries, and they their textures.
+    base::NameRecorder::Pause pause;
     const std::wstring& path = GetName();
     const std::wstring folder = file::GetDirectory(path);
     for (const auto& record : mRecords) {

@@ -1,6 +1,7 @@
 #include "Core/Animation/MeshLibrary.h"
 
 #include "Core/Base/Log.h"
+#include "Core/Base/NameRecorder.h"
 #include "Core/Base/Stream.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/Path.h"
@@ -104,6 +105,8 @@ QNResultEnum MeshLibrary::Read(base::Stream& stream, std::wstring* why) {
 }
 
 QNResultEnum MeshLibrary::LoadTextures() {
+    // The library names its textures.
+    base::NameRecorder::Pause pause;
     const std::wstring& path = GetName();
     if (!mRender) {
         LogFailure(path, L"no renderer to make its textures with");

@@ -1,5 +1,6 @@
 #include "Core/File/FileContainer.h"
 
+#include "Core/Base/NameRecorder.h"
 #include "Core/Base/Stream.h"
 #include "Core/File/Archiver.h"
 #include "Core/File/FileManager.h"
@@ -27,21 +28,45 @@ Archiver* FileContainer::ResolveArchive(const std::wstring& path, std::wstring& 
     return nullptr;
 }
 
+bool FileContainer::RecordsNames() const {
+    return base::NameRecorder::IsRecording() && static_cast<const FileContainer*>(FileManager::Peek()) == this;
+}
+
+// The name as the data set must hold it: with the extension it was found
+// with, else as asked.
+void FileContainer::RecordFile(const std::wstring& path, const wchar_t* const* extensions, uint32_t count, bool found,
+                               uint32_t index) const {
+    if (!RecordsNames()) return;
+    const bool extended = found && extensions && count > 0 && index < count;
+    base::NameRecorder::Record(base::NameKind::File, extended ? path + extensions[index] : path);
+}
+
 FileInfo* FileContainer::GetFileInfo(const std::wstring& path, const wchar_t* const* extensions, uint32_t count,
                                      uint32_t* matched) {
     std::wstring inner;
-    if (Archiver* archive = ResolveArchive(path, inner)) return archive->GetFileInfo(inner, extensions, count, matched);
+    if (Archiver* archive = ResolveArchive(path, inner)) {
+        uint32_t index = 0;
+        FileInfo* info = archive->GetFileInfo(inner, extensions, count, &index);
+        RecordFile(path, extensions, count, info != nullptr, index);
+        if (info && matched && extensions && count > 0) *matched = index;
+        return info;
+    }
 
     // Without a list (or with an empty one) the path itself is the file.
     if (count == 0) extensions = nullptr;
     uint32_t index = 0;
-    if (!FileExistsImpl(path, extensions, count, &index)) return nullptr;
+    const bool found = FileExistsImpl(path, extensions, count, &index);
+    RecordFile(path, extensions, count, found, index);
+    if (!found) return nullptr;
     if (matched && extensions) *matched = index;
     const std::wstring fullPath = extensions ? path + extensions[index] : path;
     return new FileInfo(GetFileName(path), fullPath, this, IsPacked());
 }
 
 ImageContainer* FileContainer::OpenImageContainer(const std::wstring& path) {
+    if (RecordsNames()) base::NameRecorder::Record(base::NameKind::Picture, path);
+    // The picture's own files are its business, not names of the game.
+    base::NameRecorder::Pause pause;
     std::wstring inner;
     if (Archiver* archive = ResolveArchive(path, inner)) return archive->OpenImageContainer(inner);
     if (FolderExistsImpl(path)) return new PsdFolder(path, this);
@@ -73,9 +98,13 @@ QNResultEnum FileContainer::EnumerateFolders(const std::wstring& folder, std::ve
 bool FileContainer::FileExists(const std::wstring& path, const wchar_t* const* extensions, uint32_t count,
                                uint32_t* matched) {
     std::wstring inner;
-    if (Archiver* archive = ResolveArchive(path, inner))
-        return archive->FileExistsImpl(inner, extensions, count, matched);
-    return FileExistsImpl(path, extensions, count, matched);
+    uint32_t index = 0;
+    Archiver* archive = ResolveArchive(path, inner);
+    const bool found = archive ? archive->FileExistsImpl(inner, extensions, count, &index)
+                               : FileExistsImpl(path, extensions, count, &index);
+    RecordFile(path, extensions, count, found, index);
+    if (found && matched && extensions && count > 0) *matched = index;
+    return found;
 }
 
 bool FileContainer::FolderExists(const std::wstring& path) {

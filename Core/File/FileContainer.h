@@ -49,6 +49,12 @@ public:
     bool IsPacked() const { return mPacked; }
 
 private:
+    // The file manager records what it is asked for (NameRecorder); packs
+    // and other containers answer on its behalf and do not.
+    bool RecordsNames() const;
+    void RecordFile(const std::wstring& path, const wchar_t* const* extensions, uint32_t count, bool found,
+                    uint32_t index) const;
+
     bool mPacked;
     std::map<std::wstring, std::unique_ptr<Archiver>> mArchives;
 };

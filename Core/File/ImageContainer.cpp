@@ -1,5 +1,6 @@
 #include "Core/File/ImageContainer.h"
 
+#include "Core/Base/NameRecorder.h"
 #include "Core/File/ImageFileInfo.h"
 
 namespace file {
@@ -25,7 +26,14 @@ const wchar_t* const* GetImageExtensions() { return kImageExtensions; }
 
 uint32_t GetImageExtensionCount() { return sizeof(kImageExtensions) / sizeof(kImageExtensions[0]); }
 
+std::wstring ImageContainer::GetPicturePath() {
+    std::wstring path = GetPath();
+    if (!path.empty()) path.pop_back();
+    return path;
+}
+
 const base::ImageInfo* ImageContainer::GetImageInfo(const std::wstring& name) {
+    if (base::NameRecorder::IsRecording()) base::NameRecorder::Record(base::NameKind::Entry, name, GetPicturePath());
     auto it = mImages.find(name);
     return it == mImages.end() ? nullptr : &it->second;
 }

@@ -32,6 +32,9 @@ public:
                           uint32_t* matched = nullptr) override;
     // The parent's path + name + "/".
     std::wstring GetPath() override;
+    // The path the picture is known by to the file manager:
+    // "data/gui/dialog".
+    std::wstring GetPicturePath();
 
     // A new ImageFileInfo the caller deletes, or null when the image is not
     // present.

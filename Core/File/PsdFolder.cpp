@@ -8,6 +8,7 @@
 
 #include "Core/App/Application.h"
 #include "Core/Base/Log.h"
+#include "Core/Base/NameRecorder.h"
 #include "Core/Base/Stream.h"
 #include "Core/Base/Strings.h"
 #include "Core/File/FileContainer.h"
@@ -74,6 +75,7 @@ void PsdFolder::Clear() {
 }
 
 void PsdFolder::ReadLayers() {
+    base::NameRecorder::Pause pause;
     const std::wstring xmlPath = mName + L"/" + base::ToWide(kLayersFile, base::ENCODING_UTF8);
     std::unique_ptr<FileInfo> file(mFiles->GetFileInfo(xmlPath));
     if (!file) return;
@@ -145,6 +147,8 @@ ImageFileInfo* PsdFolder::GetImageFileInfo(const std::wstring& name, const wchar
     std::wstring fullPath = name;
     // An atlas region has no file of its own: its atlas is loaded instead.
     if (!info.atlas && extensions && count > 0) {
+        // The entry is the name asked for; its file is the picture's own.
+        base::NameRecorder::Pause pause;
         uint32_t index = 0;
         if (!mFiles->FileExists(mName + L"/" + name, extensions, count, &index)) return nullptr;
         if (matched) *matched = index;
@@ -182,6 +186,7 @@ QNResultEnum PsdFolder::EnumerateGroups(const std::wstring& prefix, std::vector<
 bool PsdFolder::HasImage(const std::wstring& name) { return mImages.count(LowerAscii(name)) > 0; }
 
 bool PsdFolder::HasImageFile(const std::wstring& name) {
+    base::NameRecorder::Pause pause;
     return mFiles->FileExists(mName + L"/" + name, GetImageExtensions(), GetImageExtensionCount(), nullptr);
 }
 

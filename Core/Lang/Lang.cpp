@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Core/Base/Log.h"
+#include "Core/Base/NameRecorder.h"
 #include "Core/Base/Stream.h"
 #include "Core/Base/Strings.h"
 #include "Core/File/FileManager.h"
@@ -86,6 +87,7 @@ void Lang::Unload() {
 }
 
 std::wstring Lang::GetString(const std::wstring& section, const std::wstring& key) const {
+    base::NameRecorder::Record(base::NameKind::Text, key, section);
     if (!mRoot) return mNotFoundText;
     const std::string sectionName = base::ToNarrow(section, base::ENCODING_UTF8);
     const tinyxml2::XMLElement* sectionElement = mRoot->FirstChildElement(sectionName.c_str());

@@ -8,6 +8,7 @@
 
 #include "Core/App/Application.h"
 #include "Core/Base/Log.h"
+#include "Core/Base/NameRecorder.h"
 #include "Core/Base/Strings.h"
 #include "Core/File/FileManager.h"
 #include "Core/Render/BufferDoubleCache.h"
@@ -157,6 +158,8 @@ QNResultEnum BMFont::Parse(const std::string& text) {
 
     if (!mRender) return QN_FAIL;
     const std::wstring folder = FolderOf(GetName());
+    // The description names its pages.
+    base::NameRecorder::Pause pause;
     for (const XMLElement* page = pages->FirstChildElement("page"); page; page = page->NextSiblingElement("page")) {
         uint32_t id = 0;
         if ((r = ReadOptional(page, "id", id, 0))) return r;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "Core/Base/Log.h"
+#include "Core/Base/NameRecorder.h"
 #include "Core/Base/Stream.h"
 #include "Core/Base/Strings.h"
 #include "Core/File/FileManager.h"
@@ -56,6 +57,8 @@ QNResultEnum ParticleSystem::LoadFile(const std::string& name, Render* render) {
 QNResultEnum ParticleSystem::LoadAtlases(fx::ParticleFile* file, Render* render) {
     if (!file) return QN_FAIL;
     LoadEmitters(*file, "");
+    // The file names its atlases.
+    base::NameRecorder::Pause pause;
     for (int i = 0; i < file->GetStaticAtlasCount(); ++i) {
         fx::StaticAtlas atlas;
         file->GetStaticAtlas(i, atlas);
@@ -92,6 +95,7 @@ void ParticleSystem::LoadEmitters(fx::ParticleFile& file, const std::string& fol
 }
 
 ParticleEmitter* ParticleSystem::CreateEmitter(const std::string& name) const {
+    base::NameRecorder::Record(base::NameKind::Effect, name);
     auto found = mEmitters.find(name);
     if (found == mEmitters.end()) return nullptr;
     const ParticleEmitter& prototype = *found->second;

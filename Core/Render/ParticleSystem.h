@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/Base/NameRecorder.h"
 #include "Core/Base/Result.h"
 #include "Core/Base/Singletone.h"
 
@@ -51,7 +52,10 @@ public:
     // Null outside the atlases or for one that could not be made.
     Image* GetAtlas(int index) const;
     int GetAtlasCount() const { return static_cast<int>(mAtlases.size()); }
-    bool HasEmitter(const std::string& name) const { return mEmitters.count(name) != 0; }
+    bool HasEmitter(const std::string& name) const {
+        base::NameRecorder::Record(base::NameKind::Effect, name);
+        return mEmitters.count(name) != 0;
+    }
     std::size_t GetEmitterCount() const { return mEmitters.size(); }
     const fx::ParticleFile* GetFile() const { return mFile.get(); }
 

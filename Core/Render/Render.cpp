@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Core/Base/Log.h"
+#include "Core/Base/NameRecorder.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/Render/Buffer.h"
 #include "Core/Render/BufferDoubleCache.h"
@@ -567,6 +568,14 @@ QNResultEnum Render::CreateRenderTarget(int width, int height, Image*& out, bool
 QNResultEnum Render::CreateImage(const std::wstring& name, file::ImageContainer* container, Image*& out,
                                  base::ImageInfo* info) {
     out = nullptr;
+    // Recorded here, where it is asked for: a loaded texture is not looked up
+    // again.
+    if (base::NameRecorder::IsRecording()) {
+        if (container)
+            base::NameRecorder::Record(base::NameKind::Entry, name, container->GetPicturePath());
+        else
+            base::NameRecorder::Record(base::NameKind::File, name);
+    }
     const std::wstring resourceName = container ? container->GetPath() + name : name;
     resource::ResourcePtr<resource::ResourceTexture> texture =
         resource::ResourceManager::Instance()->Get<resource::ResourceTexture>(resourceName);

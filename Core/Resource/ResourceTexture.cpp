@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Core/Base/Log.h"
+#include "Core/Base/NameRecorder.h"
 #include "Core/Base/Stream.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
@@ -74,6 +75,8 @@ QNResultEnum ResourceTexture::LoadImpl() {
             if (atlasPath == GetName() || gAtlasDepth >= kMaxAtlasDepth)
                 return Fail(L"its atlas refers back to itself", GetName());
             AtlasDepthGuard guard;
+            // The atlas is named by the picture, not by the game.
+            base::NameRecorder::Pause pause;
             ResourcePtr<ResourceTexture> parent = ResourceManager::Instance()->Get<ResourceTexture>(atlasPath);
             if (!parent) return Fail(L"its atlas has no resource", GetName());
             static_cast<void>(parent->SetRender(mRender));  // a setter: always succeeds

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "Core/Base/Log.h"
+#include "Core/Base/NameRecorder.h"
 #include "Core/Base/Strings.h"
 #include "Core/File/FileManager.h"
 #include "Core/Resource/ResourceManager.h"
@@ -92,6 +93,8 @@ void SoundSystem::SetMusicVolume(float volume) {
 }
 
 void SoundSystem::PlayMusic(const std::string& path) {
+    // Asked for now, though a track queued behind a fade opens later.
+    if (!path.empty()) base::NameRecorder::Record(base::NameKind::File, path);
     if (path == mCurrent) {
         // Asked for again while fading out towards another track: it stays.
         if (mFadeSync) CancelFade();
@@ -140,6 +143,8 @@ void SoundSystem::PlayMusic(const std::string& path) {
 void SoundSystem::SetPlaylist(const std::vector<std::string>& playlist) {
     mPlaylist = playlist;
     if (mPlaylist.empty()) return;
+    // A playlist's tracks are named by the data set.
+    base::NameRecorder::Pause pause;
     PlayMusic(mPlaylist.front());
     // The first entry may have been playing already: the new list follows it.
     if (mCurrent == mPlaylist.front() && !mFadeSync) {
@@ -185,6 +190,9 @@ void SoundSystem::MusicSyncProc(audio::Handle sync, audio::Handle channel, uint3
     (void)channel;
     (void)data;
     SoundSystem* system = static_cast<SoundSystem*>(user);
+    // The queued track was recorded when it was asked for, or is the
+    // playlist's.
+    base::NameRecorder::Pause pause;
     system->PlayMusic("");
     system->PlayMusic(system->GetQueuedTrack());
 }

@@ -3,6 +3,7 @@
 #include <tinyxml2.h>
 
 #include "Core/Base/Log.h"
+#include "Core/Base/NameRecorder.h"
 #include "Core/Base/Strings.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Core/Widget/DialogAnimEffects.h"
@@ -38,6 +39,8 @@ QNResultEnum DialogAnimEffectsData::CreateEffects(Dialog* dialog, std::unique_pt
 
 QNResultEnum DialogAnimEffectsData::LoadScene(const std::wstring& path,
                                               resource::ResourcePtr<animation::AnimData>& out) {
+    // The scenes are named by "data/game.xml", not by the game.
+    base::NameRecorder::Pause pause;
     out = resource::ResourceManager::Instance()->Get<animation::AnimData>(path);
     if (!out) return QN_FAIL;
     if (out->IsLoaded()) return QN_OK;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Core/Base/NameRecorder.h"
 #include "Core/Base/Strings.h"
 #include "Core/File/FileManager.h"
 #include "Core/Sound/Sound.h"
@@ -51,11 +52,16 @@ const std::wstring* SoundTable::FindFile(const std::wstring& name) const {
 }
 
 Sound* SoundTable::GetSound(const std::wstring& name) {
+    base::NameRecorder::Record(base::NameKind::Sound, name);
     const std::wstring* file = FindFile(name);
     if (!file) return nullptr;
     std::unique_ptr<Sound>& sound = mSounds[*file];
     // Kept even when the file would not load: it is not tried again.
-    if (!sound) sound = SoundSystem::Instance()->CreateSound(kSoundFolder + base::ToNarrow(*file, base::ENCODING_UTF8));
+    if (!sound) {
+        // "data/sounds.ini" names the file.
+        base::NameRecorder::Pause pause;
+        sound = SoundSystem::Instance()->CreateSound(kSoundFolder + base::ToNarrow(*file, base::ENCODING_UTF8));
+    }
     return sound.get();
 }
 

@@ -13,6 +13,7 @@
 #include "Game/Play/GameShared.h"
 #include "support/ScopedCurrentFolder.h"
 #include "tools/BuiltDataSet.h"
+#include "tools/RequiredNamesCheck.h"
 
 namespace gametest {
 
@@ -21,6 +22,7 @@ constexpr int kScreenHeight = 768;
 
 // The OpenGL renderer over a 1024 x 768 window, in the folder of the built
 // data set, published as the game's renderer with the game's three fonts.
+// Every name the test asks the data set for must be a required one.
 class GameGLTest : public gltest::RenderGLTest {
 protected:
     void SetUp() override {
@@ -41,6 +43,7 @@ protected:
         }
     }
     void TearDown() override {
+        names.Check();
         game::ClearPublished();
         RenderGLTest::TearDown();
     }
@@ -56,6 +59,7 @@ protected:
         return frame[static_cast<std::size_t>(y * kScreenWidth + x)];
     }
 
+    tools_test::RequiredNamesCheck names;
     std::string game;
     std::unique_ptr<support::ScopedCurrentFolder> cwd;
 };

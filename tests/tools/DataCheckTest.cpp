@@ -137,17 +137,14 @@ TEST_F(DataCheckTest, EachFaultIsReportedWithItsFileAndEntry) {
         {"a picture without layers.xml",
          [](DataCheckTest& t) { std::filesystem::remove(t.Data() + "gui/box/layers.xml"); },
          "data/gui/box has no entries (layers.xml missing or broken)"},
-        {"a required image missing",
-         [](DataCheckTest& t) { std::filesystem::remove(t.Data() + "gui/pointer.png"); },
+        {"a required image missing", [](DataCheckTest& t) { std::filesystem::remove(t.Data() + "gui/pointer.png"); },
          "data/gui/pointer does not load"},
         {"a font without one of its pages",
          [](DataCheckTest& t) { std::filesystem::remove(t.Data() + "font/test_1.png"); },
          "data/font/test does not load as a bitmap font (1)"},
-        {"a font without a required character",
-         [](DataCheckTest& t) { t.required.characters.push_back('a'); },
+        {"a font without a required character", [](DataCheckTest& t) { t.required.characters.push_back('a'); },
          "data/font/test lacks character U+0061"},
-        {"a required scene object missing",
-         [](DataCheckTest& t) { t.required.scenes[0].objects.push_back("phase_2"); },
+        {"a required scene object missing", [](DataCheckTest& t) { t.required.scenes[0].objects.push_back("phase_2"); },
          "data/scene/start.scn: entry 'phase_2' is missing"},
         {"a scene whose mesh library lacks a texture",
          [](DataCheckTest& t) { std::filesystem::remove(t.Data() + "scene/images/dot.png"); },
@@ -174,7 +171,12 @@ TEST_F(DataCheckTest, EachFaultIsReportedWithItsFileAndEntry) {
          "data/fx/fx2.ptc does not open as a particle file"},
         {"no particle file", [](DataCheckTest& t) { std::filesystem::remove(t.Data() + "fx/fx2.ptc"); },
          "data/fx/fx2.ptc cannot be read"},
-        {"a required text missing", [](DataCheckTest& t) { t.required.texts.push_back({L"GUI", L"Resume"}); },
+        {"a required plain file missing", [](DataCheckTest& t) { t.required.files.push_back(L"data/game.xml"); },
+         "data/game.xml is missing"},
+        {"a required text missing",
+         [](DataCheckTest& t) {
+             t.required.texts.push_back({L"GUI", L"Resume"});
+         },
          "data/en_lang.xml lacks the text GUI/Resume"},
         {"a text no font can draw",
          [](DataCheckTest& t) {
@@ -194,6 +196,63 @@ TEST_F(DataCheckTest, EachFaultIsReportedWithItsFileAndEntry) {
             found = found || problem.compare(0, c.expected.size(), c.expected) == 0;
         EXPECT_TRUE(found) << c.name << ": expected \"" << c.expected << "\" among " << report.problems.size()
                            << " problems" << (report.problems.empty() ? "" : ", first: " + report.problems.front());
+    }
+}
+
+TEST_F(DataCheckTest, TheLogosAreCheckedAsTheLogoScreenReadsThem) {
+    struct Case {
+        const char* name;
+        std::string list;       // "logo/logo.ini"; none when empty
+        std::string copyright;  // "logo/copyright.txt"; none when empty
+        std::vector<std::string> expected;
+    };
+    const std::string line = "(c) 2025 Studio\n";
+    const Case cases[] = {
+        {"two logos, the line ending in CR LF", "LogoList; one.png, two.png\r\n", line, {}},
+        {"no label, a name with its own line end", "one.png,two.png\n", line, {}},
+        {"no list", "", line, {"logo/logo.ini is missing"}},
+        {"a label alone", "LogoList", line, {"logo/logo.ini names no logo"}},
+        // Only blanks and tabs are trimmed from a token, so this is a name.
+        {"a label and a line end", "LogoList\n", line, {"logo/LogoList does not load"}},
+        {"six names in one list",
+         "LogoList; one.png, two.png, one.png, two.png, one.png, two.png",
+         line,
+         {"logo/logo.ini names more than 5 pictures in one list"}},
+        {"two commas in a row", "LogoList; one.png,, two.png", line, {"logo/logo.ini has an empty name in its list"}},
+        // The line end after the last ";" is a list of one empty name.
+        {"a semicolon at the end",
+         "LogoList; one.png, two.png;\n",
+         line,
+         {"logo/logo.ini has an empty name in its list", "logo/logo.ini holds 2 lists of names, not one"}},
+        {"a name that is not there", "LogoList; one.png, three.png", line, {"logo/three.png does not load"}},
+        {"a picture not of the screen's size",
+         "LogoList; small.png",
+         line,
+         {"logo/small.png is 1024 x 700, not 1024 x 768"}},
+        {"no copyright line", "LogoList; one.png", "", {"logo/copyright.txt is missing"}},
+        {"a copyright line in two lines",
+         "LogoList; one.png",
+         "(c) 2025\nStudio\n",
+         {"logo/copyright.txt has more than one line"}},
+        {"a copyright line ending in CR LF",
+         "LogoList; one.png",
+         "(c) 2025 Studio\r\n",
+         {"logo/copyright.txt holds byte 13, not printable ASCII"}},
+        {"an empty copyright line", "LogoList; one.png", "\n", {"logo/copyright.txt has an empty first line"}},
+    };
+    required.logoList = L"logo/logo.ini";
+    required.copyrightFile = L"logo/copyright.txt";
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(folder.Path() + "logo");
+        std::string error;
+        ASSERT_EQ(tools::MakeFolder(folder.Path() + "logo", error), QN_OK) << error;
+        ASSERT_EQ(Solid(1024, 768).WritePng(folder.Path() + "logo/one.png", error), QN_OK) << error;
+        ASSERT_EQ(Solid(1024, 768).WritePng(folder.Path() + "logo/two.png", error), QN_OK) << error;
+        ASSERT_EQ(Solid(1024, 700).WritePng(folder.Path() + "logo/small.png", error), QN_OK) << error;
+        if (!c.list.empty()) support::WriteFileBytes(folder.Path() + "logo/logo.ini", c.list);
+        if (!c.copyright.empty()) support::WriteFileBytes(folder.Path() + "logo/copyright.txt", c.copyright);
+        const tools::DataCheckReport report = tools::CheckDataSet(required);
+        EXPECT_EQ(report.problems, c.expected) << c.name;
     }
 }
 

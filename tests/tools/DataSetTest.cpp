@@ -50,6 +50,7 @@ TEST_F(DataSetTest, EveryBuildWritesTheSameBytes) {
     std::string error;
     ASSERT_EQ(tools::BuildDataSet(again.Path() + "data", error), QN_OK) << error;
     ExpectSameFiles(game + "data/", again.Path() + "data/", "a second build in this process");
+    ExpectSameFiles(game + "logo/", again.Path() + "logo/", "the logos of a second build");
 
     // The build ran the builder as a program of its own; its data folder
     // stands beside this test program.
@@ -61,10 +62,16 @@ TEST_F(DataSetTest, EveryBuildWritesTheSameBytes) {
 TEST_F(DataSetTest, BuildingAgainReplacesWhatWasInTheDataFolder) {
     support::TempFolder folder;
     support::WriteFileBytes(folder.Path() + "data/gui/old_picture/layers.xml", "<Layers/>");
+    // The logo folder beside it is shared with whoever put files there.
+    support::WriteFileBytes(folder.Path() + "logo/readme.txt", "keep me");
     std::string error;
-    ASSERT_EQ(tools::BuildDataSet(folder.Path() + "data", error), QN_OK) << error;
+    ASSERT_EQ(tools::BuildDataSet(folder.Path() + "data/", error), QN_OK) << error;
     EXPECT_FALSE(std::filesystem::exists(folder.Path() + "data/gui/old_picture"));
     EXPECT_EQ(tools_test::ListFiles(folder.Path() + "data"), tools_test::ListFiles(game + "data"));
+    EXPECT_EQ(support::ReadFileBytes(folder.Path() + "logo/readme.txt"), "keep me");
+    for (const std::string& name : tools_test::ListFiles(game + "logo"))
+        EXPECT_TRUE(std::filesystem::exists(folder.Path() + "logo/" + name)) << name;
+    EXPECT_FALSE(tools_test::ListFiles(game + "logo").empty());
 }
 
 TEST_F(DataSetTest, RefusesAFolderNotNamedData) {
@@ -118,6 +125,8 @@ TEST_F(DataSetTest, TheDataCheckPassesOnTheFolderAndOnThePack) {
     std::string error;
     ASSERT_EQ(file::WritePack(base::ToWide(game + "data", base::ENCODING_UTF8), PackPath(packed), error), QN_OK)
         << error;
+    // The logos stand beside the pack, as beside the game.
+    std::filesystem::copy(game + "logo", packed.Path() + "logo");
     support::ScopedCurrentFolder cwd(packed.Path());
     file::FileManager::Instance()->mounts = {{L"data/", PackPath(packed)}};
     const tools::DataCheckReport report = tools::CheckDataSet(tools::GetRequiredData());

@@ -31,7 +31,10 @@ QNResultEnum BuildDataSet(const std::string& dataFolder, std::string& error) {
     for (Builder build : builders) {
         if (QNResultEnum result = build(data, error)) return result;
     }
-    return QN_OK;
+    // Beside "data/", where the game looks for it in its own folder.
+    const std::filesystem::path parent =
+        folder.has_filename() ? folder.parent_path() : folder.parent_path().parent_path();
+    return BuildLogos((parent / "logo").string(), error);
 }
 
 }  // namespace tools

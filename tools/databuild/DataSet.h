@@ -15,7 +15,9 @@ class LayerFolder;
 // "data/". The builder owns that folder: whatever was in it goes, so a
 // renamed or dropped file never lingers into a pack. To keep a mistyped
 // argument from emptying some other folder, the folder must be named "data".
-// The output is the same, byte for byte, on every run.
+// The output is the same, byte for byte, on every run. The folder "logo"
+// beside it gets the logos; being the user's folder as much as ours, it is
+// written into, never emptied.
 QNResultEnum BuildDataSet(const std::string& dataFolder, std::string& error);
 
 // The game's fonts as they are drawn: "font/" + size under the data folder.
@@ -57,5 +59,8 @@ QNResultEnum BuildParticles(const std::string& data, std::string& error);
 // picture with the near ground over it, at half the screen's size.
 draw::Surface ClusterLandscape(int index);
 QNResultEnum BuildScenes(const std::string& data, std::string& error);
+// The start-up logos, their list and the copyright line, into the folder
+// that stands beside the data folder as "logo".
+QNResultEnum BuildLogos(const std::string& logo, std::string& error);
 
 }  // namespace tools

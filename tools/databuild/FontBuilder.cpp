@@ -209,6 +209,45 @@ QNResultEnum AppendTextPath(cairo_t* cr, const std::string& facePath, const std:
     return QN_OK;
 }
 
+QNResultEnum AppendCentredTextPath(cairo_t* cr, const std::string& facePath, const std::u32string& text, double em,
+                                   double cx, double baseline, double spacing, std::string& error) {
+    FreeType ft;
+    if (FT_Init_FreeType(&ft.library)) return Fail(error, "FreeType does not start");
+    if (FT_New_Face(ft.library, facePath.c_str(), 0, &ft.face)) return Fail(error, "cannot read " + facePath);
+    if (FT_Set_Char_Size(ft.face, 0, static_cast<FT_F26Dot6>(std::lround(em * 64)), 72, 72))
+        return Fail(error, "cannot scale " + facePath);
+    const FT_Int32 load = FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP;
+
+    // The pen position of every letter, kerned, then the line centred.
+    std::vector<FT_UInt> indices;
+    std::vector<double> pens;
+    double pen = 0.0;
+    for (char32_t code : text) {
+        const FT_UInt index = FT_Get_Char_Index(ft.face, code);
+        if (index == 0) return Fail(error, facePath + " lacks U+" + std::to_string(code));
+        if (!indices.empty()) {
+            FT_Vector kerning{0, 0};
+            if (FT_HAS_KERNING(ft.face) &&
+                !FT_Get_Kerning(ft.face, indices.back(), index, FT_KERNING_UNFITTED, &kerning))
+                pen += static_cast<double>(kerning.x) / 64.0;
+            pen += spacing;
+        }
+        if (FT_Load_Glyph(ft.face, index, load)) return Fail(error, "cannot load U+" + std::to_string(code));
+        indices.push_back(index);
+        pens.push_back(pen);
+        pen += static_cast<double>(ft.face->glyph->linearHoriAdvance) / 65536.0;
+    }
+    const double left = cx - pen / 2.0;
+    for (size_t i = 0; i < indices.size(); ++i) {
+        if (FT_Load_Glyph(ft.face, indices[i], load)) return Fail(error, "cannot load a glyph of the text");
+        cairo_save(cr);
+        cairo_translate(cr, left + pens[i], baseline);
+        AppendOutline(cr, &ft.face->glyph->outline, false);
+        cairo_restore(cr);
+    }
+    return QN_OK;
+}
+
 QNResultEnum WriteBitmapFont(const FontSpec& spec, const std::string& folder, const std::string& name,
                              std::string& error) {
     FreeType ft;

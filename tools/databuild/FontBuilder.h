@@ -42,11 +42,13 @@ struct FontSpec {
 // ellipsis, bullet, euro, trade mark, arrows), ascending.
 std::vector<uint32_t> GameCharacterSet();
 
-// Writes folder/name.fnt and its pages folder/name_0.png, ... . Advances
-// and kerning are whole pixels: an advance is the face's advance, rounded,
-// plus the outline width rounded down, so a glyph's outline hardly ever
-// reaches into its neighbour's fill; kerning pairs are the face's pairs that
-// round to a nonzero amount.
+// Adds the outlines of a line of text, set in the face at em pixels and
+// kerned, to the current path: the baseline at y = baseline, the line's
+// advance centred on cx, letters spacing pixels further apart than the
+// face sets them. For titles drawn into pictures, such as the logos.
+QNResultEnum AppendCentredTextPath(cairo_t* cr, const std::string& facePath, const std::u32string& text, double em,
+                                   double cx, double baseline, double spacing, std::string& error);
+
 // Appends the outlines of the text, set in the face at the em size (pixels)
 // with the pen starting at (x, baseline), to the current path of the
 // context; advance gets the pen's travel. For pictures that show lettering
@@ -54,6 +56,11 @@ std::vector<uint32_t> GameCharacterSet();
 QNResultEnum AppendTextPath(cairo_t* cr, const std::string& facePath, const std::u32string& text, double em,
                             double x, double baseline, double& advance, std::string& error);
 
+// Writes folder/name.fnt and its pages folder/name_0.png, ... . Advances
+// and kerning are whole pixels: an advance is the face's advance, rounded,
+// plus the outline width rounded down, so a glyph's outline hardly ever
+// reaches into its neighbour's fill; kerning pairs are the face's pairs that
+// round to a nonzero amount.
 QNResultEnum WriteBitmapFont(const FontSpec& spec, const std::string& folder, const std::string& name,
                              std::string& error);
 

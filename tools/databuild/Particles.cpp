@@ -479,6 +479,104 @@ void AddScreenEffects(std::vector<fx::EmitterDef>& out) {
     out.push_back(upgrade);
 }
 
+// The main menu: clouds crossing the sky, the sunlight falling through the
+// trees, and the sparkle of a button the pointer enters.
+void AddMenuEffects(std::vector<fx::EmitterDef>& out) {
+    uint32_t seed = 400;
+    // Born right of the screen and drifting left for over a minute, so that
+    // the menu's long warm-up fills the whole sky; each fades in and out
+    // where the wide screens end.
+    fx::EmitterDef clouds = Emitter("clouds", 10.0f, true, ++seed);
+    fx::ParticleKind cloud = Kind(kPuff, false);
+    cloud.rate = 0.12f;
+    cloud.max = 20;
+    cloud.life = {70.0f, 90.0f};
+    cloud.speed = {14.0f, 20.0f};
+    cloud.angle = 180.0f;
+    cloud.spread = 4.0f;
+    cloud.size[0] = 210.0f;
+    cloud.size[1] = 250.0f;
+    cloud.scale = {0.75f, 1.3f};
+    cloud.rotation = {-8.0f, 8.0f};
+    cloud.color[0] = 0xD8FFFFFFu;
+    cloud.color[1] = 0xD0F2F6FFu;
+    cloud.fadeIn = 5.0f;
+    cloud.fadeOut = 8.0f;
+    cloud.shape = fx::SpawnShape::Rect;
+    cloud.shapeSize[0] = 240.0f;
+    cloud.shapeSize[1] = 200.0f;
+    clouds.kinds.push_back(cloud);
+    out.push_back(clouds);
+
+    // Shafts of warm light from the top left, swelling and fading one after
+    // another, with motes of dust floating in them.
+    fx::EmitterDef light = Emitter("vol_a", 4.0f, true, ++seed);
+    fx::ParticleKind shaft = Kind(kStreak, true);
+    shaft.rate = 1.1f;
+    shaft.max = 12;
+    shaft.life = {4.0f, 6.0f};
+    shaft.size[0] = 320.0f;
+    shaft.size[1] = 360.0f;
+    shaft.scale = {0.8f, 1.15f};
+    shaft.rotation = {36.0f, 50.0f};
+    shaft.color[0] = 0x40FFF1C0u;
+    shaft.color[1] = 0x30FFE6A0u;
+    shaft.fadeIn = 1.6f;
+    shaft.fadeOut = 2.2f;
+    shaft.shape = fx::SpawnShape::Rect;
+    shaft.shapeSize[0] = 90.0f;
+    shaft.shapeSize[1] = 30.0f;
+    light.kinds.push_back(shaft);
+    fx::ParticleKind dust = Kind(kDot, true);
+    dust.rate = 5.0f;
+    dust.max = 60;
+    dust.life = {3.0f, 5.0f};
+    dust.speed = {5.0f, 14.0f};
+    dust.angle = -40.0f;
+    dust.spread = 50.0f;
+    dust.size[0] = 7.0f;
+    dust.size[1] = 4.0f;
+    dust.color[0] = 0xE0FFF6D8u;
+    dust.color[1] = 0xA0FFE6A0u;
+    dust.fadeIn = 1.0f;
+    dust.fadeOut = 1.5f;
+    dust.shape = fx::SpawnShape::Rect;
+    dust.shapeSize[0] = 220.0f;
+    dust.shapeSize[1] = 160.0f;
+    light.kinds.push_back(dust);
+    out.push_back(light);
+
+    // A button the pointer enters: a soft flash over its face and sparks
+    // leaping off its rim, in the orange of the main action for "play"
+    // (0) and in teal for the others (1), which are smaller.
+    struct Hover {
+        const char* name;
+        float width, height;
+        uint32_t light, colour;
+        int sparks;
+    };
+    const Hover hovers[] = {{"btn_over_0", 220.0f, 64.0f, 0xFFFFE7B0u, 0x00FF9F1Cu, 16},
+                            {"btn_over_1", 160.0f, 48.0f, 0xFFD8FFF8u, 0x001FB5A8u, 10}};
+    for (const Hover& hover : hovers) {
+        fx::EmitterDef def = Emitter(hover.name, 0.9f, false, ++seed);
+        fx::ParticleKind glow = Flash(kDot, hover.height, hover.width * 1.1f, 0x90FFFFFFu & hover.light, 0.4f);
+        def.kinds.push_back(glow);
+        fx::ParticleKind sparks = Burst(kSpark, hover.sparks, 40.0f, 110.0f, hover.light, hover.colour, 18.0f, 0.7f);
+        sparks.gravity[1] = 60.0f;
+        sparks.shape = fx::SpawnShape::Rect;
+        sparks.shapeSize[0] = hover.width;
+        sparks.shapeSize[1] = hover.height;
+        def.kinds.push_back(sparks);
+        fx::ParticleKind motes = Burst(kDot, hover.sparks / 2, 10.0f, 40.0f, 0xFFFFFFFFu, hover.colour, 9.0f, 0.8f);
+        motes.gravity[1] = -50.0f;
+        motes.shape = fx::SpawnShape::Rect;
+        motes.shapeSize[0] = hover.width * 0.8f;
+        motes.shapeSize[1] = hover.height * 0.6f;
+        def.kinds.push_back(motes);
+        out.push_back(def);
+    }
+}
+
 constexpr const char* kParticleFile = "fx/fx2.ptc";
 
 }  // namespace
@@ -494,7 +592,8 @@ QNResultEnum BuildParticles(const std::string& data, std::string& error) {
         const char* folder;
         void (*add)(std::vector<fx::EmitterDef>&);
     };
-    const Group groups[] = {{"chips", AddChipEffects}, {"board", AddBoardEffects}, {"screens", AddScreenEffects}};
+    const Group groups[] = {
+        {"chips", AddChipEffects}, {"board", AddBoardEffects}, {"screens", AddScreenEffects}, {"menu", AddMenuEffects}};
     for (const Group& group : groups) {
         std::vector<fx::EmitterDef> emitters;
         group.add(emitters);

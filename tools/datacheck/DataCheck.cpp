@@ -1,5 +1,6 @@
 #include "tools/datacheck/DataCheck.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -224,7 +225,82 @@ public:
         }
     }
 
+    // The logo list as the logo screen reads it: tokens between ";", the
+    // label "LogoList" skipped, every other token a list of names between
+    // ",", each name trimmed of blanks and tabs and then of a trailing line
+    // end. Each picture loads as the game loads it, at the design screen's
+    // size.
+    void Logos(const std::wstring& path) {
+        std::unique_ptr<file::FileInfo> info(file::FileManager::Instance()->GetFileInfo(path));
+        if (!info) return Problem(path, "", "is missing");
+        const std::string text = file::LoadTextFile(path);
+        base::Tokenizer tokens(text, ';', false);
+        std::string token;
+        std::vector<std::string> names;
+        int lists = 0;
+        while (tokens.Next(&token)) {
+            if (token == "LogoList") continue;
+            ++lists;
+            base::Tokenizer pieces(token, ',', false);
+            std::string name;
+            int count = 0;
+            while (pieces.Next(&name)) {
+                while (!name.empty() && (name.back() == '\r' || name.back() == '\n')) name.pop_back();
+                // The screen loads five and ignores the rest.
+                if (++count == kMaxLogos + 1)
+                    Problem(path, "", "names more than " + std::to_string(kMaxLogos) + " pictures in one list");
+                if (count > kMaxLogos) continue;
+                // An empty name leaves its slot empty, and the logos end there.
+                if (name.empty()) Problem(path, "", "has an empty name in its list");
+                names.push_back(name);
+            }
+        }
+        // A later list loads over an earlier one.
+        if (lists > 1) Problem(path, "", "holds " + std::to_string(lists) + " lists of names, not one");
+        if (std::all_of(names.begin(), names.end(), [](const std::string& name) { return name.empty(); }))
+            return Problem(path, "", "names no logo");
+        for (const std::string& name : names) {
+            if (name.empty()) continue;
+            const std::wstring picture = file::GetDirectory(path) + base::ToWide(name, base::ENCODING_UTF8);
+            ++mReport.images;
+            render::Image* image = nullptr;
+            if (mRender.CreateImage(picture, nullptr, image, nullptr) || !image) {
+                Problem(picture, "", "does not load");
+                continue;
+            }
+            if (image->GetWidth() != kScreenWidth || image->GetHeight() != kScreenHeight)
+                Problem(picture, "",
+                        "is " + SizeText(image->GetWidth(), image->GetHeight()) + ", not " +
+                            SizeText(kScreenWidth, kScreenHeight));
+            image->Release();
+            delete image;
+        }
+    }
+
+    // The copyright line is read byte by byte as characters of the small
+    // font, up to the first line feed; a carriage return would show.
+    void Copyright(const std::wstring& path) {
+        std::unique_ptr<file::FileInfo> info(file::FileManager::Instance()->GetFileInfo(path));
+        std::unique_ptr<base::Stream> stream(info ? info->Open() : nullptr);
+        std::string bytes;
+        if (!stream || base::ReadWhole(*stream, bytes) != QN_OK) return Problem(path, "", "is missing");
+        const std::string::size_type end = bytes.find('\n');
+        const std::string line = bytes.substr(0, end);
+        if (line.empty()) Problem(path, "", "has an empty first line");
+        if (end != std::string::npos && end + 1 < bytes.size()) Problem(path, "", "has more than one line");
+        for (char c : line) {
+            if (c >= 0x20 && c <= 0x7E) continue;
+            Problem(path, "", "holds byte " + std::to_string(static_cast<unsigned char>(c)) + ", not printable ASCII");
+            break;
+        }
+    }
+
 private:
+    // The logo screen's slots, and the design screen the logos fill.
+    static constexpr int kMaxLogos = 5;
+    static constexpr int kScreenWidth = 1024;
+    static constexpr int kScreenHeight = 768;
+
     static std::string SizeText(int width, int height) {
         return std::to_string(width) + " x " + std::to_string(height);
     }
@@ -300,6 +376,12 @@ DataCheckReport CheckDataSet(const RequiredData& required) {
     if (!required.particleFile.empty()) checker.Particles(required.particleFile, required.emitters);
     for (const std::wstring& library : libraries) checker.MeshLibrary(library);
     if (!required.languageFile.empty()) checker.Language(required.languageFile, required.texts, required.characters);
+    for (const std::wstring& path : required.files) {
+        if (!std::unique_ptr<file::FileInfo>(files->GetFileInfo(path)))
+            report.problems.push_back(Narrow(path) + " is missing");
+    }
+    if (!required.logoList.empty()) checker.Logos(required.logoList);
+    if (!required.copyrightFile.empty()) checker.Copyright(required.copyrightFile);
 
     HeadlessRender render;
     CheckGameData(required, render, report);

@@ -31,7 +31,10 @@ struct DataCheckReport {
 // loads them and must draw every required character. Every scene (".scn")
 // and mesh library (".lib") loads as the game loads it, its meshes' textures
 // included, and a required scene holds every object the game looks up; the
-// particle file opens and holds every required effect. The game's settings,
+// particle file opens and holds every required effect; every other required
+// file is there. The logo list reads
+// as the logo screen reads it and names only full-screen pictures; the
+// copyright line is one line of printable ASCII. The game's settings,
 // levels, sounds and music are checked as CheckGameData says.
 DataCheckReport CheckDataSet(const RequiredData& required);
 

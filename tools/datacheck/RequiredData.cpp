@@ -78,6 +78,8 @@ void AddBoardData(RequiredData& data) {
     for (const char* name : {"bonus_sp", "meteor", "la_target2", "la_target_3", "sq_01", "fly", "sshh", "scroll_t1",
                              "slot", "slot_flash", "flash_00", "btn_ef_0", "btn_over_2", "star", "scroll", "bonus_lg"})
         data.emitters.push_back(name);
+    // The main menu's sky, sunlight and button sparkles.
+    for (const char* name : {"clouds", "vol_a", "btn_over_0", "btn_over_1"}) data.emitters.push_back(name);
 }
 
 // A button's rest, hover and shadow faces under its path.
@@ -235,6 +237,9 @@ RequiredData MakeRequiredData() {
     data.playlists = {"Menu", "Game"};
     // Eight clusters of twenty.
     data.levels = 160;
+    data.files = {L"data/game.xml", L"data/levels.xml", L"data/sounds.ini"};
+    data.logoList = L"logo/logo.ini";
+    data.copyrightFile = L"logo/copyright.txt";
 
     // Every text of the game is written in these: printable ASCII, Latin-1
     // Supplement and Latin Extended-A, and the typographic punctuation; and

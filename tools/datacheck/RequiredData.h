@@ -43,6 +43,15 @@ struct RequiredData {
     std::vector<std::pair<std::wstring, std::wstring>> texts;
     // Character codes every font must draw.
     std::vector<uint32_t> characters;
+    // Other files the game reads by their names: its settings, the sheets,
+    // the sound table.
+    std::vector<std::wstring> files;
+    // The start-up logos' list, a plain file beside "data/" and never in the
+    // pack; every picture it names must fill the design screen.
+    std::wstring logoList;
+    // The copyright line's file, beside the logos: one line of printable
+    // ASCII.
+    std::wstring copyrightFile;
 };
 
 // The one list of required names. Whoever makes the game read a file of the

@@ -90,6 +90,7 @@ const bool kDebugBuild = false;
 const bool kDebugBuild = true;
 #endif
 const char* const kDebugLogVariable = "QN_DEBUG_LOG";
+const char* const kNamesFileVariable = "QN_NAMES_FILE";
 
 bool IsFullDebugLogWanted(bool debugBuild, const char* environmentValue) {
     if (debugBuild) return true;

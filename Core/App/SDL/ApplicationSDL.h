@@ -71,6 +71,10 @@ extern const char* const kDebugLogVariable;
 bool IsFullDebugLogWanted(bool debugBuild, const char* environmentValue);
 std::unique_ptr<base::LogOutput> CreateStandardErrorLogOutput(bool everything);
 
+// "QN_NAMES_FILE" names a file: a debug build records every name the run
+// asks the data set for and writes them there at the end.
+extern const char* const kNamesFileVariable;
+
 extern const wchar_t* const kRenderFailedText;
 extern const wchar_t* const kErrorCaption;
 

@@ -1,8 +1,11 @@
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "Core/App/Application.h"
+#include "Core/App/SDL/ApplicationSDL.h"
+#include "Core/Base/NameRecorder.h"
 
 // Kept beside the entry point: only programs that start an application need
 // the game's factory, while tools that merely link the application's code
@@ -21,6 +24,12 @@ int RunMain(int argc, const char* const* argv) {
     // registry has deleted the window, the GL context and the audio device.
     std::atexit(SDL_Quit);
 
+    // A debug run can hand every name it asked the data set for to the data
+    // check ("datacheck --names FILE").
+    const char* namesFile = std::getenv(kNamesFileVariable);
+    const bool recordNames = base::NameRecorder::kAvailable && namesFile && *namesFile;
+    if (recordNames) base::NameRecorder::Start();
+
     std::vector<std::wstring> arguments = ArgumentsFromCommandLine(argc, argv);
     Application* application = base::Singletone<Application>::Instance();
     application->SwapArguments(arguments);
@@ -28,6 +37,8 @@ int RunMain(int argc, const char* const* argv) {
     if (application->PreInit() != QN_OK) return 0;
     // The exit code carries the outcome of the run.
     static_cast<void>(application->Run());
+    if (recordNames && !base::NameRecorder::Write(base::NameRecorder::Stop(), namesFile))
+        std::fprintf(stderr, "cannot write the recorded names to %s\n", namesFile);
     return application->GetExitCode();
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Core/Base/FileStream.h"
+#include "Core/Base/NameRecorder.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/Path.h"
 
@@ -38,6 +39,8 @@ QNResultEnum UserDataFileContainerPosix::EnumerateFoldersImpl(const std::wstring
 
 bool UserDataFileContainerPosix::FileExistsImpl(const std::wstring& path, const wchar_t* const* extensions,
                                                 uint32_t count, uint32_t* matched) {
+    // The player's files are no names of the data set.
+    base::NameRecorder::Pause pause;
     return FileManager::Instance()->FileExists(mRoot + path, extensions, count, matched);
 }
 

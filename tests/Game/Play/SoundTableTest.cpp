@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "Core/Base/NameRecorder.h"
 #include "Core/Sound/Sound.h"
 #include "Core/Sound/SoundSystem.h"
+#include "support/PrintRecordedName.h"
 #include "support/ScopedCurrentFolder.h"
 #include "support/SoundFiles.h"
 #include "support/TempFolder.h"
@@ -124,6 +126,21 @@ TEST_F(SoundTableTest, NamesOfOneFileShareOneSoundLoadedOnFirstPlay) {
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(mTable.Play(L"other"), other);
     EXPECT_EQ(other->GetChannel(), 0u);
+}
+
+TEST_F(SoundTableTest, EveryNamePlayedIsRecordedAndNotTheFileTheTableGivesIt) {
+    if (!base::NameRecorder::kAvailable) GTEST_SKIP() << "release builds record nothing";
+    Write("data/sound/click.wav", support::WavBytes(std::vector<int16_t>(200, 16384), 2, 44100));
+    base::NameRecorder::Start();
+    LoadConfig("button_click = click\n");
+    mTable.Play(L"button_click");
+    mTable.PlayDirect(L"nothing");
+    mTable.PlayThrottled(L"button_over", 0.1f);
+    const std::vector<base::RecordedName> expected = {{base::NameKind::File, L"", L"data/sounds.ini"},
+                                                      {base::NameKind::Sound, L"", L"button_click"},
+                                                      {base::NameKind::Sound, L"", L"button_over"},
+                                                      {base::NameKind::Sound, L"", L"nothing"}};
+    EXPECT_EQ(base::NameRecorder::Stop(), expected);
 }
 
 TEST_F(SoundTableTest, PlayAppliesTheSoundVolumeAndPlayDirectLeavesIt) {

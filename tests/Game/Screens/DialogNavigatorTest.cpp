@@ -210,6 +210,7 @@ TEST_F(DialogNavigatorTest, TheExitQuestionClosesOnMenuAndEndsTheProgramOnNext) 
                                {"buttons/next/in", 560, 450, 120, 50},
                                {"buttons/next/ac", 560, 450, 120, 50}});
     support::WriteTestFont(folder.Path() + "font/", "big");
+    names.Allow(base::NameKind::File, L"font/big.fnt");
     // The texts need the game's large font.
     resource::ResourcePtr<render::BMFont> font = resource::ResourceManager::Instance()->Get<render::BMFont>(L"font/big");
     ASSERT_TRUE(font);

@@ -90,6 +90,7 @@ protected:
 
 TEST_F(TweenSceneTest, ACurveTweenFollowsTheSceneAndAnUnknownCurveIsLinear) {
     Animation curve("phase_1", 0, 10, 1.0f, 0);
+    names.Allow(base::NameKind::SceneObject, L"phase_9", L"data/scene/start_level.scn");
     Animation unknown("phase_9", 0, 10, 1.0f, 0);
     Animation linear(0, 10, 1.0f, 0);
     EXPECT_TRUE(curve.HasCurve());

@@ -11,11 +11,12 @@
 #include "Core/Widget/FrameManager.h"
 #include "Game/Play/GameShared.h"
 #include "support/ImageFiles.h"
-#include "support/PictureFolder.h"
 #include "support/NullRender.h"
+#include "support/PictureFolder.h"
 #include "support/RecordingSoundSink.h"
 #include "support/ScopedCurrentFolder.h"
 #include "support/TempFolder.h"
+#include "tools/RequiredNamesCheck.h"
 
 namespace screenstest {
 
@@ -23,7 +24,9 @@ using support::PictureEntry;
 using support::WritePicture;
 
 // A null renderer and a frame manager published as the game's, with the
-// screens' sounds recorded.
+// screens' sounds recorded. Every name the screens ask for, sounds
+// included, must be a required one; a picture the test writes for itself
+// is allowed with AllowPicture.
 class ScreensFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -32,12 +35,17 @@ protected:
         game::gFrameManager = &manager;
         game::gUiSounds = &sounds;
     }
-    void TearDown() override { game::ClearPublished(); }
+    void TearDown() override {
+        for (const support::RecordingSoundSink::Call& call : sounds.calls) names.Add(base::NameKind::Sound, call.name);
+        names.Check();
+        game::ClearPublished();
+    }
 
     std::unique_ptr<file::ImageContainer> Open(const std::wstring& path) {
         return std::unique_ptr<file::ImageContainer>(file::FileManager::Instance()->OpenImageContainer(path));
     }
 
+    tools_test::RequiredNamesCheck names;
     support::TempFolder folder;
     support::ScopedCurrentFolder cwd{folder.Path()};
     support::NullRender render;

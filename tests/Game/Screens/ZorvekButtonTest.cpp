@@ -37,6 +37,7 @@ class ZorvekButtonTest : public screenstest::ScreensFixture {
 protected:
     void SetUp() override {
         ScreensFixture::SetUp();
+        names.AllowPicture(L"data/gui/b");
         screenstest::WritePicture(folder.Path(), "data/gui/b",
                                   {{"ok/in", 300, 200, 100, 40}, {"ok/ac", 300, 200, 100, 40}, {"ok/sh", 296, 204, 108, 40},
                                    {"on/in", 300, 300, 100, 40}, {"on/nonsel", 300, 300, 100, 40},
