@@ -54,6 +54,8 @@ QNResultEnum BuildInterface(const std::string& data, std::string& error);
 // The slot machine's cells, frames, icons and buy dialog, into the
 // interface picture.
 QNResultEnum AddSlotMachine(LayerFolder& folder, std::string& error);
+// The game field's chessboard, menu button and message plate.
+QNResultEnum AddFieldPictures(LayerFolder& folder, std::string& error);
 QNResultEnum BuildParticles(const std::string& data, std::string& error);
 // A cluster's landscape (1 to 8) as its level background shows it, the far
 // picture with the near ground over it, at half the screen's size.

@@ -455,6 +455,7 @@ QNResultEnum BuildInterface(const std::string& data, std::string& error) {
     if (AddFigurePanel(folder, error)) return QN_FAIL;
     if (AddHud(folder, error)) return QN_FAIL;
     if (AddSlotMachine(folder, error)) return QN_FAIL;
+    if (AddFieldPictures(folder, error)) return QN_FAIL;
     if (folder.Write(data + "/gui/interface", error)) return QN_FAIL;
     if (BuildQuestIcons(data, error)) return QN_FAIL;
     return BuildLightning(data, error);

@@ -17,7 +17,8 @@ void AddBoardData(RequiredData& data) {
         interface.entries.push_back(Wide(std::string("field/") + bonus));
         interface.entries.push_back(Wide(std::string("field/") + bonus + "_c"));
     }
-    for (const wchar_t* name : {L"field/chips/l_t", L"field/chips/r_b", L"field/arrow/arrow", L"frame/frame_bottom"})
+    for (const wchar_t* name : {L"field/chips/l_t", L"field/chips/r_b", L"field/arrow/arrow", L"frame/frame_bottom",
+                                L"field/chess/chees", L"menu/in", L"menu/ac", L"menu/sh", L"start_end/start_txt_back"})
         interface.entries.push_back(name);
     for (int i = 1; i <= 3; ++i) interface.entries.push_back(L"field/figure_chees_" + std::to_wstring(i));
     const wchar_t* const icons[] = {L"chain_light", L"lightning", L"chain_bomb", L"bomb"};

@@ -487,13 +487,13 @@ TEST_F(ScreensSheetGLTest, EveryScreenComposedAtItsDesignPositions) {
     MenuBackdrop();
     Image(profile, "title");
     Text(profile, "profile_title", 42);
-    const std::wstring names[2] = {L"Maximilian", L"Anna"};
+    const std::wstring players[2] = {L"Maximilian", L"Anna"};
     const std::wstring counts480[2] = {L"127/480", L"36/480"};
     for (int box = 0; box < 4; ++box) {
         const int dy = 120 * box;
         if (box == 0) {
             Image(profile, "profiles/profile_ac", 1.0f, 0, dy);
-            Text(profile, "profiles/player_name", 32, &names[0], 0, dy);
+            Text(profile, "profiles/player_name", 32, &players[0], 0, dy);
         } else if (box == 1) {
             Image(profile, "profiles/profile1", 1.0f, 0, dy);
             Text(profile, "profiles/delete_profile", 24, nullptr, 0, dy);
