@@ -147,6 +147,7 @@ TEST_F(BoardGLTest, LoadingFailsCleanlyOnADamagedInterfacePicture) {
         std::ofstream out(game + damaged + "/layers.xml", std::ios::trunc);
         out << text;
     }
+    names.AllowPicture(L"data/gui/damaged_interface");  // the test's own copy
     std::unique_ptr<file::ImageContainer> picture(
         file::FileManager::Instance()->OpenImageContainer(L"data/gui/damaged_interface"));
     ASSERT_TRUE(picture);
