@@ -566,6 +566,7 @@ void ZorvekBoard::UpdateGlints(float dt) {
 }
 
 QNResultEnum ZorvekBoard::OnUpdate(float dt) {
+    if (mFrozen) return QN_OK;
     if (mArrows) static_cast<void>(mArrows->Update(dt));
     if (QNResultEnum r = UpdateExecutions(dt)) return r;
     if (QNResultEnum r = UpdateChips(dt)) return r;

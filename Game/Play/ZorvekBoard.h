@@ -120,6 +120,9 @@ public:
     // and cols (rows).
     match3::CellCoord PointToCell(const math::Vector3& point) const;
 
+    // A frozen board does not advance at all (the game is paused).
+    void SetFrozen(bool frozen) { mFrozen = frozen; }
+    bool IsFrozen() const { return mFrozen; }
     // No glints while paused (the field's input lock).
     void SetPaused(bool paused) { mPaused = paused; }
     bool IsPaused() const { return mPaused; }
@@ -171,6 +174,7 @@ private:
     math::Vector3 mBonusOffsets[5] = {};
     std::vector<int32_t> mLevelColours;
     bool mPaused = false;
+    bool mFrozen = false;
     bool mAppearing = false;
     bool mBlocked = false;
     match3::CellCoord mPressedCell{0, 0};

@@ -1,0 +1,131 @@
+#include "Game/Play/GameScreen.h"
+
+#include "Core/Animation/AnimData.h"
+#include "Core/Base/Log.h"
+#include "Core/File/FileManager.h"
+#include "Core/File/ImageContainer.h"
+#include "Core/Layer/SceneLWLayer.h"
+#include "Core/Render/Render.h"
+#include "Core/Resource/ResourceManager.h"
+#include "Core/Widget/FrameManager.h"
+#include "Game/Play/GameProfile.h"
+#include "Game/Play/GameShared.h"
+#include "Game/Play/Pictures.h"
+#include "Game/Play/ZorvekBoard.h"
+#include "Game/Screens/ShadowFrame.h"
+
+namespace {
+
+constexpr float kDesignWidth = 1024.0f;
+constexpr float kDesignHeight = 768.0f;
+
+void LogError(const std::wstring& message) { QN_LOG(L"%s\n").SetStyle(base::LogStyle(L"error")) % message; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The background
+
+GameMovie::GameMovie() {
+    CreateLayer();
+    SetListener(this, true);
+}
+
+GameMovie::~GameMovie() {
+    if (mSceneLayer) {
+        layer::Layer::RemoveFromParent(mSceneLayer);
+        delete mSceneLayer;
+    }
+}
+
+std::wstring GameMovie::ScenePath(int cluster) { return L"data/scene/" + std::to_wstring(cluster + 1) + L"_bg.scn"; }
+
+QNResultEnum GameMovie::Load(int cluster) {
+    const std::wstring path = ScenePath(cluster);
+    mScene = resource::ResourceManager::Instance()->Get<animation::AnimData>(path);
+    if (!mScene) {
+        LogError(L"No scene \"" + path + L"\"");
+        return QN_FAIL;
+    }
+    if (!mScene->IsLoaded()) {
+        mScene->SetRender(game::gRender);
+        if (QNResultEnum r = mScene->Load()) {
+            LogError(L"The scene \"" + path + L"\" cannot be loaded");
+            return r;
+        }
+    }
+    mSceneLayer = new layer::SceneLWLayer();
+    if (QNResultEnum r = mSceneLayer->SetAnimData(mScene)) return r;
+    mSceneLayer->SetPlaying(true);
+    mSceneLayer->SetPosition(math::Vector3{kDesignWidth / 2.0f, kDesignHeight / 2.0f, 0.0f});
+    GetLayer()->AddChild(mSceneLayer);
+    return QN_OK;
+}
+
+QNResultEnum GameMovie::OnUpdate(float dt) {
+    if (mFrozen || !mSceneLayer) return QN_OK;
+    return mSceneLayer->Update(dt);
+}
+
+// ---------------------------------------------------------------------------
+// The screen
+
+GameScreen::GameScreen(int level, SoundSink* sounds, FieldLinks* links)
+    : mLevel(level), mSounds(sounds ? sounds : game::gUiSounds), mLinks(links) {}
+
+GameScreen::~GameScreen() {
+    ReleaseContent();
+    if (mPause && game::gFrameManager) game::gFrameManager->ForgetFrame(mPause.get());
+    mPause.reset();
+    mInterface.reset();
+    mQuestIcons.reset();
+}
+
+void GameScreen::ReleaseContent() {
+    if (mMovie) {
+        static_cast<void>(RemoveChild(mMovie, true));
+        delete mMovie;
+        mMovie = nullptr;
+    }
+    mField.reset();
+}
+
+QNResultEnum GameScreen::RemoveAllChildren(bool destroy, bool recursive, int unused) {
+    if (destroy) ReleaseContent();
+    return widget::BaseBoard::RemoveAllChildren(destroy, recursive, unused);
+}
+
+QNResultEnum GameScreen::Init() {
+    mPause = std::make_unique<ShadowFrame>();
+    file::FileManager* files = file::FileManager::Instance();
+    mInterface.reset(files->OpenImageContainer(kInterfacePicture));
+    mQuestIcons.reset(files->OpenImageContainer(L"data/gui/quest_icons"));
+    if (!mInterface || !mQuestIcons) {
+        LogError(std::wstring(L"No picture \"") + (mInterface ? L"data/gui/quest_icons" : kInterfacePicture) + L"\"");
+        return QN_FAIL;
+    }
+    mMovie = new GameMovie();
+    if (QNResultEnum r = mMovie->Load(mLevel / kLevelsPerCluster)) return r;
+    if (QNResultEnum r = AddChild(mMovie)) return r;
+    mField = std::make_unique<GameField>(mSounds, mLinks);
+    if (QNResultEnum r = mField->Init(this)) return r;
+    return mField->StartLevel(mLevel);
+}
+
+QNResultEnum GameScreen::OnUpdate(float dt) {
+    const bool paused = game::gProfile && game::gProfile->IsPauseRequested();
+    // The board and the background are child widgets, updated after this:
+    // they freeze with the level.
+    if (mField && mField->GetBoard()) mField->GetBoard()->SetFrozen(paused);
+    if (mMovie) mMovie->SetFrozen(paused);
+    if (paused) {
+        if (!mPauseShown && mPause && game::gFrameManager) {
+            if (QNResultEnum r = game::gFrameManager->AddModalFrame(mPause.get(), true)) return r;
+            mPause->SetShown(true);
+        }
+        mPauseShown = true;
+        return QN_OK;
+    }
+    mPauseShown = false;
+    return mField ? mField->Update(dt) : QN_OK;
+}

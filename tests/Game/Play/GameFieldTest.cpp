@@ -1,0 +1,355 @@
+// Levels of the built data set played headless, over the null renderer,
+// through the frame manager's pointer entry points, from the panels
+// sliding in to the level summary.
+
+#include "Game/Play/GameField.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <tinyxml2.h>
+
+#include "Core/Lang/Lang.h"
+#include "Core/Render/BMFont.h"
+#include "Core/Render/ParticleSystem.h"
+#include "Core/Resource/ResourceManager.h"
+#include "Core/Widget/FrameManager.h"
+#include "Game/Play/GameConfig.h"
+#include "Game/Play/GameProfile.h"
+#include "Game/Play/GameScreen.h"
+#include "Game/Play/GameShared.h"
+#include "Game/Play/PathExecution.h"
+#include "Game/Screens/ShadowFrame.h"
+#include "Game/Screens/ZorvekButton.h"
+#include "Game/Play/ScorePanel.h"
+#include "Game/Play/ZorvekBoard.h"
+#include "Game/Play/ZorvekChip.h"
+#include "ProfileStore.h"
+#include "support/NullRender.h"
+#include "support/RecordingSoundSink.h"
+#include "support/ScopedCurrentFolder.h"
+#include "tools/BuiltDataSet.h"
+
+namespace {
+
+using match3::CellCoord;
+
+// The dialogs the level opens, recorded; none of them exists here.
+class RecordingLinks : public FieldLinks {
+public:
+    QNResultEnum OpenIngameMenu(IngameDialogListener*) override {
+        ++menus;
+        return menuResult;
+    }
+    QNResultEnum OpenLevelSummary(int level, LevelResult* result, LevelSummaryDialogListener* listener) override {
+        summaries.push_back(level);
+        lastResult = *result;
+        summaryListener = listener;
+        return QN_OK;
+    }
+    void ShowLevelTutorial(int level) override { tutorials.push_back(level); }
+    void ShowMainMenu() override { ++mainMenus; }
+
+    int menus = 0;
+    QNResultEnum menuResult = QN_FAIL;
+    std::vector<int> summaries;
+    LevelResult lastResult;
+    LevelSummaryDialogListener* summaryListener = nullptr;
+    std::vector<int> tutorials;
+    int mainMenus = 0;
+};
+
+class GameFieldTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        const std::string& game = tools_test::BuiltGameFolder(&error);
+        ASSERT_FALSE(game.empty()) << error;
+        cwd = std::make_unique<support::ScopedCurrentFolder>(game);
+        ASSERT_EQ(render.initResult, QN_OK);
+        game::gRender = &render;
+        game::gFrameManager = &manager;
+        game::gUiSounds = &sounds;
+        lang::Lang::Instance()->Load(L"data/en_lang.xml");
+        lang::Lang::Instance()->SetNotFoundText(L"");
+        const wchar_t* const fonts[] = {L"data/font/24", L"data/font/32", L"data/font/42"};
+        for (int i = 0; i < game::FONT_COUNT; ++i) {
+            resource::ResourcePtr<render::BMFont> font =
+                resource::ResourceManager::Instance()->Get<render::BMFont>(fonts[i]);
+            ASSERT_TRUE(font);
+            font->SetRender(&render);
+            ASSERT_EQ(font->Load(), QN_OK);
+            game::PublishedFont(static_cast<game::GameFont>(i)) = font;
+        }
+        render::ParticleSystem::Instance()->folder = "data/fx/";
+        ASSERT_EQ(render::ParticleSystem::Instance()->LoadFile("fx2.ptc", &render), QN_OK);
+        tinyxml2::XMLDocument xml;
+        ASSERT_EQ(xml.LoadFile("data/game.xml"), tinyxml2::XML_SUCCESS);
+        ASSERT_EQ(config.Load(xml), QN_OK);
+        game::gConfig = &config;
+        profile = std::make_unique<GameProfile>(*store.profiles);
+        game::gProfile = profile.get();
+    }
+    void TearDown() override {
+        static_cast<void>(manager.RemoveAllFrames(true, true));
+        screen = nullptr;
+        render::ParticleSystem::Instance()->UnloadAtlases();
+        game::ClearPublished();
+        profile.reset();
+    }
+
+    void Open(int level) {
+        screen = new GameScreen(level, &sounds, &links);
+        ASSERT_EQ(screen->Init(), QN_OK);
+        ASSERT_EQ(manager.AddFrame(screen, false, true, false), QN_OK);
+    }
+    GameField& Field() { return *screen->GetField(); }
+    ZorvekBoard& Board() { return *Field().GetBoard(); }
+    void Frame(float dt = 1.0f / 30.0f) { ASSERT_EQ(manager.OnUpdate(dt), QN_OK); }
+
+    // The longest path the board allows now, found by a bounded search
+    // through each group of three or more.
+    std::vector<CellCoord> LongestPath() {
+        std::vector<CellCoord> best;
+        for (const auto& group : Board().GetGroups()) {
+            if (group->GetMembers().size() < 3) continue;
+            std::set<CellCoord> members;
+            for (const auto& m : group->GetMembers()) members.insert(m.first);
+            int budget = 4000;
+            for (const CellCoord& start : members) {
+                std::vector<CellCoord> path{start};
+                std::set<CellCoord> used{start};
+                Search(members, path, used, best, budget);
+            }
+        }
+        return best;
+    }
+    void Search(const std::set<CellCoord>& members, std::vector<CellCoord>& path, std::set<CellCoord>& used,
+                std::vector<CellCoord>& best, int& budget) {
+        if (path.size() > best.size()) best = path;
+        if (--budget <= 0) return;
+        const CellCoord last = path.back();
+        const CellCoord steps[4] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        for (const CellCoord& s : steps) {
+            const CellCoord next{last.col + s.col, last.row + s.row};
+            if (!members.count(next) || used.count(next)) continue;
+            path.push_back(next);
+            used.insert(next);
+            Search(members, path, used, best, budget);
+            used.erase(next);
+            path.pop_back();
+        }
+    }
+    // Press, drag and release through the frame manager, at the cells'
+    // centres on the screen.
+    void Drag(const std::vector<CellCoord>& cells) {
+        auto at = [&](const CellCoord& cell) {
+            const math::Vector3 p = Board().GetCell(cell).position;
+            return input::Point{p.x, p.y};
+        };
+        ASSERT_EQ(manager.OnMouseMove(at(cells.front())), QN_OK);
+        ASSERT_EQ(manager.OnMouseDown(at(cells.front()), 1), QN_OK);
+        for (std::size_t i = 1; i < cells.size(); ++i) ASSERT_EQ(manager.OnMouseDrag(at(cells[i])), QN_OK);
+        ASSERT_EQ(manager.OnMouseUp(at(cells.back()), 1), QN_OK);
+    }
+    bool ReadyForAMove() {
+        return Field().GetState() == GameField::STATE_PLAYING && Board().GetExecutions().empty() &&
+               !Board().IsBlocked() && !Board().IsAppearing();
+    }
+    // Plays until the summary opens (false after maxSeconds of game time).
+    bool PlayToSummary(float maxSeconds, int* moves) {
+        for (float t = 0.0f; t < maxSeconds; t += 1.0f / 30.0f) {
+            if (Field().GetState() == GameField::STATE_SUMMARY) return true;
+            if (ReadyForAMove()) {
+                const std::vector<CellCoord> path = LongestPath();
+                if (path.size() >= 3) {
+                    Drag(path);
+                    if (::testing::Test::HasFatalFailure()) return false;
+                    ++*moves;
+                }
+            }
+            Frame();
+            if (::testing::Test::HasFatalFailure()) return false;
+        }
+        return Field().GetState() == GameField::STATE_SUMMARY;
+    }
+    int FirstLevel(bool timeLevel) const {
+        for (std::size_t i = 0; i < config.levels.size(); ++i)
+            if ((config.levels[i].moves == 0) == timeLevel) return static_cast<int>(i);
+        return -1;
+    }
+
+    std::unique_ptr<support::ScopedCurrentFolder> cwd;
+    support::NullRender render;
+    widget::FrameManager manager;
+    support::RecordingSoundSink sounds;
+    RecordingLinks links;
+    GameConfig config;
+    playtest::ProfileStore store;
+    std::unique_ptr<GameProfile> profile;
+    GameScreen* screen = nullptr;
+};
+
+TEST_F(GameFieldTest, TheFirstLevelAndTheFirstTimeLevelArePlayedToTheirSummaries) {
+    for (bool timeLevel : {false, true}) {
+        const int level = timeLevel ? FirstLevel(true) : 0;
+        SCOPED_TRACE(level);
+        ASSERT_GE(level, 0);
+        if (screen) {
+            ASSERT_EQ(manager.RemoveFrame(screen, true, false), QN_OK);
+            screen = nullptr;
+        }
+        links = RecordingLinks();
+        sounds.calls.clear();
+        ASSERT_NO_FATAL_FAILURE(Open(level));
+        EXPECT_EQ(Field().GetState(), GameField::STATE_SLIDE_IN);
+        EXPECT_TRUE(Field().IsInputLocked());
+        int moves = 0;
+        ASSERT_TRUE(PlayToSummary(900.0f, &moves)) << "state " << Field().GetState() << " after " << moves << " moves";
+        EXPECT_GT(moves, 0);
+        ASSERT_EQ(links.summaries, std::vector<int>{level});
+        EXPECT_EQ(links.tutorials, std::vector<int>{level}) << "the level's tutorial was offered once";
+
+        // The summary tells what the HUD showed and what was played.
+        const LevelResult& result = links.lastResult;
+        EXPECT_EQ(result.GetScore(), static_cast<int>(Field().GetScorePanel()->GetScore()));
+        const std::size_t collected = sounds.Count(L"game_chip_collect");
+        EXPECT_GE(result.GetScore(), 50 * static_cast<int>(std::min<std::size_t>(collected, 3)));
+        bool allDone = true;
+        for (const auto& quest : result.GetQuests()) {
+            EXPECT_LE(quest.done, quest.required);
+            allDone = allDone && quest.done >= quest.required;
+        }
+        EXPECT_EQ(result.IsWon(), allDone) << "stars only for a level whose quests are done";
+        if (!timeLevel) {
+            EXPECT_TRUE(allDone) << "the first level is won by a player taking the longest paths";
+        }
+
+        // The summary's restart plays the level again from the start.
+        ASSERT_TRUE(links.summaryListener);
+        ASSERT_EQ(links.summaryListener->OnRestart(), QN_OK);
+        EXPECT_EQ(Field().GetState(), GameField::STATE_SLIDE_IN);
+        EXPECT_EQ(Field().GetScorePanel()->GetScore(), 0u);
+    }
+}
+
+TEST_F(GameFieldTest, ChipsScoreByTheirPlaceInTheMoveAndTheLevelTableIsBounded) {
+    ASSERT_NO_FATAL_FAILURE(Open(0));
+    ScorePanel& score = *Field().GetScorePanel();
+    Field().OnMoveMade();
+    std::vector<unsigned> gains;
+    for (int i = 0; i < 5; ++i) {
+        const unsigned before = score.GetScore();
+        Field().OnChipCollected(1);
+        gains.push_back(score.GetScore() - before);
+    }
+    EXPECT_EQ(gains, (std::vector<unsigned>{50, 50, 50, 60, 70}));
+    Field().OnBonusCollected(1);  // a bonus set off by the move counts nothing of its own
+    Field().OnChipCollected(2);
+    EXPECT_EQ(Field().GetMoveChips(), 6) << "the chips of a bonus continue the move's count";
+    Field().OnMoveMade();
+    EXPECT_EQ(Field().GetMoveChips(), 0);
+    EXPECT_EQ(Field().StartLevel(static_cast<int>(config.levels.size())), QN_FAIL);
+    EXPECT_EQ(Field().StartLevel(-1), QN_FAIL);
+}
+
+TEST_F(GameFieldTest, TheLevelOpensThroughItsStatesAndEachCallbackActsOnlyInItsOwn) {
+    ASSERT_NO_FATAL_FAILURE(Open(0));
+    std::vector<int> states{Field().GetState()};
+    for (int i = 0; i < 600 && Field().GetState() != GameField::STATE_PLAYING; ++i) {
+        Frame();
+        if (Field().GetState() != states.back()) states.push_back(Field().GetState());
+    }
+    EXPECT_EQ(states, (std::vector<int>{GameField::STATE_SLIDE_IN, GameField::STATE_DROP_IN,
+                                        GameField::STATE_START_TEXT, GameField::STATE_PLAYING}));
+    EXPECT_FALSE(Field().IsInputLocked());
+    EXPECT_FALSE(Field().GetMenuButton()->IsDisabled()) << "the menu opens only while playing";
+
+    // Late callbacks of other states change nothing.
+    Field().ShowStartText();
+    Field().OnShuffleDone();
+    EXPECT_EQ(Field().GetState(), GameField::STATE_PLAYING);
+    EXPECT_EQ(Field().GetMessage(), nullptr);
+
+    // The menu's stand-in cannot open: the level goes on.
+    ASSERT_EQ(Field().OnClick(static_cast<widget::Button*>(Field().GetMenuButton())), QN_OK);
+    EXPECT_EQ(links.menus, 1);
+    EXPECT_FALSE(Field().IsInputLocked());
+
+    // The menu's main-menu choice goes through the game's link.
+    ASSERT_EQ(Field().OnMainMenu(), QN_OK);
+    EXPECT_EQ(links.mainMenus, 1);
+}
+
+TEST_F(GameFieldTest, ARestartChosenDuringTheStartTextRestartsAndNeverSummarises) {
+    ASSERT_NO_FATAL_FAILURE(Open(0));
+    for (int i = 0; i < 600 && Field().GetState() != GameField::STATE_START_TEXT; ++i) Frame();
+    ASSERT_EQ(Field().GetState(), GameField::STATE_START_TEXT);
+    ASSERT_EQ(static_cast<IngameDialogListener&>(Field()).OnRestart(), QN_OK);
+    EXPECT_EQ(Field().GetState(), GameField::STATE_RESTART);
+    EXPECT_EQ(Field().GetMessage(), nullptr) << "the slide-out takes the message away";
+    bool restarted = false;
+    for (int i = 0; i < 300 && !restarted; ++i) {
+        Frame();
+        restarted = Field().GetState() == GameField::STATE_SLIDE_IN;
+    }
+    EXPECT_TRUE(restarted);
+    EXPECT_TRUE(links.summaries.empty());
+    EXPECT_TRUE(links.tutorials.empty()) << "the start text's end never came";
+}
+
+TEST_F(GameFieldTest, TheLastMoveThatCompletesTheQuestsShowsQuestsDoneAndALatePayoutChangesNothing) {
+    ASSERT_NO_FATAL_FAILURE(Open(0));
+    int moves = 0;
+    std::vector<std::wstring> messages;
+    for (float t = 0.0f; t < 300.0f && Field().GetState() != GameField::STATE_SUMMARY; t += 1.0f / 30.0f) {
+        if (ReadyForAMove()) {
+            const std::vector<CellCoord> path = LongestPath();
+            if (path.size() >= 3) {
+                ASSERT_NO_FATAL_FAILURE(Drag(path));
+                ++moves;
+            }
+        }
+        if (Field().GetState() == GameField::STATE_QUESTS_DONE) {
+            const int crystals = profile->GetCrystals();
+            Field().OnShuffleFinished({3, 3});
+            EXPECT_EQ(Field().GetState(), GameField::STATE_QUESTS_DONE) << "a payout never restarts the finale";
+            EXPECT_GT(profile->GetCrystals(), crystals) << "but its prize is paid";
+        }
+        if (!Field().GetMessageText().empty() &&
+            (messages.empty() || messages.back() != Field().GetMessageText()))
+            messages.push_back(Field().GetMessageText());
+        ASSERT_NO_FATAL_FAILURE(Frame());
+    }
+    EXPECT_EQ(messages, (std::vector<std::wstring>{L"StartText", L"QuestsDone"}));
+    EXPECT_EQ(links.summaries.size(), 1u);
+}
+
+TEST_F(GameFieldTest, WhileThePauseIsRequestedNothingAdvancesAndTheOverlayIsShownOnce) {
+    ASSERT_NO_FATAL_FAILURE(Open(FirstLevel(true)));
+    for (int i = 0; i < 600 && Field().GetState() != GameField::STATE_PLAYING; ++i) Frame();
+    ASSERT_EQ(Field().GetState(), GameField::STATE_PLAYING);
+    Drag(LongestPath());
+    ASSERT_FALSE(Board().GetExecutions().empty());
+    const float time = Field().GetTimeLine()->GetTimeLeft();
+    const uint32_t next = Board().GetExecutions()[0]->GetNext();
+    profile->RequestPause();
+    for (int i = 0; i < 60; ++i) Frame();
+    EXPECT_FLOAT_EQ(Field().GetTimeLine()->GetTimeLeft(), time);
+    ASSERT_FALSE(Board().GetExecutions().empty());
+    EXPECT_EQ(Board().GetExecutions()[0]->GetNext(), next) << "the move waits too";
+    std::size_t overlays = 0;
+    for (const auto& entry : manager.GetFrames())
+        overlays += entry.frame == static_cast<widget::Frame*>(screen->GetPauseOverlay());
+    EXPECT_EQ(overlays, 1u);
+    profile->ClearPauseRequest();
+    for (int i = 0; i < 60; ++i) Frame();
+    EXPECT_LT(Field().GetTimeLine()->GetTimeLeft(), time);
+}
+
+}  // namespace
