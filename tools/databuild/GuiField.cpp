@@ -42,15 +42,6 @@ Surface Chessboard() {
     });
 }
 
-void MenuSymbol(cairo_t* cr, double cx, double cy, double size) {
-    // Three bars: the menu.
-    const double w = size * 0.62, h = size * 0.13;
-    for (int i = -1; i <= 1; ++i) {
-        RoundedRectPath(cr, cx - w / 2, cy + i * size * 0.24 - h / 2, w, h, h / 2);
-        FillWithOutline(cr, palette::kSymbol, palette::kSymbolOutline, 1.5);
-    }
-}
-
 }  // namespace
 
 QNResultEnum AddFieldPictures(LayerFolder& folder, std::string& error) {
@@ -60,8 +51,8 @@ QNResultEnum AddFieldPictures(LayerFolder& folder, std::string& error) {
     const int boardY = kFirstY - kCell / 2 - kBorder - margin;
     if (folder.Add("field/chess/chees", std::move(board), boardX, boardY, error)) return QN_FAIL;
 
-    // Under the quests and the slot machine, its text beside the symbol.
-    if (AddButton(folder, "menu", PillButton(200, 56, palette::kTeal, MenuSymbol), 55, 676, error)) return QN_FAIL;
+    // In the free corner above the limit bar; the game writes "Menu" on it.
+    if (AddButton(folder, "menu", PillButton(140, 52, palette::kTeal, nullptr), 866, 14, error)) return QN_FAIL;
 
     const int plateW = 560, plateH = 120;
     Surface plate = ShadowedBox(plateW, plateH, [&](cairo_t* cr, double x, double y) {
