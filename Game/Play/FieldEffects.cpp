@@ -9,6 +9,7 @@
 #include "Core/Render/ParticleEmitter.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Game/Play/GameShared.h"
+#include "Game/Play/LayerBuilders.h"
 
 namespace {
 
@@ -88,15 +89,7 @@ QNResultEnum FieldEffects::PlayBeam(int32_t scene, float duration, bool randomSt
     if (!mMovies || scene < 2 || scene > 7) return QN_FAIL;
     resource::ResourcePtr<animation::AnimData>& beam = mBeams[scene - 2];
     if (!beam) {
-        const std::wstring path = L"data/scene/" + std::to_wstring(scene) + L"_la.scn";
-        resource::ResourcePtr<animation::AnimData> loaded =
-            resource::ResourceManager::Instance()->Get<animation::AnimData>(path);
-        if (!loaded) return QN_FAIL;
-        if (!loaded->IsLoaded()) {
-            loaded->SetRender(game::gRender);
-            if (QNResultEnum r = loaded->Load()) return r;
-        }
-        beam = loaded;
+        if (QNResultEnum r = LoadScene(L"data/scene/" + std::to_wstring(scene) + L"_la.scn", beam)) return r;
     }
     layer::SceneLWLayer* played = nullptr;
     if (QNResultEnum r = mMovies->Play(beam, duration, randomStart, &played)) return r;

@@ -111,22 +111,6 @@ void GameField::DeleteBoard() {
     mBoard = nullptr;
 }
 
-QNResultEnum GameField::LoadScene(const wchar_t* path, resource::ResourcePtr<animation::AnimData>& out) {
-    out = resource::ResourceManager::Instance()->Get<animation::AnimData>(path);
-    if (!out) {
-        LogError(std::wstring(L"No scene \"") + path + L"\"");
-        return QN_FAIL;
-    }
-    if (!out->IsLoaded()) {
-        out->SetRender(game::gRender);
-        if (QNResultEnum r = out->Load()) {
-            LogError(std::wstring(L"The scene \"") + path + L"\" cannot be loaded");
-            return r;
-        }
-    }
-    return QN_OK;
-}
-
 QNResultEnum GameField::Init(FieldScreen* screen) {
     mScreen = screen;
     layer::Layer* root = screen->GetRootLayer();
@@ -164,7 +148,7 @@ QNResultEnum GameField::Init(FieldScreen* screen) {
         if (mEffects->Spawn("fly", EffectLayer::Upper, flies[i], looping, &mFly[i]) != QN_OK) mFly[i] = kNoEffect;
     }
     for (int i = 0; i < 3; ++i) {
-        if (QNResultEnum r = LoadScene(kScenes[i], mScenes[i])) return r;
+        if (QNResultEnum r = ::LoadScene(kScenes[i], mScenes[i])) return r;
     }
     return QN_OK;
 }

@@ -150,7 +150,6 @@ public:
     ParticlesController& GetParticlesB() { return mParticlesB; }
 
 private:
-    QNResultEnum LoadScene(const wchar_t* path, resource::ResourcePtr<animation::AnimData>& out);
     QNResultEnum SlidePanelsIn();
     void SlidePanelsOut();
     QNResultEnum EndLevel();

@@ -10,6 +10,7 @@
 #include "Core/Widget/FrameManager.h"
 #include "Game/Play/GameProfile.h"
 #include "Game/Play/GameShared.h"
+#include "Game/Play/LayerBuilders.h"
 #include "Game/Play/Pictures.h"
 #include "Game/Play/ZorvekBoard.h"
 #include "Game/Screens/ShadowFrame.h"
@@ -41,19 +42,7 @@ GameMovie::~GameMovie() {
 std::wstring GameMovie::ScenePath(int cluster) { return L"data/scene/" + std::to_wstring(cluster + 1) + L"_bg.scn"; }
 
 QNResultEnum GameMovie::Load(int cluster) {
-    const std::wstring path = ScenePath(cluster);
-    mScene = resource::ResourceManager::Instance()->Get<animation::AnimData>(path);
-    if (!mScene) {
-        LogError(L"No scene \"" + path + L"\"");
-        return QN_FAIL;
-    }
-    if (!mScene->IsLoaded()) {
-        mScene->SetRender(game::gRender);
-        if (QNResultEnum r = mScene->Load()) {
-            LogError(L"The scene \"" + path + L"\" cannot be loaded");
-            return r;
-        }
-    }
+    if (QNResultEnum r = LoadScene(ScenePath(cluster), mScene)) return r;
     mSceneLayer = new layer::SceneLWLayer();
     if (QNResultEnum r = mSceneLayer->SetAnimData(mScene)) return r;
     mSceneLayer->SetPlaying(true);

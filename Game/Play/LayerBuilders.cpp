@@ -1,11 +1,13 @@
 #include "Game/Play/LayerBuilders.h"
 
+#include "Core/Animation/AnimData.h"
 #include "Core/Base/Log.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/Lang/Lang.h"
 #include "Core/Render/Image.h"
 #include "Core/Render/Render.h"
+#include "Core/Resource/ResourceManager.h"
 #include "Game/Play/GameShared.h"
 
 namespace {
@@ -101,3 +103,19 @@ BuiltLayer<layer::TextLayer> CreateTextLayerFromPsd(const std::wstring& path, co
 }
 
 std::wstring GetGuiText(const std::wstring& key) { return lang::GetString(L"GUI", key); }
+
+QNResultEnum LoadScene(const std::wstring& path, resource::ResourcePtr<animation::AnimData>& out) {
+    out = resource::ResourceManager::Instance()->Get<animation::AnimData>(path);
+    if (!out) {
+        QN_LOG(L"No scene \"%s\"\n").SetStyle(base::LogStyle(L"error")) % path;
+        return QN_FAIL;
+    }
+    if (out->IsLoaded()) return QN_OK;
+    out->SetRender(game::gRender);
+    if (QNResultEnum r = out->Load()) {
+        QN_LOG(L"The scene \"%s\" cannot be loaded\n").SetStyle(base::LogStyle(L"error")) % path;
+        out = resource::ResourcePtr<animation::AnimData>();
+        return r;
+    }
+    return QN_OK;
+}

@@ -4,10 +4,14 @@
 #include <string>
 
 #include "Core/File/ImageInfo.h"
+#include "Core/Resource/ResourcePtr.h"
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Layer/TextLayer.h"
 #include "Game/Play/ProgressLayer.h"
 
+namespace animation {
+class AnimData;
+}
 namespace file {
 class ImageContainer;
 }
@@ -46,6 +50,10 @@ BuiltLayer<ProgressLayer> CreateProgressLayerFromPsd(const std::wstring& path, c
                                                      layer::Layer* parent);
 BuiltLayer<layer::TextLayer> CreateTextLayerFromPsd(const std::wstring& path, const std::wstring& entry,
                                                     const std::wstring& text, layer::Layer* parent);
+
+// The key-frame scene at path, loaded for the game's renderer when it is
+// not yet; 1 (logged) when it is missing or cannot be loaded.
+QNResultEnum LoadScene(const std::wstring& path, resource::ResourcePtr<animation::AnimData>& out);
 
 // The text of that key in the language section "GUI".
 std::wstring GetGuiText(const std::wstring& key);

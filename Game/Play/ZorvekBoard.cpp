@@ -14,6 +14,7 @@
 #include "Core/Widget/MouseCapture.h"
 #include "Game/Play/BoardHost.h"
 #include "Game/Play/GameShared.h"
+#include "Game/Play/LayerBuilders.h"
 #include "Game/Play/PathExecution.h"
 #include "Game/Play/ZorvekChip.h"
 
@@ -230,20 +231,8 @@ QNResultEnum ZorvekBoard::Load(BoardHost* field, uint32_t cols, uint32_t rows,
     layer::Layer::AddChild(mArrows);
 
     for (int k = 2; k <= 7; ++k) {
-        const std::wstring path = L"data/scene/" + std::to_wstring(k) + L"_la.scn";
-        resource::ResourcePtr<animation::AnimData> scene =
-            resource::ResourceManager::Instance()->Get<animation::AnimData>(path);
-        if (!scene) {
-            LogError(L"No scene \"" + path + L"\"");
-            return QN_FAIL;
-        }
-        if (!scene->IsLoaded()) {
-            scene->SetRender(game::gRender);
-            if (QNResultEnum r = scene->Load()) {
-                LogError(L"The scene \"" + path + L"\" cannot be loaded");
-                return r;
-            }
-        }
+        resource::ResourcePtr<animation::AnimData> scene;
+        if (QNResultEnum r = LoadScene(L"data/scene/" + std::to_wstring(k) + L"_la.scn", scene)) return r;
         mBeamScenes[k - 2] = scene;
     }
     mShuffle.Reserve(static_cast<std::size_t>(cols) * rows);

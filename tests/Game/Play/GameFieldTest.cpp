@@ -29,6 +29,7 @@
 #include "Game/Play/ScorePanel.h"
 #include "Game/Play/ZorvekBoard.h"
 #include "Game/Play/ZorvekChip.h"
+#include "GameData.h"
 #include "ProfileStore.h"
 #include "support/NullRender.h"
 #include "support/RecordingSoundSink.h"
@@ -75,8 +76,6 @@ protected:
         game::gRender = &render;
         game::gFrameManager = &manager;
         game::gUiSounds = &sounds;
-        lang::Lang::Instance()->Load(L"data/en_lang.xml");
-        lang::Lang::Instance()->SetNotFoundText(L"");
         const wchar_t* const fonts[] = {L"data/font/24", L"data/font/32", L"data/font/42"};
         for (int i = 0; i < game::FONT_COUNT; ++i) {
             resource::ResourcePtr<render::BMFont> font =
@@ -86,11 +85,7 @@ protected:
             ASSERT_EQ(font->Load(), QN_OK);
             game::PublishedFont(static_cast<game::GameFont>(i)) = font;
         }
-        render::ParticleSystem::Instance()->folder = "data/fx/";
-        ASSERT_EQ(render::ParticleSystem::Instance()->LoadFile("fx2.ptc", &render), QN_OK);
-        tinyxml2::XMLDocument xml;
-        ASSERT_EQ(xml.LoadFile("data/game.xml"), tinyxml2::XML_SUCCESS);
-        ASSERT_EQ(config.Load(xml), QN_OK);
+        ASSERT_NO_FATAL_FAILURE(playtest::LoadGameData(&render, config));
         game::gConfig = &config;
         profile = std::make_unique<GameProfile>(*store.profiles);
         game::gProfile = profile.get();

@@ -19,6 +19,7 @@
 #include "Game/Play/GameProfile.h"
 #include "Game/Play/GameScreen.h"
 #include "Game/Play/ZorvekBoard.h"
+#include "GameData.h"
 #include "ProfileStore.h"
 #include "support/RecordingSoundSink.h"
 
@@ -42,13 +43,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(GameGLTest::SetUp());
         game::gFrameManager = &manager;
         game::gUiSounds = &sounds;
-        lang::Lang::Instance()->Load(L"data/en_lang.xml");
-        lang::Lang::Instance()->SetNotFoundText(L"");
-        render::ParticleSystem::Instance()->folder = "data/fx/";
-        ASSERT_EQ(render::ParticleSystem::Instance()->LoadFile("fx2.ptc", &render), QN_OK);
-        tinyxml2::XMLDocument xml;
-        ASSERT_EQ(xml.LoadFile("data/game.xml"), tinyxml2::XML_SUCCESS);
-        ASSERT_EQ(config.Load(xml), QN_OK);
+        ASSERT_NO_FATAL_FAILURE(playtest::LoadGameData(&render, config));
         game::gConfig = &config;
         profile = std::make_unique<GameProfile>(*store.profiles);
         game::gProfile = profile.get();

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <tinyxml2.h>
+
+#include "Core/Lang/Lang.h"
+#include "Core/Render/ParticleSystem.h"
+#include "Game/Play/GameConfig.h"
+
+namespace playtest {
+
+// What the game loads before a level can open, from the data set in the
+// current folder: the language table, the particle file (for render) and the
+// configuration of "data/game.xml". Unload the particle atlases before the
+// renderer goes.
+inline void LoadGameData(render::Render* render, GameConfig& config) {
+    lang::Lang::Instance()->Load(L"data/en_lang.xml");
+    lang::Lang::Instance()->SetNotFoundText(L"");
+    render::ParticleSystem::Instance()->folder = "data/fx/";
+    ASSERT_EQ(render::ParticleSystem::Instance()->LoadFile("fx2.ptc", render), QN_OK);
+    tinyxml2::XMLDocument xml;
+    ASSERT_EQ(xml.LoadFile("data/game.xml"), tinyxml2::XML_SUCCESS);
+    ASSERT_EQ(config.Load(xml), QN_OK);
+}
+
+}  // namespace playtest
