@@ -8,12 +8,15 @@
 #include "Core/File/Profiles.h"
 #include "Core/File/UserDataFileContainer.h"
 #include "Core/Lang/Lang.h"
+#include "Core/Render/ParticleSystem.h"
 #include "Core/Sound/SoundSystem.h"
 #include "Core/Widget/FrameManager.h"
+#include "Game/Play/GameConfig.h"
 #include "Game/Play/GameProfile.h"
 #include "Game/Play/GameShared.h"
 #include "Game/Play/SoundTable.h"
 #include "Game/Screens/ShadowFrame.h"
+#include "Game/Screens/SplashScreen.h"
 
 const wchar_t* const Game::kCompanyName = L"Velquor";
 const wchar_t* const Game::kTitle = L"Quenzar";
@@ -39,6 +42,13 @@ Game::Game() : mUiSounds(SoundTable::Instance()) {
 }
 
 Game::~Game() {
+    if (mProfile) static_cast<void>(mProfile->Save());
+    if (widget::FrameManager* manager = GetFrameManager())
+        static_cast<void>(manager->RemoveAllFrames(true, false));
+    // The atlases go while their renderer still exists.
+    if (render::ParticleSystem* particles = render::ParticleSystem::Peek()) particles->UnloadAtlases();
+    mConfig.reset();
+    mProfile.reset();
     // The fonts go before the resource manager does.
     for (auto& font : mFonts) font = resource::ResourcePtr<render::BMFont>();
     game::ClearPublished();
@@ -96,7 +106,24 @@ QNResultEnum Game::InitGame() {
     }
     // A missing key shows nothing rather than a placeholder.
     lang::Lang::Instance()->SetNotFoundText(L"");
+    // Effects are decoration: a missing particle file does not stop the game.
+    render::ParticleSystem::Instance()->folder = "data/fx/";
+    static_cast<void>(render::ParticleSystem::Instance()->LoadFile("fx2.ptc", GetRender()));
+    mConfig = std::make_unique<GameConfig>();
+    if (QNResultEnum r = mConfig->Load(GetGameDocument())) return r;
+    game::gConfig = mConfig.get();
+    mProfile = std::make_unique<GameProfile>(*file::Profiles::Instance());
+    if (QNResultEnum r = mProfile->Load()) return r;
+    game::gProfile = mProfile.get();
+    if (widget::FrameManager* manager = GetFrameManager()) {
+        if (QNResultEnum r = manager->AddFrame(new SplashScreen([this] { OnSplashFinished(); }), true, true, true))
+            return r;
+    }
     return QN_OK;
+}
+
+void Game::OnSplashFinished() {
+    QN_LOG(L"The logos have been shown; the main menu is not there yet\n").SetStyle(base::LogStyle::Default());
 }
 
 QNResultEnum Game::Update(float dt) {

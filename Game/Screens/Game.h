@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "Core/App/InstanceLock.h"
 #include "Core/Render/BMFont.h"
 #include "Core/Resource/ResourcePtr.h"
@@ -7,11 +9,16 @@
 #include "Game/Play/SoundTableSink.h"
 #include "Game/Screens/DialogNavigator.h"
 
-// The game's application object. Until the screens exist it starts up
-// through the framework (single instance, per-user folder, log, the data
-// mount, the window and renderer over the design space, the fonts) and runs
-// frames with no board until the player closes the window (or a termination
-// signal asks it to, which goes through the same close flow).
+// The game's application object. It starts up through the framework
+// (single instance, per-user folder, log, the data mount, the window and
+// renderer over the design space), loads the fonts, the particle file, the
+// game's configuration and the player's progress, and shows the start-up
+// logos; until the main menu exists it then runs frames with no board until
+// the player closes the window (or a termination signal asks it to, which
+// goes through the same close flow).
+class GameConfig;
+class GameProfile;
+
 class Game : public framework::GameApplication {
 public:
     Game();
@@ -37,6 +44,8 @@ public:
     void OnDeactivate() override;
 
     DialogNavigator& GetNavigator() { return mNavigator; }
+    // The logos have gone: the main menu comes.
+    void OnSplashFinished();
     const resource::ResourcePtr<render::BMFont>& GetSmallFont() const { return mFonts[0]; }
     const resource::ResourcePtr<render::BMFont>& GetMediumFont() const { return mFonts[1]; }
     const resource::ResourcePtr<render::BMFont>& GetLargeFont() const { return mFonts[2]; }
@@ -52,4 +61,6 @@ private:
     resource::ResourcePtr<render::BMFont> mFonts[3];
     DialogNavigator mNavigator;
     SoundTableSink mUiSounds;
+    std::unique_ptr<GameConfig> mConfig;
+    std::unique_ptr<GameProfile> mProfile;
 };
