@@ -43,6 +43,11 @@ TEST(LogoListTest, EachLogoFadesInAndOutOverItsTwoSeconds) {
 
 class SplashScreenTest : public screenstest::ScreensFixture {
 protected:
+    void TearDown() override {
+        // A splash still showing belongs to the manager.
+        static_cast<void>(manager.RemoveAllFrames(true, false));
+        ScreensFixture::TearDown();
+    }
     void WriteLogos(const std::string& list, const std::vector<std::string>& pictures) {
         support::WriteFileBytes(folder.Path() + "logo/logo.ini", list);
         for (const std::string& name : pictures)
