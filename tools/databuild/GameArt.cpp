@@ -221,7 +221,7 @@ void UpgradeMedallion(cairo_t* cr, int kind, double cx, double cy, double radius
     cairo_restore(cr);
 }
 
-void Pointer(cairo_t* cr) {
+void PointerPath(cairo_t* cr) {
     cairo_move_to(cr, 0, 0);
     cairo_line_to(cr, 0, 23);
     cairo_line_to(cr, 5.8, 18);
@@ -230,6 +230,10 @@ void Pointer(cairo_t* cr) {
     cairo_line_to(cr, 9.7, 16.6);
     cairo_line_to(cr, 17.2, 16.6);
     cairo_close_path(cr);
+}
+
+void Pointer(cairo_t* cr) {
+    PointerPath(cr);
     cairo_pattern_t* fill = cairo_pattern_create_linear(0, 0, 10, 26);
     const Color top = Lighten(palette::kAccent, 0.55), bottom = Darken(palette::kAccent, 0.05);
     cairo_pattern_add_color_stop_rgb(fill, 0.0, top.r, top.g, top.b);

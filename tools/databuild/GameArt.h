@@ -53,6 +53,8 @@ inline constexpr const char* kUpgradeNames[kUpgradeCount] = {"time",       "ligh
 // bright, the others silver and muted.
 void UpgradeMedallion(cairo_t* cr, int kind, double cx, double cy, double radius, bool active);
 
+// The pointer arrow's outline as the current path, its tip at (0, 0).
+void PointerPath(cairo_t* cr);
 // The mouse pointer's arrow with its tip at (0, 0), 20 x 30 pixels; the
 // cursor picture and the tutorial's pictures draw it.
 void Pointer(cairo_t* cr);

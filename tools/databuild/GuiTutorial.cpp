@@ -142,14 +142,7 @@ void DrawPointer(cairo_t* cr, double x, double y, double scale = 1.6) {
     // Its shadow, then the arrow.
     cairo_save(cr);
     cairo_translate(cr, 2.5, 3.5);
-    cairo_move_to(cr, 0, 0);
-    cairo_line_to(cr, 0, 23);
-    cairo_line_to(cr, 5.8, 18);
-    cairo_line_to(cr, 9.8, 27);
-    cairo_line_to(cr, 13.6, 25.4);
-    cairo_line_to(cr, 9.7, 16.6);
-    cairo_line_to(cr, 17.2, 16.6);
-    cairo_close_path(cr);
+    art::PointerPath(cr);
     cairo_set_source_rgba(cr, 0, 0, 0, 0.3);
     cairo_fill(cr);
     cairo_restore(cr);
