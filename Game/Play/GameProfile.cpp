@@ -53,6 +53,41 @@ void GameProfile::Reset() {
     mStoredWindowed = false;
 }
 
+QNResultEnum GameProfile::SwitchTo(const std::wstring& name) {
+    mStore->SelectProfile(name);
+    const QNResultEnum loaded = Load();
+    // A store that cannot write has logged it; the switch holds in memory.
+    static_cast<void>(mStore->Save());
+    return loaded;
+}
+
+QNResultEnum GameProfile::Remove(const std::wstring& name) {
+    const std::wstring before = mStore->GetCurrentProfileName();
+    mStore->DeleteProfile(name);
+    QNResultEnum loaded = QN_OK;
+    if (before == name) loaded = Load();
+    static_cast<void>(mStore->Save());
+    return loaded;
+}
+
+QNResultEnum GameProfile::LeavePlaceholder() {
+    if (mStore->GetCurrentProfileName() != file::Profiles::kPlaceholderName) return QN_OK;
+    const std::vector<std::wstring> players = GetPlayerNames();
+    if (players.empty()) return QN_OK;
+    return SwitchTo(players.front());
+}
+
+std::vector<std::wstring> GameProfile::GetPlayerNames() const {
+    std::vector<std::wstring> names = mStore->GetProfileNames();
+    names.erase(std::remove(names.begin(), names.end(), std::wstring(file::Profiles::kPlaceholderName)), names.end());
+    return names;
+}
+
+bool GameProfile::HasPlayer() const {
+    const std::wstring current = mStore->GetCurrentProfileName();
+    return !current.empty() && current != file::Profiles::kPlaceholderName;
+}
+
 QNResultEnum GameProfile::Load() {
     Reset();
     const tinyxml2::XMLElement* profile = mStore->GetCurrentProfile();

@@ -51,6 +51,22 @@ public:
     // Everything empty or 0, in memory only.
     void Reset();
 
+    // The one way the current player changes. The store makes the named
+    // profile current (appending it when new), the record is read afresh from
+    // it and the store is saved, so one player's progress is never written
+    // under another player's name.
+    QNResultEnum SwitchTo(const std::wstring& name);
+    // Removes the named profile. When it was the current one, the store makes
+    // another current and the record is read afresh from that one.
+    QNResultEnum Remove(const std::wstring& name);
+    // While the placeholder is current and a named player exists, the first
+    // named player becomes current. 0 when nothing had to change.
+    QNResultEnum LeavePlaceholder();
+    // The players in file order, without the placeholder.
+    std::vector<std::wstring> GetPlayerNames() const;
+    // Whether the current profile is a named player.
+    bool HasPlayer() const;
+
     // 0 for a level without an entry.
     int GetLevelStars(int level) const;
     // Grows the table to the level; stars are clamped to 0..3.

@@ -506,3 +506,72 @@ TEST_F(GameProfileTest, ClusterStarsSumOnlyTheEntriesThatExist) {
     EXPECT_EQ(profile.GetLevelStars(46), 0);
     EXPECT_EQ(profile.GetLevelStars(-1), 0);
 }
+
+namespace {
+std::string Narrow(const std::wstring& text) { return base::ToNarrow(text, base::ENCODING_UTF8); }
+}  // namespace
+
+// Every way the current player changes goes through the record, so a record
+// read for one player is never saved under another's name.
+TEST_F(GameProfileTest, ChangingThePlayerReadsTheNewPlayersRecord) {
+    const std::string placeholder =
+        "  <Profile name=\"" + Narrow(file::Profiles::kPlaceholderName) + "\"/>\n";
+    struct Case {
+        const char* title;
+        std::string file;
+        std::function<QNResultEnum(GameProfile&)> change;
+        const char* current;
+    };
+    const Case cases[] = {
+        // The placeholder is current (written so in the file) and Ann exists.
+        {"leaving the placeholder", placeholder + kAnnRecord, [](GameProfile& p) { return p.LeavePlaceholder(); },
+         "Ann"},
+        {"switching to a named player", std::string("  <Profile name=\"Bob\"/>\n") + kAnnRecord,
+         [](GameProfile& p) { return p.SwitchTo(L"Ann"); }, "Ann"},
+        // Bob is current and goes; Ann, the first left, becomes current.
+        {"removing the current player", std::string("  <Profile name=\"Bob\"/>\n") + kAnnRecord,
+         [](GameProfile& p) { return p.Remove(L"Bob"); }, "Ann"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const bool placeholderFirst = c.file.rfind(placeholder, 0) == 0;
+        store.WriteFile(std::string("<Profiles currentProfile=\"") +
+                        (placeholderFirst ? Narrow(file::Profiles::kPlaceholderName) : "Bob") + "\">\n" + c.file +
+                        "</Profiles>\n");
+        store.profiles->Load();
+        ASSERT_EQ(profile.Load(), QN_OK);
+        ASSERT_EQ(Take(profile), Snapshot());
+        const std::vector<Node> before = SavedNodes("Ann");
+
+        ASSERT_EQ(c.change(profile), QN_OK);
+        EXPECT_EQ(Narrow(store.profiles->GetCurrentProfileName()), c.current);
+        EXPECT_EQ(Take(profile), AnnSnapshot());
+        // Saving now writes Ann's own progress back, not the record held before.
+        ASSERT_EQ(profile.Save(), QN_OK);
+        std::vector<Node> after = SavedNodes("Ann");
+        std::vector<Node> levelsBefore, levelsAfter;
+        for (const Node& n : before)
+            if (n.tag == "Level") levelsBefore.push_back(n);
+        for (const Node& n : after)
+            if (n.tag == "Level") levelsAfter.push_back(n);
+        EXPECT_EQ(levelsAfter, levelsBefore);
+        EXPECT_EQ(levelsAfter.size(), 2u);
+    }
+}
+
+TEST_F(GameProfileTest, PlayerNamesLeaveOutThePlaceholder) {
+    store.WriteFile("<Profiles currentProfile=\"" + Narrow(file::Profiles::kPlaceholderName) + "\">\n  <Profile name=\"" +
+                    Narrow(file::Profiles::kPlaceholderName) + "\"/>\n  <Profile name=\"Bob\"/>\n</Profiles>\n");
+    store.profiles->Load();
+    EXPECT_FALSE(profile.HasPlayer());
+    EXPECT_EQ(profile.GetPlayerNames(), std::vector<std::wstring>{L"Bob"});
+    // Without a named player the placeholder stays.
+    ASSERT_EQ(profile.Remove(L"Bob"), QN_OK);
+    ASSERT_EQ(profile.LeavePlaceholder(), QN_OK);
+    EXPECT_FALSE(profile.HasPlayer());
+    ASSERT_EQ(profile.SwitchTo(L"Cid"), QN_OK);
+    EXPECT_TRUE(profile.HasPlayer());
+    EXPECT_EQ(profile.GetPlayerNames(), std::vector<std::wstring>{L"Cid"});
+    // The switch is on disk.
+    EXPECT_NE(store.ReadFile().find("currentProfile=\"Cid\""), std::string::npos);
+}
