@@ -64,7 +64,10 @@ QNResultEnum FieldLinks::OpenLevelSummary(int level, LevelResult* result, LevelS
 
 void FieldLinks::ShowLevelTutorial(int) {}
 
-void FieldLinks::ShowMainMenu() { QN_LOG(L"The main menu is not there yet\n"); }
+void FieldLinks::ShowMainMenu() {
+    // The menu comes up running the play road, which opens the level map.
+    if (game::gRoutes) static_cast<void>(game::gRoutes->ShowMainMenu(true, true));
+}
 
 // ---------------------------------------------------------------------------
 // The field

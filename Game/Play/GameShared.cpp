@@ -13,6 +13,7 @@ bool gMainMenuCurrent = true;
 GameConfig* gConfig = nullptr;
 GameProfile* gProfile = nullptr;
 SoundSink* gUiSounds = nullptr;
+ScreenRoutes* gRoutes = nullptr;
 float gButtonHoverSpeed = 7.0f;
 float gButtonPressSpeed = 10.0f;
 
@@ -28,6 +29,7 @@ void ClearPublished() {
     gConfig = nullptr;
     gProfile = nullptr;
     gUiSounds = nullptr;
+    gRoutes = nullptr;
     for (int i = 0; i < FONT_COUNT; ++i) PublishedFont(static_cast<GameFont>(i)) = layer::TextLayer::FontPtr();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Base/Result.h"
 #include "Core/Layer/TextLayer.h"
 #include "Core/Math/Rect.h"
 
@@ -16,6 +17,21 @@ class Render;
 namespace widget {
 class FrameManager;
 }
+
+// The moves between the top-level screens, which the dialogs and the level
+// ask for; the game object makes them, tests record them.
+class ScreenRoutes {
+public:
+    virtual ~ScreenRoutes() = default;
+    // The main menu's play button: the first-profile dialog, the first
+    // level's start dialog or the level map, by the player's progress.
+    virtual QNResultEnum Play() = 0;
+    // The level (0-based) becomes the current screen.
+    virtual QNResultEnum StartLevel(int level) = 0;
+    // The main menu becomes the current screen; playAtOnce runs Play from
+    // it, active false keeps it faded while a dialog stays open over it.
+    virtual QNResultEnum ShowMainMenu(bool playAtOnce, bool active) = 0;
+};
 
 // The objects every screen and dialog reaches without being handed them.
 // The game object publishes them at start-up and clears them at exit; tests
@@ -34,6 +50,8 @@ extern bool gMainMenuCurrent;
 // Null until loaded.
 extern GameConfig* gConfig;
 extern GameProfile* gProfile;
+// Null: the screens' moves are logged and refused.
+extern ScreenRoutes* gRoutes;
 // Where the screens' sounds go (buttons, dialogs); null plays nothing.
 extern SoundSink* gUiSounds;
 
