@@ -83,9 +83,11 @@ std::vector<std::wstring> GameProfile::GetPlayerNames() const {
     return names;
 }
 
-bool GameProfile::HasPlayer() const {
+bool GameProfile::HasPlayer() const { return !GetPlayerName().empty(); }
+
+std::wstring GameProfile::GetPlayerName() const {
     const std::wstring current = mStore->GetCurrentProfileName();
-    return !current.empty() && current != file::Profiles::kPlaceholderName;
+    return current == file::Profiles::kPlaceholderName ? std::wstring() : current;
 }
 
 QNResultEnum GameProfile::Load() {

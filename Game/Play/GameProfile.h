@@ -66,6 +66,8 @@ public:
     std::vector<std::wstring> GetPlayerNames() const;
     // Whether the current profile is a named player.
     bool HasPlayer() const;
+    // The current named player; empty for the placeholder or none.
+    std::wstring GetPlayerName() const;
 
     // 0 for a level without an entry.
     int GetLevelStars(int level) const;

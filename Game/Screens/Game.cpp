@@ -1,9 +1,14 @@
 #include "Game/Screens/Game.h"
 
+#include <tinyxml2.h>
+
+#include <chrono>
 #include <cwchar>
 #include <iterator>
 
+#include "Core/App/MessageBox.h"
 #include "Core/Base/Log.h"
+#include "Core/Base/Strings.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/Profiles.h"
 #include "Core/File/UserDataFileContainer.h"
@@ -13,8 +18,12 @@
 #include "Core/Widget/FrameManager.h"
 #include "Game/Play/GameConfig.h"
 #include "Game/Play/GameProfile.h"
+#include "Game/Play/GameScreen.h"
 #include "Game/Play/GameShared.h"
 #include "Game/Play/SoundTable.h"
+#include "Game/Screens/GameCursor.h"
+#include "Game/Screens/MainMenu.h"
+#include "Game/Screens/ProductInfo.h"
 #include "Game/Screens/ShadowFrame.h"
 #include "Game/Screens/SplashScreen.h"
 
@@ -29,28 +38,44 @@ struct FontSpec {
 };
 const FontSpec kFonts[] = {{L"data/font/24", -2.0f}, {L"data/font/32", -3.0f}, {L"data/font/42", -4.0f}};
 
+void LogError(const std::wstring& text) { QN_LOG(L"%s\n").SetStyle(base::LogStyle(L"error")) % text; }
+
 }  // namespace
 
-Game::Game() : mUiSounds(SoundTable::Instance()) {
+Game::Game() : mUiSounds(SoundTable::Instance()) { Construct(); }
+
+Game::Game(base::SingletoneRegistry& registry)
+    : framework::GameApplication(registry), mUiSounds(SoundTable::Instance()) {
+    Construct();
+}
+
+void Game::Construct() {
+    mProduct = std::make_unique<ProductInfo>();
+    game::gMainMenuCurrent = true;
+    game::gRoutes = this;
     DialogNavigator::SetInstance(&mNavigator);
-    mCompanyName = kCompanyName;
-    mGameName = kTitle;
-    mCaption = kTitle;
+    mCompanyName = mProduct->GetCompanyName();
+    mGameName = mProduct->GetTitle();
+    mCaption = mGameName;
     mDesignWidth = kDesignWidth;
     mDesignHeight = kDesignHeight;
     mWideDesignWidth = kWideDesignWidth;
 }
 
 Game::~Game() {
+    SoundTable::Instance()->ReleaseSounds();
     if (mProfile) static_cast<void>(mProfile->Save());
+    // Frames their screens own (the pause overlay) are left to them.
     if (widget::FrameManager* manager = GetFrameManager())
         static_cast<void>(manager->RemoveAllFrames(true, false));
     // The atlases go while their renderer still exists.
     if (render::ParticleSystem* particles = render::ParticleSystem::Peek()) particles->UnloadAtlases();
-    mConfig.reset();
-    mProfile.reset();
     // The fonts go before the resource manager does.
     for (auto& font : mFonts) font = resource::ResourcePtr<render::BMFont>();
+    mConfig.reset();
+    mProduct.reset();
+    mProfile.reset();
+    if (DialogNavigator::Instance() == &mNavigator) DialogNavigator::SetInstance(nullptr);
     game::ClearPublished();
 }
 
@@ -85,7 +110,11 @@ QNResultEnum Game::Configure() {
     texts->Load(L"data/en_lang.xml");
     const std::wstring caption = texts->GetString(L"Window", L"Caption");
     if (caption != texts->GetNotFoundText()) mCaption = caption;
-    mWindowed = true;
+    // Full screen unless the player's record asks for a window.
+    const tinyxml2::XMLElement* profile = file::Profiles::Instance()->GetCurrentProfile();
+    const tinyxml2::XMLElement* record = profile ? profile->FirstChildElement("GameProfile") : nullptr;
+    const char* windowed = record ? record->Attribute("is_windowed") : nullptr;
+    mWindowed = windowed && std::string(windowed) == "1";
     return QN_OK;
 }
 
@@ -115,25 +144,67 @@ QNResultEnum Game::InitGame() {
     mProfile = std::make_unique<GameProfile>(*file::Profiles::Instance());
     if (QNResultEnum r = mProfile->Load()) return r;
     game::gProfile = mProfile.get();
-    if (widget::FrameManager* manager = GetFrameManager()) {
+    // The window's mode is what the record stores next.
+    mProfile->SetWindowedQuery([this] { return GetWindow() ? GetWindow()->IsWindowed() : mWindowed; });
+    // Sounds are not needed to play: a missing table is silent.
+    SoundTable::Instance()->LoadConfig();
+    // Read back clamped to 0..1.
+    SoundSystem::Instance()->SetSoundVolume(mProfile->GetStoredSoundVolume());
+    SoundSystem::Instance()->SetMusicVolume(mProfile->GetStoredMusicVolume());
+    auto cursor = std::make_unique<GameCursor>();
+    if (QNResultEnum r = cursor->Load()) return r;
+    widget::FrameManager* manager = GetFrameManager();
+    if (manager) {
+        input::Point pointer{};
+        if (GetWindow()) pointer = ToGame(GetWindow()->GetCursorPosition());
+        manager->SetCursor(cursor.release(), true);
+        manager->SetPointerPosition(pointer);
+        ShowCursor(false);
+    }
+    if (manager) {
         if (QNResultEnum r = manager->AddFrame(new SplashScreen([this] { OnSplashFinished(); }), true, true, true))
             return r;
     }
     return QN_OK;
 }
 
-void Game::OnSplashFinished() {
-    QN_LOG(L"The logos have been shown; the main menu is not there yet\n").SetStyle(base::LogStyle::Default());
-}
+void Game::OnSplashFinished() { static_cast<void>(ShowMainMenu(false, true)); }
 
 QNResultEnum Game::Update(float dt) {
-    (void)dt;
     // A screen-mode switch may have moved the visible area.
     game::gVisibleArea = GetVisibleArea();
+    // Throttled sounds wait out a pause with the game.
+    if (!mProfile || !mProfile->IsPauseRequested()) SoundTable::Instance()->Update(dt);
     return QN_OK;
 }
 
+double Game::GetClockSeconds() const {
+    using Clock = std::chrono::steady_clock;
+    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+}
+
+bool Game::IsActivationFromPlayer() const {
+    return !mSwitching && GetClockSeconds() - mSwitchEnded >= kSwitchSettleSeconds;
+}
+
+QNResultEnum Game::SwitchScreenMode() {
+    // The window manager takes the focus away and back while the mode
+    // changes; that is no reason to pause.
+    mSwitching = true;
+    const QNResultEnum result = framework::GameApplication::SwitchScreenMode();
+    mSwitching = false;
+    mSwitchEnded = GetClockSeconds();
+    return result;
+}
+
+void Game::OnActivate() {
+    if (!IsActivationFromPlayer()) return;
+    if (SoundSystem* sound = SoundSystem::Peek()) sound->Resume();
+}
+
 void Game::OnDeactivate() {
+    if (!IsActivationFromPlayer()) return;
+    if (SoundSystem* sound = SoundSystem::Peek()) sound->Pause();
     if (game::gProfile) game::gProfile->RequestPause();
     widget::FrameManager* manager = GetFrameManager();
     if (!manager) return;
@@ -149,4 +220,69 @@ QNResultEnum Game::OnMouseDown(const input::Point& point, int button) {
     QN_LOG(L"Click %d at %s\n").SetStyle(base::LogStyle::Default()) % button % where;
 #endif
     return framework::GameApplication::OnMouseDown(point, button);
+}
+
+// ---------------------------------------------------------------------------
+// The moves between the screens
+
+QNResultEnum Game::Play() {
+    if (!mProfile || mProfile->GetPlayerNames().empty()) return mNavigator.OpenFirstProfile(nullptr);
+    if (mProfile->GetLevelCount() > 0) return mNavigator.OpenLevelSelect(nullptr);
+    return mNavigator.OpenLevelStart(0, nullptr);
+}
+
+QNResultEnum Game::StartLevel(int level) {
+    const int count = mConfig ? static_cast<int>(mConfig->levels.size()) : 0;
+    if (level < 0 || level >= count) {
+        LogError(L"There is no level " + std::to_wstring(level) + L"; back to the main menu");
+        return ShowMainMenu(false, true);
+    }
+    game::gMainMenuCurrent = false;
+    auto* screen = new GameScreen(level);
+    PlayScreenMusic(screen->GetMusicName());
+    if (SetBoard(screen) != QN_OK) {
+        LogError(L"Level " + std::to_wstring(level) + L" cannot start; back to the main menu");
+        return ShowMainMenu(false, true);
+    }
+    return QN_OK;
+}
+
+QNResultEnum Game::ShowMainMenu(bool playAtOnce, bool active) {
+    game::gMainMenuCurrent = true;
+    auto* menu = new MainMenu();
+    PlayScreenMusic(menu->GetMusicName());
+    if (playAtOnce) menu->RequestPlay();
+    if (QNResultEnum r = SetBoard(menu)) {
+        Fail(L"The main menu cannot be shown: " + MainMenu::GetLastFailure() +
+             L".\nThe game's data is incomplete; see \"log.html\" in the game's folder.");
+        return r;
+    }
+    menu->SetActive(active);
+    return QN_OK;
+}
+
+void Game::Fail(const std::wstring& message) {
+    LogError(message);
+    app::ShowErrorMessage(message, mCaption);
+    SetExitCode(1);
+    FinishAll();
+}
+
+std::vector<std::string> Game::ReadPlaylist(const tinyxml2::XMLDocument& document, const std::string& key) {
+    std::vector<std::string> paths;
+    if (key.empty()) return paths;
+    const tinyxml2::XMLElement* root = document.RootElement();
+    const tinyxml2::XMLElement* music = root ? root->FirstChildElement("Music") : nullptr;
+    const tinyxml2::XMLElement* list = music ? music->FirstChildElement(key.c_str()) : nullptr;
+    const char* tracks = list ? list->Attribute("tracks") : nullptr;
+    if (!tracks) return paths;
+    base::Tokenizer pieces(tracks, ',', true);
+    for (std::string piece; pieces.Next(&piece);) paths.push_back("data/music/" + piece);
+    return paths;
+}
+
+void Game::PlayScreenMusic(const std::string& key) {
+    const std::vector<std::string> playlist = ReadPlaylist(GetGameDocument(), key);
+    if (playlist.empty()) return;
+    if (SoundSystem* sound = SoundSystem::Peek()) sound->SetPlaylist(playlist);
 }

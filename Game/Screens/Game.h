@@ -1,27 +1,36 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Core/App/InstanceLock.h"
 #include "Core/Render/BMFont.h"
 #include "Core/Resource/ResourcePtr.h"
 #include "Framework/GameApplication.h"
+#include "Game/Play/GameShared.h"
 #include "Game/Play/SoundTableSink.h"
 #include "Game/Screens/DialogNavigator.h"
+
+namespace tinyxml2 {
+class XMLDocument;
+}
 
 // The game's application object. It starts up through the framework
 // (single instance, per-user folder, log, the data mount, the window and
 // renderer over the design space), loads the fonts, the particle file, the
-// game's configuration and the player's progress, and shows the start-up
-// logos; until the main menu exists it then runs frames with no board until
-// the player closes the window (or a termination signal asks it to, which
-// goes through the same close flow).
+// game's configuration, the player's progress, the sounds and the cursor,
+// and shows the start-up logos, then the main menu. It makes every move
+// between the main menu and a level.
 class GameConfig;
 class GameProfile;
+class ProductInfo;
 
-class Game : public framework::GameApplication {
+class Game : public framework::GameApplication, public ScreenRoutes {
 public:
     Game();
+    // Registers with the given registry (tests).
+    explicit Game(base::SingletoneRegistry& registry);
     ~Game() override;
 
     // The single-instance check comes first: opening "log.html" truncates it,
@@ -38,10 +47,29 @@ public:
     static constexpr unsigned kDesignWidth = 1024;
     static constexpr unsigned kDesignHeight = 768;
     static constexpr unsigned kWideDesignWidth = 1366;
+    // Focus changes this long after our own screen-mode switch are the
+    // switch's, not the player's.
+    static constexpr double kSwitchSettleSeconds = 0.5;
 
-    // The window lost the focus: the game pauses, and a pause overlay that
-    // is fading out comes back.
+    // The window regained or lost the focus: the audio resumes or pauses,
+    // and a loss asks for the pause (a pause overlay that is fading out comes
+    // back). Neither reaches the game during a screen-mode switch.
+    void OnActivate() override;
     void OnDeactivate() override;
+    QNResultEnum SwitchScreenMode() override;
+
+    // The moves between the screens.
+    QNResultEnum Play() override;
+    // A level that cannot start leaves the player on the main menu.
+    QNResultEnum StartLevel(int level) override;
+    // A main menu that cannot be built ends the program with a message
+    // naming what is missing: without it nothing could be played.
+    QNResultEnum ShowMainMenu(bool playAtOnce, bool active) override;
+    // The playlist of that key in "data/game.xml" ("Music" > key >
+    // "tracks"); without one the music that plays goes on.
+    void PlayScreenMusic(const std::string& key);
+    // The paths of the key's playlist; empty when the document has none.
+    static std::vector<std::string> ReadPlaylist(const tinyxml2::XMLDocument& document, const std::string& key);
 
     DialogNavigator& GetNavigator() { return mNavigator; }
     // The logos have gone: the main menu comes.
@@ -49,18 +77,30 @@ public:
     const resource::ResourcePtr<render::BMFont>& GetSmallFont() const { return mFonts[0]; }
     const resource::ResourcePtr<render::BMFont>& GetMediumFont() const { return mFonts[1]; }
     const resource::ResourcePtr<render::BMFont>& GetLargeFont() const { return mFonts[2]; }
+    ProductInfo& GetProductInfo() { return *mProduct; }
 
 protected:
     QNResultEnum Configure() override;
     QNResultEnum InitGame() override;
     QNResultEnum Update(float dt) override;
+    // Seconds on a steady clock; tests set their own.
+    virtual double GetClockSeconds() const;
+    // Ends the program over a fault the player cannot get past.
+    virtual void Fail(const std::wstring& message);
 
 private:
+    void Construct();
+    // Outside our own switch and its settling time.
+    bool IsActivationFromPlayer() const;
+
     // Declared first so it goes last: the window polls its raise requests.
     app::InstanceLock mInstanceLock;
+    std::unique_ptr<ProductInfo> mProduct;
     resource::ResourcePtr<render::BMFont> mFonts[3];
     DialogNavigator mNavigator;
     SoundTableSink mUiSounds;
     std::unique_ptr<GameConfig> mConfig;
     std::unique_ptr<GameProfile> mProfile;
+    bool mSwitching = false;
+    double mSwitchEnded = -1.0e9;
 };

@@ -40,7 +40,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-start() {  # width height
+start() {  # width height [windowed]
+  # The player's record decides the first mode: a window only when it says so.
+  rm -f "$work/xdg/Velquor/Quenzar/profiles.xml"
+  if [ "${3:-}" = windowed ]; then
+    mkdir -p "$work/xdg/Velquor/Quenzar"
+    printf '<Profiles currentProfile="Ann">\n  <Profile name="Ann">\n    <GameProfile crystals="0" last_cluster="0" is_windowed="1"/>\n  </Profile>\n</Profiles>\n' \
+      >"$work/xdg/Velquor/Quenzar/profiles.xml"
+  fi
   # A free display of the server's own choosing.
   rm -f "$work/display"
   Xvfb -displayfd 3 -screen 0 "$1x$2x24" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
@@ -79,7 +86,7 @@ alt_enter() {
 }
 
 # 1366 x 768: windowed, Alt+Enter to full screen and back, drawing on.
-start 1366 768
+start 1366 768 windowed
 grep -qF "Screen 1366x768 windowed, visible design width 1366, target 0x0" "$log" || fail "not windowed at 1366x768"
 import -window root "$look/xvfb-1366x768-windowed.png"
 click 0 0 "(-171.0, 0.0)"

@@ -37,9 +37,13 @@ int RunMain(int argc, const char* const* argv) {
     if (application->PreInit() != QN_OK) return 0;
     // The exit code carries the outcome of the run.
     static_cast<void>(application->Run());
+    const int exitCode = application->GetExitCode();
+    // The singletons go now, in the registry's order, while every
+    // function-local static they reach in their destructors still exists.
+    base::SingletoneRegistry::Global().DestroySingletons();
     if (recordNames && !base::NameRecorder::Write(base::NameRecorder::Stop(), namesFile))
         std::fprintf(stderr, "cannot write the recorded names to %s\n", namesFile);
-    return application->GetExitCode();
+    return exitCode;
 }
 
 }  // namespace app
