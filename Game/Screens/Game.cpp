@@ -111,10 +111,7 @@ QNResultEnum Game::Configure() {
     const std::wstring caption = texts->GetString(L"Window", L"Caption");
     if (caption != texts->GetNotFoundText()) mCaption = caption;
     // Full screen unless the player's record asks for a window.
-    const tinyxml2::XMLElement* profile = file::Profiles::Instance()->GetCurrentProfile();
-    const tinyxml2::XMLElement* record = profile ? profile->FirstChildElement("GameProfile") : nullptr;
-    const char* windowed = record ? record->Attribute("is_windowed") : nullptr;
-    mWindowed = windowed && std::string(windowed) == "1";
+    mWindowed = IsWindowedRecord(file::Profiles::Instance()->GetCurrentProfile());
     return QN_OK;
 }
 
@@ -225,14 +222,28 @@ QNResultEnum Game::OnMouseDown(const input::Point& point, int button) {
 // ---------------------------------------------------------------------------
 // The moves between the screens
 
+bool Game::IsWindowedRecord(const tinyxml2::XMLElement* profile) {
+    const tinyxml2::XMLElement* record = profile ? profile->FirstChildElement("GameProfile") : nullptr;
+    const char* windowed = record ? record->Attribute("is_windowed") : nullptr;
+    return windowed && std::string(windowed) == "1";
+}
+
+Game::PlayRoute Game::ChoosePlayRoute(const GameProfile* profile) {
+    if (!profile || profile->GetPlayerNames().empty()) return PlayRoute::FirstProfile;
+    return profile->GetLevelCount() > 0 ? PlayRoute::LevelMap : PlayRoute::FirstLevel;
+}
+
 QNResultEnum Game::Play() {
-    if (!mProfile || mProfile->GetPlayerNames().empty()) return mNavigator.OpenFirstProfile(nullptr);
-    if (mProfile->GetLevelCount() > 0) return mNavigator.OpenLevelSelect(nullptr);
-    return mNavigator.OpenLevelStart(0, nullptr);
+    switch (ChoosePlayRoute(game::gProfile)) {
+        case PlayRoute::FirstProfile: return mNavigator.OpenFirstProfile(nullptr);
+        case PlayRoute::FirstLevel: return mNavigator.OpenLevelStart(0, nullptr);
+        case PlayRoute::LevelMap: break;
+    }
+    return mNavigator.OpenLevelSelect(nullptr);
 }
 
 QNResultEnum Game::StartLevel(int level) {
-    const int count = mConfig ? static_cast<int>(mConfig->levels.size()) : 0;
+    const int count = game::gConfig ? static_cast<int>(game::gConfig->levels.size()) : 0;
     if (level < 0 || level >= count) {
         LogError(L"There is no level " + std::to_wstring(level) + L"; back to the main menu");
         return ShowMainMenu(false, true);

@@ -14,7 +14,8 @@
 
 namespace tinyxml2 {
 class XMLDocument;
-}
+class XMLElement;
+}  // namespace tinyxml2
 
 // The game's application object. It starts up through the framework
 // (single instance, per-user folder, log, the data mount, the window and
@@ -57,6 +58,14 @@ public:
     void OnActivate() override;
     void OnDeactivate() override;
     QNResultEnum SwitchScreenMode() override;
+
+    // Where the play road leads for the player's progress: without a named
+    // player to the first-profile dialog, without stars to the first level's
+    // start dialog, otherwise to the level map.
+    enum class PlayRoute { FirstProfile, FirstLevel, LevelMap };
+    static PlayRoute ChoosePlayRoute(const GameProfile* profile);
+    // A window only when the profile's record says exactly "1".
+    static bool IsWindowedRecord(const tinyxml2::XMLElement* profile);
 
     // The moves between the screens.
     QNResultEnum Play() override;
