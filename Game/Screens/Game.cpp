@@ -269,6 +269,7 @@ QNResultEnum Game::ShowMainMenu(bool playAtOnce, bool active) {
         return r;
     }
     menu->SetActive(active);
+    QN_LOG(L"Main menu shown\n").SetStyle(base::LogStyle::Default());
     return QN_OK;
 }
 

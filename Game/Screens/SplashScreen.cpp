@@ -102,6 +102,10 @@ QNResultEnum SplashScreen::OnUpdate(float dt) {
         if (mOnFinished) mOnFinished();
         return QN_OK;
     }
+    if (!mAnnounced) {
+        mAnnounced = true;
+        QN_LOG(L"The logos are shown\n").SetStyle(base::LogStyle::Default());
+    }
     if (math::StepTowards(mTime, dt, kLogoTime)) {
         ++mIndex;
         mTime = 0.0f;

@@ -52,6 +52,7 @@ private:
     std::function<void()> mOnFinished;
     float mTime = 0.0f;
     int mIndex = 0;
+    bool mAnnounced = false;
     bool mFinished = false;
     std::array<render::Image*, kMaxLogos> mLogos{};
     layer::ImageLayer* mShown = nullptr;
