@@ -234,7 +234,10 @@ Game::PlayRoute Game::ChoosePlayRoute(const GameProfile* profile) {
 }
 
 QNResultEnum Game::Play() {
-    switch (ChoosePlayRoute(game::gProfile)) {
+    const PlayRoute route = ChoosePlayRoute(game::gProfile);
+    const wchar_t* const names[] = {L"the first-profile dialog", L"the first level's start dialog", L"the level map"};
+    QN_LOG(L"The play road opens %s\n").SetStyle(base::LogStyle::Default()) % names[static_cast<int>(route)];
+    switch (route) {
         case PlayRoute::FirstProfile: return mNavigator.OpenFirstProfile(nullptr);
         case PlayRoute::FirstLevel: return mNavigator.OpenLevelStart(0, nullptr);
         case PlayRoute::LevelMap: break;
@@ -276,7 +279,6 @@ QNResultEnum Game::ShowMainMenu(bool playAtOnce, bool active) {
 void Game::Fail(const std::wstring& message) {
     LogError(message);
     app::ShowErrorMessage(message, mCaption);
-    SetExitCode(1);
     FinishAll();
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BuiltDataFixture.h"
+#include "Core/App/MessageBox.h"
 #include "Core/Base/Singletone.h"
 #include "Core/Base/Strings.h"
 #include "Framework/GameWindow.h"
@@ -167,12 +168,10 @@ public:
         return StartScreen();
     }
     double clock = 100.0;
-    std::vector<std::wstring> failures;
 
 protected:
     QNResultEnum InitGame() override { return QN_OK; }
     double GetClockSeconds() const override { return clock; }
-    void Fail(const std::wstring& message) override { failures.push_back(message); }
     std::unique_ptr<framework::GameWindow> CreateGameWindow() override { return std::make_unique<FakeWindow>(this); }
     std::unique_ptr<render::Render> CreateRender() override { return std::make_unique<FakeRender>(); }
     void EnumerateMonitors() override {
@@ -230,7 +229,6 @@ TEST_F(GameTest, TheMainMenuBecomesTheBoardAndCanRunThePlayRoadAtOnce) {
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(game::gMainMenuCurrent);
     EXPECT_TRUE(menu->IsPlayRequested());
-    EXPECT_TRUE(game->failures.empty());
 }
 
 TEST_F(GameTest, ALevelThatCannotStartLeavesThePlayerOnTheMainMenu) {
@@ -245,12 +243,18 @@ TEST_F(GameTest, ALevelThatCannotStartLeavesThePlayerOnTheMainMenu) {
 }
 
 TEST_F(GameTest, AMainMenuThatCannotBeBuiltEndsTheGameNamingWhatIsMissing) {
+    std::vector<std::wstring> messages;
+    app::SetErrorMessageHook([&](const std::wstring& text, const std::wstring&) { messages.push_back(text); });
     support::TempFolder empty;
-    support::ScopedCurrentFolder elsewhere(empty.Path());
-    EXPECT_NE(game->ShowMainMenu(false, true), QN_OK);
-    ASSERT_EQ(game->failures.size(), 1u);
-    EXPECT_NE(game->failures[0].find(L"data/gui/main_menu"), std::wstring::npos) << game->failures[0];
+    {
+        support::ScopedCurrentFolder elsewhere(empty.Path());
+        EXPECT_NE(game->ShowMainMenu(false, true), QN_OK);
+    }
+    app::SetErrorMessageHook(nullptr);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(L"data/gui/main_menu"), std::wstring::npos) << messages[0];
     EXPECT_EQ(game->GetBoard(), nullptr);
+    EXPECT_TRUE(game->IsFinishRequested()) << "the game runs on with nothing to show";
 }
 
 // Closing the window while a dialog is open over the paused menu.

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The game from a fresh per-user folder on a real X server (Xvfb): the logos,
+# then the main menu; its play button runs the play road, and closing the
+# game saves "profiles.xml" and ends with 0. Screenshots go to LOOK.
+#   XvfbLogosAndMenu.sh GAME GAMEDIR WORK LOOK
+set -u
+game=$1
+gamedir=$2
+work=$3
+look=$4
+
+fail() {
+  echo "FAIL: $1" >&2
+  echo "--- log:"; sed 's/<div/\n<div/g' "$log" 2>/dev/null; echo
+  exit 1
+}
+wait_for() {  # pattern seconds
+  for ((i = 0; i < $2 * 10; i++)); do
+    grep -qF "$1" "$log" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+rm -rf "$work"
+mkdir -p "$work/game" "$work/xdg" "$look"
+cp "$game" "$work/game/quenzar"
+cp -r "$gamedir/data" "$gamedir/logo" "$work/game/"
+log="$work/xdg/Velquor/Quenzar/log.html"
+server=
+gamepid=
+cleanup() {
+  [ -n "$gamepid" ] && kill -TERM "$gamepid" 2>/dev/null && wait "$gamepid" 2>/dev/null
+  [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
+server=$!
+for ((i = 0; i < 100; i++)); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(head -1 "$work/display")
+for ((i = 0; i < 300; i++)); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+(cd "$work/game" && XDG_DATA_HOME="$work/xdg" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec ./quenzar) &
+gamepid=$!
+wait_for "The logos are shown" 30 || fail "no logos"
+sleep 1
+import -window root "$look/xvfb-logo.png"
+wait_for "Main menu shown" 30 || fail "no main menu after the logos"
+# The fade-in of the menu's controls and a few frames of its effects.
+sleep 1.5
+import -window root "$look/xvfb-main-menu.png"
+
+# Full screen at 1366 x 768: design x = screen x - 171. The play button.
+window=$(xdotool search --name Quenzar | head -1)
+[ -n "$window" ] || fail "the window is not on the X server"
+for ((try = 0; try < 4; try++)); do
+  xdotool mousemove --window "$window" 683 322 click 1
+  wait_for "The play road opens the first-profile dialog" 5 && break
+done
+grep -qF "The play road opens the first-profile dialog" "$log" || fail "play did not run the play road"
+sleep 1
+import -window root "$look/xvfb-after-play.png"
+
+kill -TERM "$gamepid"
+wait "$gamepid"
+status=$?
+gamepid=
+[ "$status" -eq 0 ] || fail "the game ended with $status"
+[ -s "$work/xdg/Velquor/Quenzar/profiles.xml" ] || fail "no profiles.xml after closing"
+grep -F 'class="error"' "$log" | grep -vqF 'dialog is not available' && fail "errors in the log"
+exit 0
