@@ -453,4 +453,20 @@ TEST_F(LevelSelectDialogTest, TheNavigatorOpensTheMapAndRefusesItWithoutAPlayer)
     EXPECT_EQ(menu.states.back(), true);
 }
 
+TEST_F(LevelSelectDialogTest, AMapWithoutAPieceOfItsPictureIsRefusedAndLeavesNothing) {
+    const char* const missing[] = {"back",      "pictures/chapter_1", "1_60",     "upgrades/ac", "arrow_right/sh",
+                                   "lock_back", "unlock_txt",         "level/in", "level/star3"};
+    for (const char* entry : missing) {
+        std::vector<screenstest::PictureEntry> entries = screenstest::LevelMapEntries();
+        entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                     [&](const screenstest::PictureEntry& e) { return e.name == entry; }),
+                      entries.end());
+        screenstest::WritePicture(folder.Path(), "data/gui/level_select", entries);
+        EXPECT_NE(navigator.OpenLevelSelect(nullptr), QN_OK) << entry;
+        EXPECT_EQ(navigator.GetOpenCount(), 0) << entry;
+        Run(20);
+        EXPECT_TRUE(manager.GetFrames().empty()) << entry << ": nothing is left to swallow the clicks";
+    }
+}
+
 }  // namespace
