@@ -18,15 +18,6 @@ void PlayUiSound(const wchar_t* name) {
     if (game::gUiSounds) game::gUiSounds->Play(name);
 }
 
-// The inactive face hides under the active one in the last tenth of the
-// hover fade.
-float InactiveOpacity(float hover) { return hover > 0.9f ? 1.0f - 10.0f * (hover - 0.9f) : 1.0f; }
-
-// Up to 5 % smaller, eased in and out.
-float PressScale(float press) {
-    return 1.0f - 0.05f * (0.5f - static_cast<float>(std::cos(static_cast<double>(kPi * press))) / 2.0f);
-}
-
 void SetOpacityOf(layer::ImageLayer* image, float opacity) {
     if (image) image->SetOpacity(opacity);
 }
@@ -35,7 +26,16 @@ void SetHitsOf(layer::ImageLayer* image, bool hits) {
     if (image) image->SetHitTestable(hits);
 }
 
-// Steps both values for the state; true when the scale changed.
+}  // namespace
+
+namespace buttonlook {
+
+float InactiveOpacity(float hover) { return hover > 0.9f ? 1.0f - 10.0f * (hover - 0.9f) : 1.0f; }
+
+float PressScale(float press) {
+    return 1.0f - 0.05f * (0.5f - static_cast<float>(std::cos(static_cast<double>(kPi * press))) / 2.0f);
+}
+
 bool StepLook(int state, float dt, float& hover, float& press, float& scale) {
     math::StepTowards(hover, game::gButtonHoverSpeed * dt, state == widget::Button::STATE_NORMAL ? 0.0f : 1.0f);
     math::StepTowards(press, game::gButtonPressSpeed * dt, state == widget::Button::STATE_PRESSED ? 1.0f : 0.0f);
@@ -45,7 +45,10 @@ bool StepLook(int state, float dt, float& hover, float& press, float& scale) {
     return true;
 }
 
-}  // namespace
+}  // namespace buttonlook
+
+using buttonlook::InactiveOpacity;
+using buttonlook::StepLook;
 
 ZorvekButton::ZorvekButton() { SetImageSlots(mImages, 2); }
 

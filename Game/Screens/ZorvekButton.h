@@ -13,6 +13,18 @@ namespace widget {
 class WidgetTypeId;
 }
 
+// The look every game button shares.
+namespace buttonlook {
+// The inactive face hides under the active one in the last tenth of the
+// hover fade.
+float InactiveOpacity(float hover);
+// Up to 5 % smaller, eased in and out.
+float PressScale(float press);
+// Hover and press stepped towards the button state at the game's speeds;
+// true when the press scale changed.
+bool StepLook(int state, float dt, float& hover, float& press, float& scale);
+}  // namespace buttonlook
+
 // The game's button: an inactive face "in" and an active face "ac" that
 // cross-fades in while the pointer is over it, a shadow behind, a slight
 // shrink while pressed, and its sounds. The control layer is the button's

@@ -1,0 +1,132 @@
+// The level map of the built data set ("data/gui/level_select" with its
+// texts from "data/en_lang.xml" and the level table of "data/levels.xml")
+// opened through the navigator for a few players, drawn through the OpenGL
+// renderer and saved for a person to look at.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Core/Layer/ImageLayer.h"
+#include "Core/Render/Graphics.h"
+#include "Core/Render/ParticleSystem.h"
+#include "Core/Widget/FrameManager.h"
+#include "Game/GameGLFixture.h"
+#include "Game/Play/GameConfig.h"
+#include "Game/Play/GameData.h"
+#include "Game/Play/GameProfile.h"
+#include "Game/Play/GameShared.h"
+#include "Game/Play/ProfileStore.h"
+#include "Game/Screens/ClusterLock.h"
+#include "Game/Screens/DialogNavigator.h"
+#include "Game/Screens/LevelSelectDialog.h"
+#include "Game/Screens/ZorvekButton.h"
+
+namespace {
+
+using gltest::Near;
+
+constexpr uint32_t kClear = 0xFF000000u;
+
+class LevelSelectDialogGLTest : public gametest::GameGLTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(GameGLTest::SetUp());
+        game::gFrameManager = manager.get();
+        ASSERT_NO_FATAL_FAILURE(playtest::LoadGameData(&render, config));
+        game::gConfig = &config;
+        profile = std::make_unique<GameProfile>(*store.profiles);
+        game::gProfile = profile.get();
+        DialogNavigator::SetInstance(&navigator);
+    }
+    void TearDown() override {
+        if (manager) static_cast<void>(manager->RemoveAllFrames(true, true));
+        manager.reset();
+        DialogNavigator::SetInstance(nullptr);
+        render::ParticleSystem::Instance()->UnloadAtlases();
+        profile.reset();
+        GameGLTest::TearDown();
+    }
+
+    LevelSelectDialog* OpenMap() {
+        EXPECT_EQ(navigator.OpenLevelSelect(nullptr), QN_OK);
+        // The backdrop's fade, the map's chapter fade and the buttons.
+        Settle();
+        auto* map = dynamic_cast<LevelSelectDialog*>(manager->GetFrames().back().frame);
+        EXPECT_NE(map, nullptr);
+        return map;
+    }
+    void Settle() {
+        for (int i = 0; i < 20; ++i) ASSERT_EQ(manager->Update(0.05f), QN_OK);
+    }
+    std::vector<uint32_t> Draw(const std::string& look) {
+        Frame(kClear, [&] {
+            render::Graphics graphics(&render);
+            EXPECT_EQ(manager->Draw(&graphics), QN_OK);
+        });
+        return Shot(look);
+    }
+    static uint32_t FaceOf(const std::vector<uint32_t>& frame, LevelButton* button) {
+        const math::Vector3& at = button->gui::GameControl::GetPosition();
+        // Beside the number, above the star plate.
+        return At(frame, static_cast<int>(at.x) - 28, static_cast<int>(at.y) - 20);
+    }
+
+    std::unique_ptr<widget::FrameManager> manager = std::make_unique<widget::FrameManager>();
+    DialogNavigator navigator;
+    GameConfig config;
+    playtest::ProfileStore store;
+    std::unique_ptr<GameProfile> profile;
+};
+
+TEST_F(LevelSelectDialogGLTest, TheFirstClusterOfANewPlayer) {
+    LevelSelectDialog* map = OpenMap();
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(map->GetShownCluster(), 0);
+    const std::vector<uint32_t> frame = Draw("game_level_map_new_player");
+    // The first level's face is lit, the second's locked face is not.
+    const uint32_t open = FaceOf(frame, map->GetPage()[0]);
+    const uint32_t locked = FaceOf(frame, map->GetPage()[1]);
+    EXPECT_FALSE(Near(open, locked, 24)) << gltest::Hex(open) << " " << gltest::Hex(locked);
+    EXPECT_TRUE(Near(locked, FaceOf(frame, map->GetPage()[19]), 8));
+    EXPECT_FALSE(map->GetLock()->GetImage()->IsVisible());
+}
+
+TEST_F(LevelSelectDialogGLTest, TheThirdClusterPartlyOpenAndTheLockedOneAfterIt) {
+    // The first two clusters done, the third begun: its first six levels
+    // have stars, so the seventh is the next to play.
+    const int earned[] = {3, 2, 3, 1, 2, 3};
+    for (int level = 0; level < 40; ++level) profile->SetLevelStars(level, level % 5 == 0 ? 1 : 3);
+    for (int k = 0; k < 6; ++k) profile->SetLevelStars(40 + k, earned[k]);
+    profile->SetLastCluster(2);
+    LevelSelectDialog* map = OpenMap();
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(map->GetShownCluster(), 2);
+    for (int k = 0; k < 20; ++k) EXPECT_EQ(map->GetPage()[static_cast<std::size_t>(k)]->IsLocked(), k > 6) << k;
+    const std::vector<uint32_t> open = Draw("game_level_map_third_cluster");
+    const uint32_t played = FaceOf(open, map->GetPage()[3]);
+    const uint32_t next = FaceOf(open, map->GetPage()[6]);
+    const uint32_t locked = FaceOf(open, map->GetPage()[7]);
+    EXPECT_TRUE(Near(played, next, 8)) << gltest::Hex(played) << " " << gltest::Hex(next);
+    EXPECT_FALSE(Near(next, locked, 24)) << gltest::Hex(next) << " " << gltest::Hex(locked);
+
+    // The fourth cluster lies under the veil.
+    const math::Vector3 arrow = map->GetNextArrow()->gui::GameControl::GetPosition();
+    const input::Point at{arrow.x, arrow.y};
+    ASSERT_EQ(manager->OnMouseMove(at), QN_OK);
+    ASSERT_EQ(manager->OnMouseDown(at, 1), QN_OK);
+    ASSERT_EQ(manager->OnMouseUp(at, 1), QN_OK);
+    // Away from the arrow, so that it does not glow.
+    ASSERT_EQ(manager->OnMouseMove(input::Point{512, 740}), QN_OK);
+    Settle();
+    ASSERT_EQ(map->GetShownCluster(), 3);
+    ASSERT_TRUE(map->GetLock()->GetImage()->IsVisible());
+    const std::vector<uint32_t> veiled = Draw("game_level_map_locked_cluster");
+    // The veil darkens the grid: the same locked face, dimmer under it.
+    const uint32_t under = FaceOf(veiled, map->GetPage()[7]);
+    EXPECT_LT(gltest::Channel(under, 8), gltest::Channel(locked, 8)) << gltest::Hex(under) << " " << gltest::Hex(locked);
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Core/Lang/Lang.h"
+#include "Core/Render/BMFont.h"
+#include "Core/Resource/ResourceManager.h"
+#include "Core/Widget/FrameManager.h"
+#include "Game/Play/GameConfig.h"
+#include "Game/Play/GameProfile.h"
+#include "Game/Play/GameShared.h"
+#include "Game/Play/ProfileStore.h"
+#include "Game/Screens/DialogNavigator.h"
+#include "ScreensFixture.h"
+#include "support/FontFiles.h"
+
+namespace screenstest {
+
+// The map's picture with the data set's entry names, drawn for the tests:
+// the veil (the grid's area) at (100, 250), 803 x 383; the sample button's
+// face at (130, 266), 80 x 80, so its centre is (170, 306); the star plate
+// at (134, 334), 72 x 30. The grid then steps 110.5 across and 126.5 down.
+inline const std::vector<PictureEntry>& LevelMapEntries() {
+    static const std::vector<PictureEntry> entries = [] {
+        std::vector<PictureEntry> list = {{"back", 24, 20, 976, 680},
+                                          {"title", 292, 190, 440, 48},
+                                          {"chapter_title", 352, 191, 320, 44},
+                                          {"stars", 806, 187, 166, 54},
+                                          {"1_60", 862, 192, 104, 44},
+                                          {"menu/in", 190, 660, 220, 64},
+                                          {"menu/ac", 190, 660, 220, 64},
+                                          {"menu/sh", 186, 664, 228, 64},
+                                          {"upgrades/in", 614, 660, 220, 64},
+                                          {"upgrades/ac", 614, 660, 220, 64},
+                                          {"upgrades/sh", 610, 664, 228, 64},
+                                          {"arrow_left/in", 20, 420, 64, 64},
+                                          {"arrow_left/ac", 20, 420, 64, 64},
+                                          {"arrow_left/sh", 18, 422, 68, 68},
+                                          {"arrow_right/in", 936, 420, 64, 64},
+                                          {"arrow_right/ac", 936, 420, 64, 64},
+                                          {"arrow_right/sh", 934, 422, 68, 68},
+                                          {"lock_back", 100, 250, 803, 383},
+                                          {"unlock_txt", 200, 440, 600, 120},
+                                          {"level/in", 130, 266, 80, 80},
+                                          {"level/ac", 130, 266, 80, 80},
+                                          {"level/sh", 126, 270, 88, 88},
+                                          {"level/locked", 130, 266, 80, 80},
+                                          {"level/lock", 184, 258, 36, 36},
+                                          {"level/star_back", 134, 334, 72, 30},
+                                          {"level/star1", 137, 336, 26, 26},
+                                          {"level/star2", 157, 336, 26, 26},
+                                          {"level/star3", 177, 336, 26, 26}};
+        for (int chapter = 1; chapter <= 8; ++chapter)
+            list.push_back({"pictures/chapter_" + std::to_string(chapter), 232, 40, 560, 150});
+        return list;
+    }();
+    return entries;
+}
+
+// The recorded moves between the top-level screens.
+class RecordingRoutes : public ScreenRoutes {
+public:
+    QNResultEnum Play() override {
+        calls.push_back("play");
+        return QN_OK;
+    }
+    QNResultEnum StartLevel(int level) override {
+        calls.push_back("level " + std::to_string(level));
+        return QN_OK;
+    }
+    QNResultEnum ShowMainMenu(bool playAtOnce, bool active) override {
+        calls.push_back(std::string("menu") + (playAtOnce ? " play" : "") + (active ? " active" : ""));
+        return QN_OK;
+    }
+    std::vector<std::string> calls;
+};
+
+class RecordingMenu : public MainMenuLink {
+public:
+    void SetMenuActive(bool active) override { states.push_back(active); }
+    std::vector<bool> states;
+};
+
+// The map's picture, the game's two larger fonts (a test font), a language
+// table whose texts name their keys, a player and a level table of 160
+// levels that opens a cluster at 35 stars, and the navigator, the main menu
+// and the screen moves recorded.
+class LevelMapFixture : public ScreensFixture {
+protected:
+    void SetUp() override {
+        ScreensFixture::SetUp();
+        WritePicture(folder.Path(), "data/gui/level_select", LevelMapEntries());
+        support::WriteTestFont(folder.Path() + "font/", "big");
+        names.Allow(base::NameKind::File, L"font/big.fnt");
+        resource::ResourcePtr<render::BMFont> font =
+            resource::ResourceManager::Instance()->Get<render::BMFont>(L"font/big");
+        ASSERT_TRUE(font);
+        font->SetRender(&render);
+        ASSERT_EQ(font->Load(), QN_OK);
+        game::PublishedFont(game::FONT_MEDIUM) = font;
+        game::PublishedFont(game::FONT_LARGE) = font;
+
+        std::string xml = "<Lang><GUI><s id=\"LevelSelectLock\">LOCKED</s>";
+        for (int n = 1; n <= 20; ++n)
+            xml += "<s id=\"LevelSelectLevel" + std::to_string(n) + "\">L" + std::to_string(n) + "</s>";
+        for (int n = 1; n <= 8; ++n)
+            xml += "<s id=\"LevelSelectChapter" + std::to_string(n) + "\">CHAPTER " + std::to_string(n) + "</s>";
+        support::WriteFileBytes(folder.Path() + "lang.xml", xml + "</GUI></Lang>");
+        names.Allow(base::NameKind::File, L"lang.xml");
+        lang::Lang::Instance()->Load(L"lang.xml");
+
+        config.levels.resize(160);
+        config.starsToUnlock = 35;
+        profile = std::make_unique<GameProfile>(*store.profiles);
+        game::gProfile = profile.get();
+        game::gConfig = &config;
+        game::gRoutes = &routes;
+        game::gMainMenuCurrent = true;
+        DialogNavigator::SetInstance(&navigator);
+        navigator.SetMainMenu(&menu);
+    }
+    void TearDown() override {
+        static_cast<void>(manager.RemoveAllFrames(true, true));
+        DialogNavigator::SetInstance(nullptr);
+        lang::Lang::Instance()->Unload();
+        game::gMainMenuCurrent = true;
+        profile.reset();
+        ScreensFixture::TearDown();
+    }
+
+    // Every level of the first clusters with the same stars.
+    void Complete(int clusters, int stars) {
+        for (int level = 0; level < clusters * 20; ++level) profile->SetLevelStars(level, stars);
+    }
+
+    void Run(int updates, float dt = 0.05f) {
+        for (int i = 0; i < updates; ++i) ASSERT_EQ(manager.Update(dt), QN_OK);
+    }
+
+    void Click(const math::Vector3& at) {
+        const input::Point point{at.x, at.y};
+        ASSERT_EQ(manager.OnMouseMove(point), QN_OK);
+        ASSERT_EQ(manager.OnMouseDown(point, 1), QN_OK);
+        ASSERT_EQ(manager.OnMouseUp(point, 1), QN_OK);
+    }
+
+    GameConfig config;
+    playtest::ProfileStore store;
+    std::unique_ptr<GameProfile> profile;
+    RecordingRoutes routes;
+    RecordingMenu menu;
+    DialogNavigator navigator;
+};
+
+}  // namespace screenstest
