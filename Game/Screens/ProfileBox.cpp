@@ -153,16 +153,17 @@ ProfileBox::ProfileBox(ProfilesDialog* dialog, const std::wstring& name, int yOf
         mHighlight = AddImage(L"profiles/profile_ac");
         mFrame = AddImage(L"profiles/profile1");
         mStar = AddImage(L"profiles/stars");
+        // The entry: a second card with a second name text on it, under the
+        // prompt.
+        layer::ImageLayer* entryFrame = AddImage(L"profiles/profile1");
+        layer::TextLayer* entryText = AddText(L"profiles/player_name", L"");
+        mEdit = std::make_unique<LineEdit>(dialog, mRoot, this, entryFrame, RectOf(L"profiles/profile1"), entryText,
+                                           RectOf(L"profiles/player_name"));
         mNameText = AddText(L"profiles/player_name", mName);
         mEmptyText = AddText(L"profiles/empty", GetGuiText(L"EmptyProfile"));
         mPromptText = AddText(L"profiles/type_name", GetGuiText(L"TypeName"));
         mQuestionText = AddText(L"profiles/delete_profile", GetGuiText(L"RemoveProfile"));
         mStarsText = AddText(L"profiles/123_160", L"");
-        // The entry: a second frame with a second name text on it.
-        layer::ImageLayer* entryFrame = AddImage(L"profiles/profile1");
-        layer::TextLayer* entryText = AddText(L"profiles/player_name", L"");
-        mEdit = std::make_unique<LineEdit>(dialog, mRoot, this, entryFrame, RectOf(L"profiles/profile1"), entryText,
-                                           RectOf(L"profiles/player_name"));
         mOk = AddButton(L"profiles/done", false);
         mDelete = AddButton(L"profiles/del", false);
         mYes = AddButton(L"profiles/done", true);
