@@ -257,6 +257,7 @@ TEST_F(LineEditTest, TakesTheCharacterOfADigitOrLetterKeyThatTheFontCanDraw) {
         {"Cyrillic on a letter key", 'f', L'\u0430', true},
         {"Greek on a letter key", 'w', L'\u03c2', true},
         {"no glyph in the font", 'a', L'\u4e2d', false},
+        {"beyond sixteen bits", 'a', L'\U0001F600', false},
         {"a keypad digit", 257, L'1', false},
         {"space", ' ', L' ', false},
         {"a sign key", ';', L';', false},
