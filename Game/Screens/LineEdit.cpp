@@ -14,9 +14,8 @@ bool IsDigitOrLetterKey(int key) { return (key >= '0' && key <= '9') || (key >= 
 
 }  // namespace
 
-LineEdit::LineEdit(widget::Widget* owner, layer::Layer* parentLayer, LineEditListener* listener,
-                   layer::Layer* frame, const math::Rect& frameRect, layer::TextLayer* text,
-                   const math::Rect& textRect)
+LineEdit::LineEdit(widget::Widget* owner, layer::Layer* parentLayer, LineEditListener* listener, layer::Layer* frame,
+                   const math::Rect& frameRect, layer::TextLayer* text, const math::Rect& textRect)
     : mFrameLayer(frame), mTextLayer(text), mListener(listener) {
     // Whole halves of the rectangles, so that the text is not blurred.
     const int tx = static_cast<int>(textRect.x), ty = static_cast<int>(textRect.y);

@@ -212,9 +212,8 @@ layer::ImageLayer* ProfileBox::AddImage(const std::wstring& entry) {
 layer::TextLayer* ProfileBox::AddText(const std::wstring& entry, const std::wstring& text) {
     const math::Rect rect = RectOf(entry);
     layer::TextLayer* created = nullptr;
-    if (rect.width <= 0.0f ||
-        mHelper.CreateTextLayer(game::PublishedFont(game::FONT_SMALL), text, gui::HIT_MODE_NONE, nullptr, &created) !=
-            QN_OK)
+    if (rect.width <= 0.0f || mHelper.CreateTextLayer(game::PublishedFont(game::FONT_SMALL), text, gui::HIT_MODE_NONE,
+                                                      nullptr, &created) != QN_OK)
         return nullptr;
     created->GetLayout().letterSpacing = 2.0f;
     // Whole halves, so that an odd rectangle does not blur the text.
@@ -305,11 +304,11 @@ void ProfileBox::HideAll() {
         mClickArea->SetVisible(false);
         mClickArea->SetHitTestable(false);
     }
-    for (layer::Layer* layer : {static_cast<layer::Layer*>(mBack), static_cast<layer::Layer*>(mHighlight),
-                                static_cast<layer::Layer*>(mFrame), static_cast<layer::Layer*>(mStar),
-                                static_cast<layer::Layer*>(mNameText), static_cast<layer::Layer*>(mEmptyText),
-                                static_cast<layer::Layer*>(mPromptText), static_cast<layer::Layer*>(mQuestionText),
-                                static_cast<layer::Layer*>(mStarsText)})
+    for (layer::Layer* layer :
+         {static_cast<layer::Layer*>(mBack), static_cast<layer::Layer*>(mHighlight), static_cast<layer::Layer*>(mFrame),
+          static_cast<layer::Layer*>(mStar), static_cast<layer::Layer*>(mNameText),
+          static_cast<layer::Layer*>(mEmptyText), static_cast<layer::Layer*>(mPromptText),
+          static_cast<layer::Layer*>(mQuestionText), static_cast<layer::Layer*>(mStarsText)})
         Show(layer, false);
     for (ZorvekButton* button : {mOk.get(), mDelete.get(), mYes.get(), mNo.get()}) ShowButton(button, false);
     if (mEdit) static_cast<void>(mEdit->SetEditDisabled(true));

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "Core/Base/Strings.h"
+#include "Core/Lang/Lang.h"
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Layer/RectHitLayer.h"
 #include "Core/Layer/TextLayer.h"
-#include "Core/Lang/Lang.h"
 #include "Core/Render/BMFont.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Core/Widget/Frame.h"
@@ -468,7 +468,8 @@ TEST_F(ProfilesDialogTest, EveryChangeOfPlayerReadsThatPlayersOwnRecord) {
     ProfileBox* newBox = Box(dialog, 1);
     EXPECT_TRUE(annBox->IsHighlighted());
     EXPECT_EQ(Shown(annBox->GetStarsText()), L"6/480");
-    EXPECT_EQ(annBox->GetNameText()->GetFont().Get(), game::PublishedFont(game::FONT_MEDIUM).Get()) << "the current name stands out";
+    EXPECT_EQ(annBox->GetNameText()->GetFont().Get(), game::PublishedFont(game::FONT_MEDIUM).Get())
+        << "the current name stands out";
 
     // A new player in the first empty slot.
     ClickBox(newBox);
@@ -619,11 +620,8 @@ TEST_F(ProfilesDialogTest, OkShowsOnlyForANameNoPlayerHas) {
         bool ok;
     };
     const Step steps[] = {
-        {6, L"", L"", false},
-        {0, L"Ann", L"Ann", false},
-        {0, L"a", L"Anna", true},
-        {4, L"Guest", L"Guest", false},
-        {0, L"2", L"Guest2", true},
+        {6, L"", L"", false},           {0, L"Ann", L"Ann", false}, {0, L"a", L"Anna", true},
+        {4, L"Guest", L"Guest", false}, {0, L"2", L"Guest2", true},
     };
     bool shown = true;
     for (const Step& step : steps) {

@@ -122,8 +122,8 @@ TEST_F(ProfilesDialogGLTest, TwoPlayersThenANameBeingTyped) {
     const uint32_t current = At(players, cardX, cardY);
     const uint32_t other = At(players, cardX, cardY + 120);
     const uint32_t empty = At(players, cardX, cardY + 240);
-    EXPECT_FALSE(Near(current, other, 24)) << "the current player's card is lit: " << gltest::Hex(current) << " "
-                                           << gltest::Hex(other);
+    EXPECT_FALSE(Near(current, other, 24))
+        << "the current player's card is lit: " << gltest::Hex(current) << " " << gltest::Hex(other);
     EXPECT_FALSE(Near(other, empty, 8)) << gltest::Hex(other) << " " << gltest::Hex(empty);
 
     Click(area.x + area.width / 2.0f, area.y + area.height / 2.0f + static_cast<float>(typing->GetOffset()));
@@ -143,9 +143,8 @@ TEST_F(ProfilesDialogGLTest, TwoPlayersThenANameBeingTyped) {
     // The entry shows a player's card, with the prompt over it.
     EXPECT_TRUE(Near(At(frame, cardX, cardY + 240), other, 8)) << gltest::Hex(At(frame, cardX, cardY + 240));
     const math::Vector3& prompt = typing->GetPromptText()->GetPosition();
-    EXPECT_GT(CountOff(frame, static_cast<int>(prompt.x), static_cast<int>(prompt.y) + typing->GetOffset(), 60, 6,
-                       other),
-              40)
+    EXPECT_GT(
+        CountOff(frame, static_cast<int>(prompt.x), static_cast<int>(prompt.y) + typing->GetOffset(), 60, 6, other), 40)
         << "the prompt is drawn";
     // OK stands green where the picture puts it.
     const math::Vector3& ok = typing->GetOkButton()->gui::GameControl::GetPosition();
