@@ -90,6 +90,26 @@ std::wstring GameProfile::GetPlayerName() const {
     return current == file::Profiles::kPlaceholderName ? std::wstring() : current;
 }
 
+int GameProfile::GetStoredStars(const std::wstring& name) const {
+    const tinyxml2::XMLElement* profile = mStore->FindProfile(name);
+    if (!profile) return -1;
+    const tinyxml2::XMLElement* element = profile->FirstChildElement(kElement);
+    if (!element) return 0;
+    std::map<int, int> levels;
+    for (const tinyxml2::XMLElement* level = element->FirstChildElement("Level"); level;
+         level = level->NextSiblingElement("Level")) {
+        const char* num = level->Attribute("num");
+        const char* stars = level->Attribute("stars");
+        if (!num || !stars) continue;
+        const int index = ToInt(num);
+        if (index < 0 || index >= kMaxLevels) continue;
+        levels[index] = std::clamp(ToInt(stars), 0, kMaxStars);
+    }
+    int sum = 0;
+    for (const auto& entry : levels) sum += entry.second;
+    return sum;
+}
+
 QNResultEnum GameProfile::Load() {
     Reset();
     const tinyxml2::XMLElement* profile = mStore->GetCurrentProfile();

@@ -66,8 +66,15 @@ public:
     std::vector<std::wstring> GetPlayerNames() const;
     // Whether the current profile is a named player.
     bool HasPlayer() const;
-    // The current named player; empty for the placeholder or none.
+    // The current named player; empty while the placeholder (or nothing) is
+    // current.
     std::wstring GetPlayerName() const;
+    // The sum of the stars in the named player's saved record, read from the
+    // store (the player need not be current) and counted as Load reads them:
+    // a level without a usable "num" is skipped, stars are clamped to 0..3
+    // and a level listed twice counts once, with its last value. 0 without a
+    // record, -1 when there is no such profile.
+    int GetStoredStars(const std::wstring& name) const;
 
     // 0 for a level without an entry.
     int GetLevelStars(int level) const;

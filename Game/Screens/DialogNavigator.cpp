@@ -13,6 +13,7 @@
 #include "Game/Play/GameShared.h"
 #include "Game/Screens/CommonDialog.h"
 #include "Game/Screens/LevelSelectDialog.h"
+#include "Game/Screens/ProfilesDialog.h"
 #include "Game/Screens/ZorvekDialog.h"
 
 namespace {
@@ -147,8 +148,12 @@ QNResultEnum DialogNavigator::NotBuiltYet(const wchar_t* name) {
 }
 
 QNResultEnum DialogNavigator::OpenOptions(widget::Dialog*) { return NotBuiltYet(L"options"); }
-QNResultEnum DialogNavigator::OpenFirstProfile(widget::Dialog*) { return NotBuiltYet(L"first profile"); }
-QNResultEnum DialogNavigator::OpenProfiles(widget::Dialog*) { return NotBuiltYet(L"profiles"); }
+QNResultEnum DialogNavigator::OpenFirstProfile(widget::Dialog* from) {
+    return Open(new ProfilesDialog(ProfilesDialog::MODE_FIRST_PROFILE), from);
+}
+QNResultEnum DialogNavigator::OpenProfiles(widget::Dialog* from) {
+    return Open(new ProfilesDialog(ProfilesDialog::MODE_EDIT), from);
+}
 QNResultEnum DialogNavigator::OpenLevelSelect(widget::Dialog* from) { return Open(new LevelSelectDialog(), from); }
 QNResultEnum DialogNavigator::OpenUpgrades(widget::Dialog*) { return NotBuiltYet(L"upgrades"); }
 QNResultEnum DialogNavigator::OpenUpgradesForLevel(int, widget::Dialog*) { return NotBuiltYet(L"upgrades"); }

@@ -575,3 +575,53 @@ TEST_F(GameProfileTest, PlayerNamesLeaveOutThePlaceholder) {
     // The switch is on disk.
     EXPECT_NE(store.ReadFile().find("currentProfile=\"Cid\""), std::string::npos);
 }
+
+// A player's star total is read from the saved record without making the
+// player current, and agrees with what the record holds once loaded.
+TEST_F(GameProfileTest, StoredStarsOfAnyPlayerCountAsTheLoadedRecordDoes) {
+    struct Case {
+        const char* title;
+        const char* levels;  // the children of Cid's "GameProfile"; null: no record
+        int stars;
+    };
+    const Case cases[] = {
+        {"three levels", "<Level num=\"0\" stars=\"3\"/><Level num=\"1\" stars=\"2\"/><Level num=\"7\" stars=\"1\"/>",
+         6},
+        {"an empty record", "", 0},
+        {"no record", nullptr, 0},
+        {"stars clamped", "<Level num=\"0\" stars=\"9\"/><Level num=\"1\" stars=\"-4\"/>", 3},
+        {"a level listed twice counts its last value", "<Level num=\"2\" stars=\"3\"/><Level num=\"2\" stars=\"1\"/>",
+         1},
+        {"unusable levels skipped",
+         "<Level stars=\"3\"/><Level num=\"4\"/><Level num=\"-1\" stars=\"3\"/><Level num=\"10000\" stars=\"3\"/>"
+         "<Level num=\"3\" stars=\"2\"/>",
+         2},
+        {"other children ignored", "<SlotMachine num=\"1\"/><Level num=\"1\" stars=\"2\"/><Tutorial level=\"1\"/>", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        std::string cid = "  <Profile name=\"Cid\"/>\n";
+        if (c.levels) {
+            cid = std::string("  <Profile name=\"Cid\"><GameProfile crystals=\"0\" last_cluster=\"0\">") + c.levels +
+                  "</GameProfile></Profile>\n";
+        }
+        LoadFile(std::string(kAnnRecord) + cid);
+        EXPECT_EQ(profile.GetStoredStars(L"Cid"), c.stars);
+        EXPECT_EQ(profile.GetPlayerName(), L"Ann") << "reading leaves the current player";
+        EXPECT_EQ(profile.GetStoredStars(L"Dan"), -1);
+
+        ASSERT_EQ(profile.SwitchTo(L"Cid"), QN_OK);
+        int loaded = 0;
+        for (int level = 0; level < profile.GetLevelCount(); ++level) loaded += profile.GetLevelStars(level);
+        EXPECT_EQ(loaded, c.stars);
+    }
+    EXPECT_EQ(profile.GetStoredStars(L"Ann"), 5);
+}
+
+TEST_F(GameProfileTest, ThePlayerNameIsEmptyWhileThePlaceholderIsCurrent) {
+    store.profiles->Load();
+    EXPECT_EQ(store.profiles->GetCurrentProfileName(), file::Profiles::kPlaceholderName);
+    EXPECT_EQ(profile.GetPlayerName(), L"");
+    ASSERT_EQ(profile.SwitchTo(L"Eve"), QN_OK);
+    EXPECT_EQ(profile.GetPlayerName(), L"Eve");
+}
