@@ -68,5 +68,5 @@ status=$?
 gamepid=
 [ "$status" -eq 0 ] || fail "the game ended with $status"
 [ -s "$work/xdg/Velquor/Quenzar/profiles.xml" ] || fail "no profiles.xml after closing"
-grep -F 'class="error"' "$log" | grep -vqF 'dialog is not available' && fail "errors in the log"
+grep -qF 'class="error"' "$log" && fail "errors in the log"
 exit 0

@@ -24,7 +24,7 @@
 namespace screenstest {
 
 // The screens' moves, recorded.
-class RecordingRoutes : public ScreenRoutes {
+class RecordingScreenRoutes : public ScreenRoutes {
 public:
     QNResultEnum Play() override {
         calls.push_back("Play");
@@ -91,7 +91,7 @@ protected:
     support::NullRender render;
     widget::FrameManager manager;
     support::RecordingSoundSink sounds;
-    RecordingRoutes routes;
+    RecordingScreenRoutes routes;
     DialogNavigator navigator;
     GameConfig config;
     playtest::ProfileStore store;
