@@ -12,6 +12,7 @@
 #include "Core/Widget/FrameManager.h"
 #include "Game/Play/GameShared.h"
 #include "Game/Screens/CommonDialog.h"
+#include "Game/Screens/UpgradeDialog.h"
 #include "Game/Screens/ZorvekDialog.h"
 
 namespace {
@@ -149,9 +150,21 @@ QNResultEnum DialogNavigator::OpenOptions(widget::Dialog*) { return NotBuiltYet(
 QNResultEnum DialogNavigator::OpenFirstProfile(widget::Dialog*) { return NotBuiltYet(L"first profile"); }
 QNResultEnum DialogNavigator::OpenProfiles(widget::Dialog*) { return NotBuiltYet(L"profiles"); }
 QNResultEnum DialogNavigator::OpenLevelSelect(widget::Dialog*) { return NotBuiltYet(L"level map"); }
-QNResultEnum DialogNavigator::OpenUpgrades(widget::Dialog*) { return NotBuiltYet(L"upgrades"); }
-QNResultEnum DialogNavigator::OpenUpgradesForLevel(int, widget::Dialog*) { return NotBuiltYet(L"upgrades"); }
-QNResultEnum DialogNavigator::OpenUpgradesAfterFirstLevel(widget::Dialog*) { return NotBuiltYet(L"upgrades"); }
+QNResultEnum DialogNavigator::OpenUpgrades(widget::Dialog* from) { return Open(new UpgradeDialog(), from); }
+
+QNResultEnum DialogNavigator::OpenUpgradesForLevel(int level, widget::Dialog* from) {
+    auto* dialog = new UpgradeDialog();
+    dialog->SetReturnLevel(level);
+    return Open(dialog, from);
+}
+
+QNResultEnum DialogNavigator::OpenUpgradesAfterFirstLevel(widget::Dialog* from) {
+    // After the first level the shop leads on to the second.
+    auto* dialog = new UpgradeDialog();
+    dialog->SetReturnLevel(1);
+    return Open(dialog, from);
+}
+
 QNResultEnum DialogNavigator::OpenLevelStart(int, widget::Dialog*) { return NotBuiltYet(L"level start"); }
 QNResultEnum DialogNavigator::OpenLevelSummary(int, LevelResult*, LevelSummaryDialogListener*, widget::Dialog*) {
     return NotBuiltYet(L"level summary");
