@@ -24,8 +24,8 @@ struct LevelTutorial {
     const wchar_t* suffixes[2];
 };
 const LevelTutorial kLevelTutorials[] = {
-    {1, 1, {1, 2}, {L"1_1", L"1_2"}},   {2, 2, {3, 0}, {L"2", nullptr}},    {5, 3, {4, 0}, {L"5", nullptr}},
-    {6, 4, {5, 6}, {L"6_1", L"6_2"}},   {15, 5, {7, 8}, {L"15_1", L"15_2"}}, {16, 6, {9, 0}, {L"16", nullptr}},
+    {1, 1, {1, 2}, {L"1_1", L"1_2"}}, {2, 2, {3, 0}, {L"2", nullptr}},     {5, 3, {4, 0}, {L"5", nullptr}},
+    {6, 4, {5, 6}, {L"6_1", L"6_2"}}, {15, 5, {7, 8}, {L"15_1", L"15_2"}}, {16, 6, {9, 0}, {L"16", nullptr}},
 };
 
 std::wstring PictureEntry(int number) { return L"tutor/tutor_pics/pic" + std::to_wstring(number); }
@@ -138,8 +138,8 @@ QNResultEnum TutorialDialog::AddText(const wchar_t* entry, const std::wstring& t
 }
 
 QNResultEnum TutorialDialog::BuildTexts() {
-    if (QNResultEnum r = AddText(L"tutor/tutor_title", GetGuiText(L"TutorialTitle"), game::FONT_LARGE, false,
-                                 mTitleText))
+    if (QNResultEnum r =
+            AddText(L"tutor/tutor_title", GetGuiText(L"TutorialTitle"), game::FONT_LARGE, false, mTitleText))
         return r;
     if (QNResultEnum r = AddText(L"tutor/step_1_10", std::wstring(), game::FONT_MEDIUM, false, mStepText)) return r;
     return AddText(L"tutor/tutor_txt", std::wstring(), game::FONT_MEDIUM, true, mDescription);

@@ -149,7 +149,7 @@ void UpgradeDialog::UnderTale(layer::Layer* layer) {
 }
 
 QNResultEnum UpgradeDialog::AddText(const wchar_t* entry, const std::wstring& text, int font, Placing placing,
-                                   BuiltLayer<layer::TextLayer>& out) {
+                                    BuiltLayer<layer::TextLayer>& out) {
     out = ::CreateTextLayer(mPicture.get(), entry, text, mTale.layer);
     const layer::TextLayer::FontPtr& face = game::PublishedFont(static_cast<game::GameFont>(font));
     if (!out.layer || !face) return QN_FAIL;

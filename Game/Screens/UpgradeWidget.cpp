@@ -45,8 +45,8 @@ void SetUniformScale(layer::Layer* layer, float scale) { layer->SetScale(math::V
 }  // namespace
 
 std::wstring UpgradeKindName(int kind) {
-    static const wchar_t* const kNames[] = {L"time", L"lightning", L"chain_light", L"bomb",
-                                            L"chain_bomb", L"slot", L"luck"};
+    static const wchar_t* const kNames[] = {L"time",       L"lightning", L"chain_light", L"bomb",
+                                            L"chain_bomb", L"slot",      L"luck"};
     if (kind < 0 || kind >= static_cast<int>(std::size(kNames))) return std::wstring();
     return kNames[kind];
 }
@@ -223,8 +223,8 @@ int UpgradeWidget::SnapTarget(int x) {
 }
 
 void UpgradeWidget::Snap() {
-    mSnap = std::make_unique<Animation>(static_cast<float>(mScroll), static_cast<float>(SnapTarget(mScroll)),
-                                        kSnapTime, 0.0f);
+    mSnap = std::make_unique<Animation>(static_cast<float>(mScroll), static_cast<float>(SnapTarget(mScroll)), kSnapTime,
+                                        0.0f);
 }
 
 void UpgradeWidget::Layout() {

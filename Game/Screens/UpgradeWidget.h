@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "Core/Layer/ImageLayer.h"
+#include "Core/Widget/Widget.h"
 #include "Core/Widget/WidgetHitTestListener.h"
 #include "Core/Widget/WidgetListener.h"
-#include "Core/Widget/Widget.h"
 #include "Game/Play/LayerBuilders.h"
 
 class Animation;

@@ -55,17 +55,16 @@ inline std::vector<PictureEntry> ShopPictureEntries() {
 
 inline std::vector<PictureEntry> TutorialPictureEntries() {
     std::vector<PictureEntry> entries = {
-        {"title", 212, 100, 600, 590},
-        {"tutor/levels_back", 412, 160, 200, 40},
-        {"tutor/tutor_title", 332, 95, 360, 50},
-        {"tutor/step_1_10", 422, 162, 180, 36},
+        {"title", 212, 100, 600, 590},           {"tutor/levels_back", 412, 160, 200, 40},
+        {"tutor/tutor_title", 332, 95, 360, 50}, {"tutor/step_1_10", 422, 162, 180, 36},
         {"tutor/tutor_txt", 252, 490, 520, 110},
     };
     for (const char* face : {"in", "ac", "sh"}) {
         entries.push_back({std::string("buttons/back/") + face, 260, 620, 120, 50});
         entries.push_back({std::string("buttons/next/") + face, 644, 620, 120, 50});
     }
-    for (int pic = 1; pic <= 10; ++pic) entries.push_back({"tutor/tutor_pics/pic" + std::to_string(pic), 312, 222, 400, 250});
+    for (int pic = 1; pic <= 10; ++pic)
+        entries.push_back({"tutor/tutor_pics/pic" + std::to_string(pic), 312, 222, 400, 250});
     return entries;
 }
 
@@ -109,7 +108,7 @@ protected:
     void WriteLanguage() {
         std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Lang>\n<GUI>\n";
         std::vector<std::string> keys = {"LevelSelectUpgrades", "PlayerCoinsText", "BonusPriceText",
-                                         "FullBonusPriceText", "TutorialTitle", "TutorialSteps"};
+                                         "FullBonusPriceText",  "TutorialTitle",   "TutorialSteps"};
         for (int kind = 0; kind < 7; ++kind) {
             keys.push_back("LevelSelectBonusTitle" + std::to_string(kind));
             for (int level = 0; level < 6; ++level)

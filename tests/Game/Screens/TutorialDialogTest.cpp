@@ -31,8 +31,7 @@ protected:
     // The page pictures under the title image.
     static int PicturesShown(const TutorialDialog& dialog) {
         int count = 0;
-        for (layer::Layer* child : dialog.GetTitleImage()->GetChildren())
-            count += child == dialog.GetPicture() ? 1 : 0;
+        for (layer::Layer* child : dialog.GetTitleImage()->GetChildren()) count += child == dialog.GetPicture() ? 1 : 0;
         return count;
     }
 };
@@ -140,8 +139,16 @@ TEST_F(TutorialDialogTest, OnlyTheLevelsWithNewElementsHaveATutorial) {
         std::optional<int> id;
         std::size_t pages;
     };
-    const Case cases[] = {{0, 1, 2},  {1, 2, 1},  {2, std::nullopt, 0}, {3, std::nullopt, 0}, {4, 5, 1},
-                          {5, 6, 2},  {14, 15, 2}, {15, 16, 1}, {16, std::nullopt, 0}, {159, std::nullopt, 0},
+    const Case cases[] = {{0, 1, 2},
+                          {1, 2, 1},
+                          {2, std::nullopt, 0},
+                          {3, std::nullopt, 0},
+                          {4, 5, 1},
+                          {5, 6, 2},
+                          {14, 15, 2},
+                          {15, 16, 1},
+                          {16, std::nullopt, 0},
+                          {159, std::nullopt, 0},
                           {-1, std::nullopt, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);

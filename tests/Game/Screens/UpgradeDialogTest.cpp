@@ -88,8 +88,8 @@ TEST_F(UpgradeDialogTest, TheSelectedUpgradeShowsItsTextsPriceAndLevel) {
     const Case cases[] = {
         {"the price of level 3", 3, 2, 100, L"LevelSelectBonusTitle3", L"LevelSelectBonus3_2", L"33", L"BonusPriceText",
          true, 2, true},
-        {"one crystal short", 3, 2, 32, L"LevelSelectBonusTitle3", L"LevelSelectBonus3_2", L"33", L"BonusPriceText", true,
-         2, false},
+        {"one crystal short", 3, 2, 32, L"LevelSelectBonusTitle3", L"LevelSelectBonus3_2", L"33", L"BonusPriceText",
+         true, 2, false},
         {"just enough", 3, 2, 33, L"LevelSelectBonusTitle3", L"LevelSelectBonus3_2", L"33", L"BonusPriceText", true, 2,
          true},
         {"nothing bought yet", 6, 0, 16, L"LevelSelectBonusTitle6", L"LevelSelectBonus6_0", L"16", L"BonusPriceText",

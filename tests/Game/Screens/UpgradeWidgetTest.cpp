@@ -77,8 +77,8 @@ TEST_F(UpgradeWidgetTest, TheNearestRestPositionWinsAndTheLowerOfTwoEquallyNear)
         int x;
         int target;
     };
-    const Case cases[] = {{600, 512}, {390, 512}, {384, 256}, {-2000, -1024}, {900, 512},
-                          {-896, -1024}, {0, 0}, {-129, -256}, {-127, 0}};
+    const Case cases[] = {{600, 512},    {390, 512}, {384, 256},   {-2000, -1024}, {900, 512},
+                          {-896, -1024}, {0, 0},     {-129, -256}, {-127, 0}};
     for (const Case& c : cases) EXPECT_EQ(UpgradeWidget::SnapTarget(c.x), c.target) << c.x;
 }
 
@@ -88,10 +88,14 @@ TEST_F(UpgradeWidgetTest, TheKindInTheMiddleWindowIsSelectedAndNoneWhenTheWindow
         int kind;
     };
     const Case cases[] = {
-        {512, 0}, {-1024, 6}, {256, 1}, {157, 1},  // kind 1 at 413: the window's left edge
-        {611, 0}, {355, 1},                          // at 611: the window's right edge
-        {128, kNoUpgradeSelected},                   // kinds at 384 and 640
-        {612, kNoUpgradeSelected},                   // kind 0 just past the window
+        {512, 0},
+        {-1024, 6},
+        {256, 1},
+        {157, 1},  // kind 1 at 413: the window's left edge
+        {611, 0},
+        {355, 1},                   // at 611: the window's right edge
+        {128, kNoUpgradeSelected},  // kinds at 384 and 640
+        {612, kNoUpgradeSelected},  // kind 0 just past the window
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scroll);
@@ -162,10 +166,12 @@ TEST_F(UpgradeWidgetTest, SmallIconsFadeAtTheEndsAndBothGrowTowardsTheMiddle) {
         float small;
     };
     const Case cases[] = {
-        {90, 0.0f, 0.5f, 1.0f},     {173, 0.5f, 0.5f, 1.0f},  {256, 1.0f, 0.5f, 1.0f},
-        {300, 1.0f, 0.5859375f, 1.0859375f},                   {384, 1.0f, 0.75f, 1.25f},
-        {512, 1.0f, 1.0f, 1.0f},    {640, 1.0f, 0.75f, 1.25f}, {768, 1.0f, 0.5f, 1.0f},
-        {851, 0.5f, 0.5f, 1.0f},    {934, 0.0f, 0.5f, 1.0f},  {60, 1.0f, 0.5f, 1.0f},
+        {90, 0.0f, 0.5f, 1.0f},    {173, 0.5f, 0.5f, 1.0f},
+        {256, 1.0f, 0.5f, 1.0f},   {300, 1.0f, 0.5859375f, 1.0859375f},
+        {384, 1.0f, 0.75f, 1.25f}, {512, 1.0f, 1.0f, 1.0f},
+        {640, 1.0f, 0.75f, 1.25f}, {768, 1.0f, 0.5f, 1.0f},
+        {851, 0.5f, 0.5f, 1.0f},   {934, 0.0f, 0.5f, 1.0f},
+        {60, 1.0f, 0.5f, 1.0f},
     };
     UpgradeItem& item = *carousel->GetItems()[3];
     for (const Case& c : cases) {
