@@ -117,6 +117,9 @@ TEST_F(UpgradeShopGLTest, TheShopSlidesInToWherePictureAndStripAgree) {
     const UpgradeItem& first = *shop->GetCarousel()->GetItems()[0];
     ASSERT_NE(first.GetEmitter(), nullptr);
     EXPECT_EQ(first.GetEmitter()->GetState(), render::PARTICLE_PLAYING);
+    ASSERT_NE(shop->GetCarousel()->GetItems()[1]->GetEmitter(), nullptr);
+    EXPECT_EQ(shop->GetCarousel()->GetItems()[1]->GetEmitter()->GetState(), render::PARTICLE_STOPPED)
+        << "an upgrade never in the middle has not glowed";
     EXPECT_TRUE(shop->GetPlusButton()->gui::GameControl::IsVisible()) << "60 crystals buy time's level 3";
 
     const std::vector<uint32_t> frame = Draw("game_upgrade_shop");
@@ -129,6 +132,11 @@ TEST_F(UpgradeShopGLTest, TheShopSlidesInToWherePictureAndStripAgree) {
     ASSERT_EQ(manager->OnMouseUp(input::Point{300, 255}, 1), QN_OK);
     Run(10);
     EXPECT_EQ(shop->GetSelected(), 1);
+    // The glow moves with the middle: the first winds down, the second plays.
+    const UpgradeItem& second = *shop->GetCarousel()->GetItems()[1];
+    ASSERT_NE(second.GetEmitter(), nullptr);
+    EXPECT_EQ(second.GetEmitter()->GetState(), render::PARTICLE_PLAYING);
+    EXPECT_NE(first.GetEmitter()->GetState(), render::PARTICLE_PLAYING);
     Draw("game_upgrade_shop_second");
 }
 
