@@ -45,7 +45,7 @@ public:
 // which are the shop's.
 class UpgradeItem {
 public:
-    // The middle window and the two fading stretches of the strip.
+    // The middle window, where the selected upgrade stands, and its centre.
     static constexpr int kMiddleLeft = 413;
     static constexpr int kMiddleRight = 611;
     static constexpr int kMiddle = 512;
