@@ -24,6 +24,7 @@
 #include "Game/Play/ZorvekBoard.h"
 #include "Game/Play/ZorvekChip.h"
 #include "Game/Screens/DialogNavigator.h"
+#include "Game/Screens/TutorialDialog.h"
 #include "Game/Screens/ZorvekButton.h"
 
 namespace {
@@ -62,7 +63,7 @@ QNResultEnum FieldLinks::OpenLevelSummary(int level, LevelResult* result, LevelS
     return navigator ? navigator->OpenLevelSummary(level, result, listener, nullptr) : QN_FAIL;
 }
 
-void FieldLinks::ShowLevelTutorial(int) {}
+void FieldLinks::ShowLevelTutorial(int level) { ::ShowLevelTutorial(level); }
 
 void FieldLinks::ShowMainMenu() {
     // The menu comes up running the play road, which opens the level map.

@@ -14,6 +14,7 @@
 #include "Game/Screens/CommonDialog.h"
 #include "Game/Screens/LevelSelectDialog.h"
 #include "Game/Screens/ProfilesDialog.h"
+#include "Game/Screens/UpgradeDialog.h"
 #include "Game/Screens/ZorvekDialog.h"
 
 namespace {
@@ -155,9 +156,21 @@ QNResultEnum DialogNavigator::OpenProfiles(widget::Dialog* from) {
     return Open(new ProfilesDialog(ProfilesDialog::MODE_EDIT), from);
 }
 QNResultEnum DialogNavigator::OpenLevelSelect(widget::Dialog* from) { return Open(new LevelSelectDialog(), from); }
-QNResultEnum DialogNavigator::OpenUpgrades(widget::Dialog*) { return NotBuiltYet(L"upgrades"); }
-QNResultEnum DialogNavigator::OpenUpgradesForLevel(int, widget::Dialog*) { return NotBuiltYet(L"upgrades"); }
-QNResultEnum DialogNavigator::OpenUpgradesAfterFirstLevel(widget::Dialog*) { return NotBuiltYet(L"upgrades"); }
+QNResultEnum DialogNavigator::OpenUpgrades(widget::Dialog* from) { return Open(new UpgradeDialog(), from); }
+
+QNResultEnum DialogNavigator::OpenUpgradesForLevel(int level, widget::Dialog* from) {
+    auto* dialog = new UpgradeDialog();
+    dialog->SetReturnLevel(level);
+    return Open(dialog, from);
+}
+
+QNResultEnum DialogNavigator::OpenUpgradesAfterFirstLevel(widget::Dialog* from) {
+    // After the first level the shop leads on to the second.
+    auto* dialog = new UpgradeDialog();
+    dialog->SetReturnLevel(1);
+    return Open(dialog, from);
+}
+
 QNResultEnum DialogNavigator::OpenLevelStart(int, widget::Dialog*) { return NotBuiltYet(L"level start"); }
 QNResultEnum DialogNavigator::OpenLevelSummary(int, LevelResult*, LevelSummaryDialogListener*, widget::Dialog*) {
     return NotBuiltYet(L"level summary");

@@ -34,6 +34,7 @@ class NoLinks : public FieldLinks {
 public:
     QNResultEnum OpenIngameMenu(IngameDialogListener*) override { return QN_FAIL; }
     QNResultEnum OpenLevelSummary(int, LevelResult*, LevelSummaryDialogListener*) override { return QN_OK; }
+    void ShowLevelTutorial(int) override {}
     void ShowMainMenu() override {}
 };
 

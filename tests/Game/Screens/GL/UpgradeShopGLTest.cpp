@@ -1,0 +1,172 @@
+// The upgrade shop and the tutorials of the built data set, opened as the
+// game opens them (the shop through the navigator with its slide effect, the
+// tutorials with their zoom), drawn through the OpenGL renderer and saved
+// for a person to look at.
+
+#include <gtest/gtest.h>
+#include <tinyxml2.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Core/Lang/Lang.h"
+#include "Core/Layer/ImageLayer.h"
+#include "Core/Render/Graphics.h"
+#include "Core/Render/ParticleEmitter.h"
+#include "Core/Render/ParticleSystem.h"
+#include "Core/Widget/DialogFakes.h"
+#include "Core/Widget/FrameManager.h"
+#include "Game/GameGLFixture.h"
+#include "Game/Play/GameConfig.h"
+#include "Game/Play/GameData.h"
+#include "Game/Play/GameProfile.h"
+#include "Game/Play/GameShared.h"
+#include "Game/Play/ProfileStore.h"
+#include "Game/Screens/DialogNavigator.h"
+#include "Game/Screens/TutorialDialog.h"
+#include "Game/Screens/UpgradeDialog.h"
+#include "Game/Screens/ZorvekButton.h"
+#include "support/ProfileFiles.h"
+
+namespace {
+
+using gltest::Near;
+
+class UpgradeShopGLTest : public gametest::GameGLTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(GameGLTest::SetUp());
+        game::gFrameManager = manager.get();
+        ASSERT_NO_FATAL_FAILURE(playtest::LoadGameData(&render, config));
+        game::gConfig = &config;
+        store.WriteFile(support::kThreePlayersProfiles);
+        store.profiles->Load();
+        profile = std::make_unique<GameProfile>(*store.profiles);
+        ASSERT_EQ(profile->Load(), QN_OK);
+        game::gProfile = profile.get();
+        // The dialogs' show and hide effects as the game configures them.
+        tinyxml2::XMLDocument xml;
+        ASSERT_EQ(xml.LoadFile("data/game.xml"), tinyxml2::XML_SUCCESS);
+        const tinyxml2::XMLElement* root = xml.FirstChildElement("Game");
+        const tinyxml2::XMLElement* section = root ? root->FirstChildElement("DialogEffects") : nullptr;
+        ASSERT_NE(section, nullptr);
+        effects.manager->SetRender(&render);
+        ASSERT_EQ(effects.manager->Load(*section), QN_OK);
+        DialogNavigator::SetInstance(&navigator);
+    }
+    void TearDown() override {
+        if (manager) static_cast<void>(manager->RemoveAllFrames(true, true));
+        manager.reset();
+        DialogNavigator::SetInstance(nullptr);
+        render::ParticleSystem::Instance()->UnloadAtlases();
+        lang::Lang::Instance()->Unload();
+        profile.reset();
+        GameGLTest::TearDown();
+    }
+
+    void Run(int updates, float dt = 0.05f) {
+        for (int i = 0; i < updates; ++i) ASSERT_EQ(manager->Update(dt), QN_OK);
+    }
+    std::vector<uint32_t> Draw(const std::string& look) {
+        Frame(0xFF000000u, [&] {
+            render::Graphics graphics(&render);
+            EXPECT_EQ(manager->Draw(&graphics), QN_OK);
+        });
+        return Shot(look);
+    }
+    template <class T>
+    std::vector<T*> FramesOf() {
+        std::vector<T*> found;
+        for (const widget::FrameEntry& entry : manager->GetFrames())
+            if (auto* frame = dynamic_cast<T*>(entry.frame)) found.push_back(frame);
+        return found;
+    }
+
+    std::unique_ptr<widget::FrameManager> manager = std::make_unique<widget::FrameManager>();
+    widgettest::ScopedDialogEffects effects;
+    DialogNavigator navigator;
+    GameConfig config;
+    playtest::ProfileStore store;
+    std::unique_ptr<GameProfile> profile;
+};
+
+TEST_F(UpgradeShopGLTest, TheShopSlidesInToWherePictureAndStripAgree) {
+    profile->SetTutorialComplete(kUpgradeTutorial);
+    profile->SetCrystals(60);
+    profile->SetUpgradeLevel(0, 2);
+    ASSERT_EQ(navigator.OpenUpgrades(nullptr), QN_OK);
+    Run(2);
+    std::vector<UpgradeDialog*> shops = FramesOf<UpgradeDialog>();
+    ASSERT_EQ(shops.size(), 1u);
+    UpgradeDialog* shop = shops[0];
+    EXPECT_LT(shop->GetLayer()->GetPosition().y, 0.0f) << "still coming in from above";
+    Run(30);
+    ASSERT_FALSE(shop->IsDisabled()) << "shown";
+    // The effect ends with the plate where the picture puts it, and the
+    // plate is as wide as the strip's fixed rest positions need.
+    EXPECT_FLOAT_EQ(shop->GetLayer()->GetPosition().x, 0.0f);
+    EXPECT_FLOAT_EQ(shop->GetLayer()->GetPosition().y, 0.0f);
+    const math::IntRect& tale = shop->GetTaleInfo()->rect;
+    EXPECT_EQ(tale.x, 0);
+    EXPECT_EQ(tale.y, 0);
+    EXPECT_EQ(tale.width, 1024);
+    EXPECT_EQ(shop->GetCarousel()->GetSpacing(), 256);
+    EXPECT_EQ(shop->GetSelected(), 0);
+    // The middle upgrade glows.
+    const UpgradeItem& first = *shop->GetCarousel()->GetItems()[0];
+    ASSERT_NE(first.GetEmitter(), nullptr);
+    EXPECT_EQ(first.GetEmitter()->GetState(), render::PARTICLE_PLAYING);
+    ASSERT_NE(shop->GetCarousel()->GetItems()[1]->GetEmitter(), nullptr);
+    EXPECT_EQ(shop->GetCarousel()->GetItems()[1]->GetEmitter()->GetState(), render::PARTICLE_STOPPED)
+        << "an upgrade never in the middle has not glowed";
+    EXPECT_TRUE(shop->GetPlusButton()->gui::GameControl::IsVisible()) << "60 crystals buy time's level 3";
+
+    const std::vector<uint32_t> frame = Draw("game_upgrade_shop");
+    // The backdrop dims the sides beyond the plate; the plate is lit.
+    EXPECT_FALSE(Near(At(frame, 512, 600), At(frame, 5, 5), 24));
+
+    // Dragged one place on and let go: the second upgrade in the middle.
+    ASSERT_EQ(manager->OnMouseDown(input::Point{512, 255}, 1), QN_OK);
+    ASSERT_EQ(manager->OnMouseDrag(input::Point{300, 255}), QN_OK);
+    ASSERT_EQ(manager->OnMouseUp(input::Point{300, 255}, 1), QN_OK);
+    Run(10);
+    EXPECT_EQ(shop->GetSelected(), 1);
+    // The glow moves with the middle: the first winds down, the second plays.
+    const UpgradeItem& second = *shop->GetCarousel()->GetItems()[1];
+    ASSERT_NE(second.GetEmitter(), nullptr);
+    EXPECT_EQ(second.GetEmitter()->GetState(), render::PARTICLE_PLAYING);
+    EXPECT_NE(first.GetEmitter()->GetState(), render::PARTICLE_PLAYING);
+    Draw("game_upgrade_shop_second");
+}
+
+TEST_F(UpgradeShopGLTest, TheShopsTutorialAndALevelsTutorialPage) {
+    ASSERT_EQ(navigator.OpenUpgrades(nullptr), QN_OK);
+    Run(30);
+    std::vector<TutorialDialog*> tutorials = FramesOf<TutorialDialog>();
+    ASSERT_EQ(tutorials.size(), 1u);
+    EXPECT_EQ(tutorials[0]->GetId(), kUpgradeTutorial);
+    // The zoom ends where the picture stands.
+    EXPECT_FLOAT_EQ(tutorials[0]->GetLayer()->GetScale().x, 1.0f);
+    EXPECT_FLOAT_EQ(tutorials[0]->GetLayer()->GetPosition().x, 0.0f);
+    Draw("game_upgrade_tutorial");
+    ASSERT_EQ(tutorials[0]->NextPage(), QN_OK);
+    Run(20);
+    EXPECT_TRUE(FramesOf<TutorialDialog>().empty());
+    EXPECT_TRUE(profile->IsTutorialComplete(kUpgradeTutorial));
+    static_cast<void>(manager->RemoveAllFrames(true, true));
+
+    // The first level's second page.
+    ShowLevelTutorial(0);
+    Run(20);
+    tutorials = FramesOf<TutorialDialog>();
+    ASSERT_EQ(tutorials.size(), 1u);
+    ASSERT_EQ(tutorials[0]->NextPage(), QN_OK);
+    Run(2);
+    const std::vector<uint32_t> frame = Draw("game_tutorial_level_1_page_2");
+    const math::Vector3& back = tutorials[0]->GetBackButton()->gui::GameControl::GetPosition();
+    EXPECT_FALSE(Near(At(frame, static_cast<int>(back.x), static_cast<int>(back.y)), 0xFF000000u, 8))
+        << "the back button shows on the second page";
+}
+
+}  // namespace
