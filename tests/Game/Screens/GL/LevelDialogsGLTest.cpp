@@ -22,6 +22,7 @@
 #include "Game/Play/GameConfig.h"
 #include "Game/Play/GameData.h"
 #include "Game/Play/GameProfile.h"
+#include "Game/Play/GameScreen.h"
 #include "Game/Play/GameShared.h"
 #include "Game/Play/LayerBuilders.h"
 #include "Game/Play/ProfileStore.h"
@@ -51,6 +52,28 @@ public:
 
 private:
     std::vector<std::unique_ptr<layer::ImageLayer>> mLayers;
+};
+
+// What the game does for a level: its screen in place of the menu.
+class LevelRoutes : public ScreenRoutes {
+public:
+    explicit LevelRoutes(widget::FrameManager* manager, widget::Frame* menu) : mManager(manager), mMenu(menu) {}
+    QNResultEnum Play() override { return QN_FAIL; }
+    QNResultEnum StartLevel(int level) override {
+        auto* screen = new GameScreen(level);
+        if (QNResultEnum r = screen->Init()) {
+            delete screen;
+            return r;
+        }
+        game::gMainMenuCurrent = false;
+        if (QNResultEnum r = mManager->RemoveFrame(mMenu, false, true)) return r;
+        return mManager->AddFrame(screen, false, true, true);
+    }
+    QNResultEnum ShowMainMenu(bool, bool) override { return QN_FAIL; }
+
+private:
+    widget::FrameManager* mManager;
+    widget::Frame* mMenu;
 };
 
 class LevelDialogsGLTest : public gametest::GameGLTest {
@@ -102,6 +125,12 @@ protected:
     D* Top() {
         const auto& frames = manager->GetFrames();
         return frames.empty() ? nullptr : dynamic_cast<D*>(frames.back().frame);
+    }
+    template <class D>
+    D* Find() {
+        for (const widget::FrameEntry& entry : manager->GetFrames())
+            if (auto* found = dynamic_cast<D*>(entry.frame)) return found;
+        return nullptr;
     }
 
     GameConfig config;
@@ -173,3 +202,34 @@ TEST_F(LevelDialogsGLTest, TheSummaryOfALevelWonWithTwoNewStars) {
 }
 
 }  // namespace
+
+TEST_F(LevelDialogsGLTest, StartLeadsAPlayerOfTheProfilesFileIntoTheLevel) {
+    store.WriteFile(
+        "<Profiles currentProfile=\"Ann\">\n"
+        "    <Profile name=\"Ann\">\n"
+        "        <GameProfile crystals=\"30\"><Level num=\"0\" stars=\"3\"/><Level num=\"1\" stars=\"2\"/></GameProfile>\n"
+        "    </Profile>\n"
+        "</Profiles>\n");
+    store.profiles->Load();
+    ASSERT_EQ(profile->Load(), QN_OK);
+    ASSERT_TRUE(profile->HasPlayer());
+    ASSERT_EQ(profile->GetLevelCount(), 2);
+    LevelRoutes routes(manager.get(), landscape.get());
+    game::gRoutes = &routes;
+    game::gMainMenuCurrent = true;
+
+    ASSERT_EQ(navigator.OpenLevelStart(2, nullptr), QN_OK);
+    Play(3.0f);
+    auto* dialog = Top<LevelStartDialog>();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->GetStartButton()->Click(), QN_OK);
+    Play(3.0f);
+    EXPECT_EQ(Find<LevelStartDialog>(), nullptr) << "the dialog has gone";
+    EXPECT_EQ(Find<Landscape>(), nullptr) << "the menu has gone";
+    auto* screen = Find<GameScreen>();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->GetField(), nullptr);
+    EXPECT_EQ(screen->GetField()->GetLevel(), 2);
+    Draw("game_level_started");
+    game::gRoutes = nullptr;
+}
