@@ -285,3 +285,36 @@ TEST_F(LevelSummaryDialogTest, WithoutItsEffectsTheStarsStillFill) {
 }
 
 }  // namespace
+
+namespace {
+
+class LevelDialogsWithoutPictureTest : public screenstest::LevelDialogsFixture {};
+
+// A picture that has lost its entries leaves layers and buttons without
+// images; both dialogs still open, play through and route.
+TEST_F(LevelDialogsWithoutPictureTest, BothDialogsStillOpenAndPlayThrough) {
+    screenstest::WritePicture(folder.Path(), "data/gui/start_end", {{"back", 182, 130, 660, 510}});
+    SetLevels({{{1, 25}, {7, 3}, {11, 2}}, {{1, 5}}});
+    ASSERT_EQ(navigator.OpenLevelStart(0, nullptr), QN_OK);
+    auto* start = Top<LevelStartDialog>();
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->GetCells().size(), 3u);
+    Run(3.0f);
+    ASSERT_NE(start->GetStartButton(), nullptr);
+    EXPECT_EQ(start->GetStartButton()->Click(), QN_OK);
+    EXPECT_EQ(routes.moves, std::vector<std::string>{"start 0"});
+    Run(0.1f);
+
+    LevelResult result = Result({{5, 5}, {4, 2}});
+    ASSERT_EQ(navigator.OpenLevelSummary(0, &result, nullptr, nullptr), QN_OK);
+    auto* summary = Top<LevelSummaryDialog>();
+    ASSERT_NE(summary, nullptr);
+    Run(3.5f);
+    EXPECT_EQ(summary->GetEarned(), 15);
+    ASSERT_NE(summary->GetMenuButton(), nullptr);
+    EXPECT_EQ(summary->GetMenuButton()->Click(), QN_OK);
+    Run(0.1f);
+    EXPECT_EQ(routes.moves.back(), "menu 1 1");
+}
+
+}  // namespace
