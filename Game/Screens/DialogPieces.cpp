@@ -94,7 +94,7 @@ layer::TextLayer* PictureLayers::Text(layer::Layer* parent, const std::wstring& 
     layer::TextLayer* created = nullptr;
     if (mDialog->CreateTextLayer(game::PublishedFont(font), text, gui::HIT_MODE_NONE, parent, &created)) return nullptr;
     render::TextLayout& layout = created->GetLayout();
-    layout.alignment = horizontalAnchor == render::TEXT_ANCHOR_RIGHT    ? render::TEXT_ALIGN_RIGHT
+    layout.alignment = horizontalAnchor == render::TEXT_ANCHOR_RIGHT      ? render::TEXT_ALIGN_RIGHT
                        : horizontalAnchor == render::TEXT_ANCHOR_H_CENTER ? render::TEXT_ALIGN_CENTER
                                                                           : render::TEXT_ALIGN_LEFT;
     layout.letterSpacing = 2.0f;

@@ -16,7 +16,7 @@ namespace {
 
 using Place = CellPositions::Place;
 constexpr Place E = CellPositions::kEnd, M = CellPositions::kMiddle, T1 = CellPositions::kThird,
-                F1 = CellPositions::kQuarter, T2 = CellPositions::kTwoThirds, F3 = CellPositions::kThreeQuarters;
+                Q1 = CellPositions::kQuarter, T2 = CellPositions::kTwoThirds, Q3 = CellPositions::kThreeQuarters;
 
 }  // namespace
 
@@ -50,14 +50,19 @@ std::wstring LevelStartDialog::DescriptionKey(int level) {
 }
 
 const CellChoreography& LevelStartDialog::Choreography() {
+    // clang-format off
     static const CellChoreography kTable = {
+        // One quest.
         {{{{"phase_1", E, M, 0.0f}}, 0.0f, 0.3f}},
+        // Two quests.
         {{{{"phase_1", E, M, 0.0f}, {"phase_2", M, T1, 0.8f}}, 0.0f, 0.3f},
          {{{"phase_1", E, T2, 1.0f}}, 1.0f, 1.5f}},
-        {{{{"phase_1", E, M, 0.0f}, {"phase_2", M, T1, 0.8f}, {"phase_2", T1, F1, 0.8f}}, 0.0f, 0.3f},
+        // Three quests.
+        {{{{"phase_1", E, M, 0.0f}, {"phase_2", M, T1, 0.8f}, {"phase_2", T1, Q1, 0.8f}}, 0.0f, 0.3f},
          {{{"phase_1", E, T2, 0.8f}, {"phase_2", T2, M, 0.8f}}, 0.8f, 1.5f},
-         {{{"phase_1", E, F3, 1.8f}}, 1.8f, 1.9f}},
+         {{{"phase_1", E, Q3, 1.8f}}, 1.8f, 1.9f}},
     };
+    // clang-format on
     return kTable;
 }
 
@@ -73,9 +78,8 @@ QNResultEnum LevelStartDialog::Init() {
     mTitleText = images.CenteredText(title, GetGuiText(L"LevelTitle") + L" " + LevelNumber(mLevel), game::FONT_LARGE,
                                      titleMiddle.x, titleMiddle.y, 0.0f);
     const math::Vector3 taleMiddle = images.CentreWithin(L"start/tale", L"start/tale");
-    mDescriptionText =
-        images.CenteredText(tale, GetGuiText(DescriptionKey(mLevel)), game::FONT_MEDIUM, taleMiddle.x, taleMiddle.y,
-                            static_cast<float>(images.RectOf(L"start/level_txt").width));
+    mDescriptionText = images.CenteredText(tale, GetGuiText(DescriptionKey(mLevel)), game::FONT_MEDIUM, taleMiddle.x,
+                                           taleMiddle.y, static_cast<float>(images.RectOf(L"start/level_txt").width));
     const math::IntRect questsRect = images.RectOf(L"start/quests");
     const math::Vector3 heading = images.CentreWithin(L"start/level_quest", L"start/quests");
     mQuestsHeading = images.CenteredText(quests, GetGuiText(L"LevelQuests"), game::FONT_MEDIUM, heading.x, heading.y,
@@ -88,8 +92,8 @@ QNResultEnum LevelStartDialog::Init() {
         mUpgrades = images.Button(L"start/upgrades/in", L"start/upgrades/ac", L"start/upgrades/sh", this);
         if (mUpgrades) {
             const math::Vector3 at = images.CentreOf(L"start/upgrades") - mUpgrades->gui::GameControl::GetPosition();
-            mUpgradesCaption = images.CenteredText(mUpgrades, GetGuiText(L"LevelSelectUpgrades"), game::FONT_MEDIUM,
-                                                   at.x, at.y, 0.0f);
+            mUpgradesCaption =
+                images.CenteredText(mUpgrades, GetGuiText(L"LevelSelectUpgrades"), game::FONT_MEDIUM, at.x, at.y, 0.0f);
         }
     }
 

@@ -23,7 +23,7 @@ namespace {
 
 using Place = CellPositions::Place;
 constexpr Place E = CellPositions::kEnd, M = CellPositions::kMiddle, T1 = CellPositions::kThird,
-                F1 = CellPositions::kQuarter, T2 = CellPositions::kTwoThirds, F3 = CellPositions::kThreeQuarters;
+                Q1 = CellPositions::kQuarter, T2 = CellPositions::kTwoThirds, Q3 = CellPositions::kThreeQuarters;
 
 const wchar_t* const kPicture = L"data/gui/start_end";
 
@@ -122,14 +122,19 @@ LevelSummaryDialog::~LevelSummaryDialog() {
 }
 
 const CellChoreography& LevelSummaryDialog::Choreography() {
+    // clang-format off
     static const CellChoreography kTable = {
+        // One quest.
         {{{{"phase_1", E, M, 0.0f}}, 0.0f, 0.4f}},
+        // Two quests.
         {{{{"phase_1", E, M, 0.0f}, {"phase_2", M, T1, 0.5f}}, 0.0f, 0.4f},
          {{{"phase_1", E, T2, 0.8f}}, 0.8f, 0.9f}},
-        {{{{"phase_1", E, M, 0.0f}, {"phase_2", M, T1, 0.8f}, {"phase_2", T1, F1, 0.8f}}, 0.0f, 0.4f},
+        // Three quests.
+        {{{{"phase_1", E, M, 0.0f}, {"phase_2", M, T1, 0.8f}, {"phase_2", T1, Q1, 0.8f}}, 0.0f, 0.4f},
          {{{"phase_1", E, T2, 0.8f}, {"phase_2", T2, M, 0.8f}}, 0.8f, 0.9f},
-         {{{"phase_1", E, F3, 1.8f}}, 1.8f, 1.9f}},
+         {{{"phase_1", E, Q3, 1.8f}}, 1.8f, 1.9f}},
     };
+    // clang-format on
     return kTable;
 }
 
@@ -170,8 +175,7 @@ QNResultEnum LevelSummaryDialog::Init() {
     const math::Vector3 score = images.PointOf(L"end/score_count", 0.0f, 0.5f);
     mScoreText = images.Text(nullptr, L"", game::FONT_SMALL, score.x, score.y, render::TEXT_ANCHOR_NONE, 0.0f);
     mScoreCounter = std::make_unique<NumberAnimator>(mScoreText);
-    mScoreCounter->SetAnimation(
-        new Animation("phase_2", 0.0f, static_cast<float>(mResult.GetScore()), 1.0f, 2.0f));
+    mScoreCounter->SetAnimation(new Animation("phase_2", 0.0f, static_cast<float>(mResult.GetScore()), 1.0f, 2.0f));
 
     // Numbered by place, so that each finds its own entries.
     for (int i = 0; i < kStars; ++i) mStars[i] = std::make_unique<SummaryStar>(GetLayer(), i + 1, 0u, kStarFill);
@@ -189,8 +193,8 @@ void LevelSummaryDialog::MakeCells() {
         const LevelResult::Quest& record = records[i];
         auto made = std::make_unique<SummaryQuestCell>(GetLayer(), record);
         auto animator = std::make_unique<LayerAnimator>(made->GetCellLayer().layer);
-        auto counter = std::make_unique<CounterAnimator>(made->GetCountText().layer, static_cast<int>(record.done),
-                                                         record.share);
+        auto counter =
+            std::make_unique<CounterAnimator>(made->GetCountText().layer, static_cast<int>(record.done), record.share);
         StageEntrance(entrances[i], mPositions, static_cast<float>(record.done), *animator, *counter);
         mCells.push_back(std::move(made));
         mAnimators.push_back(std::move(animator));

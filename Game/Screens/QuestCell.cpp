@@ -109,11 +109,11 @@ const std::vector<CellEntrance>& EntrancesFor(const CellChoreography& choreograp
     return choreography[count - 1];
 }
 
-void StageEntrance(const CellEntrance& entrance, const CellPositions& positions, float target,
-                   LayerAnimator& animator, CounterAnimator& counter) {
+void StageEntrance(const CellEntrance& entrance, const CellPositions& positions, float target, LayerAnimator& animator,
+                   CounterAnimator& counter) {
     for (const CellEntrance::Move& move : entrance.moves) {
-        animator.PushX(new Animation(move.curve, positions.At(move.from), positions.At(move.to), kMoveTime,
-                                     move.delay));
+        animator.PushX(
+            new Animation(move.curve, positions.At(move.from), positions.At(move.to), kMoveTime, move.delay));
     }
     animator.PushOpacity(new Animation("phase_2", 0.0f, 1.0f, kFadeTime, entrance.fadeDelay));
     counter.SetAnimation(new Animation("phase_2", 0.0f, target, kCountTime, entrance.countDelay));

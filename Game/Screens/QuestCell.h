@@ -88,5 +88,5 @@ const std::vector<CellEntrance>& EntrancesFor(const CellChoreography& choreograp
 
 // The tweens of one cell's entrance: moves of 0.3 s and the fade over 0.3 s
 // on the cell's layer, the count over 0.5 s from 0 to target.
-void StageEntrance(const CellEntrance& entrance, const CellPositions& positions, float target,
-                   LayerAnimator& animator, CounterAnimator& counter);
+void StageEntrance(const CellEntrance& entrance, const CellPositions& positions, float target, LayerAnimator& animator,
+                   CounterAnimator& counter);

@@ -43,9 +43,9 @@ public:
 // The quest icons' picture: kind k's icon 20 + k wide at (k, 2 k), so that
 // each one is told apart by its place and size.
 inline std::vector<PictureEntry> QuestIconEntries() {
-    const char* const names[] = {"any_chips", "red_chip",    "blue_chip", "green_chip", "yellow_chip", "any_figures",
-                                 "g_figure",  "line_figure", "z_figure",  "bomb_figure", "any_bonus",  "bomb",
-                                 "lightning", "chain_bomb",  "chain_light", "scores",   "slot"};
+    const char* const names[] = {"any_chips", "red_chip",    "blue_chip",   "green_chip",  "yellow_chip", "any_figures",
+                                 "g_figure",  "line_figure", "z_figure",    "bomb_figure", "any_bonus",   "bomb",
+                                 "lightning", "chain_bomb",  "chain_light", "scores",      "slot"};
     std::vector<PictureEntry> entries;
     for (int k = 0; k < 17; ++k) entries.push_back({std::string("quest_icon/") + names[k], k, 2 * k, 20 + k, 30});
     return entries;
@@ -55,16 +55,26 @@ inline std::vector<PictureEntry> QuestIconEntries() {
 // summary's stars at places of their own.
 inline std::vector<PictureEntry> StartEndEntries() {
     std::vector<PictureEntry> entries = {
-        {"back", 182, 130, 660, 510},          {"title", 272, 97, 480, 50},
-        {"start/title_txt", 332, 97, 360, 50}, {"start/tale", 222, 184, 580, 150},
-        {"start/level_txt", 242, 192, 540, 134}, {"start/quests", 222, 346, 580, 210},
-        {"start/level_quest", 362, 352, 300, 42}, {"start/cell", 472, 402, 80, 120},
-        {"start/upgrades", 640, 610, 170, 40},  {"end/stars", 322, 178, 380, 112},
-        {"end/goals", 222, 298, 580, 202},      {"end/quests_competed", 342, 302, 340, 38},
-        {"end/cells", 472, 344, 80, 140},       {"end/complete", 524, 456, 28, 28},
-        {"end/score", 222, 516, 284, 54},       {"end/score_txt", 274, 522, 96, 42},
-        {"end/score_count", 380, 522, 116, 42}, {"end/gems", 518, 516, 284, 54},
-        {"end/gems_txt", 568, 522, 140, 42},    {"end/gems_count", 716, 522, 76, 42},
+        {"back", 182, 130, 660, 510},
+        {"title", 272, 97, 480, 50},
+        {"start/title_txt", 332, 97, 360, 50},
+        {"start/tale", 222, 184, 580, 150},
+        {"start/level_txt", 242, 192, 540, 134},
+        {"start/quests", 222, 346, 580, 210},
+        {"start/level_quest", 362, 352, 300, 42},
+        {"start/cell", 472, 402, 80, 120},
+        {"start/upgrades", 640, 610, 170, 40},
+        {"end/stars", 322, 178, 380, 112},
+        {"end/goals", 222, 298, 580, 202},
+        {"end/quests_competed", 342, 302, 340, 38},
+        {"end/cells", 472, 344, 80, 140},
+        {"end/complete", 524, 456, 28, 28},
+        {"end/score", 222, 516, 284, 54},
+        {"end/score_txt", 274, 522, 96, 42},
+        {"end/score_count", 380, 522, 116, 42},
+        {"end/gems", 518, 516, 284, 54},
+        {"end/gems_txt", 568, 522, 140, 42},
+        {"end/gems_count", 716, 522, 76, 42},
     };
     const struct {
         const char* path;
@@ -91,9 +101,9 @@ inline std::vector<PictureEntry> StartEndEntries() {
 // brackets, the level title "Level".
 inline std::string LanguageFile() {
     std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Lang><GUI>\n<e id=\"LevelTitle\">Level</e>\n";
-    for (const char* key : {"LevelQuests", "LevelSelectUpgrades", "WinnerTitle", "LoserTitle", "SummaryGemsLabel",
-                            "SummaryScoreLabel", "SummaryQuestComplete", "Level_1_1_Description",
-                            "Level_2_6_Description", "Level_8_20_Description"})
+    for (const char* key :
+         {"LevelQuests", "LevelSelectUpgrades", "WinnerTitle", "LoserTitle", "SummaryGemsLabel", "SummaryScoreLabel",
+          "SummaryQuestComplete", "Level_1_1_Description", "Level_2_6_Description", "Level_8_20_Description"})
         xml += std::string("<e id=\"") + key + "\">[" + key + "]</e>\n";
     return xml + "</GUI></Lang>\n";
 }

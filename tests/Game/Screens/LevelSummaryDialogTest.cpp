@@ -218,7 +218,7 @@ TEST_F(LevelSummaryDialogTest, NextGoesToTheNextLevelOrToTheMapAtTheEndOfACluste
         std::vector<std::string> moves;
         int lastCluster;  // stored afterwards; 3 before
         int startOpened;  // the level whose start dialog follows; -1 none
-    } cases[] = {// The upgrade shop follows the first level; this dialog goes no further.
+    } cases[] = {         // The upgrade shop follows the first level; this dialog goes no further.
                  {"first level", 0, 160, {}, 3, -1},
                  {"within a cluster", 5, 160, {}, 3, 6},
                  {"end of the first cluster", 19, 160, {"menu 1 1"}, 1, -1},

@@ -6,14 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
-#include "Core/Layer/ImageLayer.h"
 #include "Core/Lang/Lang.h"
+#include "Core/Layer/ImageLayer.h"
 #include "Core/Render/Graphics.h"
 #include "Core/Render/ParticleSystem.h"
 #include "Core/Widget/BaseBoard.h"
@@ -26,11 +26,11 @@
 #include "Game/Play/GameShared.h"
 #include "Game/Play/LayerBuilders.h"
 #include "Game/Play/ProfileStore.h"
+#include "Game/Play/ProgressLayer.h"
 #include "Game/Screens/DialogNavigator.h"
 #include "Game/Screens/LevelStartDialog.h"
 #include "Game/Screens/LevelSummaryDialog.h"
 #include "Game/Screens/QuestCell.h"
-#include "Game/Play/ProgressLayer.h"
 #include "Game/Screens/ZorvekButton.h"
 
 namespace {
@@ -207,7 +207,8 @@ TEST_F(LevelDialogsGLTest, StartLeadsAPlayerOfTheProfilesFileIntoTheLevel) {
     store.WriteFile(
         "<Profiles currentProfile=\"Ann\">\n"
         "    <Profile name=\"Ann\">\n"
-        "        <GameProfile crystals=\"30\"><Level num=\"0\" stars=\"3\"/><Level num=\"1\" stars=\"2\"/></GameProfile>\n"
+        "        <GameProfile crystals=\"30\"><Level num=\"0\" stars=\"3\"/><Level num=\"1\" "
+        "stars=\"2\"/></GameProfile>\n"
         "    </Profile>\n"
         "</Profiles>\n");
     store.profiles->Load();
