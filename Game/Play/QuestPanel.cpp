@@ -47,6 +47,11 @@ float ImageHeight(const layer::ImageLayer* image) { return static_cast<float>(im
 
 }  // namespace
 
+const wchar_t* QuestIconEntry(int kind) {
+    if (kind < 0 || kind >= static_cast<int>(std::size(kIconEntries))) return nullptr;
+    return kIconEntries[kind];
+}
+
 void LevelResult::AddQuest(int kind, unsigned required, unsigned done) {
     Quest quest;
     quest.kind = kind;
@@ -100,7 +105,8 @@ QNResultEnum QuestPanel::Init(file::ImageContainer* interfacePicture, file::Imag
     for (int i = 0; i < mCount; ++i) {
         Slot& slot = mQuests[i];
         const LevelQuest& quest = quests[static_cast<std::size_t>(i)];
-        if (quest.kind < 0 || quest.kind >= static_cast<int>(std::size(kIconEntries))) {
+        const wchar_t* iconEntry = QuestIconEntry(quest.kind);
+        if (!iconEntry) {
             QN_LOG(L"Quest %d has no kind %d\n").SetStyle(base::LogStyle(L"error")) % (i + 1) % quest.kind;
             return QN_FAIL;
         }
@@ -109,7 +115,7 @@ QNResultEnum QuestPanel::Init(file::ImageContainer* interfacePicture, file::Imag
         wchar_t prefix[32];
         std::swprintf(prefix, std::size(prefix), L"quests/quest%d/", i + 1);
 
-        slot.icon = CreateRequiredImageLayer(icons, kIconEntries[quest.kind]);
+        slot.icon = CreateRequiredImageLayer(icons, iconEntry);
         if (!slot.icon) return QN_FAIL;
         AddChild(slot.icon);
         slot.tick = CreateRequiredImageLayer(interfacePicture, std::wstring(prefix) + L"galka");

@@ -16,6 +16,10 @@ class TextLayer;
 }  // namespace layer
 class SoundSink;
 
+// The entry of a quest kind's icon in "data/gui/quest_icons"; null for a
+// kind without one.
+const wchar_t* QuestIconEntry(int kind);
+
 // What a level came to: the score, every quest's required and done amounts
 // with its share of the stars, and the stars (0 to 3).
 class LevelResult {

@@ -13,6 +13,8 @@
 #include "Game/Play/GameShared.h"
 #include "Game/Screens/CommonDialog.h"
 #include "Game/Screens/LevelSelectDialog.h"
+#include "Game/Screens/LevelStartDialog.h"
+#include "Game/Screens/LevelSummaryDialog.h"
 #include "Game/Screens/ProfilesDialog.h"
 #include "Game/Screens/UpgradeDialog.h"
 #include "Game/Screens/ZorvekDialog.h"
@@ -171,10 +173,23 @@ QNResultEnum DialogNavigator::OpenUpgradesAfterFirstLevel(widget::Dialog* from) 
     return Open(dialog, from);
 }
 
-QNResultEnum DialogNavigator::OpenLevelStart(int, widget::Dialog*) { return NotBuiltYet(L"level start"); }
-QNResultEnum DialogNavigator::OpenLevelSummary(int, LevelResult*, LevelSummaryDialogListener*, widget::Dialog*) {
-    return NotBuiltYet(L"level summary");
+QNResultEnum DialogNavigator::OpenLevelStart(int level, widget::Dialog* from) {
+    // A level the table lacks is never offered, whoever asks.
+    if (!LevelStartDialog::IsStartable(level)) {
+        QN_LOG(L"Level %d is not in the level table\n").SetStyle(base::LogStyle(L"error")) % (level + 1);
+        return QN_FAIL;
+    }
+    return Open(new LevelStartDialog(level), from);
 }
+
+QNResultEnum DialogNavigator::OpenLevelSummary(int level, LevelResult* result, LevelSummaryDialogListener* listener,
+                                               widget::Dialog* from) {
+    if (!result) return QN_FAIL;
+    auto* dialog = new LevelSummaryDialog(level, result);
+    dialog->SetListener(listener);
+    return Open(dialog, from);
+}
+
 QNResultEnum DialogNavigator::OpenIngameMenu(IngameDialogListener*, widget::Dialog*) {
     return NotBuiltYet(L"in-game menu");
 }

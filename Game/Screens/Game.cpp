@@ -24,6 +24,7 @@
 #include "Game/Screens/GameCursor.h"
 #include "Game/Screens/MainMenu.h"
 #include "Game/Screens/ProductInfo.h"
+#include "Game/Screens/QuestCell.h"
 #include "Game/Screens/ShadowFrame.h"
 #include "Game/Screens/SplashScreen.h"
 
@@ -70,8 +71,10 @@ Game::~Game() {
         static_cast<void>(manager->RemoveAllFrames(true, false));
     // The atlases go while their renderer still exists.
     if (render::ParticleSystem* particles = render::ParticleSystem::Peek()) particles->UnloadAtlases();
-    // The fonts go before the resource manager does.
+    // The fonts and the shared quest icons go before the resource and file
+    // managers do.
     for (auto& font : mFonts) font = resource::ResourcePtr<render::BMFont>();
+    ReleaseQuestIcons();
     mConfig.reset();
     mProduct.reset();
     mProfile.reset();
