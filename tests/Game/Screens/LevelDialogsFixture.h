@@ -23,7 +23,7 @@
 namespace screenstest {
 
 // Every move to a top-level screen, in order: "start 3", "menu 1 1".
-class RecordingRoutes : public ScreenRoutes {
+class LevelDialogRoutes : public ScreenRoutes {
 public:
     QNResultEnum Play() override {
         moves.push_back("play");
@@ -197,7 +197,7 @@ protected:
     GameConfig config;
     playtest::ProfileStore store;
     std::unique_ptr<GameProfile> profile;
-    RecordingRoutes routes;
+    LevelDialogRoutes routes;
     DialogNavigator navigator;
     base::SingletoneRegistry registry;
     render::ParticleSystem* particles = nullptr;

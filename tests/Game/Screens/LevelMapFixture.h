@@ -62,7 +62,7 @@ inline const std::vector<PictureEntry>& LevelMapEntries() {
 }
 
 // The recorded moves between the top-level screens.
-class RecordingRoutes : public ScreenRoutes {
+class MapRoutes : public ScreenRoutes {
 public:
     QNResultEnum Play() override {
         calls.push_back("play");
@@ -151,7 +151,7 @@ protected:
     GameConfig config;
     playtest::ProfileStore store;
     std::unique_ptr<GameProfile> profile;
-    RecordingRoutes routes;
+    MapRoutes routes;
     RecordingMenu menu;
     DialogNavigator navigator;
 };

@@ -199,11 +199,11 @@ TEST_F(LevelStartDialogTest, StartClosesTheDialogBeforeTheLevelBegins) {
     ASSERT_NE(dialog, nullptr);
     Run(0.1f);
     bool closedFirst = false;
-    struct Watch : screenstest::RecordingRoutes {
+    struct Watch : screenstest::LevelDialogRoutes {
         std::function<void()> onStart;
         QNResultEnum StartLevel(int level) override {
             onStart();
-            return RecordingRoutes::StartLevel(level);
+            return LevelDialogRoutes::StartLevel(level);
         }
     } watch;
     watch.onStart = [&] { closedFirst = dialog->IsOwnDisabled(); };

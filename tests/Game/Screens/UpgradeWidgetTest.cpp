@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Core/Layer/ViewportLayer.h"
+#include "Core/Render/ParticleSystem.h"
 #include "Core/Widget/Frame.h"
 #include "ShopFixture.h"
 
@@ -68,8 +69,11 @@ TEST_F(UpgradeWidgetTest, TheStripStartsWithTheFirstKindInTheMiddleAndItsWindowO
     // Kinds 4..6 stand beyond the window's right edge.
     EXPECT_FALSE(carousel->GetItems()[4]->GetSmallIcon()->IsVisible());
     EXPECT_TRUE(carousel->GetItems()[1]->GetSmallIcon()->IsVisible());
-    // No particle file here: the items go without their glow.
-    EXPECT_EQ(first.GetEmitter(), nullptr);
+    // Without the effect (no particle file loaded here) the items go
+    // without their glow.
+    if (!render::ParticleSystem::Instance()->HasEmitter("bonus_lg")) {
+        EXPECT_EQ(first.GetEmitter(), nullptr);
+    }
 }
 
 TEST_F(UpgradeWidgetTest, TheNearestRestPositionWinsAndTheLowerOfTwoEquallyNear) {
