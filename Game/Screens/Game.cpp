@@ -261,6 +261,7 @@ QNResultEnum Game::StartLevel(int level) {
         LogError(L"Level " + std::to_wstring(level) + L" cannot start; back to the main menu");
         return ShowMainMenu(false, true);
     }
+    QN_LOG(L"Level %d started\n").SetStyle(base::LogStyle::Default()) % level;
     return QN_OK;
 }
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The game from a fresh per-user folder on a real X server (Xvfb): the logos,
-# then the main menu; its play button runs the play road, and closing the
-# game saves "profiles.xml" and ends with 0. Screenshots go to LOOK.
+# then the main menu; its play button opens the first-profile dialog, a
+# typed name makes the first player, the play road goes on to the first
+# level's start dialog and its start to the level. Closing the game saves
+# "profiles.xml" and ends with 0. Screenshots go to LOOK.
 #   XvfbLogosAndMenu.sh GAME GAMEDIR WORK LOOK
 set -u
 game=$1
@@ -60,7 +62,24 @@ for ((try = 0; try < 4; try++)); do
 done
 grep -qF "The play road opens the first-profile dialog" "$log" || fail "play did not run the play road"
 sleep 1
-import -window root "$look/xvfb-after-play.png"
+import -window root "$look/xvfb-first-profile.png"
+
+# The box holds the default name: clear it, type one, OK, then next.
+xdotool windowfocus --sync "$window" 2>/dev/null
+for ((i = 0; i < 12; i++)); do xdotool key --window "$window" BackSpace; sleep 0.05; done
+xdotool type --window "$window" --delay 80 "Mira"
+sleep 0.5
+xdotool mousemove --window "$window" 931 442 click 1
+sleep 1.5
+import -window root "$look/xvfb-first-profile-made.png"
+xdotool mousemove --window "$window" 808 698 click 1
+wait_for "The play road opens the first level's start dialog" 10 || fail "next did not lead to the first level"
+sleep 2
+import -window root "$look/xvfb-level-start.png"
+xdotool mousemove --window "$window" 683 640 click 1
+wait_for "Level 0 started" 10 || fail "start did not start the first level"
+sleep 3
+import -window root "$look/xvfb-level-1.png"
 
 kill -TERM "$gamepid"
 wait "$gamepid"
@@ -68,5 +87,6 @@ status=$?
 gamepid=
 [ "$status" -eq 0 ] || fail "the game ended with $status"
 [ -s "$work/xdg/Velquor/Quenzar/profiles.xml" ] || fail "no profiles.xml after closing"
+grep -qF 'currentProfile="Mira"' "$work/xdg/Velquor/Quenzar/profiles.xml" || fail "the typed player is not current"
 grep -qF 'class="error"' "$log" && fail "errors in the log"
 exit 0
