@@ -12,6 +12,8 @@
 #include "Core/Widget/FrameManager.h"
 #include "Game/Play/GameShared.h"
 #include "Game/Screens/CommonDialog.h"
+#include "Game/Screens/IngameDialog.h"
+#include "Game/Screens/OptionsDialog.h"
 #include "Game/Screens/ZorvekDialog.h"
 
 namespace {
@@ -145,7 +147,7 @@ QNResultEnum DialogNavigator::NotBuiltYet(const wchar_t* name) {
     return QN_FAIL;
 }
 
-QNResultEnum DialogNavigator::OpenOptions(widget::Dialog*) { return NotBuiltYet(L"options"); }
+QNResultEnum DialogNavigator::OpenOptions(widget::Dialog* from) { return Open(new OptionsDialog(), from); }
 QNResultEnum DialogNavigator::OpenFirstProfile(widget::Dialog*) { return NotBuiltYet(L"first profile"); }
 QNResultEnum DialogNavigator::OpenProfiles(widget::Dialog*) { return NotBuiltYet(L"profiles"); }
 QNResultEnum DialogNavigator::OpenLevelSelect(widget::Dialog*) { return NotBuiltYet(L"level map"); }
@@ -156,8 +158,10 @@ QNResultEnum DialogNavigator::OpenLevelStart(int, widget::Dialog*) { return NotB
 QNResultEnum DialogNavigator::OpenLevelSummary(int, LevelResult*, LevelSummaryDialogListener*, widget::Dialog*) {
     return NotBuiltYet(L"level summary");
 }
-QNResultEnum DialogNavigator::OpenIngameMenu(IngameDialogListener*, widget::Dialog*) {
-    return NotBuiltYet(L"in-game menu");
+QNResultEnum DialogNavigator::OpenIngameMenu(IngameDialogListener* listener, widget::Dialog* from) {
+    auto* dialog = new IngameDialog();
+    dialog->SetIngameListener(listener);
+    return Open(dialog, from);
 }
 
 QNResultEnum DialogNavigator::OpenExitConfirmation(widget::Dialog* from) {
