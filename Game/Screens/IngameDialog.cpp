@@ -58,9 +58,13 @@ QNResultEnum IngameDialog::OnHidden() {
     if (QNResultEnum r = ZorvekDialog::OnHidden()) return r;
     if (!mListener) return QN_OK;
     switch (mChoice) {
-        case CHOICE_RESTART: return mListener->OnRestart();
-        case CHOICE_MAIN_MENU: return mListener->OnMainMenu();
-        case CHOICE_RESUME: return mListener->OnResume();
-        default: return QN_OK;
+        case CHOICE_RESTART:
+            return mListener->OnRestart();
+        case CHOICE_MAIN_MENU:
+            return mListener->OnMainMenu();
+        case CHOICE_RESUME:
+            return mListener->OnResume();
+        default:
+            return QN_OK;
     }
 }

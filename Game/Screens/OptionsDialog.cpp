@@ -49,8 +49,8 @@ QNResultEnum AddSwitchLine(ZorvekSwitchButton* target, const std::wstring& key, 
 
 QNResultEnum LoadSwitch(OptionsDialog* dialog, const std::wstring& prefix, ZorvekSwitchButton** out) {
     auto created = std::make_unique<ZorvekSwitchButton>();
-    if (QNResultEnum r = created->Load(dialog->GetPicture(), prefix + L"nonsel", prefix + L"ac", prefix + L"in",
-                                       prefix + L"sh")) {
+    if (QNResultEnum r =
+            created->Load(dialog->GetPicture(), prefix + L"nonsel", prefix + L"ac", prefix + L"in", prefix + L"sh")) {
         return r;
     }
     created->SetButtonListener(dialog);
@@ -85,9 +85,11 @@ QNResultEnum OptionsDialog::Init() {
     if (QNResultEnum r = AddChild(back.get())) return r;
     mBack = back.release();
 
-    if (QNResultEnum r = AddVolumeSlider(this, GetPicture(), L"main_options/sound/sound_", this, CurrentSoundVolume(), &mSound))
+    if (QNResultEnum r =
+            AddVolumeSlider(this, GetPicture(), L"main_options/sound/sound_", this, CurrentSoundVolume(), &mSound))
         return r;
-    if (QNResultEnum r = AddVolumeSlider(this, GetPicture(), L"main_options/music/music_", this, CurrentMusicVolume(), &mMusic))
+    if (QNResultEnum r =
+            AddVolumeSlider(this, GetPicture(), L"main_options/music/music_", this, CurrentMusicVolume(), &mMusic))
         return r;
 
     if (QNResultEnum r = LoadSwitch(this, L"main_options/window/", &mWindow)) return r;

@@ -107,8 +107,8 @@ QNResultEnum ZorvekSlider::Load(file::ImageContainer* picture, const std::wstrin
     auto holder = std::make_unique<layer::ImageLayer>();
     holder->SetPosition(math::Vector3{entry.x + static_cast<float>(knobWidth / 2) - 2.0f,
                                       entry.y + static_cast<float>(knobHeight / 2), 0.0f});
-    knobImage->SetPosition(math::Vector3{2.0f - static_cast<float>(knobWidth / 2),
-                                         -static_cast<float>(knobHeight / 2), 0.0f});
+    knobImage->SetPosition(
+        math::Vector3{2.0f - static_cast<float>(knobWidth / 2), -static_cast<float>(knobHeight / 2), 0.0f});
     holder->AddChild(knobImage);
     mImages[3] = holder.release();
     CenterOnImages();

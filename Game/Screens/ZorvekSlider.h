@@ -21,7 +21,7 @@ namespace widget {
 class SliderListener;
 class Widget;
 class WidgetTypeId;
-}
+}  // namespace widget
 
 // An image layer that draws only a rectangle of its image (in image
 // pixels, from the image's top-left corner); it still hits over the whole

@@ -104,7 +104,8 @@ std::vector<screenstest::PictureEntry> SliderEntries(const std::string& prefix, 
 }
 
 std::vector<screenstest::PictureEntry> ButtonEntries(const std::string& prefix, int x, int y, int width) {
-    return {{prefix + "/in", x, y, width, 64}, {prefix + "/ac", x, y, width, 64}, {prefix + "/sh", x, y + 4, width, 64}};
+    return {
+        {prefix + "/in", x, y, width, 64}, {prefix + "/ac", x, y, width, 64}, {prefix + "/sh", x, y + 4, width, 64}};
 }
 
 void Append(std::vector<screenstest::PictureEntry>& to, const std::vector<screenstest::PictureEntry>& more) {
@@ -189,13 +190,12 @@ class OptionsDialogTest : public VolumeDialogsTest {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(VolumeDialogsTest::SetUp());
-        std::vector<screenstest::PictureEntry> entries = {
-            {"title", 232, 140, 560, 476},
-            {"main_options/quests_2", 262, 194, 500, 196},
-            {"main_options/quests_4", 262, 404, 500, 176},
-            {"main_options/options_title", 352, 115, 320, 50},
-            {"main_options/sound_music", 302, 202, 420, 42},
-            {"main_options/window_type", 302, 414, 420, 42}};
+        std::vector<screenstest::PictureEntry> entries = {{"title", 232, 140, 560, 476},
+                                                          {"main_options/quests_2", 262, 194, 500, 196},
+                                                          {"main_options/quests_4", 262, 404, 500, 176},
+                                                          {"main_options/options_title", 352, 115, 320, 50},
+                                                          {"main_options/sound_music", 302, 202, 420, 42},
+                                                          {"main_options/window_type", 302, 414, 420, 42}};
         Append(entries, ButtonEntries("buttons/menu", 437, 584, 150));
         Append(entries, SliderEntries("main_options/sound/sound_", 292, 240));
         Append(entries, SliderEntries("main_options/music/music_", 292, 320));

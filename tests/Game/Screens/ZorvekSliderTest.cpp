@@ -112,8 +112,8 @@ TEST_F(ZorvekSliderTest, ValuesAndKnobPositionsMapOntoTheTrackAndTheKnobNeverLea
         float back;  // the value of that position
     };
     const Case cases[] = {
-        {0.0f, kLowest, 0.0f},        {1.0f, kHighest, 1.0f}, {0.5f, -1.0f, 0.5f},
-        {0.25f, -65.5f, 0.25f},       {1.5f, kHighest, 1.0f},  // beyond the maximum: the end of the track
+        {0.0f, kLowest, 0.0f},  {1.0f, kHighest, 1.0f}, {0.5f, -1.0f, 0.5f},
+        {0.25f, -65.5f, 0.25f}, {1.5f, kHighest, 1.0f},  // beyond the maximum: the end of the track
         {-0.5f, kLowest, 0.0f},
     };
     for (const Case& c : cases) {
@@ -148,16 +148,14 @@ TEST_F(ZorvekSliderTest, ASliderWithoutItsPiecesCannotBeLoaded) {
         const wchar_t* frame;
     };
     const Case cases[] = {
-        {L"", L"s/knob", L"s/frame"},
-        {L"s/bar", L"", L"s/frame"},
-        {L"nothing", L"s/knob", L"s/frame"},
-        {L"s/bar", L"nothing", L"s/frame"},
-        {L"s/bar", L"s/knob", L"nothing"},
+        {L"", L"s/knob", L"s/frame"},       {L"s/bar", L"", L"s/frame"},       {L"nothing", L"s/knob", L"s/frame"},
+        {L"s/bar", L"nothing", L"s/frame"}, {L"s/bar", L"s/knob", L"nothing"},
     };
     for (const Case& c : cases) {
         ZorvekSlider slider;
         EXPECT_NE(slider.Load(picture.get(), c.bar, c.knob, c.frame), QN_OK)
-            << "bar \"" << base::ToNarrow(c.bar, base::ENCODING_UTF8) << "\" knob \"" << base::ToNarrow(c.knob, base::ENCODING_UTF8) << "\"";
+            << "bar \"" << base::ToNarrow(c.bar, base::ENCODING_UTF8) << "\" knob \""
+            << base::ToNarrow(c.knob, base::ENCODING_UTF8) << "\"";
     }
 }
 
@@ -248,7 +246,7 @@ TEST_F(ZorvekSliderTest, ADraggedKnobKeepsItsOffsetToThePointerAndStaysOnItsTrac
     const Step steps[] = {
         {press.x - 60.0f, slider->GetKnobX() - 60.0f},
         {press.x + 20.0f, slider->GetKnobX() + 20.0f},
-        {0.0f, kLowest},     // far beyond the start
+        {0.0f, kLowest},      // far beyond the start
         {1000.0f, kHighest},  // far beyond the end
         {press.x - 30.0f, slider->GetKnobX() - 30.0f},
     };

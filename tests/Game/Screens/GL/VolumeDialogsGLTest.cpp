@@ -55,8 +55,8 @@ public:
         for (int row = 0; row < 8; ++row) {
             for (int col = -2; col < 13; ++col) {
                 graphics->SetColor(gltest::ColorOf(kTiles[(row + col + 4) % 4]));
-                auto request = graphics->DrawRect(static_cast<float>(col * 96), static_cast<float>(row * 96), 94.0f,
-                                                  94.0f);
+                auto request =
+                    graphics->DrawRect(static_cast<float>(col * 96), static_cast<float>(row * 96), 94.0f, 94.0f);
             }
         }
         return QN_OK;
@@ -292,7 +292,8 @@ TEST_F(OptionsScreenModeGLTest, TheSwitchesTakeTheWindowToFullScreenAndBackAndTh
         return pixels[static_cast<std::size_t>((h / 2) * w + w / 2)] | 0xFF000000u;
     };
     EXPECT_TRUE(Near(middle(full, width, height), middle(windowed, windowedWidth, windowedHeight), 16))
-        << gltest::Hex(middle(full, width, height)) << " " << gltest::Hex(middle(windowed, windowedWidth, windowedHeight));
+        << gltest::Hex(middle(full, width, height)) << " "
+        << gltest::Hex(middle(windowed, windowedWidth, windowedHeight));
 
     Click(dialog->GetWindowSwitch()->GetPosition());
     EXPECT_TRUE(application->GetWindow()->IsWindowed());
