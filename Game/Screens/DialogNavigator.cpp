@@ -12,9 +12,11 @@
 #include "Core/Widget/FrameManager.h"
 #include "Game/Play/GameShared.h"
 #include "Game/Screens/CommonDialog.h"
+#include "Game/Screens/IngameDialog.h"
 #include "Game/Screens/LevelSelectDialog.h"
 #include "Game/Screens/LevelStartDialog.h"
 #include "Game/Screens/LevelSummaryDialog.h"
+#include "Game/Screens/OptionsDialog.h"
 #include "Game/Screens/ProfilesDialog.h"
 #include "Game/Screens/UpgradeDialog.h"
 #include "Game/Screens/ZorvekDialog.h"
@@ -145,12 +147,7 @@ void DialogNavigator::OnBackdropDestroyed() {
     if (manager && !manager->IsRemovingAll()) static_cast<void>(manager->RefreshHover());
 }
 
-QNResultEnum DialogNavigator::NotBuiltYet(const wchar_t* name) {
-    QN_LOG(L"The %s dialog is not available\n").SetStyle(base::LogStyle(L"error")) % name;
-    return QN_FAIL;
-}
-
-QNResultEnum DialogNavigator::OpenOptions(widget::Dialog*) { return NotBuiltYet(L"options"); }
+QNResultEnum DialogNavigator::OpenOptions(widget::Dialog* from) { return Open(new OptionsDialog(), from); }
 QNResultEnum DialogNavigator::OpenFirstProfile(widget::Dialog* from) {
     return Open(new ProfilesDialog(ProfilesDialog::MODE_FIRST_PROFILE), from);
 }
@@ -190,8 +187,10 @@ QNResultEnum DialogNavigator::OpenLevelSummary(int level, LevelResult* result, L
     return Open(dialog, from);
 }
 
-QNResultEnum DialogNavigator::OpenIngameMenu(IngameDialogListener*, widget::Dialog*) {
-    return NotBuiltYet(L"in-game menu");
+QNResultEnum DialogNavigator::OpenIngameMenu(IngameDialogListener* listener, widget::Dialog* from) {
+    auto* dialog = new IngameDialog();
+    dialog->SetIngameListener(listener);
+    return Open(dialog, from);
 }
 
 QNResultEnum DialogNavigator::OpenExitConfirmation(widget::Dialog* from) {

@@ -71,8 +71,8 @@ public:
     QNResultEnum OnDialogClosing(widget::Dialog* dialog);
     void OnBackdropDestroyed();
 
-    // The dialogs that screens of their own build; until each exists its
-    // opening is refused (logged, 1) and the caller carries on.
+    // The game's dialogs. One that cannot be set up is refused (logged, 1)
+    // and the caller carries on.
     QNResultEnum OpenOptions(widget::Dialog* from);
     QNResultEnum OpenFirstProfile(widget::Dialog* from);
     QNResultEnum OpenProfiles(widget::Dialog* from);
@@ -102,7 +102,6 @@ private:
     // Initialises and adds a dialog; on failure deletes it and, when nothing
     // else is open, lets the backdrop go and the menu come back.
     QNResultEnum Show(ZorvekDialog* dialog);
-    QNResultEnum NotBuiltYet(const wchar_t* name);
     void AfterLastClosed();
 
     MainMenuLink* mMainMenu = nullptr;

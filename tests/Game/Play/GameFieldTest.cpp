@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -24,6 +25,8 @@
 #include "Game/Play/GameScreen.h"
 #include "Game/Play/GameShared.h"
 #include "Game/Play/PathExecution.h"
+#include "Game/Screens/DialogNavigator.h"
+#include "Game/Screens/IngameDialog.h"
 #include "Game/Screens/ShadowFrame.h"
 #include "Game/Screens/ZorvekButton.h"
 #include "Game/Play/ScorePanel.h"
@@ -43,8 +46,9 @@ using match3::CellCoord;
 // The dialogs the level opens, recorded; none of them exists here.
 class RecordingLinks : public FieldLinks {
 public:
-    QNResultEnum OpenIngameMenu(IngameDialogListener*) override {
+    QNResultEnum OpenIngameMenu(IngameDialogListener* listener) override {
         ++menus;
+        if (realMenu) return FieldLinks::OpenIngameMenu(listener);
         return menuResult;
     }
     QNResultEnum OpenLevelSummary(int level, LevelResult* result, LevelSummaryDialogListener* listener) override {
@@ -58,6 +62,8 @@ public:
 
     int menus = 0;
     QNResultEnum menuResult = QN_FAIL;
+    // The game's own menu through the navigator.
+    bool realMenu = false;
     std::vector<int> summaries;
     LevelResult lastResult;
     LevelSummaryDialogListener* summaryListener = nullptr;
@@ -345,6 +351,58 @@ TEST_F(GameFieldTest, WhileThePauseIsRequestedNothingAdvancesAndTheOverlayIsShow
     profile->ClearPauseRequest();
     for (int i = 0; i < 60; ++i) Frame();
     EXPECT_LT(Field().GetTimeLine()->GetTimeLeft(), time);
+}
+
+TEST_F(GameFieldTest, TheInGameMenuRestartsLeavesOrResumesTheLevelOnceItHasGone) {
+    struct Case {
+        const char* button;
+        std::function<ZorvekButton*(IngameDialog*)> get;
+        int state;  // the field's, once the menu has gone
+        bool locked;
+        int mainMenus;
+    };
+    const Case cases[] = {
+        {"resume", [](IngameDialog* d) { return d->GetResumeButton(); }, GameField::STATE_PLAYING, false, 0},
+        {"restart", [](IngameDialog* d) { return d->GetRestartButton(); }, GameField::STATE_RESTART, true, 0},
+        {"main menu", [](IngameDialog* d) { return d->GetMainMenuButton(); }, GameField::STATE_PLAYING, true, 1},
+    };
+    DialogNavigator navigator;
+    DialogNavigator::SetInstance(&navigator);
+    links.realMenu = true;
+    for (const Case& c : cases) {
+        links.mainMenus = 0;
+        ASSERT_NO_FATAL_FAILURE(Open(0));
+        for (int i = 0; i < 600 && Field().GetState() != GameField::STATE_PLAYING; ++i) Frame();
+        ASSERT_EQ(Field().GetState(), GameField::STATE_PLAYING) << c.button;
+        ASSERT_EQ(Field().OnClick(static_cast<widget::Button*>(Field().GetMenuButton())), QN_OK) << c.button;
+        EXPECT_TRUE(Field().IsInputLocked()) << c.button;
+        IngameDialog* menu = nullptr;
+        for (int i = 0; i < 60 && !menu; ++i) {
+            Frame();
+            menu = dynamic_cast<IngameDialog*>(manager.GetFrames().back().frame);
+            if (menu && menu->IsDisabled()) menu = nullptr;
+        }
+        ASSERT_NE(menu, nullptr) << c.button;
+        const math::Vector3& at = c.get(menu)->gui::GameControl::GetPosition();
+        const input::Point point{at.x, at.y};
+        ASSERT_EQ(manager.OnMouseMove(point), QN_OK);
+        ASSERT_EQ(manager.OnMouseDown(point, 1), QN_OK);
+        ASSERT_EQ(manager.OnMouseUp(point, 1), QN_OK);
+        bool gone = false;
+        for (int i = 0; i < 120 && !gone; ++i) {
+            Frame();
+            gone = std::none_of(manager.GetFrames().begin(), manager.GetFrames().end(), [](const auto& entry) {
+                return dynamic_cast<IngameDialog*>(entry.frame) != nullptr;
+            });
+        }
+        ASSERT_TRUE(gone) << c.button;
+        EXPECT_EQ(Field().GetState(), c.state) << c.button;
+        EXPECT_EQ(Field().IsInputLocked(), c.locked) << c.button;
+        EXPECT_EQ(links.mainMenus, c.mainMenus) << c.button;
+        static_cast<void>(manager.RemoveAllFrames(true, true));
+        screen = nullptr;
+    }
+    DialogNavigator::SetInstance(nullptr);
 }
 
 }  // namespace

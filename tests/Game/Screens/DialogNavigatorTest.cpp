@@ -249,10 +249,9 @@ TEST_F(DialogNavigatorTest, TheExitQuestionClosesOnMenuAndEndsTheProgramOnNext) 
     EXPECT_EQ(navigator.GetOpenCount(), 0);
 }
 
-TEST_F(DialogNavigatorTest, DialogsNotBuiltYetAreRefusedAndLeaveNothingOpen) {
-    EXPECT_NE(navigator.OpenOptions(nullptr), QN_OK);
+// Without a level table no level can start.
+TEST_F(DialogNavigatorTest, ARefusedDialogLeavesNothingOpen) {
     EXPECT_NE(navigator.OpenLevelStart(3, nullptr), QN_OK);
-    EXPECT_NE(navigator.OpenIngameMenu(nullptr, nullptr), QN_OK);
     EXPECT_EQ(navigator.GetOpenCount(), 0);
     EXPECT_EQ(navigator.GetBackdrop(), nullptr);
     EXPECT_TRUE(menu.states.empty());
