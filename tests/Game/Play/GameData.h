@@ -5,8 +5,11 @@
 #include <tinyxml2.h>
 
 #include "Core/Lang/Lang.h"
+#include "Core/Render/BMFont.h"
 #include "Core/Render/ParticleSystem.h"
+#include "Core/Resource/ResourceManager.h"
 #include "Game/Play/GameConfig.h"
+#include "Game/Play/GameShared.h"
 
 namespace playtest {
 
@@ -22,6 +25,19 @@ inline void LoadGameData(render::Render* render, GameConfig& config) {
     tinyxml2::XMLDocument xml;
     ASSERT_EQ(xml.LoadFile("data/game.xml"), tinyxml2::XML_SUCCESS);
     ASSERT_EQ(config.Load(xml), QN_OK);
+}
+
+// The game's three fonts from the data set in the current folder, loaded
+// for render and published as the game's.
+inline void LoadGameFonts(render::Render* render) {
+    const wchar_t* const fonts[] = {L"data/font/24", L"data/font/32", L"data/font/42"};
+    for (int i = 0; i < game::FONT_COUNT; ++i) {
+        resource::ResourcePtr<render::BMFont> font = resource::ResourceManager::Instance()->Get<render::BMFont>(fonts[i]);
+        ASSERT_TRUE(font);
+        font->SetRender(render);
+        ASSERT_EQ(font->Load(), QN_OK);
+        game::PublishedFont(static_cast<game::GameFont>(i)) = font;
+    }
 }
 
 }  // namespace playtest

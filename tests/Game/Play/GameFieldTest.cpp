@@ -82,15 +82,7 @@ protected:
         game::gRender = &render;
         game::gFrameManager = &manager;
         game::gUiSounds = &sounds;
-        const wchar_t* const fonts[] = {L"data/font/24", L"data/font/32", L"data/font/42"};
-        for (int i = 0; i < game::FONT_COUNT; ++i) {
-            resource::ResourcePtr<render::BMFont> font =
-                resource::ResourceManager::Instance()->Get<render::BMFont>(fonts[i]);
-            ASSERT_TRUE(font);
-            font->SetRender(&render);
-            ASSERT_EQ(font->Load(), QN_OK);
-            game::PublishedFont(static_cast<game::GameFont>(i)) = font;
-        }
+        ASSERT_NO_FATAL_FAILURE(playtest::LoadGameFonts(&render));
         ASSERT_NO_FATAL_FAILURE(playtest::LoadGameData(&render, config));
         game::gConfig = &config;
         profile = std::make_unique<GameProfile>(*store.profiles);
