@@ -1,9 +1,11 @@
 // Whole frames through the game-application framework with an empty board
-// area (windowed 1366x768, no off-screen target, no swap wait), and with the
+// area (windowed 1366x768, no off-screen target, no swap wait), with the
 // game screen of the first level (background, panels, board and HUD of the
-// built data set, being played), against the bare clear-and-present frame
-// on the same window and renderer. Each frame ends with a one-pixel
-// read-back, so a frame is counted only once GL has drawn it.
+// built data set, being played), with the main menu (its layers and
+// effects) and with the level map open over it, against the bare
+// clear-and-present frame on the same window and renderer. Each frame ends
+// with a one-pixel read-back, so a frame is counted only once GL has drawn
+// it.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -14,6 +16,8 @@
 #include <tinyxml2.h>
 
 #include "Core/Base/Singletone.h"
+#include "Core/File/Profiles.h"
+#include "Core/File/UserDataFileContainer.h"
 #include "Core/Render/GL/RenderGL.h"
 #include "Core/Lang/Lang.h"
 #include "Core/Render/BMFont.h"
@@ -22,9 +26,12 @@
 #include "Core/Widget/FrameManager.h"
 #include "Framework/GameApplication.h"
 #include "Game/Play/GameConfig.h"
+#include "Game/Play/GameProfile.h"
 #include "Game/Play/GameScreen.h"
 #include "Game/Play/GameShared.h"
 #include "Game/Play/ZorvekBoard.h"
+#include "Game/Screens/DialogNavigator.h"
+#include "Game/Screens/MainMenu.h"
 
 namespace {
 
@@ -76,6 +83,17 @@ Screen& GetScreen() {
     return screen;
 }
 
+// Whole frames of the application as it stands, at 60 per game second.
+void RunFrames(benchmark::State& state, Screen& screen) {
+    for (auto _ : state) {
+        if (screen.application->Frame(1.0f / 60.0f) || !screen.Sync()) {
+            state.SkipWithError("frame failed");
+            break;
+        }
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 void BareClearAndPresent(benchmark::State& state) {
     Screen& screen = GetScreen();
     if (!screen.ready) {
@@ -105,13 +123,7 @@ void FrameworkFrame(benchmark::State& state) {
         state.SkipWithError("no OpenGL 3.3 context");
         return;
     }
-    for (auto _ : state) {
-        if (screen.application->Frame(1.0f / 60.0f) || !screen.Sync()) {
-            state.SkipWithError("frame failed");
-            break;
-        }
-    }
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    RunFrames(state, screen);
 }
 
 // The first level of the data set built beside the program, on the
@@ -140,6 +152,16 @@ struct LevelOnScreen {
         tinyxml2::XMLDocument xml;
         if (xml.LoadFile("data/game.xml") != tinyxml2::XML_SUCCESS || config.Load(xml)) return;
         game::gConfig = &config;
+        // A player of its own, in a folder of its own.
+        folder = std::filesystem::temp_directory_path() / "qn-bench-framework";
+        std::filesystem::create_directories(folder, code);
+        if (file::UserDataFileContainer::Instance()->SetRootPath(folder.wstring() + L"/")) return;
+        file::Profiles::Instance()->SetSaveAtExit(false);
+        file::Profiles::Instance()->Load();
+        file::Profiles::Instance()->SelectProfile(L"Bench");
+        profile = std::make_unique<GameProfile>(*file::Profiles::Instance());
+        game::gProfile = profile.get();
+        DialogNavigator::SetInstance(&navigator);
         auto* level = new GameScreen(0);
         if (level->Init() || game::gFrameManager->AddFrame(level, false, true, false)) return;
         for (int i = 0; i < 300 && level->GetField()->GetState() != GameField::STATE_PLAYING; ++i)
@@ -147,24 +169,68 @@ struct LevelOnScreen {
         ready = level->GetField()->GetState() == GameField::STATE_PLAYING;
     }
 
+    // The screens go while what they reach still exists.
+    ~LevelOnScreen() {
+        Screen& screen = GetScreen();
+        if (screen.application && screen.application->GetFrameManager())
+            static_cast<void>(screen.application->GetFrameManager()->RemoveAllFrames(true, true));
+        DialogNavigator::SetInstance(nullptr);
+        game::gProfile = nullptr;
+        game::gConfig = nullptr;
+    }
+
     GameConfig config;
+    std::filesystem::path folder;
+    std::unique_ptr<GameProfile> profile;
+    DialogNavigator navigator;
     bool ready = false;
 };
 
+LevelOnScreen& GetLevel() {
+    static LevelOnScreen level;
+    return level;
+}
+
+// Every frame gone, then the main menu as the board, faded in.
+bool ShowMenu(Screen& screen) {
+    widget::FrameManager* manager = screen.application->GetFrameManager();
+    if (manager->RemoveAllFrames(true, true)) return false;
+    auto* menu = new MainMenu();
+    if (menu->Init() || manager->AddFrame(menu, false, true, false)) return false;
+    menu->SetActive(true);
+    for (int i = 0; i < 30; ++i)
+        if (screen.application->Frame(1.0f / 30.0f)) return false;
+    return true;
+}
+
+void MainMenuFrame(benchmark::State& state) {
+    Screen& screen = GetScreen();
+    if (!GetLevel().ready || !ShowMenu(screen)) {
+        state.SkipWithError("the main menu does not open (is the data set built?)");
+        return;
+    }
+    RunFrames(state, screen);
+}
+
+void LevelMapFrame(benchmark::State& state) {
+    Screen& screen = GetScreen();
+    LevelOnScreen& level = GetLevel();
+    if (!level.ready || !ShowMenu(screen) || level.navigator.OpenLevelSelect(nullptr)) {
+        state.SkipWithError("the level map does not open (is the data set built?)");
+        return;
+    }
+    // Past the backdrop's fade and the dialog's show effect.
+    for (int i = 0; i < 90; ++i) static_cast<void>(screen.application->Frame(1.0f / 30.0f));
+    RunFrames(state, screen);
+}
+
 void GameScreenFrame(benchmark::State& state) {
     Screen& screen = GetScreen();
-    static LevelOnScreen level;
-    if (!level.ready) {
+    if (!GetLevel().ready) {
         state.SkipWithError("the first level does not open (is the data set built?)");
         return;
     }
-    for (auto _ : state) {
-        if (screen.application->Frame(1.0f / 60.0f) || !screen.Sync()) {
-            state.SkipWithError("frame failed");
-            break;
-        }
-    }
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    RunFrames(state, screen);
 }
 
 }  // namespace
@@ -172,6 +238,8 @@ void GameScreenFrame(benchmark::State& state) {
 BENCHMARK(BareClearAndPresent)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FrameworkFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(GameScreenFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(MainMenuFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(LevelMapFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     // Without a display the benchmark still runs, on Mesa's software GL.
