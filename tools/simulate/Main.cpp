@@ -3,6 +3,7 @@
 //
 //   qnsimulate [--game FOLDER] [--levels FIRST-LAST] [--seeds N] [--shard K/M]
 //              [--out FILE] [--results FILE]... [--no-play] [--report FILE]
+//              [--check-names]
 //
 // FOLDER holds the game's "data" (default: the current folder). Levels count
 // from 1 (default: all); seeds from 0 (default 10). With --shard K/M only
@@ -10,7 +11,9 @@
 // run. Every game goes to --out as a line as soon as it ends; --results adds
 // the lines of earlier runs, --no-play plays nothing. The report (levels,
 // clusters, verdict) goes to --report and to the output; the exit status is
-// 1 when a requirement fails, 2 on any other fault.
+// 1 when a requirement fails, 2 on any other fault. With --check-names a
+// debug build records every name of the data set the run asks for, and a
+// name the data check's required table lacks fails the run too.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +22,9 @@
 #include <string>
 #include <vector>
 
+#include "Core/Base/NameRecorder.h"
+#include "tools/datacheck/RequiredData.h"
+#include "tools/datacheck/RequiredNames.h"
 #include "tools/simulate/Report.h"
 #include "tools/simulate/Simulation.h"
 
@@ -27,7 +33,7 @@ namespace {
 int Usage() {
     std::fprintf(stderr,
                  "usage: qnsimulate [--game FOLDER] [--levels FIRST-LAST] [--seeds N] [--shard K/M] [--out FILE]\n"
-                 "                  [--results FILE]... [--no-play] [--report FILE]\n");
+                 "                  [--results FILE]... [--no-play] [--report FILE] [--check-names]\n");
     return 2;
 }
 
@@ -39,6 +45,7 @@ int main(int argc, char** argv) {
     std::string out, report;
     std::vector<std::string> results;
     bool play = true;
+    bool checkNames = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -59,6 +66,8 @@ int main(int argc, char** argv) {
             report = argv[++i];
         } else if (arg == "--no-play") {
             play = false;
+        } else if (arg == "--check-names") {
+            checkNames = true;
         } else {
             return Usage();
         }
@@ -69,10 +78,21 @@ int main(int argc, char** argv) {
     auto absolute = [](std::string& path) {
         if (!path.empty()) path = std::filesystem::absolute(path).string();
     };
+    // The folders of what is written are made.
+    auto folderFor = [](const std::string& path) {
+        std::error_code code;
+        if (!path.empty()) std::filesystem::create_directories(std::filesystem::path(path).parent_path(), code);
+    };
     absolute(out);
     absolute(report);
     for (std::string& path : results) absolute(path);
+    folderFor(out);
+    folderFor(report);
 
+    if (checkNames) {
+        if (!base::NameRecorder::kAvailable) std::fprintf(stderr, "qnsimulate: a release build records no names\n");
+        base::NameRecorder::Start();
+    }
     simulate::Simulation simulation;
     std::string error;
     if (!simulation.Init(game, error)) {
@@ -117,7 +137,13 @@ int main(int argc, char** argv) {
         }
     }
 
-    const simulate::Summary summary = simulate::Summarise(outcomes, requirements);
+    simulate::Summary summary = simulate::Summarise(outcomes, requirements);
+    if (checkNames) {
+        const std::vector<base::RecordedName> names = base::NameRecorder::Stop();
+        for (const std::string& fault : tools::NamesNotRequired(names, tools::GetRequiredData()))
+            summary.failures.push_back(fault);
+        std::fprintf(stderr, "qnsimulate: %zu names of the data set asked for\n", names.size());
+    }
     const std::string text = simulate::FormatReport(summary, requirements);
     std::fputs(text.c_str(), stdout);
     if (!report.empty()) {
