@@ -116,6 +116,10 @@ struct Simulation::State {
             game::ClearPublished();
         }
         profile.reset();
+        if (!userFolder.empty()) {
+            std::error_code code;
+            std::filesystem::remove_all(userFolder, code);
+        }
     }
 
     GameField& Field() { return *screen->GetField(); }
@@ -276,13 +280,20 @@ struct Simulation::State {
         return input::Point{p.x, p.y};
     }
 
-    // Press, drag through every cell and release, at the cells' centres.
-    bool Drag(const std::vector<CellCoord>& cells) {
-        if (manager.OnMouseMove(At(cells.front())) != QN_OK) return false;
-        if (manager.OnMouseDown(At(cells.front()), 1) != QN_OK) return false;
-        for (std::size_t i = 1; i < cells.size(); ++i)
-            if (manager.OnMouseDrag(At(cells[i])) != QN_OK) return false;
-        return manager.OnMouseUp(At(cells.back()), 1) == QN_OK;
+    enum class Drag { Made, Refused, Failed };
+
+    // Press, drag through every cell and release, at the cells' centres. A
+    // move is made only when the board took the press and the path reached
+    // three cells.
+    Drag DragPath(const std::vector<CellCoord>& cells) {
+        if (manager.OnMouseMove(At(cells.front())) != QN_OK) return Drag::Failed;
+        if (manager.OnMouseDown(At(cells.front()), 1) != QN_OK) return Drag::Failed;
+        bool taken = Board().GetPathLength() > 0;
+        for (std::size_t i = 1; taken && i < cells.size(); ++i)
+            if (manager.OnMouseDrag(At(cells[i])) != QN_OK) return Drag::Failed;
+        taken = taken && Board().GetPathLength() >= 3;
+        if (manager.OnMouseUp(At(cells.back()), 1) != QN_OK) return Drag::Failed;
+        return taken ? Drag::Made : Drag::Refused;
     }
 
     double ShareLeft() {
@@ -401,12 +412,13 @@ bool Simulation::Play(int level, int seed, Outcome& outcome, std::string& error)
                 thinking += kFrame;
             } else {
                 const std::vector<CellCoord> path = s.ChoosePath();
-                if (path.size() >= 3) {
-                    if (!s.Drag(path)) {
-                        error = "the pointer was refused";
-                        ok = false;
-                        break;
-                    }
+                const State::Drag drag = path.size() >= 3 ? s.DragPath(path) : State::Drag::Refused;
+                if (drag == State::Drag::Failed) {
+                    error = "the frame manager failed a pointer event";
+                    ok = false;
+                    break;
+                }
+                if (drag == State::Drag::Made) {
                     ++outcome.moves;
                     thinking = 0.0f;
                 }
