@@ -123,6 +123,8 @@ TEST(SimulationReportTest, OnlyWonGamesCountTowardsTheShareLeft) {
     std::vector<Outcome> games = {Game(0, 0, 3, 0.6), Game(0, 1, 3, 0.4), Game(0, 2, 0, 0.9), Game(1, 0, 1, 0.0)};
     const simulate::Summary summary = Summarise(games, Requirements());
     EXPECT_DOUBLE_EQ(summary.levels[0].medianShareLeft, 0.5) << "the middle two of an even count";
+    EXPECT_EQ(summary.levels[0].fewestStars, 0);
+    EXPECT_DOUBLE_EQ(summary.levels[0].medianStars, 3.0);
     EXPECT_DOUBLE_EQ(summary.clusters[0].medianShareLeft, 0.4);
     EXPECT_DOUBLE_EQ(simulate::Median({}), 0.0);
 }

@@ -55,7 +55,9 @@ Summary Summarise(const std::vector<Outcome>& outcomes, const Requirements& requ
         row.timeLevel = games.front()->timeLevel;
         row.seeds = static_cast<int>(games.size());
         std::vector<double> stars, left;
+        row.fewestStars = games.front()->stars;
         for (const Outcome* game : games) {
+            row.fewestStars = std::min(row.fewestStars, game->stars);
             stars.push_back(game->stars);
             if (game->Won()) {
                 ++row.won;
@@ -126,10 +128,10 @@ std::string FormatReport(const Summary& summary, const Requirements& requirement
     std::string out;
     char line[240];
     out += "Levels\n";
-    out += "level  kind   won/seeds  median stars  median share left\n";
+    out += "level  kind   won/seeds  fewest stars  median stars  median share left\n";
     for (const LevelSummary& row : summary.levels) {
-        std::snprintf(line, sizeof line, "%5d  %-5s  %4d/%-4d  %12.1f  %16.1f%%\n", row.level + 1,
-                      row.timeLevel ? "time" : "moves", row.won, row.seeds, row.medianStars,
+        std::snprintf(line, sizeof line, "%5d  %-5s  %4d/%-4d  %12d  %12.1f  %16.1f%%\n", row.level + 1,
+                      row.timeLevel ? "time" : "moves", row.won, row.seeds, row.fewestStars, row.medianStars,
                       100.0 * row.medianShareLeft);
         out += line;
     }

@@ -45,6 +45,7 @@ struct LevelSummary {
     bool timeLevel = false;
     int seeds = 0;
     int won = 0;
+    int fewestStars = 0;
     double medianStars = 0.0;
     double medianShareLeft = 0.0;  // over the won seeds
 };
