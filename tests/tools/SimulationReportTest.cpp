@@ -68,7 +68,7 @@ TEST(SimulationReportTest, AClustersMedianStarsMustBeatTheThresholdWithItsMargin
         bool holds;
     } cases[] = {
         {{4, 4, 4}, true},
-        {{3, 4, 4}, true},   // the median seed has 44
+        {{3, 4, 4}, true},    // the median seed has 44
         {{3, 3, 20}, false},  // one very good seed does not carry the median
         {{0, 0, 0}, false},
     };

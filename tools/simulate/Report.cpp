@@ -70,8 +70,8 @@ Summary Summarise(const std::vector<Outcome>& outcomes, const Requirements& requ
         // A share of the seeds rounded up, so 8 of 10 and 2 of 2.
         const int needed = static_cast<int>(std::ceil(requirements.winShare * row.seeds - 1e-9));
         if (row.won < needed) {
-            std::snprintf(text, sizeof text, "level %d won in %d of %d seeds (needs %d)", level + 1, row.won,
-                          row.seeds, needed);
+            std::snprintf(text, sizeof text, "level %d won in %d of %d seeds (needs %d)", level + 1, row.won, row.seeds,
+                          needed);
             summary.failures.push_back(text);
         }
     }
@@ -103,8 +103,8 @@ Summary Summarise(const std::vector<Outcome>& outcomes, const Requirements& requ
         row.starsNeeded = requirements.starsToUnlock * (1.0 + requirements.starsMargin) * row.levels / perCluster;
         row.medianShareLeft = Median(clusterLeft[cluster]);
         if (row.medianStars < row.starsNeeded - 1e-9) {
-            std::snprintf(text, sizeof text, "cluster %d: median stars %.1f below %.1f", cluster + 1,
-                          row.medianStars, row.starsNeeded);
+            std::snprintf(text, sizeof text, "cluster %d: median stars %.1f below %.1f", cluster + 1, row.medianStars,
+                          row.starsNeeded);
             summary.failures.push_back(text);
         }
         summary.clusters.push_back(row);

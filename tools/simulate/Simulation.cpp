@@ -70,8 +70,7 @@ constexpr int kBonusOfFigure[5] = {0, 4, 2, 3, 1};
 // square, an S or an L; 0 for none (a path never steps back).
 int FigureOf(const CellCoord* cells) {
     CellCoord steps[3];
-    for (int i = 0; i < 3; ++i)
-        steps[i] = CellCoord{cells[i + 1].col - cells[i].col, cells[i + 1].row - cells[i].row};
+    for (int i = 0; i < 3; ++i) steps[i] = CellCoord{cells[i + 1].col - cells[i].col, cells[i + 1].row - cells[i].row};
     auto same = [](const CellCoord& a, const CellCoord& b) { return a.col == b.col && a.row == b.row; };
     auto opposite = [](const CellCoord& a, const CellCoord& b) { return a.col == -b.col && a.row == -b.row; };
     if (same(steps[0], steps[1]) && same(steps[1], steps[2])) return 2;
@@ -83,9 +82,9 @@ int FigureOf(const CellCoord* cells) {
 
 // What a path would bring, counted the way the field counts it.
 struct Gains {
-    int chips = 0;          // colour chips
-    int colour[5] = {};     // by colour
-    int figures[5] = {};    // by figure kind of the level
+    int chips = 0;        // colour chips
+    int colour[5] = {};   // by colour
+    int figures[5] = {};  // by figure kind of the level
     int figureCount = 0;
     int bonusChips[5] = {};  // bonus chips on the path, by bonus type
     int bonusChipCount = 0;
@@ -299,11 +298,10 @@ struct Simulation::State {
     double ShareLeft() {
         const TimeLine* line = Field().GetTimeLine();
         if (!line) return 0.0;
-        const double share = line->IsTimeMode()
-                                 ? (line->GetTimeMax() > 0.0f ? line->GetTimeLeft() / line->GetTimeMax() : 0.0)
-                                 : (line->GetMovesMax() > 0u
-                                        ? static_cast<double>(line->GetMovesLeft()) / line->GetMovesMax()
-                                        : 0.0);
+        const double share =
+            line->IsTimeMode()
+                ? (line->GetTimeMax() > 0.0f ? line->GetTimeLeft() / line->GetTimeMax() : 0.0)
+                : (line->GetMovesMax() > 0u ? static_cast<double>(line->GetMovesLeft()) / line->GetMovesMax() : 0.0);
         return std::clamp(share, 0.0, 1.0);
     }
 };
