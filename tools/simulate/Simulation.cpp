@@ -391,20 +391,23 @@ bool Simulation::Play(int level, int seed, Outcome& outcome, std::string& error)
     math::RandomSeed() = math::RandomHash(key * 2u + 1u);
     SlotRandom::Shared().Seed(math::RandomHash(key * 2u + 2u));
 
-    s.screen = new GameScreen(level, &s.sounds, &s.links);
-    if (s.screen->Init() != QN_OK || s.manager.AddFrame(s.screen, false, true, false) != QN_OK) {
+    auto screen = std::make_unique<GameScreen>(level, &s.sounds, &s.links);
+    if (screen->Init() != QN_OK || s.manager.AddFrame(screen.get(), false, true, false) != QN_OK) {
         error = "the level's screen does not open";
         return false;
     }
+    // The frame manager deletes it from now on.
+    s.screen = screen.release();
     GameField& field = s.Field();
     outcome.timeLevel = field.IsTimeMode();
 
     bool recorded = false;
     float thinking = 0.0f;
-    // Far beyond any level's limit: a level that never ends is a fault.
-    const float giveUp = 1800.0f;
+    // Half an hour of game time, far beyond any level's limit: a level that
+    // never ends is a fault.
+    const int giveUp = static_cast<int>(1800.0f / kFrame);
     bool ok = true;
-    for (float t = 0.0f; t < giveUp && field.GetState() != GameField::STATE_SUMMARY; t += kFrame) {
+    for (int frame = 0; frame < giveUp && field.GetState() != GameField::STATE_SUMMARY; ++frame) {
         if (s.ReadyForAMove()) {
             if (outcome.timeLevel && thinking < kSecondsPerMove - 1e-4f) {
                 thinking += kFrame;
