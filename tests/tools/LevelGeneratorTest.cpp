@@ -137,6 +137,33 @@ TEST_F(LevelTableTest, LevelsGetHarderWithinAndAcrossClusters) {
     }
 }
 
+TEST_F(LevelTableTest, ATimeLevelGivesAboutTheMovesOfTheMovesLevelsOfItsCluster) {
+    // Quests are sized by the limit counted in moves. A time level whose
+    // seconds count for far fewer moves than its cluster's moves levels give
+    // asks for less over as long a game, and turns out the easier level.
+    for (int cluster = 0; cluster < LevelRules::kClusters; ++cluster) {
+        double timeBudget = 0.0, movesBudget = 0.0;
+        int timeLevels = 0, movesLevels = 0;
+        for (int i = 0; i < LevelRules::kLevelsPerCluster; ++i) {
+            const LevelConfig& level =
+                config.levels[static_cast<std::size_t>(cluster * LevelRules::kLevelsPerCluster + i)];
+            const double budget = Budget(level);
+            if (level.moves > 0) {
+                movesBudget += budget;
+                ++movesLevels;
+            } else {
+                timeBudget += budget;
+                ++timeLevels;
+            }
+        }
+        ASSERT_GT(timeLevels, 0) << "cluster " << cluster + 1;
+        ASSERT_GT(movesLevels, 0) << "cluster " << cluster + 1;
+        const double ratio = (timeBudget / timeLevels) / (movesBudget / movesLevels);
+        EXPECT_GT(ratio, 0.8) << "cluster " << cluster + 1;
+        EXPECT_LT(ratio, 1.25) << "cluster " << cluster + 1;
+    }
+}
+
 TEST_F(LevelTableTest, UpgradesImproveAndSlotPrizesGrowWithEveryLevel) {
     for (int kind = 0; kind < kUpgradeKindCount; ++kind) {
         const UpgradeInfo& info = config.upgrades.Get(kind);

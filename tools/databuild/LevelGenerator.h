@@ -23,8 +23,11 @@ struct LevelRules {
     static constexpr int kClusters = 8;
     static constexpr int kLevelsPerCluster = 20;
     static constexpr int kLevels = kClusters * kLevelsPerCluster;
-    // A move is worth this many seconds of a time level's limit.
-    static constexpr int kSecondsPerMove = 5;
+    // A move is worth this many seconds of a time level's limit: the moment
+    // a player takes to choose and drag a path plus the second or so the
+    // board's chips take to fall. Priced higher, a time level gives more
+    // moves than a moves level of its difficulty and turns out the easier.
+    static constexpr int kSecondsPerMove = 3;
 
     // The 0-based levels that open with a tutorial: the timer runs under a
     // tutorial, so they are moves levels.

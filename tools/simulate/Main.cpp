@@ -1,0 +1,158 @@
+// qnsimulate: plays the levels of the data set headless as a fresh player,
+// several seeds each, and checks what the levels come to.
+//
+//   qnsimulate [--game FOLDER] [--levels FIRST-LAST] [--seeds N] [--shard K/M]
+//              [--out FILE] [--results FILE]... [--no-play] [--report FILE]
+//              [--check-names]
+//
+// FOLDER holds the game's "data" (default: the current folder). Levels count
+// from 1 (default: all); seeds from 0 (default 10). With --shard K/M only
+// every M-th level from the K-th (0-based) is played, so M processes share a
+// run. Every game goes to --out as a line as soon as it ends; --results adds
+// the lines of earlier runs, --no-play plays nothing. The report (levels,
+// clusters, verdict) goes to --report and to the output; the exit status is
+// 1 when a requirement fails, 2 on any other fault. With --check-names a
+// debug build records every name of the data set the run asks for, and a
+// name the data check's required table lacks fails the run too.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Core/Base/NameRecorder.h"
+#include "tools/datacheck/RequiredData.h"
+#include "tools/datacheck/RequiredNames.h"
+#include "tools/simulate/Report.h"
+#include "tools/simulate/Simulation.h"
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: qnsimulate [--game FOLDER] [--levels FIRST-LAST] [--seeds N] [--shard K/M] [--out FILE]\n"
+                 "                  [--results FILE]... [--no-play] [--report FILE] [--check-names]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string game = ".";
+    int first = 1, last = 0, seeds = 10, shard = 0, shards = 1;
+    std::string out, report;
+    std::vector<std::string> results;
+    bool play = true;
+    bool checkNames = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--game" && hasValue) {
+            game = argv[++i];
+        } else if (arg == "--levels" && hasValue) {
+            if (std::sscanf(argv[++i], "%d-%d", &first, &last) != 2) return Usage();
+        } else if (arg == "--seeds" && hasValue) {
+            seeds = std::atoi(argv[++i]);
+        } else if (arg == "--shard" && hasValue) {
+            if (std::sscanf(argv[++i], "%d/%d", &shard, &shards) != 2 || shards < 1 || shard < 0 || shard >= shards)
+                return Usage();
+        } else if (arg == "--out" && hasValue) {
+            out = argv[++i];
+        } else if (arg == "--results" && hasValue) {
+            results.push_back(argv[++i]);
+        } else if (arg == "--report" && hasValue) {
+            report = argv[++i];
+        } else if (arg == "--no-play") {
+            play = false;
+        } else if (arg == "--check-names") {
+            checkNames = true;
+        } else {
+            return Usage();
+        }
+    }
+    if (seeds < 1) return Usage();
+    // The game's folder becomes the current one: the files named here are
+    // taken from where the program started.
+    auto absolute = [](std::string& path) {
+        if (!path.empty()) path = std::filesystem::absolute(path).string();
+    };
+    // The folders of what is written are made.
+    auto folderFor = [](const std::string& path) {
+        std::error_code code;
+        if (!path.empty()) std::filesystem::create_directories(std::filesystem::path(path).parent_path(), code);
+    };
+    absolute(out);
+    absolute(report);
+    for (std::string& path : results) absolute(path);
+    folderFor(out);
+    folderFor(report);
+
+    if (checkNames) {
+        if (!base::NameRecorder::kAvailable) std::fprintf(stderr, "qnsimulate: a release build records no names\n");
+        base::NameRecorder::Start();
+    }
+    simulate::Simulation simulation;
+    std::string error;
+    if (!simulation.Init(game, error)) {
+        std::fprintf(stderr, "qnsimulate: %s\n", error.c_str());
+        return 2;
+    }
+    simulate::Requirements requirements;
+    requirements.starsToUnlock = simulation.GetStarsToUnlock();
+
+    std::vector<simulate::Outcome> outcomes;
+    for (const std::string& path : results) {
+        if (!simulate::ReadOutcomes(path, outcomes)) {
+            std::fprintf(stderr, "qnsimulate: cannot read %s\n", path.c_str());
+            return 2;
+        }
+    }
+
+    if (play) {
+        if (last == 0) last = simulation.GetLevelCount();
+        if (first < 1 || last > simulation.GetLevelCount() || first > last) return Usage();
+        std::ofstream lines;
+        if (!out.empty()) {
+            lines.open(out);
+            if (!lines) {
+                std::fprintf(stderr, "qnsimulate: cannot write %s\n", out.c_str());
+                return 2;
+            }
+            lines << simulate::OutcomeHeader() << "\n" << std::flush;
+        }
+        for (int level = first - 1; level < last; ++level) {
+            if (level % shards != shard) continue;
+            for (int seed = 0; seed < seeds; ++seed) {
+                simulate::Outcome outcome;
+                if (!simulation.Play(level, seed, outcome, error)) {
+                    std::fprintf(stderr, "qnsimulate: level %d, seed %d: %s\n", level + 1, seed, error.c_str());
+                    return 2;
+                }
+                outcomes.push_back(outcome);
+                if (lines.is_open()) lines << simulate::FormatOutcome(outcome) << "\n" << std::flush;
+            }
+            std::fprintf(stderr, "qnsimulate: level %d played\n", level + 1);
+        }
+    }
+
+    simulate::Summary summary = simulate::Summarise(outcomes, requirements);
+    if (checkNames) {
+        const std::vector<base::RecordedName> names = base::NameRecorder::Stop();
+        for (const std::string& fault : tools::NamesNotRequired(names, tools::GetRequiredData()))
+            summary.failures.push_back(fault);
+        std::fprintf(stderr, "qnsimulate: %zu names of the data set asked for\n", names.size());
+    }
+    const std::string text = simulate::FormatReport(summary, requirements);
+    std::fputs(text.c_str(), stdout);
+    if (!report.empty()) {
+        std::ofstream file(report);
+        file << text;
+        if (!file) {
+            std::fprintf(stderr, "qnsimulate: cannot write %s\n", report.c_str());
+            return 2;
+        }
+    }
+    return summary.failures.empty() ? 0 : 1;
+}
