@@ -1,0 +1,249 @@
+#!/usr/bin/env bash
+# The whole game played from outside the process on a real X server (Xvfb),
+# from a fresh per-user folder: the logos, the main menu, the first player
+# typed in, the first level's start dialog and its tutorial, the level
+# played to its end by dragging paths over the board (read from the board
+# file a debug build writes), the summary, the shop with its tutorial, the
+# second level's start dialog and tutorial, the in-game menu's restart and
+# main menu, the level map, the options' window and full screen switches,
+# and the exit question. A screenshot of each screen goes to LOOK; at the
+# end "profiles.xml" holds the typed player with the level's stars.
+#   XvfbWholeGame.sh GAME GAMEDIR WORK LOOK
+set -u
+game=$1
+gamedir=$2
+work=$3
+look=$4
+here=$(cd "$(dirname "$0")" && pwd)
+
+fail() {
+  echo "FAIL: $1" >&2
+  echo "--- log:"; sed 's/<div/\n<div/g' "$log" 2>/dev/null; echo
+  exit 1
+}
+wait_for() {  # text seconds
+  for ((i = 0; i < $2 * 10; i++)); do
+    grep -qF "$1" "$log" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+count() { grep -oF "$1" "$log" 2>/dev/null | wc -l; }
+# How often the text is in the log now; wait_more waits for one more.
+wait_more() {  # text before seconds
+  for ((i = 0; i < $3 * 10; i++)); do
+    [ "$(count "$1")" -gt "$2" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+shot() { import -window root "$look/whole-$1.png"; }
+focus() { xdotool windowfocus --sync "$window" 2>/dev/null; }
+# Full screen at 1366 x 768: screen x = design x + 171. Clicks again until
+# the text appears once more in the log (a dialog still moving takes none).
+click_until() {  # x y text seconds-each
+  local before
+  before=$(count "$3")
+  for ((try = 0; try < 5; try++)); do
+    focus
+    xdotool mousemove --window "$window" "$1" "$2" click 1
+    wait_more "$3" "$before" "$4" && return 0
+  done
+  return 1
+}
+
+rm -rf "$work"
+mkdir -p "$work/game" "$work/xdg" "$look"
+cp "$game" "$work/game/quenzar"
+cp -r "$gamedir/data" "$gamedir/logo" "$work/game/"
+folder="$work/xdg/Velquor/Quenzar"
+log="$folder/log.html"
+board="$work/board.txt"
+server=
+gamepid=
+cleanup() {
+  [ -n "$gamepid" ] && kill -TERM "$gamepid" 2>/dev/null && wait "$gamepid" 2>/dev/null
+  [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
+server=$!
+for ((i = 0; i < 100; i++)); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(head -1 "$work/display")
+for ((i = 0; i < 300; i++)); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+(cd "$work/game" && XDG_DATA_HOME="$work/xdg" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
+  QN_DEBUG_BOARD_FILE="$board" exec ./quenzar) &
+gamepid=$!
+wait_for "The logos are shown" 30 || fail "no logos"
+sleep 1
+shot 01-logo
+wait_for "Main menu shown" 30 || fail "no main menu after the logos"
+window=$(xdotool search --name Quenzar | head -1)
+[ -n "$window" ] || fail "the window is not on the X server"
+sleep 1.5
+shot 02-main-menu
+
+# The play button; with no player yet the first-profile dialog comes.
+click_until 683 322 'Dialog "ProfilesDialog" shown' 5 || fail "play did not open the first-profile dialog"
+shot 03-first-profile
+# The box holds the default name: clear it, type one, OK, then next.
+focus
+for ((i = 0; i < 12; i++)); do xdotool key --window "$window" BackSpace; sleep 0.05; done
+xdotool type --window "$window" --delay 80 "Mira"
+sleep 0.5
+focus
+xdotool mousemove --window "$window" 931 442 click 1
+sleep 1.5
+shot 04-first-profile-made
+click_until 808 698 'Dialog "LevelStartDialog" shown' 5 || fail "next did not open the first level's start dialog"
+shot 05-level-1-start
+
+# Start: the level comes up and, once its start text has gone, the two
+# pages of its tutorial.
+click_until 683 640 "Level 0 started" 5 || fail "start did not start the first level"
+wait_for "Tutorial 1 page 1 of 2 shown" 30 || fail "no tutorial in the first level"
+sleep 0.7
+shot 06-level-1-tutorial-1
+click_until 793 690 "Tutorial 1 page 2 of 2 shown" 3 || fail "the tutorial's next did not turn the page"
+sleep 0.3
+shot 07-level-1-tutorial-2
+click_until 793 690 "Tutorial 1 done" 3 || fail "the tutorial's last next did not close it"
+
+# The board: each settled board is written whole with a running number;
+# a drag along the longest chain of one colour is a move.
+serial() { [ -s "$board" ] && head -1 "$board" | cut -d' ' -f2 || echo 0; }
+wait_board() {  # after seconds: a board newer than after, or the level's end
+  for ((i = 0; i < $2 * 10; i++)); do
+    [ "$(serial)" -gt "$1" ] && return 0
+    grep -qF "Level $level ended" "$log" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+drag() {  # the chain's "x y" lines on standard input
+  local first=1 sx sy
+  focus
+  while read -r x y; do
+    sx=$(awk -v v="$x" 'BEGIN { printf "%d", v + 171 + 0.5 }')
+    sy=$(awk -v v="$y" 'BEGIN { printf "%d", v + 0.5 }')
+    xdotool mousemove --window "$window" "$sx" "$sy"
+    if [ -n "$first" ]; then
+      xdotool mousedown 1
+      first=
+    fi
+    sleep 0.06
+  done
+  xdotool mouseup 1
+}
+play_level() {  # level prefer
+  level=$1
+  local moves=0 last=0 shots=0
+  while ! grep -qF "Level $level ended" "$log"; do
+    wait_board "$last" 20 || fail "the board of level $level did not settle"
+    grep -qF "Level $level ended" "$log" && break
+    last=$(serial)
+    cp "$board" "$work/board-$last.txt"
+    set -- $(head -1 "$work/board-$last.txt")
+    [ "$3" -eq "$level" ] || fail "the board file is of level $3, not $level"
+    awk -v PREFER="$2" -f "$here/ChooseBoardPath.awk" "$work/board-$last.txt" >"$work/path.txt"
+    [ -s "$work/path.txt" ] || fail "no chain of three on board $last"
+    if [ "$shots" -eq 0 ] && [ "$moves" -eq 1 ]; then shot 08-level-1-played; shots=1; fi
+    drag <"$work/path.txt"
+    moves=$((moves + 1))
+    [ "$moves" -le 60 ] || fail "level $level did not end after 60 moves"
+    # A drag the board refused leaves it as it was: the same board again.
+    wait_board "$last" 8 || last=$((last - 1))
+  done
+  echo "level $level ended after $moves moves"
+}
+play_level 0 "${QN_E2E_PREFER:-}"
+grep -F "Level 0 ended" "$log" | sed 's/<[^>]*>//g'
+grep -qE "Level 0 ended: score [0-9]+, [123] stars" "$log" || fail "the first level was not won"
+
+# The summary with its stars; next opens the shop with its tutorial.
+wait_for 'Dialog "LevelSummaryDialog" shown' 30 || fail "no summary after the first level"
+sleep 2.5
+shot 09-summary
+click_until 865 640 'Dialog "UpgradeDialog" shown' 5 || fail "the summary's next did not open the shop"
+wait_for "page 1 of 1 shown" 5 || fail "no tutorial over the shop"
+sleep 0.5
+shot 10-shop-tutorial
+before=$(count " done")
+click_until 793 690 " done" 3 || fail "the shop's tutorial did not close"
+sleep 0.5
+shot 11-shop
+
+# Done in the shop: the second level's start dialog, its start, its tutorial.
+click_until 683 716 'Dialog "LevelStartDialog" shown' 5 || fail "the shop's done did not open the next level"
+sleep 1.5
+shot 12-level-2-start
+click_until 683 640 "Level 1 started" 5 || fail "start did not start the second level"
+wait_for "Tutorial 2 page 1 of 1 shown" 30 || fail "no tutorial in the second level"
+sleep 0.7
+shot 13-level-2-tutorial
+click_until 793 690 "Tutorial 2 done" 3 || fail "the second level's tutorial did not close"
+level=1
+wait_board 0 20 || fail "the second level's board did not settle"
+sleep 0.5
+shot 14-level-2
+
+# The in-game menu: restart gives a new board of the same level.
+click_until 1107 40 'Dialog "IngameDialog" shown' 5 || fail "the menu button did not open the in-game menu"
+shot 15-ingame-menu
+last=$(serial)
+focus
+xdotool mousemove --window "$window" 683 318 click 1
+wait_board "$last" 20 || fail "restart did not bring a new board"
+[ "$(head -1 "$board" | cut -d' ' -f3)" -eq 1 ] || fail "restart did not restart the second level"
+sleep 0.5
+shot 16-level-2-restarted
+
+# The in-game menu's main menu: the menu comes up and opens the level map.
+click_until 1107 40 'Dialog "IngameDialog" shown' 5 || fail "the menu button did not open the in-game menu again"
+menus=$(count "Main menu shown")
+click_until 683 398 "Main menu shown" 5 || fail "the in-game menu's main menu did not lead to the main menu"
+wait_for "The play road opens the level map" 10 || fail "the main menu did not open the level map"
+wait_more 'Dialog "LevelSelect" shown' 0 10 || fail "the level map did not show"
+sleep 1
+shot 17-level-map
+# The map's menu button: back to the main menu.
+before=$(count 'Dialog "LevelSelect" shown')
+focus
+xdotool mousemove --window "$window" 471 700 click 1
+sleep 1.5
+shot 18-main-menu-again
+
+# Options: to a window and back to full screen, then back to the menu.
+click_until 683 502 'Dialog "Options" shown' 5 || fail "the options button did not open the options"
+shot 19-options
+click_until 560 509 "SwitchWindowMode(true)" 5 || fail "the window switch did not make a window"
+sleep 1
+shot 20-options-windowed
+click_until 806 509 "SwitchWindowMode(false)" 5 || fail "the full-screen switch did not go full screen"
+sleep 1
+shot 21-options-full-screen
+focus
+xdotool mousemove --window "$window" 683 616 click 1
+sleep 1.2
+
+# Exit, with its question; yes ends the game.
+click_until 683 586 'Dialog "Exit" shown' 5 || fail "the exit button did not ask"
+shot 22-exit-question
+focus
+xdotool mousemove --window "$window" 853 516 click 1
+for ((i = 0; i < 150; i++)); do kill -0 "$gamepid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$gamepid" 2>/dev/null && fail "yes in the exit question did not end the game"
+wait "$gamepid"
+status=$?
+gamepid=
+[ "$status" -eq 0 ] || fail "the game ended with $status"
+
+profiles="$folder/profiles.xml"
+[ -s "$profiles" ] || fail "no profiles.xml after the exit"
+cat "$profiles"
+grep -qF 'currentProfile="Mira"' "$profiles" || fail "the typed player is not current"
+grep -qF 'name="Mira"' "$profiles" || fail "the typed player has no record"
+grep -qF 'class="error"' "$log" && fail "errors in the log"
+exit 0
