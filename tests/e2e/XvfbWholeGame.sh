@@ -8,12 +8,17 @@
 # main menu, the level map, the options' window and full screen switches,
 # and the exit question. A screenshot of each screen goes to LOOK; at the
 # end "profiles.xml" holds the typed player with the level's stars.
-#   XvfbWholeGame.sh GAME GAMEDIR WORK LOOK
+#   XvfbWholeGame.sh GAME GAMEDIR WORK LOOK [DEBUG]
+# DEBUG 0: a build that writes no board file; the test is skipped (77).
 set -u
 game=$1
 gamedir=$2
 work=$3
 look=$4
+if [ "${5:-1}" = 0 ]; then
+  echo "Only a debug build writes the board this test plays from: skipped"
+  exit 77
+fi
 here=$(cd "$(dirname "$0")" && pwd)
 
 fail() {
@@ -37,7 +42,13 @@ wait_more() {  # text before seconds
   done
   return 1
 }
-shot() { import -window root "$look/whole-$1.png"; }
+started=$(date +%s.%N)
+# Each screenshot with the seconds since the start, for a slow run's reading.
+stamp() { awk -v a="$started" -v b="$(date +%s.%N)" -v n="$1" 'BEGIN { printf "%6.1f s  %s\n", b - a, n }'; }
+shot() {
+  import -window root "$look/whole-$1.png"
+  stamp "$1"
+}
 focus() { xdotool windowfocus --sync "$window" 2>/dev/null; }
 # Full screen at 1366 x 768: screen x = design x + 171. Clicks again until
 # the text appears once more in the log (a dialog still moving takes none).
@@ -82,7 +93,7 @@ shot 01-logo
 wait_for "Main menu shown" 30 || fail "no main menu after the logos"
 window=$(xdotool search --name Quenzar | head -1)
 [ -n "$window" ] || fail "the window is not on the X server"
-sleep 1.5
+sleep 1
 shot 02-main-menu
 
 # The play button; with no player yet the first-profile dialog comes.
@@ -90,12 +101,12 @@ click_until 683 322 'Dialog "ProfilesDialog" shown' 5 || fail "play did not open
 shot 03-first-profile
 # The box holds the default name: clear it, type one, OK, then next.
 focus
-for ((i = 0; i < 12; i++)); do xdotool key --window "$window" BackSpace; sleep 0.05; done
+xdotool key --window "$window" --delay 40 --repeat 12 BackSpace
 xdotool type --window "$window" --delay 80 "Mira"
 sleep 0.5
 focus
 xdotool mousemove --window "$window" 931 442 click 1
-sleep 1.5
+sleep 0.8
 shot 04-first-profile-made
 click_until 808 698 'Dialog "LevelStartDialog" shown' 5 || fail "next did not open the first level's start dialog"
 shot 05-level-1-start
@@ -122,20 +133,17 @@ wait_board() {  # after seconds: a board newer than after, or the level's end
   done
   return 1
 }
-drag() {  # the chain's "x y" lines on standard input
-  local first=1 sx sy
+# One xdotool run: press on the chain's first cell, move through the
+# others a frame or so apart, release on the last.
+drag() {  # the chain's "x y" lines (game coordinates) on standard input
+  local commands
+  commands=$(awk -v window="$window" '{
+      printf "mousemove --window %s %d %d ", window, $1 + 171.5, $2 + 0.5
+      printf (NR == 1 ? "mousedown 1 sleep 0.05 " : "sleep 0.05 ")
+    } END { print "mouseup 1" }')
   focus
-  while read -r x y; do
-    sx=$(awk -v v="$x" 'BEGIN { printf "%d", v + 171 + 0.5 }')
-    sy=$(awk -v v="$y" 'BEGIN { printf "%d", v + 0.5 }')
-    xdotool mousemove --window "$window" "$sx" "$sy"
-    if [ -n "$first" ]; then
-      xdotool mousedown 1
-      first=
-    fi
-    sleep 0.06
-  done
-  xdotool mouseup 1
+  # shellcheck disable=SC2086
+  xdotool $commands
 }
 play_level() {  # level prefer
   level=$1
@@ -152,32 +160,32 @@ play_level() {  # level prefer
     if [ "$shots" -eq 0 ] && [ "$moves" -eq 1 ]; then shot 08-level-1-played; shots=1; fi
     drag <"$work/path.txt"
     moves=$((moves + 1))
+    stamp "move $moves"
     [ "$moves" -le 60 ] || fail "level $level did not end after 60 moves"
     # A drag the board refused leaves it as it was: the same board again.
     wait_board "$last" 8 || last=$((last - 1))
   done
-  echo "level $level ended after $moves moves"
+  stamp "level $level ended after $moves moves"
 }
-play_level 0 "${QN_E2E_PREFER:-}"
-grep -F "Level 0 ended" "$log" | sed 's/<[^>]*>//g'
-grep -qE "Level 0 ended: score [0-9]+, [123] stars" "$log" || fail "the first level was not won"
+play_level 0 ""
+stars=$(sed -n 's/.*Level 0 ended: score [0-9]*, \([0-9]\) stars.*/\1/p' "$log" | head -1)
+[ -n "$stars" ] && [ "$stars" -ge 1 ] || fail "the first level was not won"
 
 # The summary with its stars; next opens the shop with its tutorial.
 wait_for 'Dialog "LevelSummaryDialog" shown' 30 || fail "no summary after the first level"
-sleep 2.5
+sleep 2
 shot 09-summary
 click_until 865 640 'Dialog "UpgradeDialog" shown' 5 || fail "the summary's next did not open the shop"
-wait_for "page 1 of 1 shown" 5 || fail "no tutorial over the shop"
+wait_for "Tutorial 0 page 1 of 1 shown" 5 || fail "no tutorial over the shop"
 sleep 0.5
 shot 10-shop-tutorial
-before=$(count " done")
-click_until 793 690 " done" 3 || fail "the shop's tutorial did not close"
+click_until 793 690 "Tutorial 0 done" 3 || fail "the shop's tutorial did not close"
 sleep 0.5
 shot 11-shop
 
 # Done in the shop: the second level's start dialog, its start, its tutorial.
 click_until 683 716 'Dialog "LevelStartDialog" shown' 5 || fail "the shop's done did not open the next level"
-sleep 1.5
+sleep 0.5
 shot 12-level-2-start
 click_until 683 640 "Level 1 started" 5 || fail "start did not start the second level"
 wait_for "Tutorial 2 page 1 of 1 shown" 30 || fail "no tutorial in the second level"
@@ -202,27 +210,25 @@ shot 16-level-2-restarted
 
 # The in-game menu's main menu: the menu comes up and opens the level map.
 click_until 1107 40 'Dialog "IngameDialog" shown' 5 || fail "the menu button did not open the in-game menu again"
-menus=$(count "Main menu shown")
 click_until 683 398 "Main menu shown" 5 || fail "the in-game menu's main menu did not lead to the main menu"
 wait_for "The play road opens the level map" 10 || fail "the main menu did not open the level map"
 wait_more 'Dialog "LevelSelect" shown' 0 10 || fail "the level map did not show"
-sleep 1
+sleep 0.5
 shot 17-level-map
 # The map's menu button: back to the main menu.
-before=$(count 'Dialog "LevelSelect" shown')
 focus
 xdotool mousemove --window "$window" 471 700 click 1
-sleep 1.5
+sleep 1.2
 shot 18-main-menu-again
 
 # Options: to a window and back to full screen, then back to the menu.
 click_until 683 502 'Dialog "Options" shown' 5 || fail "the options button did not open the options"
 shot 19-options
 click_until 560 509 "SwitchWindowMode(true)" 5 || fail "the window switch did not make a window"
-sleep 1
+sleep 0.6
 shot 20-options-windowed
 click_until 806 509 "SwitchWindowMode(false)" 5 || fail "the full-screen switch did not go full screen"
-sleep 1
+sleep 0.6
 shot 21-options-full-screen
 focus
 xdotool mousemove --window "$window" 683 616 click 1
@@ -231,9 +237,12 @@ sleep 1.2
 # Exit, with its question; yes ends the game.
 click_until 683 586 'Dialog "Exit" shown' 5 || fail "the exit button did not ask"
 shot 22-exit-question
-focus
-xdotool mousemove --window "$window" 853 516 click 1
-for ((i = 0; i < 150; i++)); do kill -0 "$gamepid" 2>/dev/null || break; sleep 0.1; done
+for ((try = 0; try < 3; try++)); do
+  focus
+  xdotool mousemove --window "$window" 853 516 click 1
+  for ((i = 0; i < 50; i++)); do kill -0 "$gamepid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$gamepid" 2>/dev/null || break
+done
 kill -0 "$gamepid" 2>/dev/null && fail "yes in the exit question did not end the game"
 wait "$gamepid"
 status=$?
@@ -244,6 +253,16 @@ profiles="$folder/profiles.xml"
 [ -s "$profiles" ] || fail "no profiles.xml after the exit"
 cat "$profiles"
 grep -qF 'currentProfile="Mira"' "$profiles" || fail "the typed player is not current"
-grep -qF 'name="Mira"' "$profiles" || fail "the typed player has no record"
+# The typed player's record: the first level's stars as the summary gave
+# them, the crystals it paid, every tutorial seen done, full screen again.
+record=$(sed -n '/<Profile name="Mira">/,/<\/Profile>/p' "$profiles")
+[ -n "$record" ] || fail "the typed player has no record"
+grep -qF "<Level num=\"0\" stars=\"$stars\"/>" <<<"$record" || fail "the first level's $stars stars are not stored"
+crystals=$(sed -n 's/.*crystals="\([0-9]*\)".*/\1/p' <<<"$record")
+[ -n "$crystals" ] && [ "$crystals" -gt 0 ] || fail "no crystals stored after a won level"
+for tutorial in 0 1 2; do
+  grep -qF "<Tutorial level=\"$tutorial\" complete=\"1\"/>" <<<"$record" || fail "tutorial $tutorial is not stored as done"
+done
+grep -qF 'is_windowed="0"' <<<"$record" || fail "the record does not keep full screen"
 grep -qF 'class="error"' "$log" && fail "errors in the log"
 exit 0
