@@ -1,15 +1,14 @@
 # Chooses a path on the board the game wrote (debug builds, QN_DEBUG_BOARD_FILE):
-# the longest chain of one colour through neighbouring cells, bonus chips
-# left alone; on equal length a colour in PREFER (a space-separated list)
-# wins. Prints the chain's cell centres, one "x y" a line, in the game's
-# coordinates; nothing when no chain of three exists.
-#   awk -v PREFER="2 4" -f ChooseBoardPath.awk BOARD
+# the longest chain of one colour through neighbouring cells (a bounded
+# search), bonus chips left alone. Prints the chain's cell centres, one
+# "x y" a line, in the game's coordinates; nothing when no chain of three
+# exists.
+#   awk -f ChooseBoardPath.awk BOARD
 function walk(c, r, depth,    d, nc, nr, i) {
   seen[c, r] = 1
   chain[depth] = c " " r
-  if (depth > bestLength || (depth == bestLength && preferred[kind[c, r]] && !bestPreferred)) {
+  if (depth > bestLength) {
     bestLength = depth
-    bestPreferred = preferred[kind[c, r]] ? 1 : 0
     for (i = 1; i <= depth; i++) best[i] = chain[i]
   }
   if (depth < 12 && steps < 20000) {
@@ -25,8 +24,6 @@ function walk(c, r, depth,    d, nc, nr, i) {
 }
 BEGIN {
   dc[0] = 1; dr[0] = 0; dc[1] = -1; dr[1] = 0; dc[2] = 0; dr[2] = 1; dc[3] = 0; dr[3] = -1
-  n = split(PREFER, list, " ")
-  for (i = 1; i <= n; i++) preferred[list[i]] = 1
 }
 $1 == "board" { cols = $4; rows = $5; next }
 NF == 5 { kind[$1, $2] = $3; x[$1, $2] = $4; y[$1, $2] = $5 }

@@ -33,8 +33,9 @@ wait_for() {  # text seconds
   done
   return 1
 }
+# How often the text is in the log.
 count() { grep -oF "$1" "$log" 2>/dev/null | wc -l; }
-# How often the text is in the log now; wait_more waits for one more.
+# Waits until the text is in the log more often than before.
 wait_more() {  # text before seconds
   for ((i = 0; i < $3 * 10; i++)); do
     [ "$(count "$1")" -gt "$2" ] && return 0
@@ -81,7 +82,8 @@ trap cleanup EXIT
 Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
 server=$!
 for ((i = 0; i < 100; i++)); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -1 "$work/display")
+DISPLAY=:$(head -1 "$work/display")
+export DISPLAY
 for ((i = 0; i < 300; i++)); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 (cd "$work/game" && XDG_DATA_HOME="$work/xdg" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
@@ -109,6 +111,8 @@ xdotool mousemove --window "$window" 931 442 click 1
 sleep 0.8
 shot 04-first-profile-made
 click_until 808 698 'Dialog "LevelStartDialog" shown' 5 || fail "next did not open the first level's start dialog"
+# The quest cells count up to what the level asks for.
+sleep 1.2
 shot 05-level-1-start
 
 # Start: the level comes up and, once its start text has gone, the two
@@ -145,19 +149,19 @@ drag() {  # the chain's "x y" lines (game coordinates) on standard input
   # shellcheck disable=SC2086
   xdotool $commands
 }
-play_level() {  # level prefer
+play_level() {  # level
   level=$1
-  local moves=0 last=0 shots=0
+  local moves=0 last=0 written
   while ! grep -qF "Level $level ended" "$log"; do
     wait_board "$last" 20 || fail "the board of level $level did not settle"
     grep -qF "Level $level ended" "$log" && break
     last=$(serial)
     cp "$board" "$work/board-$last.txt"
-    set -- $(head -1 "$work/board-$last.txt")
-    [ "$3" -eq "$level" ] || fail "the board file is of level $3, not $level"
-    awk -v PREFER="$2" -f "$here/ChooseBoardPath.awk" "$work/board-$last.txt" >"$work/path.txt"
+    written=$(head -1 "$work/board-$last.txt" | cut -d' ' -f3)
+    [ "$written" -eq "$level" ] || fail "the board file is of level $written, not $level"
+    awk -f "$here/ChooseBoardPath.awk" "$work/board-$last.txt" >"$work/path.txt"
     [ -s "$work/path.txt" ] || fail "no chain of three on board $last"
-    if [ "$shots" -eq 0 ] && [ "$moves" -eq 1 ]; then shot 08-level-1-played; shots=1; fi
+    [ "$moves" -eq 1 ] && shot "08-level-$((level + 1))-played"
     drag <"$work/path.txt"
     moves=$((moves + 1))
     stamp "move $moves"
@@ -167,9 +171,9 @@ play_level() {  # level prefer
   done
   stamp "level $level ended after $moves moves"
 }
-play_level 0 ""
+play_level 0
 stars=$(sed -n 's/.*Level 0 ended: score [0-9]*, \([0-9]\) stars.*/\1/p' "$log" | head -1)
-[ -n "$stars" ] && [ "$stars" -ge 1 ] || fail "the first level was not won"
+if [ -z "$stars" ] || [ "$stars" -lt 1 ]; then fail "the first level was not won"; fi
 
 # The summary with its stars; next opens the shop with its tutorial.
 wait_for 'Dialog "LevelSummaryDialog" shown' 30 || fail "no summary after the first level"
@@ -185,7 +189,7 @@ shot 11-shop
 
 # Done in the shop: the second level's start dialog, its start, its tutorial.
 click_until 683 716 'Dialog "LevelStartDialog" shown' 5 || fail "the shop's done did not open the next level"
-sleep 0.5
+sleep 1.2
 shot 12-level-2-start
 click_until 683 640 "Level 1 started" 5 || fail "start did not start the second level"
 wait_for "Tutorial 2 page 1 of 1 shown" 30 || fail "no tutorial in the second level"
@@ -259,7 +263,7 @@ record=$(sed -n '/<Profile name="Mira">/,/<\/Profile>/p' "$profiles")
 [ -n "$record" ] || fail "the typed player has no record"
 grep -qF "<Level num=\"0\" stars=\"$stars\"/>" <<<"$record" || fail "the first level's $stars stars are not stored"
 crystals=$(sed -n 's/.*crystals="\([0-9]*\)".*/\1/p' <<<"$record")
-[ -n "$crystals" ] && [ "$crystals" -gt 0 ] || fail "no crystals stored after a won level"
+if [ -z "$crystals" ] || [ "$crystals" -le 0 ]; then fail "no crystals stored after a won level"; fi
 for tutorial in 0 1 2; do
   grep -qF "<Tutorial level=\"$tutorial\" complete=\"1\"/>" <<<"$record" || fail "tutorial $tutorial is not stored as done"
 done
