@@ -46,8 +46,12 @@ wait_more() {  # text before seconds
 started=$(date +%s.%N)
 # Each screenshot with the seconds since the start, for a slow run's reading.
 stamp() { awk -v a="$started" -v b="$(date +%s.%N)" -v n="$1" 'BEGIN { printf "%6.1f s  %s\n", b - a, n }'; }
+# The screen is taken at once; its PNG is made while the game goes on.
+converting=()
 shot() {
-  import -window root "$look/whole-$1.png"
+  import -window root "$work/shots/$1.xwd"
+  convert "$work/shots/$1.xwd" "$look/whole-$1.png" &
+  converting+=("$!")
   stamp "$1"
 }
 focus() { xdotool windowfocus --sync "$window" 2>/dev/null; }
@@ -65,7 +69,7 @@ click_until() {  # x y text seconds-each
 }
 
 rm -rf "$work"
-mkdir -p "$work/game" "$work/xdg" "$look"
+mkdir -p "$work/game" "$work/xdg" "$work/shots" "$look"
 cp "$game" "$work/game/quenzar"
 cp -r "$gamedir/data" "$gamedir/logo" "$work/game/"
 folder="$work/xdg/Velquor/Quenzar"
@@ -253,6 +257,7 @@ status=$?
 gamepid=
 [ "$status" -eq 0 ] || fail "the game ended with $status"
 
+wait "${converting[@]}"
 profiles="$folder/profiles.xml"
 [ -s "$profiles" ] || fail "no profiles.xml after the exit"
 cat "$profiles"
