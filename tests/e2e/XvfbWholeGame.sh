@@ -7,14 +7,16 @@
 # second level's start dialog and tutorial, the in-game menu's restart and
 # main menu, the level map, the options' window and full screen switches,
 # and the exit question. A screenshot of each screen goes to LOOK; at the
-# end "profiles.xml" holds the typed player with the level's stars.
-#   XvfbWholeGame.sh GAME GAMEDIR WORK LOOK [DEBUG]
+# end "profiles.xml" holds the typed player with the level's stars, and
+# every data name the run asked for is one the data check requires.
+#   XvfbWholeGame.sh GAME GAMEDIR WORK LOOK [DEBUG [DATACHECK]]
 # DEBUG 0: a build that writes no board file; the test is skipped (77).
 set -u
 game=$1
 gamedir=$2
 work=$3
 look=$4
+datacheck=${6:-}
 if [ "${5:-1}" = 0 ]; then
   echo "Only a debug build writes the board this test plays from: skipped"
   exit 77
@@ -91,7 +93,7 @@ export DISPLAY
 for ((i = 0; i < 300; i++)); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 (cd "$work/game" && XDG_DATA_HOME="$work/xdg" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
-  QN_DEBUG_BOARD_FILE="$board" exec ./quenzar) &
+  QN_DEBUG_BOARD_FILE="$board" QN_NAMES_FILE="$work/names.txt" exec ./quenzar) &
 gamepid=$!
 wait_for "The logos are shown" 30 || fail "no logos"
 sleep 1
@@ -274,4 +276,8 @@ for tutorial in 0 1 2; do
 done
 grep -qF 'is_windowed="0"' <<<"$record" || fail "the record does not keep full screen"
 grep -qF 'class="error"' "$log" && fail "errors in the log"
+if [ -n "$datacheck" ]; then
+  [ -s "$work/names.txt" ] || fail "the run recorded no data names"
+  "$datacheck" --names "$work/names.txt" || fail "the run asked for names the data check does not require"
+fi
 exit 0
