@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <utility>
 
 class GameField;
 class ZorvekBoard;
@@ -16,9 +15,7 @@ public:
 
     // Reads the variable (debug builds).
     BoardDump();
-    explicit BoardDump(std::string path) : mPath(std::move(path)) {}
 
-    bool IsOn() const { return !mPath.empty(); }
     // Writes the board once each time it becomes ready for a path; the
     // serial number runs on over levels and restarts.
     void Update(const GameField& field);
