@@ -225,11 +225,19 @@ wait_for "The play road opens the level map" 10 || fail "the main menu did not o
 wait_more 'Dialog "LevelSelect" shown' 0 10 || fail "the level map did not show"
 sleep 0.5
 shot 17-level-map
-# The map's menu button: back to the main menu.
+# The map's menu button: back to the main menu, whose play button, now that
+# the player has progress, opens the map again; back once more.
 focus
 xdotool mousemove --window "$window" 471 700 click 1
 sleep 1.2
 shot 18-main-menu-again
+maps=$(count "The play road opens the level map")
+click_until 683 322 "The play road opens the level map" 5 || fail "play did not open the level map"
+[ "$(count "The play road opens the level map")" -eq $((maps + 1)) ] || fail "play opened the map more than once"
+wait_more 'Dialog "LevelSelect" shown' 1 10 || fail "the level map did not show from play"
+focus
+xdotool mousemove --window "$window" 471 700 click 1
+sleep 1
 
 # Options: to a window and back to full screen, then back to the menu.
 click_until 683 502 'Dialog "Options" shown' 5 || fail "the options button did not open the options"
