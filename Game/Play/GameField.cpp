@@ -532,6 +532,8 @@ void GameField::ShowLevelSummary() {
     mResult = LevelResult(mScorePanel ? static_cast<int>(mScorePanel->GetScore()) : 0);
     if (mQuestPanel) mQuestPanel->FillResult(&mResult);
     mResult.ComputeStars();
+    QN_LOG(L"Level %d ended: score %d, %d stars\n").SetStyle(base::LogStyle::Default()) % mLevel %
+        mResult.GetScore() % mResult.GetStars();
     if (mLinks->OpenLevelSummary(mLevel, &mResult, this) != QN_OK) {
         LogError(L"The level summary cannot open; back to the main menu");
         mLinks->ShowMainMenu();
@@ -625,5 +627,6 @@ QNResultEnum GameField::Update(float dt) {
             mState = STATE_SLIDE_OUT;
         }
     }
+    mBoardDump.Update(*this);
     return QN_OK;
 }

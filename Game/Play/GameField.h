@@ -9,6 +9,7 @@
 #include "Core/Layer/Layer.h"
 #include "Core/Resource/ResourcePtr.h"
 #include "Core/Widget/ButtonListener.h"
+#include "Game/Play/BoardDump.h"
 #include "Game/Play/BoardHost.h"
 #include "Game/Play/BonusExecutor.h"
 #include "Game/Play/FieldEffects.h"
@@ -210,4 +211,5 @@ private:
     std::vector<int32_t> mFigureKinds;
     std::vector<int32_t> mColours;
     LevelResult mResult;
+    BoardDump mBoardDump;
 };

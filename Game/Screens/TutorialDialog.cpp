@@ -178,6 +178,8 @@ void TutorialDialog::ShowPage() {
     }
     if (mDescription.layer) mDescription.layer->SetText(GetGuiText(page.description));
     ShowPicture(page.picture);
+    QN_LOG(L"Tutorial %d page %d of %d shown\n").SetStyle(base::LogStyle::Default()) % mId % (mPage + 1) %
+        static_cast<int>(mPages.size());
 }
 
 QNResultEnum TutorialDialog::OnClick(widget::Button* button) {
@@ -207,6 +209,7 @@ QNResultEnum TutorialDialog::NextPage() {
     mFinished = true;
     const int record = FindLevelTutorial(mId) ? mId : kUpgradeTutorial;
     if (game::gProfile) game::gProfile->SetTutorialComplete(record);
+    QN_LOG(L"Tutorial %d done\n").SetStyle(base::LogStyle::Default()) % mId;
     if (QNResultEnum r = SetDisabled(true)) return r;
     return Close(true);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Core/Base/Log.h"
+#include "Core/Base/Strings.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/File/ImageInfo.h"
 #include "Core/Render/DrawTextParam.h"
@@ -32,6 +33,8 @@ ZorvekDialog::~ZorvekDialog() = default;
 QNResultEnum ZorvekDialog::OnShown() {
     if (QNResultEnum r = SetDisabled(false)) return r;
     if (QNResultEnum r = widget::Dialog::OnShown()) return r;
+    QN_LOG(L"Dialog \"%s\" shown\n").SetStyle(base::LogStyle::Default()) %
+        base::ToWide(GetName(), base::ENCODING_UTF8);
     // A button already under the pointer lights up.
     widget::FrameManager* manager = GetFrameManager();
     return manager ? manager->RefreshHover() : QN_OK;

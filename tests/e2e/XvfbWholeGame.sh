@@ -1,0 +1,291 @@
+#!/usr/bin/env bash
+# The whole game played from outside the process on a real X server (Xvfb),
+# from a fresh per-user folder: the logos, the main menu, the first player
+# typed in, the first level's start dialog and its tutorial, the level
+# played to its end by dragging paths over the board (read from the board
+# file a debug build writes), the summary, the shop with its tutorial, the
+# second level's start dialog and tutorial, the in-game menu's restart and
+# main menu, the level map, the options' window and full screen switches,
+# and the exit question. A screenshot of each screen goes to LOOK; at the
+# end "profiles.xml" holds the typed player with the level's stars, and
+# every data name the run asked for is one the data check requires.
+#   XvfbWholeGame.sh GAME GAMEDIR WORK LOOK [DEBUG [DATACHECK]]
+# DEBUG 0: a build that writes no board file; the test is skipped (77).
+set -u
+game=$1
+gamedir=$2
+work=$3
+look=$4
+datacheck=${6:-}
+if [ "${5:-1}" = 0 ]; then
+  echo "Only a debug build writes the board this test plays from: skipped"
+  exit 77
+fi
+here=$(cd "$(dirname "$0")" && pwd)
+
+fail() {
+  echo "FAIL: $1" >&2
+  echo "--- log:"; sed 's/<div/\n<div/g' "$log" 2>/dev/null; echo
+  exit 1
+}
+wait_for() {  # text seconds
+  for ((i = 0; i < $2 * 10; i++)); do
+    grep -qF "$1" "$log" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# How often the text is in the log.
+count() { grep -oF "$1" "$log" 2>/dev/null | wc -l; }
+# Waits until the text is in the log more often than before.
+wait_more() {  # text before seconds
+  for ((i = 0; i < $3 * 10; i++)); do
+    [ "$(count "$1")" -gt "$2" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+started=$(date +%s.%N)
+# Each screenshot with the seconds since the start, for a slow run's reading.
+stamp() { awk -v a="$started" -v b="$(date +%s.%N)" -v n="$1" 'BEGIN { printf "%6.1f s  %s\n", b - a, n }'; }
+# The screen is taken at once; its PNG is made while the game goes on.
+converting=()
+shot() {
+  import -window root "$work/shots/$1.xwd"
+  convert "$work/shots/$1.xwd" "$look/whole-$1.png" &
+  converting+=("$!")
+  stamp "$1"
+}
+focus() { xdotool windowfocus --sync "$window" 2>/dev/null; }
+# Full screen at 1366 x 768: screen x = design x + 171. Clicks again until
+# the text appears once more in the log (a dialog still moving takes none).
+click_until() {  # x y text seconds-each
+  local before
+  before=$(count "$3")
+  for ((try = 0; try < 5; try++)); do
+    focus
+    xdotool mousemove --window "$window" "$1" "$2" click 1
+    wait_more "$3" "$before" "$4" && return 0
+  done
+  return 1
+}
+
+rm -rf "$work"
+mkdir -p "$work/game" "$work/xdg" "$work/shots" "$look"
+cp "$game" "$work/game/quenzar"
+cp -r "$gamedir/data" "$gamedir/logo" "$work/game/"
+folder="$work/xdg/Velquor/Quenzar"
+log="$folder/log.html"
+board="$work/board.txt"
+server=
+gamepid=
+cleanup() {
+  [ -n "$gamepid" ] && kill -TERM "$gamepid" 2>/dev/null && wait "$gamepid" 2>/dev/null
+  [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
+server=$!
+for ((i = 0; i < 100; i++)); do [ -s "$work/display" ] && break; sleep 0.1; done
+DISPLAY=:$(head -1 "$work/display")
+export DISPLAY
+for ((i = 0; i < 300; i++)); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+(cd "$work/game" && XDG_DATA_HOME="$work/xdg" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
+  QN_DEBUG_BOARD_FILE="$board" QN_NAMES_FILE="$work/names.txt" exec ./quenzar) &
+gamepid=$!
+wait_for "The logos are shown" 30 || fail "no logos"
+sleep 1
+shot 01-logo
+wait_for "Main menu shown" 30 || fail "no main menu after the logos"
+window=$(xdotool search --name Quenzar | head -1)
+[ -n "$window" ] || fail "the window is not on the X server"
+sleep 1
+shot 02-main-menu
+
+# The play button; with no player yet the first-profile dialog comes.
+click_until 683 322 'Dialog "ProfilesDialog" shown' 5 || fail "play did not open the first-profile dialog"
+shot 03-first-profile
+# The box holds the default name: clear it, type one, OK, then next.
+focus
+xdotool key --window "$window" --delay 40 --repeat 12 BackSpace
+xdotool type --window "$window" --delay 80 "Mira"
+sleep 0.5
+focus
+xdotool mousemove --window "$window" 931 442 click 1
+sleep 0.8
+shot 04-first-profile-made
+click_until 808 698 'Dialog "LevelStartDialog" shown' 5 || fail "next did not open the first level's start dialog"
+# The quest cells count up to what the level asks for.
+sleep 1.2
+shot 05-level-1-start
+
+# Start: the level comes up and, once its start text has gone, the two
+# pages of its tutorial.
+click_until 683 640 "Level 0 started" 5 || fail "start did not start the first level"
+wait_for "Tutorial 1 page 1 of 2 shown" 30 || fail "no tutorial in the first level"
+sleep 0.7
+shot 06-level-1-tutorial-1
+click_until 793 690 "Tutorial 1 page 2 of 2 shown" 3 || fail "the tutorial's next did not turn the page"
+sleep 0.3
+shot 07-level-1-tutorial-2
+click_until 793 690 "Tutorial 1 done" 3 || fail "the tutorial's last next did not close it"
+
+# The board: each settled board is written whole with a running number;
+# a drag along the longest chain of one colour is a move.
+serial() { [ -s "$board" ] && head -1 "$board" | cut -d' ' -f2 || echo 0; }
+wait_board() {  # after seconds: a board newer than after, or the level's end
+  for ((i = 0; i < $2 * 10; i++)); do
+    [ "$(serial)" -gt "$1" ] && return 0
+    grep -qF "Level $level ended" "$log" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# One xdotool run: press on the chain's first cell, move through the
+# others a frame or so apart, release on the last.
+drag() {  # the chain's "x y" lines (game coordinates) on standard input
+  local commands
+  commands=$(awk -v window="$window" '{
+      printf "mousemove --window %s %d %d ", window, $1 + 171.5, $2 + 0.5
+      printf (NR == 1 ? "mousedown 1 sleep 0.05 " : "sleep 0.05 ")
+    } END { print "mouseup 1" }')
+  focus
+  # shellcheck disable=SC2086
+  xdotool $commands
+}
+play_level() {  # level
+  level=$1
+  local moves=0 last=0 written
+  while ! grep -qF "Level $level ended" "$log"; do
+    wait_board "$last" 20 || fail "the board of level $level did not settle"
+    grep -qF "Level $level ended" "$log" && break
+    last=$(serial)
+    cp "$board" "$work/board-$last.txt"
+    written=$(head -1 "$work/board-$last.txt" | cut -d' ' -f3)
+    [ "$written" -eq "$level" ] || fail "the board file is of level $written, not $level"
+    awk -f "$here/ChooseBoardPath.awk" "$work/board-$last.txt" >"$work/path.txt"
+    [ -s "$work/path.txt" ] || fail "no chain of three on board $last"
+    [ "$moves" -eq 1 ] && shot "08-level-$((level + 1))-played"
+    drag <"$work/path.txt"
+    moves=$((moves + 1))
+    stamp "move $moves"
+    [ "$moves" -le 60 ] || fail "level $level did not end after 60 moves"
+    # A drag the board refused leaves it as it was: the same board again.
+    wait_board "$last" 8 || last=$((last - 1))
+  done
+  stamp "level $level ended after $moves moves"
+}
+play_level 0
+stars=$(sed -n 's/.*Level 0 ended: score [0-9]*, \([0-9]\) stars.*/\1/p' "$log" | head -1)
+if [ -z "$stars" ] || [ "$stars" -lt 1 ]; then fail "the first level was not won"; fi
+
+# The summary with its stars; next opens the shop with its tutorial.
+wait_for 'Dialog "LevelSummaryDialog" shown' 30 || fail "no summary after the first level"
+sleep 2
+shot 09-summary
+click_until 865 640 'Dialog "UpgradeDialog" shown' 5 || fail "the summary's next did not open the shop"
+wait_for "Tutorial 0 page 1 of 1 shown" 5 || fail "no tutorial over the shop"
+sleep 0.5
+shot 10-shop-tutorial
+click_until 793 690 "Tutorial 0 done" 3 || fail "the shop's tutorial did not close"
+sleep 0.5
+shot 11-shop
+
+# Done in the shop: the second level's start dialog, its start, its tutorial.
+click_until 683 716 'Dialog "LevelStartDialog" shown' 5 || fail "the shop's done did not open the next level"
+sleep 1.2
+shot 12-level-2-start
+click_until 683 640 "Level 1 started" 5 || fail "start did not start the second level"
+wait_for "Tutorial 2 page 1 of 1 shown" 30 || fail "no tutorial in the second level"
+sleep 0.7
+shot 13-level-2-tutorial
+click_until 793 690 "Tutorial 2 done" 3 || fail "the second level's tutorial did not close"
+level=1
+wait_board 0 20 || fail "the second level's board did not settle"
+sleep 0.5
+shot 14-level-2
+
+# The in-game menu: restart gives a new board of the same level.
+click_until 1107 40 'Dialog "IngameDialog" shown' 5 || fail "the menu button did not open the in-game menu"
+shot 15-ingame-menu
+last=$(serial)
+focus
+xdotool mousemove --window "$window" 683 318 click 1
+wait_board "$last" 20 || fail "restart did not bring a new board"
+[ "$(head -1 "$board" | cut -d' ' -f3)" -eq 1 ] || fail "restart did not restart the second level"
+sleep 0.5
+shot 16-level-2-restarted
+
+# The in-game menu's main menu: the menu comes up and opens the level map.
+click_until 1107 40 'Dialog "IngameDialog" shown' 5 || fail "the menu button did not open the in-game menu again"
+click_until 683 398 "Main menu shown" 5 || fail "the in-game menu's main menu did not lead to the main menu"
+wait_for "The play road opens the level map" 10 || fail "the main menu did not open the level map"
+wait_more 'Dialog "LevelSelect" shown' 0 10 || fail "the level map did not show"
+sleep 0.5
+shot 17-level-map
+# The map's menu button: back to the main menu, whose play button, now that
+# the player has progress, opens the map again; back once more.
+focus
+xdotool mousemove --window "$window" 471 700 click 1
+sleep 1.2
+shot 18-main-menu-again
+maps=$(count "The play road opens the level map")
+click_until 683 322 "The play road opens the level map" 5 || fail "play did not open the level map"
+[ "$(count "The play road opens the level map")" -eq $((maps + 1)) ] || fail "play opened the map more than once"
+wait_more 'Dialog "LevelSelect" shown' 1 10 || fail "the level map did not show from play"
+focus
+xdotool mousemove --window "$window" 471 700 click 1
+sleep 1
+
+# Options: to a window and back to full screen, then back to the menu.
+click_until 683 502 'Dialog "Options" shown' 5 || fail "the options button did not open the options"
+shot 19-options
+click_until 560 509 "SwitchWindowMode(true)" 5 || fail "the window switch did not make a window"
+sleep 0.6
+shot 20-options-windowed
+click_until 806 509 "SwitchWindowMode(false)" 5 || fail "the full-screen switch did not go full screen"
+sleep 0.6
+shot 21-options-full-screen
+focus
+xdotool mousemove --window "$window" 683 616 click 1
+sleep 1.2
+
+# Exit, with its question; yes ends the game.
+click_until 683 586 'Dialog "Exit" shown' 5 || fail "the exit button did not ask"
+shot 22-exit-question
+for ((try = 0; try < 3; try++)); do
+  focus
+  xdotool mousemove --window "$window" 853 516 click 1
+  for ((i = 0; i < 50; i++)); do kill -0 "$gamepid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$gamepid" 2>/dev/null || break
+done
+kill -0 "$gamepid" 2>/dev/null && fail "yes in the exit question did not end the game"
+wait "$gamepid"
+status=$?
+gamepid=
+[ "$status" -eq 0 ] || fail "the game ended with $status"
+
+wait "${converting[@]}"
+profiles="$folder/profiles.xml"
+[ -s "$profiles" ] || fail "no profiles.xml after the exit"
+cat "$profiles"
+grep -qF 'currentProfile="Mira"' "$profiles" || fail "the typed player is not current"
+# The typed player's record: the first level's stars as the summary gave
+# them, the crystals it paid, every tutorial seen done, full screen again.
+record=$(sed -n '/<Profile name="Mira">/,/<\/Profile>/p' "$profiles")
+[ -n "$record" ] || fail "the typed player has no record"
+grep -qF "<Level num=\"0\" stars=\"$stars\"/>" <<<"$record" || fail "the first level's $stars stars are not stored"
+crystals=$(sed -n 's/.*crystals="\([0-9]*\)".*/\1/p' <<<"$record")
+if [ -z "$crystals" ] || [ "$crystals" -le 0 ]; then fail "no crystals stored after a won level"; fi
+for tutorial in 0 1 2; do
+  grep -qF "<Tutorial level=\"$tutorial\" complete=\"1\"/>" <<<"$record" || fail "tutorial $tutorial is not stored as done"
+done
+grep -qF 'is_windowed="0"' <<<"$record" || fail "the record does not keep full screen"
+grep -qF 'class="error"' "$log" && fail "errors in the log"
+if [ -n "$datacheck" ]; then
+  [ -s "$work/names.txt" ] || fail "the run recorded no data names"
+  "$datacheck" --names "$work/names.txt" || fail "the run asked for names the data check does not require"
+fi
+exit 0
