@@ -255,6 +255,8 @@ sleep 1.2
 # Exit, with its question; yes ends the game.
 click_until 683 586 'Dialog "Exit" shown' 5 || fail "the exit button did not ask"
 shot 22-exit-question
+# The game's peak resident memory over the whole run, two levels played.
+echo "peak resident memory: $(awk '/VmHWM/ { print $2, $3 }' "/proc/$gamepid/status" 2>/dev/null)"
 for ((try = 0; try < 3; try++)); do
   focus
   xdotool mousemove --window "$window" 853 516 click 1
