@@ -290,7 +290,11 @@ private:
         }
         if (!Ready(top)) return;
         if (auto* tutorial = dynamic_cast<TutorialDialog*>(top)) return Press("tutorial next", tutorial->GetNextButton());
-        if (auto* start = dynamic_cast<LevelStartDialog*>(top)) return Press("level start", start->GetStartButton());
+        if (auto* start = dynamic_cast<LevelStartDialog*>(top)) {
+            // The shop now and then on the way in.
+            if (Chance(0.1)) return Press("level start shop", start->GetUpgradesButton());
+            return Press("level start", start->GetStartButton());
+        }
         if (auto* shop = dynamic_cast<UpgradeDialog*>(top)) return Press("shop done", shop->GetDoneButton());
         if (summary) {
             ZorvekButton* const routes[] = {summary->GetRestartButton(), summary->GetNextButton(),
@@ -320,6 +324,7 @@ private:
     // A random cluster now and then, then a random level of the page shown;
     // a page without a level the player may pick is turned towards them.
     void OnMap(LevelSelectDialog& map) {
+        if (Chance(0.05)) return Press("map shop", map.GetUpgradesButton());
         std::vector<LevelButton*> picks;
         for (LevelButton* button : map.GetPage())
             if (InRange(button->GetLevel())) picks.push_back(button);
