@@ -16,8 +16,8 @@
 //
 // With --check-growth the run fails unless at least 20 levels finished and the
 // resident memory after the 20th is within 10% of that after the 10th. Any run
-// fails on a renderer misuse (a draw with a destroyed texture and the like) or
-// on a player stuck with nothing to press.
+// fails on a failed frame, a renderer misuse (a draw with a destroyed texture
+// and the like) or a player stuck with nothing to press.
 
 #include <malloc.h>
 #include <unistd.h>
@@ -558,6 +558,10 @@ int main(int argc, char** argv) {
                     player.Moves(), player.FrameFailures());
         for (const auto& press : player.Presses()) std::printf(" %s %ld,", press.first.c_str(), press.second);
         std::printf("\n");
+        if (player.FrameFailures() > 0) {
+            std::fprintf(stderr, "%ld frames failed\n", player.FrameFailures());
+            failures = 1;
+        }
         SoakRender* render = gSoakGame->GetSoakRender();
         if (render && render->errorCount > 0) {
             std::fprintf(stderr, "%ld renderer misuses, the first:\n", render->errorCount);
