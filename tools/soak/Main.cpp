@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -157,6 +158,13 @@ private:
 };
 
 SoakGame* gSoakGame = nullptr;
+
+// Ctrl+C or a kill ends the run as its time would: with the figures and the
+// per-user folder removed. Installed before the audio starts, so SDL leaves
+// these handlers in place rather than turning the signals into quit events
+// that nothing here reads.
+volatile std::sig_atomic_t gStopRequested = 0;
+void RequestStop(int) { gStopRequested = 1; }
 
 struct Options {
     std::string gameFolder;
@@ -496,6 +504,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!options.seeded) options.seed = std::random_device()();
+    std::signal(SIGINT, RequestStop);
+    std::signal(SIGTERM, RequestStop);
     std::printf("seed %u, %.0f s\n", options.seed, options.seconds);
 
     // A per-user folder of the soak's own, gone at the end.
@@ -553,6 +563,10 @@ int main(int argc, char** argv) {
                 break;
             }
             if (elapsed >= options.seconds) break;
+            if (gStopRequested) {
+                std::printf("stopped after %.0f s\n", elapsed);
+                break;
+            }
         }
         std::printf("%d levels finished, %ld moves, %ld frames with an error\npresses:", player.FinishedLevels(),
                     player.Moves(), player.FrameFailures());
