@@ -15,22 +15,21 @@
 // the levels played against the clock.
 //
 // With --check-growth the run fails unless at least 20 levels finished and the
-// resident memory after the 20th is within 10% of that after the 10th. Any run
+// resident memory after the 20th is at most 10% above that after the 10th (a
+// drop is no leak). Any run
 // fails on a failed frame, a renderer misuse (a draw with a destroyed texture
 // and the like) or a player stuck with nothing to press.
 
 #include <malloc.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <map>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <random>
 #include <set>
@@ -185,8 +184,13 @@ struct Options {
 class Player {
 public:
     Player(SoakGame& game, const Options& options)
-        : mGame(game), mRandom(options.seed), mStep(options.step), mFirst(options.firstLevel),
-          mLast(options.lastLevel), mMovesOnly(options.movesOnly), mStuckFrames(static_cast<long>(120.0f / options.step)) {}
+        : mGame(game),
+          mRandom(options.seed),
+          mStep(options.step),
+          mFirst(options.firstLevel),
+          mLast(options.lastLevel),
+          mMovesOnly(options.movesOnly),
+          mStuckFrames(static_cast<long>(120.0f / options.step)) {}
 
     // One frame of game time, then the player's look and act. False when the
     // game ended or the player found nothing to do for too long.
@@ -297,7 +301,8 @@ private:
             Progress();
         }
         if (!Ready(top)) return;
-        if (auto* tutorial = dynamic_cast<TutorialDialog*>(top)) return Press("tutorial next", tutorial->GetNextButton());
+        if (auto* tutorial = dynamic_cast<TutorialDialog*>(top))
+            return Press("tutorial next", tutorial->GetNextButton());
         if (auto* start = dynamic_cast<LevelStartDialog*>(top)) {
             // The shop now and then on the way in.
             if (Chance(0.1)) return Press("level start shop", start->GetUpgradesButton());
@@ -499,7 +504,8 @@ app::Application* CreateApplication() { return gSoakGame; }
 int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: qnsoak --data_path GAME_FOLDER [--seconds N] [--seed N] [--step SECONDS]\n"
+        std::fprintf(stderr,
+                     "usage: qnsoak --data_path GAME_FOLDER [--seconds N] [--seed N] [--step SECONDS]\n"
                      "              [--levels FIRST-LAST] [--moves-levels] [--check-growth]\n");
         return 2;
     }
@@ -526,7 +532,8 @@ int main(int argc, char** argv) {
 
     gSoakGame = new SoakGame();
     app::Application* application = base::Singletone<app::Application>::Instance();
-    std::vector<std::wstring> arguments = {L"qnsoak", L"--data_path", base::ToWide(options.gameFolder, base::ENCODING_UTF8)};
+    std::vector<std::wstring> arguments = {L"qnsoak", L"--data_path",
+                                           base::ToWide(options.gameFolder, base::ENCODING_UTF8)};
     application->SwapArguments(arguments);
     int failures = 0;
     if (application->PreInit() != QN_OK || gSoakGame->Init() != QN_OK || !gSoakGame->GetFrameManager()) {
