@@ -560,8 +560,12 @@ int main(int argc, char** argv) {
             const double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
             if (elapsed >= 60.0 * static_cast<double>(perMinute.size() + 1)) {
                 perMinute.push_back(ResidentKilobytes());
-                std::printf("minute %zu rss %ld kB (%d levels finished)\n", perMinute.size(), perMinute.back(),
-                            player.FinishedLevels());
+                // The device objects alive: a count that only climbs is a
+                // leak the allocator's figure shows late.
+                const SoakRender* render = gSoakGame->GetSoakRender();
+                std::printf("minute %zu rss %ld kB (%d levels finished; %zu textures, %zu buffers alive)\n",
+                            perMinute.size(), perMinute.back(), player.FinishedLevels(),
+                            render ? render->GetTextures().size() : 0u, render ? render->GetBuffers().size() : 0u);
             }
             std::fflush(stdout);
             if (!going) {
