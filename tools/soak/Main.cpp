@@ -554,8 +554,10 @@ int main(int argc, char** argv) {
             if (player.FinishedLevels() > static_cast<int>(afterLevel.size())) {
                 afterLevel.push_back(ResidentKilobytes());
                 const double at = std::chrono::duration<double>(Clock::now() - begin).count();
-                std::printf("level %d done at %.1f s (%d finished, %ld moves) rss %ld kB\n", level, at,
-                            player.FinishedLevels(), player.Moves(), afterLevel.back());
+                const SoakRender* render = gSoakGame->GetSoakRender();
+                std::printf("level %d done at %.1f s (%d finished, %ld moves, %zu textures) rss %ld kB\n", level, at,
+                            player.FinishedLevels(), player.Moves(), render ? render->GetTextures().size() : 0u,
+                            afterLevel.back());
             }
             const double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
             if (elapsed >= 60.0 * static_cast<double>(perMinute.size() + 1)) {
