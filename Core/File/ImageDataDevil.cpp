@@ -3,6 +3,7 @@
 #include <IL/il.h>
 
 #include <cstring>
+#include <mutex>
 
 #include "Core/Base/Log.h"
 #include "Core/Base/Stream.h"
@@ -165,21 +166,21 @@ bool DeclaredSize(ILenum type, const std::vector<uint8_t>& bytes, uint32_t& widt
     }
 }
 
-// One start of the library with one bound image; shut down in every case.
+// One bound image of the library, deleted in every case. The library starts
+// once per process: each start registers one more exit handler that is
+// never given back, so a start per image would grow without end.
 class DevilSession {
 public:
     DevilSession() {
-        ilInit();
+        static std::once_flag started;
+        std::call_once(started, [] { ilInit(); });
         // Errors left over from an earlier image must not fail this one.
         while (ilGetError() != IL_NO_ERROR) {
         }
         ilGenImages(1, &mImage);
         ilBindImage(mImage);
     }
-    ~DevilSession() {
-        ilDeleteImages(1, &mImage);
-        ilShutDown();
-    }
+    ~DevilSession() { ilDeleteImages(1, &mImage); }
     DevilSession(const DevilSession&) = delete;
     DevilSession& operator=(const DevilSession&) = delete;
 

@@ -1,6 +1,7 @@
 #include "Core/File/ImageLoader.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <memory>
 #include <optional>
@@ -278,6 +279,25 @@ TEST(ImageLoaderTest, DevilDecodesOneImageAfterAnotherAndInterleaved) {
     ASSERT_TRUE(a && b);
     EXPECT_EQ(CopyWords(*b).pixels, other);
     EXPECT_EQ(CopyWords(*a).pixels, kCorner);
+}
+
+// A game decodes thousands of images over a long session; the heap kept
+// after each must not grow with their count.
+TEST(ImageLoaderTest, ManyDecodesKeepNoMemory) {
+    const std::string png = support::PngBytes(2, 2, kCorner);
+    auto decodeMany = [&](int count) {
+        for (int i = 0; i < count; ++i) ASSERT_TRUE(Decode(png, L".png"));
+    };
+    decodeMany(50);
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's allocator keeps its own books; the plain build counts.
+    decodeMany(50);
+#else
+    const std::size_t before = mallinfo2().uordblks;
+    decodeMany(4000);
+    const std::size_t after = mallinfo2().uordblks;
+    EXPECT_LT(after, before + 16 * 1024) << "kept " << (after - before) << " bytes over 4000 decodes";
+#endif
 }
 
 TEST(ImageLoaderTest, DxtBlockAlphasFollowTheBlockFormats) {
