@@ -11,37 +11,15 @@ gamedir=$2
 work=$3
 look=$4
 
-fail() {
-  echo "FAIL: $1" >&2
-  echo "--- log:"; sed 's/<div/\n<div/g' "$log" 2>/dev/null; echo
-  exit 1
-}
-wait_for() {  # pattern seconds
-  for ((i = 0; i < $2 * 10; i++)); do
-    grep -qF "$1" "$log" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  return 1
-}
+. "$(dirname "$0")/XvfbCommon.sh"
 
 rm -rf "$work"
 mkdir -p "$work/game" "$work/xdg" "$look"
 cp "$game" "$work/game/quenzar"
 cp -r "$gamedir/data" "$gamedir/logo" "$work/game/"
 log="$work/xdg/Velquor/Quenzar/log.html"
-server=
-gamepid=
-cleanup() {
-  [ -n "$gamepid" ] && kill -TERM "$gamepid" 2>/dev/null && wait "$gamepid" 2>/dev/null
-  [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
-}
-trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
-server=$!
-for ((i = 0; i < 100; i++)); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -1 "$work/display")
-for ((i = 0; i < 300; i++)); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+start_xvfb 1366 768
 
 (cd "$work/game" && XDG_DATA_HOME="$work/xdg" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec ./quenzar) &
 gamepid=$!

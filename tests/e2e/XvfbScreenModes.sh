@@ -9,36 +9,13 @@ data=$2
 work=$3
 look=$4
 
-fail() {
-  echo "FAIL: $1" >&2
-  echo "--- log:"; sed 's/<div/\n<div/g' "$log" 2>/dev/null; echo
-  exit 1
-}
-
-wait_for() {  # pattern seconds
-  for ((i = 0; i < $2 * 10; i++)); do
-    grep -qF "$1" "$log" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-count() { grep -oF "$1" "$log" 2>/dev/null | wc -l; }
+. "$(dirname "$0")/XvfbCommon.sh"
 
 rm -rf "$work"
 mkdir -p "$work/game" "$work/xdg" "$look"
 cp "$game" "$work/game/quenzar"
 cp -r "$data" "$work/game/data"
 log="$work/xdg/Velquor/Quenzar/log.html"
-server=
-gamepid=
-cleanup() {
-  [ -n "$gamepid" ] && kill -TERM "$gamepid" 2>/dev/null && wait "$gamepid" 2>/dev/null
-  [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
-  gamepid=
-  server=
-}
-trap cleanup EXIT
 
 start() {  # width height [windowed]
   # The player's record decides the first mode: a window only when it says so.
@@ -48,17 +25,7 @@ start() {  # width height [windowed]
     printf '<Profiles currentProfile="Ann">\n  <Profile name="Ann">\n    <GameProfile crystals="0" last_cluster="0" is_windowed="1"/>\n  </Profile>\n</Profiles>\n' \
       >"$work/xdg/Velquor/Quenzar/profiles.xml"
   fi
-  # A free display of the server's own choosing.
-  rm -f "$work/display"
-  Xvfb -displayfd 3 -screen 0 "$1x$2x24" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-  server=$!
-  for ((i = 0; i < 100; i++)); do [ -s "$work/display" ] && break; sleep 0.1; done
-  [ -s "$work/display" ] || fail "Xvfb did not start"
-  export DISPLAY=:$(head -1 "$work/display")
-  # Under a loaded machine the server can take seconds to answer.
-  ready=
-  for ((i = 0; i < 300; i++)); do xdpyinfo >/dev/null 2>&1 && { ready=1; break; }; sleep 0.1; done
-  [ -n "$ready" ] || fail "Xvfb at $1x$2 did not answer"
+  start_xvfb "$1" "$2"
   rm -f "$log"
   XDG_DATA_HOME="$work/xdg" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$work/game/quenzar" &
   gamepid=$!

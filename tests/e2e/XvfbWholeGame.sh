@@ -23,20 +23,7 @@ if [ "${5:-1}" = 0 ]; then
 fi
 here=$(cd "$(dirname "$0")" && pwd)
 
-fail() {
-  echo "FAIL: $1" >&2
-  echo "--- log:"; sed 's/<div/\n<div/g' "$log" 2>/dev/null; echo
-  exit 1
-}
-wait_for() {  # text seconds
-  for ((i = 0; i < $2 * 10; i++)); do
-    grep -qF "$1" "$log" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  return 1
-}
-# How often the text is in the log.
-count() { grep -oF "$1" "$log" 2>/dev/null | wc -l; }
+. "$here/XvfbCommon.sh"
 # Waits until the text is in the log more often than before.
 wait_more() {  # text before seconds
   for ((i = 0; i < $3 * 10; i++)); do
@@ -77,20 +64,8 @@ cp -r "$gamedir/data" "$gamedir/logo" "$work/game/"
 folder="$work/xdg/Velquor/Quenzar"
 log="$folder/log.html"
 board="$work/board.txt"
-server=
-gamepid=
-cleanup() {
-  [ -n "$gamepid" ] && kill -TERM "$gamepid" 2>/dev/null && wait "$gamepid" 2>/dev/null
-  [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
-}
-trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
-server=$!
-for ((i = 0; i < 100; i++)); do [ -s "$work/display" ] && break; sleep 0.1; done
-DISPLAY=:$(head -1 "$work/display")
-export DISPLAY
-for ((i = 0; i < 300; i++)); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+start_xvfb 1366 768
 
 (cd "$work/game" && XDG_DATA_HOME="$work/xdg" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
   QN_DEBUG_BOARD_FILE="$board" QN_NAMES_FILE="$work/names.txt" exec ./quenzar) &

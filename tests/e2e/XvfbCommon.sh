@@ -1,0 +1,48 @@
+# shellcheck shell=bash disable=SC2154
+# Shared by the tests that run the game on an X server of their own (Xvfb).
+# Sourced; the script sets log (the game's "log.html") and work (its
+# scratch folder) and keeps the game's pid in gamepid.
+
+server=
+gamepid=
+
+fail() {
+  echo "FAIL: $1" >&2
+  echo "--- log:"; sed 's/<div/\n<div/g' "$log" 2>/dev/null; echo
+  exit 1
+}
+
+wait_for() {  # text seconds
+  for ((i = 0; i < $2 * 10; i++)); do
+    grep -qF "$1" "$log" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# How often the text is in the log.
+count() { grep -oF "$1" "$log" 2>/dev/null | wc -l; }
+
+# Ends the game (as a desktop session would) and the server.
+cleanup() {
+  [ -n "$gamepid" ] && kill -TERM "$gamepid" 2>/dev/null && wait "$gamepid" 2>/dev/null
+  [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+  gamepid=
+  server=
+}
+trap cleanup EXIT
+
+# A server of the given size on a free display of its own choosing, exported
+# as DISPLAY once it answers.
+start_xvfb() {  # width height
+  rm -f "$work/display"
+  Xvfb -displayfd 3 -screen 0 "$1x$2x24" -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
+  server=$!
+  for ((i = 0; i < 100; i++)); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || fail "Xvfb did not start"
+  DISPLAY=:$(head -1 "$work/display")
+  export DISPLAY
+  # Under a loaded machine the server can take seconds to answer.
+  for ((i = 0; i < 300; i++)); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
+  fail "Xvfb at $1x$2 did not answer"
+}
