@@ -58,7 +58,7 @@
 #include "Game/Screens/TutorialDialog.h"
 #include "Game/Screens/UpgradeDialog.h"
 #include "Game/Screens/ZorvekButton.h"
-#include "support/NullRender.h"
+#include "support/NullScreen.h"
 
 namespace {
 
@@ -78,17 +78,8 @@ long ResidentKilobytes() {
 
 // The null device, forgetting each frame's record once it is presented (a
 // soak of hours would otherwise keep every draw). Misuses are counted first.
-class SoakRender : public support::NullRender {
+class SoakRender : public support::NullScreenRender {
 public:
-    QNResultEnum InitRender(app::Window*, const render::RenderInitParam& param) override {
-        SetScreenParam(param);
-        return QN_OK;
-    }
-    QNResultEnum PrepareSwitchScreenMode() override { return QN_OK; }
-    QNResultEnum SwitchScreenMode(const render::RenderInitParam& param) override {
-        SetScreenParam(param);
-        return QN_OK;
-    }
     QNResultEnum DoPresent() override {
         const QNResultEnum result = NullRender::DoPresent();
         for (const std::string& error : record.errors) {
@@ -103,35 +94,15 @@ public:
     long errorCount = 0;
 };
 
-class SoakWindow : public framework::GameWindow {
-public:
-    explicit SoakWindow(framework::GameApplication* application) : framework::GameWindow(application, nullptr) {}
-    QNResultEnum Create(int, int, int, int, int, int, bool windowed, const std::wstring&) override {
-        mWindowed = windowed;
-        return QN_OK;
-    }
-    QNResultEnum SwitchWindowMode(int, int, bool windowed) override {
-        mWindowed = windowed;
-        return QN_OK;
-    }
-    QNResultEnum SetWindowedSize(int, int) override { return QN_OK; }
-    void GetWindowSizeForClient(int clientWidth, int clientHeight, int& width, int& height) const override {
-        width = clientWidth;
-        height = clientHeight;
-    }
-    bool IsWindowed() const override { return mWindowed; }
-
-private:
-    bool mWindowed = true;
-};
-
 // The real game with the window and the device left out.
 class SoakGame : public Game {
 public:
     SoakRender* GetSoakRender() const { return mSoakRender; }
 
 protected:
-    std::unique_ptr<framework::GameWindow> CreateGameWindow() override { return std::make_unique<SoakWindow>(this); }
+    std::unique_ptr<framework::GameWindow> CreateGameWindow() override {
+        return std::make_unique<support::NullGameWindow>(this);
+    }
     std::unique_ptr<render::Render> CreateRender() override {
         auto render = std::make_unique<SoakRender>();
         mSoakRender = render.get();

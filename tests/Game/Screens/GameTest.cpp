@@ -16,7 +16,7 @@
 #include "Game/Screens/MainMenu.h"
 #include "Game/Screens/ProductInfo.h"
 #include "Game/Screens/ShadowFrame.h"
-#include "support/NullRender.h"
+#include "support/NullScreen.h"
 #include "support/ScopedCurrentFolder.h"
 #include "support/TempFolder.h"
 
@@ -50,7 +50,8 @@ TEST(GameMusicTest, APlaylistIsTheKeysTrimmedPiecesUnderTheMusicFolder) {
         std::vector<std::string> paths;
     };
     const Case cases[] = {
-        {"<Game><Music><Menu tracks=\" a.ogg, ,b.ogg\t\"/></Music></Game>", "Menu",
+        {"<Game><Music><Menu tracks=\" a.ogg, ,b.ogg\t\"/></Music></Game>",
+         "Menu",
          {"data/music/a.ogg", "data/music/b.ogg"}},
         // The root's name does not matter.
         {"<Other><Music><Game tracks=\"g.ogg\"/></Music></Other>", "Game", {"data/music/g.ogg"}},
@@ -118,45 +119,21 @@ TEST(GamePlayRouteTest, ThePlayRoadFollowsThePlayersProgress) {
 // ---------------------------------------------------------------------------
 // The game object over a fake window and renderer
 
-class FakeWindow : public framework::GameWindow {
+// The window manager takes the focus away while the mode changes.
+class FakeWindow : public support::NullGameWindow {
 public:
     explicit FakeWindow(framework::GameApplication* application)
-        : framework::GameWindow(application, nullptr), mApplication(application) {}
+        : support::NullGameWindow(application), mApplication(application) {}
 
-    QNResultEnum Create(int, int, int, int, int, int, bool windowed, const std::wstring&) override {
-        mWindowed = windowed;
-        return QN_OK;
-    }
-    // The window manager takes the focus away while the mode changes.
-    QNResultEnum SwitchWindowMode(int, int, bool windowed) override {
+    QNResultEnum SwitchWindowMode(int width, int height, bool windowed) override {
         mApplication->OnDeactivate();
-        mWindowed = windowed;
+        const QNResultEnum result = support::NullGameWindow::SwitchWindowMode(width, height, windowed);
         mApplication->OnActivate();
-        return QN_OK;
+        return result;
     }
-    QNResultEnum SetWindowedSize(int, int) override { return QN_OK; }
-    void GetWindowSizeForClient(int clientWidth, int clientHeight, int& width, int& height) const override {
-        width = clientWidth;
-        height = clientHeight + 30;
-    }
-    bool IsWindowed() const override { return mWindowed; }
 
 private:
     framework::GameApplication* mApplication;
-    bool mWindowed = true;
-};
-
-class FakeRender : public support::NullRender {
-public:
-    QNResultEnum InitRender(app::Window*, const render::RenderInitParam& param) override {
-        SetScreenParam(param);
-        return QN_OK;
-    }
-    QNResultEnum PrepareSwitchScreenMode() override { return QN_OK; }
-    QNResultEnum SwitchScreenMode(const render::RenderInitParam& param) override {
-        SetScreenParam(param);
-        return QN_OK;
-    }
 };
 
 class TestGame : public Game {
@@ -173,7 +150,7 @@ protected:
     QNResultEnum InitGame() override { return QN_OK; }
     double GetClockSeconds() const override { return clock; }
     std::unique_ptr<framework::GameWindow> CreateGameWindow() override { return std::make_unique<FakeWindow>(this); }
-    std::unique_ptr<render::Render> CreateRender() override { return std::make_unique<FakeRender>(); }
+    std::unique_ptr<render::Render> CreateRender() override { return std::make_unique<support::NullScreenRender>(); }
     void EnumerateMonitors() override {
         framework::MonitorInfo monitor;
         monitor.width = 1920;
@@ -266,7 +243,8 @@ TEST_F(GameTest, ExitWithADialogOpenAndThePauseOverlayUpIsClean) {
     game->OnDeactivate();
     for (int i = 0; i < 5; ++i) ASSERT_EQ(frames->OnUpdate(0.1f), QN_OK);
     int overlays = 0;
-    for (const widget::FrameEntry& entry : frames->GetFrames()) overlays += dynamic_cast<ShadowFrame*>(entry.frame) != nullptr;
+    for (const widget::FrameEntry& entry : frames->GetFrames())
+        overlays += dynamic_cast<ShadowFrame*>(entry.frame) != nullptr;
     EXPECT_EQ(overlays, 1);
     // TearDown deletes the game; the sanitizers watch.
 }
