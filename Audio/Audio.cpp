@@ -129,6 +129,11 @@ Handle StreamCreateFileUser(uint32_t system, uint32_t flags, const FileProcs* pr
     return mixer->AddStream(StreamDecoder::Open(*procs, user));
 }
 
+uint32_t StreamGetError(Handle stream) {
+    Mixer* mixer = GetMixer();
+    return mixer ? mixer->GetStreamError(stream) : kStreamOk;
+}
+
 bool StreamFree(Handle stream) {
     Mixer* mixer = GetMixer();
     return mixer && mixer->FreeStream(stream);

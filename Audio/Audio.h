@@ -35,6 +35,14 @@ constexpr uint32_t kSyncMixTime = 0x40000000;
 // The only stream system: the file is read through the procs as needed.
 constexpr uint32_t kStreamFileBuffer = 1;
 
+// How a stream's decoding ended, when it did not end cleanly at the end of
+// its file.
+constexpr uint32_t kStreamOk = 0;
+// A read came back short before the end the length proc gives.
+constexpr uint32_t kStreamErrorFile = 1;
+// The data stopped decoding (damage the decoder could not step over).
+constexpr uint32_t kStreamErrorDecode = 2;
+
 // Called by DispatchSyncs: the sync, the channel it is set on, a value that
 // is 0, and the user value given to ChannelSetSync.
 using SyncProc = void (*)(Handle sync, Handle channel, uint32_t data, void* user);
@@ -92,6 +100,10 @@ bool ChannelRemoveSync(Handle channel, Handle sync);
 // A stream over a file read through the procs, decoded while it plays
 // (OGG Vorbis). Not playing yet. 0 when the file cannot be opened.
 Handle StreamCreateFileUser(uint32_t system, uint32_t flags, const FileProcs* procs, void* user);
+// The first fault the stream's decoding met, or kStreamOk; it stays, also
+// across restarts. The mixer only records it: the caller asks, on its own
+// thread, and reports it. kStreamOk for anything that is no stream.
+uint32_t StreamGetError(Handle stream);
 // Stops and frees the stream. Once it returns, the layer never calls the
 // stream's procs again, and its pending syncs are dropped.
 bool StreamFree(Handle stream);

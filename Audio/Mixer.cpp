@@ -94,6 +94,12 @@ bool Mixer::FreeStream(Handle stream) {
     return true;
 }
 
+uint32_t Mixer::GetStreamError(Handle stream) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    const Channel* channel = FindChannel(stream);
+    return channel && channel->stream ? channel->stream->GetError() : kStreamOk;
+}
+
 void Mixer::EraseChannel(std::map<Handle, Channel>::iterator at) {
     if (at->second.sample) --at->second.sample->channels;
     DropEvents(at->first, 0);

@@ -37,6 +37,7 @@ public:
     // 0 when the decoder is null.
     Handle AddStream(std::unique_ptr<StreamDecoder> decoder);
     bool FreeStream(Handle stream);
+    uint32_t GetStreamError(Handle stream);
 
     bool Play(Handle channel, bool restart);
     bool Stop(Handle channel);

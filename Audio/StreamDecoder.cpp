@@ -46,6 +46,13 @@ uint32_t StreamDecoder::Fill(float* out, uint32_t frames) {
     return got;
 }
 
+uint32_t StreamDecoder::GetError() const {
+    // A short read also ends the decoding: the file's fault is the cause.
+    if (mFile->HasFileError()) return kStreamErrorFile;
+    if (mFile->HasDecodeError()) return kStreamErrorDecode;
+    return kStreamOk;
+}
+
 bool StreamDecoder::Rewind() {
     mConverter->Clear();
     mDecodeEnded = false;

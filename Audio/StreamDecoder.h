@@ -26,6 +26,9 @@ public:
     uint32_t Fill(float* out, uint32_t frames);
     bool Rewind();
     bool IsEnded() const { return mDecodeEnded && mEmpty; }
+    // The first fault met (kStreamErrorFile or kStreamErrorDecode), or
+    // kStreamOk; kept across Rewind.
+    uint32_t GetError() const;
 
 private:
     StreamDecoder() = default;

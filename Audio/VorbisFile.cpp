@@ -18,7 +18,7 @@ constexpr int kMaxChannels = 8;
 std::unique_ptr<VorbisFile> VorbisFile::Open(const FileProcs& procs, void* user) {
     if (!procs.read || !procs.seek || !procs.length) return nullptr;
     std::unique_ptr<VorbisFile> file(new VorbisFile());
-    file->mReader = Reader{procs, user, 0};
+    file->mReader = Reader{procs, user, 0, false};
     if (!procs.seek(0, user)) return nullptr;
     const ov_callbacks callbacks{&VorbisFile::ReadProc, &VorbisFile::SeekProc, nullptr, &VorbisFile::TellProc};
     if (ov_open_callbacks(&file->mReader, &file->mFile, nullptr, 0, callbacks) != 0) return nullptr;
@@ -45,6 +45,7 @@ uint32_t VorbisFile::Read(float* out, uint32_t frames) {
         const int want = static_cast<int>(std::min<uint32_t>(frames - done, 4096));
         const long got = ov_read_float(&mFile, &planes, want, &section);
         if (got == OV_HOLE && ++holes <= kMaxHolesPerRead) continue;
+        if (got < 0) mDecodeFailed = true;
         if (got <= 0) break;
         const vorbis_info* info = ov_info(&mFile, section);
         if (!info || info->channels != mChannels || info->rate != mRate) break;
@@ -57,7 +58,12 @@ uint32_t VorbisFile::Read(float* out, uint32_t frames) {
     return done;
 }
 
-bool VorbisFile::Rewind() { return ov_pcm_seek(&mFile, 0) == 0; }
+bool VorbisFile::Rewind() {
+    // Data the decoder cannot even find its start in is damaged as well.
+    if (ov_pcm_seek(&mFile, 0) == 0) return true;
+    mDecodeFailed = true;
+    return false;
+}
 
 size_t VorbisFile::ReadProc(void* buffer, size_t size, size_t count, void* source) {
     Reader& reader = *static_cast<Reader*>(source);
@@ -68,10 +74,14 @@ size_t VorbisFile::ReadProc(void* buffer, size_t size, size_t count, void* sourc
     while (total < wanted) {
         const uint32_t piece = static_cast<uint32_t>(std::min<size_t>(wanted - total, 1u << 20));
         const uint32_t got = reader.procs.read(bytes + total, piece, reader.user);
-        if (got == 0) break;
         total += std::min<size_t>(got, piece);
         reader.position += std::min<size_t>(got, piece);
-        if (got < piece) break;
+        if (got < piece) {
+            // The decoder takes a short read for the end of the file; only
+            // the file's length tells a clean end from a failed read.
+            if (reader.position < reader.procs.length(reader.user)) reader.failed = true;
+            break;
+        }
     }
     return total / size;
 }

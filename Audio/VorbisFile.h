@@ -31,11 +31,19 @@ public:
     // Back to the first frame.
     bool Rewind();
 
+    // A read came back short before the end of the file (the file's length
+    // says where that is). Stays set.
+    bool HasFileError() const { return mReader.failed; }
+    // Read stopped on damage it could not step over, or Rewind could not
+    // find the first frame. Stays set.
+    bool HasDecodeError() const { return mDecodeFailed; }
+
 private:
     struct Reader {
         FileProcs procs;
         void* user;
         uint64_t position;
+        bool failed;
     };
 
     VorbisFile() = default;
@@ -47,6 +55,7 @@ private:
     OggVorbis_File mFile{};
     Reader mReader{};
     bool mOpen = false;
+    bool mDecodeFailed = false;
     int mChannels = 0;
     int mRate = 0;
 };

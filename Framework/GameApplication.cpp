@@ -99,9 +99,10 @@ QNResultEnum GameApplication::Init() {
     // effects.
     mGameDocument.Clear();
     const std::string text = file::LoadTextFile(kGameDataFile);
+    // A failed parse leaves the document empty with its error, so that its
+    // readers can tell a damaged file from a missing one.
     if (!text.empty() && mGameDocument.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS) {
         QN_LOG(L"\"%s\" is not well-formed XML\n").SetStyle(base::LogStyle(L"error")) % kGameDataFile;
-        mGameDocument.Clear();
     }
     const tinyxml2::XMLElement* root = mGameDocument.FirstChildElement("Game");
     const tinyxml2::XMLElement* effects = root ? root->FirstChildElement("DialogEffects") : nullptr;

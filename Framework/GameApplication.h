@@ -124,6 +124,8 @@ public:
     widget::FrameManager* GetFrameManager() const { return mFrameManager.get(); }
     widget::BaseBoard* GetBoard() const { return mBoard; }
     render::Image* GetScreenTarget() const { return mScreenTarget; }
+    // "data/game.xml": empty when it is missing or unreadable, empty with
+    // its error set when it is not well-formed.
     tinyxml2::XMLDocument& GetGameDocument() { return mGameDocument; }
     MonitorList& GetMonitors() { return mMonitors; }
     const math::Rect& GetVisibleArea() const { return mVisible; }

@@ -99,6 +99,8 @@ void TextSeeds(const std::string& data) {
     Seed("profiles", "trailing-text.xml", three + "stray text\n");
     Seed("profiles", "no-current.xml", "<Profiles><Profile/><Profile name=\"Bob\"/></Profiles>");
     Seed("profiles", "cut-off.xml", "<Profiles currentProfile=\"Ann\"><Profile name=\"Ann\"><GameProf");
+    Seed("profiles", "names-not-utf8.xml",
+         "<Profiles currentProfile=\"A\xFFn\"><Profile name=\"A\xFFn\"/><Profile name=\"Bo\xC3\"/></Profiles>");
     Seed("profiles", "wide-names.xml",
          "<?xml version=\"1.0\"?><Profiles currentProfile=\"Zo\xC3\xAB\"><Profile name=\"Zo\xC3\xAB\"/>"
          "<Profile name=\"\xF0\x9F\x98\x80\"/></Profiles>");

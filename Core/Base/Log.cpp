@@ -123,10 +123,27 @@ LogMessage& LogMessage::operator%(uint32_t value) {
     return *this;
 }
 
+namespace {
+
+// What an HTML page may not hold as text: control characters other than tab
+// and the line ends, values that are no Unicode scalar (surrogates, beyond
+// U+10FFFF, or negative as wchar_t), and noncharacters.
+bool IsAllowedInHtml(wchar_t c) {
+    const auto code = static_cast<uint32_t>(c);
+    if (code < 0x20) return code == '\t' || code == '\n' || code == '\r';
+    if (code >= 0x7F && code <= 0x9F) return false;
+    if (code >= 0xD800 && code <= 0xDFFF) return false;
+    if (code >= 0xFDD0 && code <= 0xFDEF) return false;
+    return code <= 0x10FFFF && (code & 0xFFFE) != 0xFFFE;
+}
+
+}  // namespace
+
 std::wstring EscapeHtml(const std::wstring& text) {
     std::wstring out;
     out.reserve(text.size());
     for (wchar_t c : text) {
+        if (!IsAllowedInHtml(c)) c = L'\uFFFD';
         switch (c) {
             case L'&': out += L"&amp;"; break;
             case L'<': out += L"&lt;"; break;

@@ -152,7 +152,10 @@ private:
     int mLine;
 };
 
-// Escapes the characters that would break an HTML page.
+// Quotes text into an HTML page: the markup characters are escaped, and
+// whatever a page may not hold as text (control characters, values that are
+// no Unicode character) becomes U+FFFD, so bytes from a damaged data file
+// cannot break the log.
 std::wstring EscapeHtml(const std::wstring& text);
 
 }  // namespace base

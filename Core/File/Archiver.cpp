@@ -79,6 +79,7 @@ void Archiver::ReadDirectory() {
     base::FileStream file;
     if (file.GetHandle().Open(mPackPath, FileHandlePosix::kRead, FileHandlePosix::kOpenExisting)) {
         QN_LOG(L"Pack %s cannot be opened\n").SetStyle(base::LogStyle(L"error")) % mPackPath;
+        mUnopened = true;
         return;
     }
     // A damaged directory is logged there; the entries read before the
@@ -92,6 +93,8 @@ QNResultEnum Archiver::ReadDirectory(base::Stream& pack) {
     // its directory.
     base::BufferedStream window(pack, kDirectoryWindow);
     const QNResultEnum result = mHeader.Read(window);
+    mDirectoryDamaged = result != QN_OK;
+    mLeftOut.clear();
     if (result != QN_OK) {
         QN_LOG(L"Pack %s has a damaged directory: %d entries kept\n").SetStyle(base::LogStyle(L"error")) % mPackPath %
             static_cast<uint32_t>(mHeader.entries.size());
@@ -101,6 +104,7 @@ QNResultEnum Archiver::ReadDirectory(base::Stream& pack) {
     // readers a size the pack cannot deliver; it is left out, so it is
     // missing as far as the file manager is concerned.
     const uint32_t packSize = window.GetSize();
+    mPackSize = packSize;
     uint32_t refused = 0;
     for (auto it = mHeader.entries.begin(); it != mHeader.entries.end();) {
         const ArchiveEntry& entry = it->second;
@@ -114,6 +118,7 @@ QNResultEnum Archiver::ReadDirectory(base::Stream& pack) {
                 mPackPath % it->first % entry.size % entry.offset % packSize;
         }
         ++refused;
+        mLeftOut.push_back(entry);
         it = mHeader.entries.erase(it);
     }
     if (refused > kRefusalsNamed) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "Core/Base/Result.h"
 #include "Core/File/FileContainer.h"
@@ -75,6 +76,14 @@ public:
 
     const ArchiveHeader& GetHeader() const { return mHeader; }
 
+    // What the directory read left out, for the data check to report: the
+    // pack could not be opened, its directory broke off (the entries after
+    // the fault are unknown), or these entries reach past its end.
+    bool IsUnopened() const { return mUnopened; }
+    bool IsDirectoryDamaged() const { return mDirectoryDamaged; }
+    const std::vector<ArchiveEntry>& GetLeftOut() const { return mLeftOut; }
+    uint32_t GetPackSize() const { return mPackSize; }
+
 private:
     void ReadDirectory();
 
@@ -82,6 +91,10 @@ private:
     std::wstring mPrefix;
     std::wstring mPackPath;
     ArchiveHeader mHeader;
+    bool mUnopened = false;
+    bool mDirectoryDamaged = false;
+    std::vector<ArchiveEntry> mLeftOut;
+    uint32_t mPackSize = 0;
 };
 
 }  // namespace file

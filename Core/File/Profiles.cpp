@@ -21,10 +21,37 @@ constexpr const char* kNameAttribute = "name";
 constexpr const char* kCurrentAttribute = "currentProfile";
 // Names tried for a damaged file before it is left where it is.
 constexpr uint32_t kSetAsideNames = 1000;
+// Closing root tags tried as the end of a whole root before the file counts
+// as damaged; the first one is the end in any file the store wrote.
+constexpr int kRootEndsTried = 16;
+// Characters of stray text quoted in the log.
+constexpr std::size_t kStrayQuoted = 80;
 
 // The exit-time save runs after the log is gone; its failure then goes
 // unreported rather than bringing the log back.
 bool CanLog() { return !base::MainLog::WasDeleted(); }
+
+bool IsXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Where a whole "Profiles" root followed by something that does not parse
+// ends: the length of the text up to its closing tag, with that prefix parsed
+// into document; 0 when there is none.
+std::size_t ParseUpToWholeRoot(const std::string& text, tinyxml2::XMLDocument& document) {
+    const std::string closing = std::string("</") + kRootTag;
+    std::size_t from = 0;
+    for (int tried = 0; tried < kRootEndsTried; ++tried) {
+        const std::size_t at = text.find(closing, from);
+        if (at == std::string::npos) return 0;
+        from = at + 1;
+        std::size_t end = at + closing.size();
+        while (end < text.size() && IsXmlBlank(text[end])) ++end;
+        if (end == text.size() || text[end] != '>') continue;
+        ++end;
+        if (document.Parse(text.data(), end) == tinyxml2::XML_SUCCESS && document.FirstChildElement(kRootTag))
+            return end;
+    }
+    return 0;
+}
 
 }  // namespace
 
@@ -99,11 +126,43 @@ void Profiles::Load() {
     stream.reset();
     info.reset();
 
+    // Names are compared and written as decoded text: bytes that are not
+    // UTF-8 would be written back raw beside their decoded form, and the
+    // file would be no XML any more. Decoded once here, everything the file
+    // holds is the same text wherever it is used.
+    if (!base::IsValidUtf8(text)) {
+        text = base::ToNarrow(base::ToWide(text, base::ENCODING_UTF8), base::ENCODING_UTF8);
+        if (CanLog()) {
+            QN_LOG(L"%s is not UTF-8 throughout; what is not reads as U+FFFD and is saved so\n")
+                    .SetStyle(base::LogStyle(L"warning")) %
+                path;
+        }
+    }
+
     // Only the root is kept: whatever else the file holds around it (stray
     // text, other elements) is nothing the store knows, and printed again it
     // could make a file that no longer loads.
     tinyxml2::XMLDocument parsed;
-    const tinyxml2::XMLError error = parsed.Parse(text.data(), text.size());
+    tinyxml2::XMLError error = parsed.Parse(text.data(), text.size());
+    if (error != tinyxml2::XML_SUCCESS) {
+        // A whole root followed by junk (a stray line, a cut-off element)
+        // still holds every player.
+        const std::size_t end = ParseUpToWholeRoot(text, parsed);
+        if (end > 0) {
+            error = tinyxml2::XML_SUCCESS;
+            if (CanLog()) {
+                std::wstring stray = base::ToWide(text.substr(end), base::ENCODING_UTF8);
+                const std::size_t first = stray.find_first_not_of(L" \t\r\n");
+                stray = first == std::wstring::npos ? std::wstring() : stray.substr(first, kStrayQuoted);
+                QN_LOG(L"%s holds stray text after its Profiles root, dropped at the next save: \"%s\"\n")
+                        .SetStyle(base::LogStyle(L"warning")) %
+                    path % stray;
+            }
+        } else {
+            // The error of the whole text, not of a prefix tried.
+            static_cast<void>(parsed.Parse(text.data(), text.size()));
+        }
+    }
     const tinyxml2::XMLElement* root = error == tinyxml2::XML_SUCCESS ? parsed.FirstChildElement(kRootTag) : nullptr;
     if (!root) {
         const std::wstring reason = error != tinyxml2::XML_SUCCESS

@@ -37,7 +37,10 @@ public:
     std::vector<base::SingletoneBase*> GetDependencies() const override;
 
     // Reads "profiles.xml" afresh; always ends with a root and a current
-    // profile, and only the root of the file is kept. A file that was read
+    // profile, and only the root of the file is kept. Bytes that are not
+    // UTF-8 are read as U+FFFD, so names are the same text wherever they are
+    // written. A whole root followed by text that does not parse loads, the
+    // rest logged and dropped at the next save. A file that was read
     // whole but does not parse or has no root is renamed first, to
     // "profiles.xml.bad" or, when that exists, "profiles.xml.bad.1" and so
     // on, and the store starts over. A file that cannot be opened or read

@@ -176,6 +176,9 @@ void SoundSystem::CancelFade() {
 
 void SoundSystem::StopMusic() {
     if (!mMusic) return;
+    // A track that ended on a fault is often stopped in the same turn (its
+    // end notification), before Update could look.
+    ReportMusicFault();
     audio::ChannelStop(mMusic);
     audio::StreamFree(mMusic);
     mMusic = 0;
@@ -201,7 +204,19 @@ void SoundSystem::Pause() { audio::Pause(); }
 
 void SoundSystem::Resume() { audio::Start(); }
 
-void SoundSystem::Update() { audio::DispatchSyncs(); }
+void SoundSystem::Update() {
+    audio::DispatchSyncs();
+    ReportMusicFault();
+}
+
+void SoundSystem::ReportMusicFault() {
+    if (!mMusic) return;
+    const uint32_t fault = audio::StreamGetError(mMusic);
+    if (fault == audio::kStreamOk || !mFaultyTracks.insert(mCurrent).second || !CanLog()) return;
+    QN_LOG(L"Music file '%s' %s; the track stops there\n").SetStyle(base::LogStyle(L"warning")) %
+        base::ToWide(mCurrent, base::ENCODING_UTF8) %
+        (fault == audio::kStreamErrorFile ? L"cannot be read to its end" : L"does not decode to its end (damaged)");
+}
 
 void SoundSystem::RemoveSound(Sound* sound) {
     auto found = std::find(mSounds.begin(), mSounds.end(), sound);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -62,7 +63,8 @@ public:
     // The whole output, with the window's activation.
     void Pause();
     void Resume();
-    // Once per main-loop turn: runs the layer's queued notifications.
+    // Once per main-loop turn: runs the layer's queued notifications, and
+    // logs a track whose reading ended in a file or decoder fault.
     void Update();
 
     void RemoveSound(Sound* sound) override;
@@ -79,6 +81,9 @@ private:
     void CancelFade();
     std::string NextInPlaylist(const std::string& path) const;
     void EnsureEndSync();
+    // The layer only records a fault of the music stream (it mixes on the
+    // device's thread); it is logged here, on the game's, once per track.
+    void ReportMusicFault();
 
     AudioLayerCloser mAudioLayerCloser;
     std::vector<std::string> mPlaylist;
@@ -92,4 +97,5 @@ private:
     float mMusicVolume = 1.0f;
     float mSoundVolume = 1.0f;
     std::list<Sound*> mSounds;
+    std::set<std::string> mFaultyTracks;
 };

@@ -43,7 +43,13 @@ QNResultEnum GameConfig::Load(const tinyxml2::XMLDocument& gameXml) {
     if (QNResultEnum r = slotRewards.Load(*book)) return r;
 
     const tinyxml2::XMLElement* root = gameXml.RootElement();
-    const tinyxml2::XMLElement* zorvek = root ? root->FirstChildElement("Zorvek") : nullptr;
+    if (!root) {
+        // A document that did not parse was reported where it was read.
+        if (!gameXml.Error())
+            QN_LOG(L"data/game.xml is missing, empty or cannot be read\n").SetStyle(base::LogStyle(L"error"));
+        return QN_FAIL;
+    }
+    const tinyxml2::XMLElement* zorvek = root->FirstChildElement("Zorvek");
     const char* stars = zorvek ? zorvek->Attribute("stars_count_to_unlock_cluster") : nullptr;
     if (!stars) {
         QN_LOG(L"data/game.xml has no \"Zorvek\" element with \"stars_count_to_unlock_cluster\"\n")

@@ -27,7 +27,9 @@ public:
     // Reads the three sheets of "data/levels.xml" and the unlock threshold
     // from the game's "data/game.xml" document: its root's "Zorvek" element,
     // attribute "stars_count_to_unlock_cluster". The first failure is
-    // returned (logged where it happens); what was read before stays.
+    // returned (logged where it happens); what was read before stays. A
+    // document without a root is a file that is missing or unreadable, or
+    // (with its error set) one that did not parse, logged by its reader.
     QNResultEnum Load(const tinyxml2::XMLDocument& gameXml);
 
     // Stores a level's new stars when they beat the player's best and returns

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Core/Base/Log.h"
 #include "Core/Base/NameRecorder.h"
 #include "Core/Base/Strings.h"
 #include "Core/File/FileManager.h"
@@ -31,6 +32,13 @@ SoundTable* SoundTable::Instance() {
 
 void SoundTable::LoadConfig() {
     std::string text = file::LoadTextFile(kConfigPath);
+    // The game plays on without sound effects; the log says why.
+    const wchar_t* fault = nullptr;
+    if (text.empty()) {
+        fault = L"is missing, empty or cannot be read: the game plays no sound effects";
+    } else if (!base::IsValidUtf8(text)) {
+        fault = L"is not UTF-8 text (damaged?): its sound effects may be lost";
+    }
     base::Trim(text);
     base::Tokenizer lines(text, '\n', true);
     std::string line;
@@ -44,6 +52,10 @@ void SoundTable::LoadConfig() {
         if (!name.empty() && name[0] == '#') continue;
         mNames[base::ToWide(name, base::ENCODING_UTF8)] = base::ToWide(file, base::ENCODING_UTF8);
     }
+    const bool namesAFile = std::any_of(
+        mNames.begin(), mNames.end(), [](const auto& entry) { return !entry.first.empty() && !entry.second.empty(); });
+    if (!fault && !namesAFile) fault = L"names no sound file: the game plays no sound effects";
+    if (fault) QN_LOG(L"%s %s\n").SetStyle(base::LogStyle(L"warning")) % kConfigPath % fault;
 }
 
 const std::wstring* SoundTable::FindFile(const std::wstring& name) const {

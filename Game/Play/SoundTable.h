@@ -23,7 +23,9 @@ public:
     // Reads "data/sounds.ini": lines "name = file". Spaces and carriage
     // returns are dropped anywhere in a line; a name starting with "#" is a
     // comment; a line without "=" maps its name to an empty file; a later
-    // line wins. A missing file leaves the table empty.
+    // line wins. A missing file leaves the table empty. A file that gives
+    // no sound effects (missing, empty, naming no file) or is not UTF-8 is
+    // logged once, as a warning.
     void LoadConfig();
 
     // Plays at the sound system's sound volume; null when the name is not

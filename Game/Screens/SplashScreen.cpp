@@ -1,5 +1,6 @@
 #include "Game/Screens/SplashScreen.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "Core/Base/Log.h"
@@ -54,11 +55,17 @@ SplashScreen::SplashScreen(std::function<void()> onFinished) : mOnFinished(std::
 
     const std::string text = file::LoadTextFile(kListFile);
     const Slots names = ReadLogoList(text);
+    if (std::all_of(names.begin(), names.end(), [](const std::string& name) { return name.empty(); })) {
+        // The game goes on to the menu, but a data set that should have
+        // logos says why it has none.
+        QN_LOG(L"%s %s: no logos are shown\n").SetStyle(base::LogStyle(L"warning")) % kListFile %
+            (text.empty() ? L"is missing, empty or cannot be read" : L"names no logo");
+    }
     // The pictures are named by the list file, which the data check follows.
     base::NameRecorder::Pause pause;
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (names[i].empty() || !game::gRender) continue;
-        const std::wstring path = L"logo/" + std::wstring(names[i].begin(), names[i].end());
+        const std::wstring path = L"logo/" + base::ToWide(names[i], base::ENCODING_UTF8);
         render::Image* image = nullptr;
         if (game::gRender->CreateImage(path, nullptr, image, nullptr) != QN_OK) {
             QN_LOG(L"The logo \"%s\" cannot be shown\n").SetStyle(base::LogStyle(L"error")) % path;

@@ -52,6 +52,8 @@ struct ProcFile {
     int reads = 0;
     int closes = 0;
     std::vector<uint64_t> seeks;
+    // Every read from now on fails, as on a disk gone bad.
+    bool failing = false;
 
     static audio::FileProcs Procs() {
         return audio::FileProcs{[](void* user) { ++static_cast<ProcFile*>(user)->closes; },
@@ -59,6 +61,7 @@ struct ProcFile {
                                 [](void* buffer, uint32_t length, void* user) -> uint32_t {
                                     auto* file = static_cast<ProcFile*>(user);
                                     ++file->reads;
+                                    if (file->failing) return 0;
                                     const std::size_t n =
                                         std::min<std::size_t>(length, file->bytes.size() - file->position);
                                     std::memcpy(buffer, file->bytes.data() + file->position, n);
@@ -355,6 +358,47 @@ TEST_F(ManualLayer, StreamEndFiresItsSyncAndAProcMayFreeTheStream) {
     EXPECT_EQ(audio::DispatchSyncs(), 1);
     EXPECT_EQ(a.closes, 1);
     EXPECT_EQ(audio::ChannelIsActive(first), 0u);
+}
+
+// The mixer runs on the device's thread and may not report; it keeps why a
+// stream's decoding ended early for the caller to ask.
+TEST_F(ManualLayer, AStreamKeepsWhyItsMusicEndedEarly) {
+    const std::string good = support::OggBytes(support::SineSamples(441.0f, 0.5f, 4 * 44100, 2, 44100), 2, 44100);
+    std::string noisy = good;
+    for (std::size_t i = noisy.size() / 2; i < noisy.size(); ++i) noisy[i] = static_cast<char>(i * 7);
+    struct Case {
+        const char* title;
+        std::string bytes;
+        bool readsFailMidway;
+        uint32_t error;
+    };
+    const Case cases[] = {
+        {"a clean end", good, false, audio::kStreamOk},
+        {"reads that fail before the end", good, true, audio::kStreamErrorFile},
+        {"data that does not decode", noisy, false, audio::kStreamErrorDecode},
+        {"data cut short", good.substr(0, good.size() / 2), false, audio::kStreamErrorDecode},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        ProcFile file;
+        file.bytes = c.bytes;
+        const Handle stream = Stream(file);
+        ASSERT_NE(stream, 0u);
+        EXPECT_EQ(audio::StreamGetError(stream), audio::kStreamOk) << "nothing has played yet";
+        audio::ChannelPlay(stream, true);
+        Mix(1000);
+        file.failing = c.readsFailMidway;
+        for (int i = 0; i < 400 && audio::ChannelIsActive(stream); ++i) Mix(1024);
+        EXPECT_EQ(audio::ChannelIsActive(stream), 0u);
+        EXPECT_EQ(audio::StreamGetError(stream), c.error);
+        // It stays for the caller, across a restart.
+        file.failing = false;
+        audio::ChannelPlay(stream, true);
+        EXPECT_EQ(audio::StreamGetError(stream), c.error);
+        ASSERT_TRUE(audio::StreamFree(stream));
+        EXPECT_EQ(audio::StreamGetError(stream), audio::kStreamOk) << "no stream";
+    }
+    EXPECT_EQ(audio::StreamGetError(LoadedChannel(LevelWav(16384, 50))), audio::kStreamOk) << "a sample's channel";
 }
 
 TEST_F(ManualLayer, RemovedSyncDropsItsPendingEvents) {

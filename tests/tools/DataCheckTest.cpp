@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
 #include "Core/File/FileManager.h"
 #include "Fx/ParticleFileWriter.h"
 #include "support/FontFiles.h"
+#include "support/PackBytes.h"
 #include "support/ScopedCurrentFolder.h"
 #include "support/TempFolder.h"
 #include "tools/databuild/LayerFolder.h"
@@ -273,6 +275,47 @@ TEST_F(DataCheckTest, WithAPackMountedOnlyThePackCounts) {
         "data/en_lang.xml cannot be read",
     };
     EXPECT_EQ(report.problems, expected);
+}
+
+// A damaged pack loses entries as the game reads it; each shows first as
+// what was left out, and why, before the names it takes with it.
+TEST_F(DataCheckTest, APackNamesEachEntryItLeftOut) {
+    const std::string lang = support::ReadFileBytes(Data() + "en_lang.xml");
+    const std::string particles = support::ReadFileBytes(Data() + "fx/fx2.ptc");
+    const std::string pointer = support::ReadFileBytes(Data() + "gui/pointer.png");
+    const std::string whole =
+        support::PackBytes({{u"en_lang.xml", lang}, {u"fx/fx2.ptc", particles}, {u"gui/pointer.png", pointer}});
+    const std::size_t directory = whole.size() - lang.size() - particles.size() - pointer.size();
+    file::FileManager::Instance()->mounts = {{L"data/", folder.WPath() + L"cut.dat"}};
+    const std::size_t cut = whole.size() - pointer.size() - particles.size() / 2;
+    support::WriteFileBytes(folder.Path() + "cut.dat", whole.substr(0, cut));
+    const std::string pack = folder.Path() + "cut.dat";
+    const std::vector<std::string> leftOut = {
+        pack + ": data/fx/fx2.ptc claims " + std::to_string(particles.size()) + " bytes at offset " +
+            std::to_string(directory + lang.size()) + ", past the pack's end (" + std::to_string(cut) +
+            " bytes); left out",
+        pack + ": data/gui/pointer.png claims " + std::to_string(pointer.size()) + " bytes at offset " +
+            std::to_string(directory + lang.size() + particles.size()) + ", past the pack's end (" +
+            std::to_string(cut) + " bytes); left out",
+    };
+    tools::RequiredData some;
+    some.images = {L"data/gui/pointer"};
+    some.particleFile = L"data/fx/fx2.ptc";
+    some.languageFile = L"data/en_lang.xml";
+    tools::DataCheckReport report = tools::CheckDataSet(some);
+    ASSERT_GE(report.problems.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(report.problems.begin(), report.problems.begin() + 2), leftOut);
+    EXPECT_NE(std::find(report.problems.begin(), report.problems.end(), "data/gui/pointer does not load"),
+              report.problems.end());
+
+    // A directory cut short: the entries after the fault cannot be named.
+    file::FileManager::Instance()->mounts = {{L"data/", folder.WPath() + L"short.dat"}};
+    support::WriteFileBytes(folder.Path() + "short.dat", whole.substr(0, directory - 10));
+    report = tools::CheckDataSet(some);
+    ASSERT_FALSE(report.problems.empty());
+    EXPECT_EQ(report.problems[0], folder.Path() +
+                                      "short.dat has a damaged directory: 2 entries read before the fault, the rest "
+                                      "are missing");
 }
 
 }  // namespace

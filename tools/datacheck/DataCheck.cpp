@@ -9,6 +9,7 @@
 #include "Core/Animation/MeshLibrary.h"
 #include "Core/Base/Stream.h"
 #include "Core/Base/Strings.h"
+#include "Core/File/Archiver.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/File/ImageData.h"
@@ -55,6 +56,36 @@ bool DecodeSize(file::FileInfo* info, const base::ImageInfo* description, int& w
     width = data->GetWidth();
     height = data->GetHeight();
     return true;
+}
+
+// What the packs over the data set left out as they read their
+// directories: without this, each entry lost would show only as a name
+// missing further down, with nothing to say why.
+void CheckPacks(DataCheckReport& report) {
+    file::FileManager* files = file::FileManager::Instance();
+    for (const auto& [prefix, pack] : files->mounts) {
+        std::wstring inner;
+        // Null when the pack file does not exist: the loose folder counts.
+        const file::Archiver* archive = files->ResolveArchive(prefix, inner);
+        if (!archive) continue;
+        const std::string name = Narrow(pack);
+        if (archive->IsUnopened()) {
+            report.problems.push_back(name + " cannot be opened: everything under " + Narrow(prefix) + " is missing");
+            continue;
+        }
+        if (archive->IsDirectoryDamaged()) {
+            report.problems.push_back(
+                name + " has a damaged directory: " +
+                std::to_string(archive->GetHeader().entries.size() + archive->GetLeftOut().size()) +
+                " entries read before the fault, the rest are missing");
+        }
+        for (const file::ArchiveEntry& entry : archive->GetLeftOut()) {
+            report.problems.push_back(name + ": " + Narrow(prefix + entry.name) + " claims " +
+                                      std::to_string(entry.size) + " bytes at offset " + std::to_string(entry.offset) +
+                                      ", past the pack's end (" + std::to_string(archive->GetPackSize()) +
+                                      " bytes); left out");
+        }
+    }
 }
 
 class Checker {
@@ -326,6 +357,7 @@ private:
 
 DataCheckReport CheckDataSet(const RequiredData& required) {
     DataCheckReport report;
+    CheckPacks(report);
     file::FileManager* files = file::FileManager::Instance();
     std::vector<std::wstring> found;
     // An unlisted folder shows up below as missing names.

@@ -35,7 +35,10 @@ struct DataCheckReport {
 // file is there. The logo list reads
 // as the logo screen reads it and names only full-screen pictures; the
 // copyright line is one line of printable ASCII. The game's settings,
-// levels, sounds and music are checked as CheckGameData says.
+// levels, sounds and music are checked as CheckGameData says. A pack
+// mounted over the data set reports first what its directory read left out:
+// each entry past the pack's end by name, a directory that broke off, a
+// pack that cannot be opened.
 DataCheckReport CheckDataSet(const RequiredData& required);
 
 }  // namespace tools

@@ -503,8 +503,9 @@ int main(int argc, char** argv) {
 
     gSoakGame = new SoakGame();
     app::Application* application = base::Singletone<app::Application>::Instance();
-    std::vector<std::wstring> arguments = {L"qnsoak", L"--data_path",
-                                           base::ToWide(options.gameFolder, base::ENCODING_UTF8)};
+    // The application's arguments leave out the program's name, as the
+    // entry point hands them over.
+    std::vector<std::wstring> arguments = {L"--data_path", base::ToWide(options.gameFolder, base::ENCODING_UTF8)};
     application->SwapArguments(arguments);
     int failures = 0;
     if (application->PreInit() != QN_OK || gSoakGame->Init() != QN_OK || !gSoakGame->GetFrameManager()) {

@@ -51,6 +51,30 @@ TEST(Log, HtmlFileGetsHeaderStyledUtf8MessagesAndFooterExactly) {
     EXPECT_EQ(*plain, expectedPlain);
 }
 
+// A damaged data file quoted in a message: its characters are text on the
+// page, whatever they are.
+TEST(Log, HtmlFileQuotesDataAsTextAndHoldsOnlyValidUtf8) {
+    support::TempFolder folder;
+    const std::string path = folder.Path() + "log.html";
+    std::wstring quoted = L"a\x01<b>&\x1B[31m\x7F\x85\tz\u00E9\uFFFE\uFDD0";
+    quoted += static_cast<wchar_t>(0xD800);
+    quoted += static_cast<wchar_t>(-23);  // a byte widened as a signed char
+    quoted += static_cast<wchar_t>(0x110000);
+    quoted += L'\0';
+    {
+        base::Log log;
+        log.AddHtmlOutput(new base::LogUtf8File(base::ToWide(path, 1)));
+        MESSAGE(log, L"logo \"%s\"\n").SetStyle(base::LogStyle(L"error")) % quoted;
+    }
+    const std::string bytes = support::ReadFileBytes(path);
+    const std::string bad = "\xEF\xBF\xBD";
+    const std::string expected = std::string(kHeader) + "<div class=\"error\">logo \"a" + bad + "&lt;b&gt;&amp;" + bad +
+                                 "[31m" + bad + bad + "\tz\xC3\xA9" + bad + bad + bad + bad + bad + bad +
+                                 "\"\n</div></body></html>";
+    EXPECT_EQ(bytes, expected);
+    EXPECT_TRUE(base::IsValidUtf8(bytes));
+}
+
 TEST(Log, MissingArgumentsDropTheDirectiveAndTextWithoutDirectivesIsWhole) {
     auto texts = std::make_shared<std::vector<std::wstring>>();
     base::Log log;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -243,8 +244,8 @@ TEST(ProfilesDamagedFile, LoadEndsWithAUsableStoreAndKeepsAnUnreadableFileAside)
          "<Profiles><Profile/><Profile name=\"Bob\"/></Profiles>", false, {L"Bob"}, L"Bob"},
         {"currentProfile naming no profile", "<Profiles currentProfile=\"Zed\"><Profile name=\"Ann\"/></Profiles>",
          false, {L"Ann", L"Zed"}, L"Zed"},
-        {"stray text after the root", std::string(kThreePlayers) + "stray text\n", true, {kPlaceholder},
-         kPlaceholder},
+        {"stray text after the root", std::string(kThreePlayers) + "stray text\n", false, {L"Ann", L"Bob", L"Cid"},
+         L"Bob"},
         {"stray text before the root", "stray<Profiles currentProfile=\"Ann\"><Profile name=\"Ann\"/></Profiles>",
          false, {L"Ann"}, L"Ann"},
         {"a second element after the root", std::string(kThreePlayers) + "<Other/>\n", false,
@@ -297,6 +298,88 @@ TEST(ProfilesDamagedFile, LoadEndsWithAUsableStoreAndKeepsAnUnreadableFileAside)
             EXPECT_EQ(support::ReadFileBytes(path + ".bad"), c.content);
         }
     }
+}
+
+// Whatever follows a whole root (a line of junk, a half-written element) is
+// nothing the store knows: the players load, the rest is logged and gone
+// from the next save.
+TEST_F(ProfilesTest, WhatFollowsAWholeRootIsLoggedAndDroppedAtTheNextSave) {
+    auto logged = support::SharedMainLogTexts();
+    const std::string root = std::string(kThreePlayers, std::strlen(kThreePlayers) - 1);  // without its line end
+    struct Case {
+        const char* title;
+        std::string content;
+        const wchar_t* logged;  // a piece of the stray text, as quoted
+    };
+    const std::vector<Case> cases = {
+        {"a line of junk", root + "\njunk line\n", L"junk line"},
+        {"junk on the closing line", root + "junk", L"junk"},
+        {"an ampersand", root + "\n&\n", L"&"},
+        {"junk after a stray element", root + "\n<Other/>junk\n", L"junk"},
+        {"a cut-off element", root + "\n<Profile name=\"Dee\"", L"<Profile name=\"Dee\""},
+        {"a closing tag spaced out, then junk", std::string(kThreePlayers, std::strlen(kThreePlayers) - 2) + " \n>\nx",
+         L"x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        WriteProfiles(c.content);
+        logged->clear();
+        profiles.Load();
+        EXPECT_EQ(profiles.GetProfileNames(), (std::vector<std::wstring>{L"Ann", L"Bob", L"Cid"}));
+        EXPECT_EQ(profiles.GetCurrentProfileName(), L"Bob");
+        EXPECT_FALSE(Exists("profiles.xml.bad"));
+        EXPECT_EQ(ProfilesBytes(), c.content) << "nothing is written by loading";
+        std::wstring all;
+        for (const std::wstring& text : *logged) all += text;
+        EXPECT_NE(all.find(L"profiles.xml"), std::wstring::npos) << all;
+        EXPECT_NE(all.find(c.logged), std::wstring::npos) << all;
+
+        ASSERT_EQ(profiles.Save(), QN_OK);
+        EXPECT_EQ(ProfilesBytes(), kThreePlayers);
+    }
+
+    // A root that is not whole is no root: the file is set aside.
+    WriteProfiles(root.substr(0, root.size() - 3) + "\njunk\n");
+    profiles.Load();
+    EXPECT_EQ(profiles.GetProfileNames(), std::vector<std::wstring>{kPlaceholder});
+    EXPECT_TRUE(Exists("profiles.xml.bad"));
+}
+
+// A name is decoded once, invalid bytes replaced, and the profile and the
+// root's current name then hold the same text: the file saved is UTF-8
+// throughout, so it is well-formed XML.
+TEST_F(ProfilesTest, ANameThatIsNotUtf8IsSavedAsTheSameTextInBothPlaces) {
+    WriteProfiles(
+        "<Profiles currentProfile=\"A\xFFn\">\n"
+        "    <Profile name=\"Bo\xC3\">\n"
+        "        <GameProfile crystals=\"7\"/>\n"
+        "    </Profile>\n"
+        "    <Profile name=\"A\xFFn\">\n"
+        "        <GameProfile crystals=\"12\"/>\n"
+        "    </Profile>\n"
+        "</Profiles>\n");
+    profiles.Load();
+    EXPECT_EQ(profiles.GetProfileNames(), (std::vector<std::wstring>{L"Bo\uFFFD", L"A\uFFFDn"}));
+    EXPECT_EQ(profiles.GetCurrentProfileName(), L"A\uFFFDn");
+    ASSERT_EQ(profiles.Save(), QN_OK);
+
+    const std::string bytes = ProfilesBytes();
+    EXPECT_TRUE(base::IsValidUtf8(bytes)) << bytes;
+    tinyxml2::XMLDocument saved;
+    ASSERT_EQ(saved.Parse(bytes.data(), bytes.size()), tinyxml2::XML_SUCCESS);
+    const tinyxml2::XMLElement* root = saved.RootElement();
+    const tinyxml2::XMLElement* bob = root->FirstChildElement("Profile");
+    const tinyxml2::XMLElement* ann = bob->NextSiblingElement("Profile");
+    ASSERT_NE(ann, nullptr);
+    EXPECT_STREQ(root->Attribute("currentProfile"), "A\xEF\xBF\xBDn");
+    EXPECT_STREQ(ann->Attribute("name"), root->Attribute("currentProfile"));
+    EXPECT_STREQ(bob->Attribute("name"), "Bo\xEF\xBF\xBD");
+    EXPECT_EQ(ann->FirstChildElement("GameProfile")->IntAttribute("crystals"), 12) << "the player's record stays";
+
+    // Read back, the same players, and nothing to repair.
+    profiles.Load();
+    ASSERT_EQ(profiles.Save(), QN_OK);
+    EXPECT_EQ(ProfilesBytes(), bytes);
 }
 
 TEST_F(ProfilesTest, StoreWithoutSaveAtExitWritesNothingWhenDeleted) {

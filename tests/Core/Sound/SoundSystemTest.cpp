@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Core/Base/Log.h"
+#include "Core/File/FileManager.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Core/Sound/Sound.h"
+#include "support/PackBytes.h"
 #include "support/RecordingLogOutput.h"
 #include "support/ScopedCurrentFolder.h"
 #include "support/SoundFiles.h"
@@ -214,6 +217,55 @@ TEST_F(MusicTest, MissingTrackLeavesTheCurrentPathAndIsLogged) {
     std::wstring all;
     for (const std::wstring& text : *texts) all += text;
     EXPECT_NE(all.find(L"Music file 'data/music/none.ogg' not found"), std::wstring::npos) << all;
+}
+
+// The audio layer mixes on the device's thread and may not log there: the
+// fault that ended a track is logged by the system's turn, once.
+TEST_F(MusicTest, ATrackThatEndsOnAFaultIsLoggedOnceNamingIt) {
+    auto texts = support::SharedMainLogTexts();
+    auto linesNaming = [&](const std::wstring& track) {
+        std::vector<std::wstring> lines;
+        for (const std::wstring& text : *texts)
+            if (text.find(track) != std::wstring::npos) lines.push_back(text);
+        return lines;
+    };
+    const std::string good = SineOgg(441.0f, 0.5f, 4.0f);
+
+    // Asked for again, it fails again; the log says it once.
+    std::string noisy = good;
+    for (std::size_t i = noisy.size() / 2; i < noisy.size(); ++i) noisy[i] = static_cast<char>(i * 7);
+    Write("data/music/noisy.ogg", noisy);
+    texts->clear();
+    for (int round = 0; round < 2; ++round) {
+        system->PlayMusic("data/music/noisy.ogg");
+        Run(0.5f);
+        system->PlayMusic("");
+    }
+    std::vector<std::wstring> lines = linesNaming(L"data/music/noisy.ogg");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(L"does not decode"), std::wstring::npos) << lines[0];
+
+    // A clean end says nothing.
+    system->PlayMusic("data/music/short1.ogg");
+    Run(0.5f);
+    EXPECT_TRUE(linesNaming(L"data/music/short1.ogg").empty());
+    system->PlayMusic("");
+
+    // The pack shrinks under a playing track: its reads come back short.
+    const std::string pack = mFolder.Path() + "data.dat";
+    support::WriteFileBytes(pack, support::PackBytes({{u"music/cut.ogg", good}}));
+    file::FileManager::Instance()->mounts = {{L"data/", mFolder.WPath() + L"data.dat"}};
+    texts->clear();
+    system->PlayMusic("data/music/cut.ogg");
+    EXPECT_NE(system->GetMusicChannel(), 0u);
+    Run(0.1f);
+    std::filesystem::resize_file(pack, std::filesystem::file_size(pack) - good.size() / 2);
+    Run(4.0f);
+    system->PlayMusic("");
+    file::FileManager::Instance()->mounts.clear();
+    lines = linesNaming(L"data/music/cut.ogg");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(L"cannot be read to its end"), std::wstring::npos) << lines[0];
 }
 
 class SoundEffectTest : public SoundSystemTest {

@@ -184,6 +184,36 @@ TEST_F(GameConfigTest, TheUnlockThresholdComesFromTheZorvekElement) {
     }
 }
 
+// The application hands over an empty document when "data/game.xml" is
+// missing or cannot be read, and one that failed to parse when it is no XML
+// (that is reported where it is read).
+TEST_F(GameConfigTest, AGameXmlThatIsMissingIsReportedAsMissing) {
+    WriteLevels("<Element num=\"1\" moves=\"9\" time=\"0\" chips=\"3\" AA=\"5\"/>\n");
+    struct Case {
+        const char* title;
+        const char* xml;  // null: never parsed
+        const wchar_t* logged;
+        const wchar_t* notLogged;
+    };
+    const Case cases[] = {
+        {"missing or unreadable", nullptr, L"data/game.xml is missing", L"Zorvek"},
+        {"not XML", "<Game><Zorvek", nullptr, L"data/game.xml is missing"},
+        {"no Zorvek element", "<Game/>", L"no \"Zorvek\" element", L"data/game.xml is missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        tinyxml2::XMLDocument document;
+        if (c.xml) static_cast<void>(document.Parse(c.xml));
+        logTexts->clear();
+        GameConfig fresh;
+        EXPECT_EQ(fresh.Load(document), QN_FAIL);
+        if (c.logged) {
+            EXPECT_NE(Log().find(c.logged), std::wstring::npos) << Log();
+        }
+        EXPECT_EQ(Log().find(c.notLogged), std::wstring::npos) << Log();
+    }
+}
+
 TEST_F(GameConfigTest, EachSheetAndTheFileAreRequired) {
     const std::string levels =
         "<DataSheet id=\"levels\"><Element num=\"1\" moves=\"9\" time=\"0\" chips=\"3\" AA=\"5\"/></DataSheet>";

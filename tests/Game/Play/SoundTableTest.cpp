@@ -9,6 +9,7 @@
 #include "Core/Sound/Sound.h"
 #include "Core/Sound/SoundSystem.h"
 #include "support/PrintRecordedName.h"
+#include "support/RecordingLogOutput.h"
 #include "support/ScopedCurrentFolder.h"
 #include "support/SoundFiles.h"
 #include "support/TempFolder.h"
@@ -111,6 +112,38 @@ TEST_F(SoundTableTest, MissingConfigLeavesTheTableEmptyAndPlaysNothing) {
     EXPECT_EQ(mTable.Play(L"button_click"), nullptr);
     mTable.PlayDirect(L"button_click");
     mTable.PlayThrottled(L"button_click", 0.1f);
+}
+
+// The game goes on without sound effects, but says why.
+TEST_F(SoundTableTest, AConfigThatLosesTheSoundEffectsIsReportedOnceNamingTheFile) {
+    auto log = support::SharedMainLogTexts();
+    struct Case {
+        const char* title;
+        const char* text;  // null: no file
+        std::size_t warnings;
+        std::size_t names;
+    };
+    const Case cases[] = {
+        {"no file", nullptr, 1, 0},
+        {"an empty file", "", 1, 0},
+        {"blank lines", " \r\n\t\n", 1, 0},
+        {"comments and names without a file", "# note = a.ogg\nbare\nempty =\n", 1, 2},
+        {"bytes that are not UTF-8", "tick = t\xFF\xFE.ogg\n\x80\x81 = x\n", 1, 2},
+        {"a sound", "tick = tick.ogg\n", 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        std::remove((mFolder.Path() + "data/sounds.ini").c_str());
+        if (c.text) Write("data/sounds.ini", c.text);
+        log->clear();
+        SoundTable table;
+        table.LoadConfig();
+        EXPECT_EQ(table.GetNameCount(), c.names);
+        std::size_t warnings = 0;
+        for (const std::wstring& text : *log)
+            if (text.find(L"data/sounds.ini") != std::wstring::npos) ++warnings;
+        EXPECT_EQ(warnings, c.warnings);
+    }
 }
 
 TEST_F(SoundTableTest, NamesOfOneFileShareOneSoundLoadedOnFirstPlay) {

@@ -8,6 +8,7 @@
 #include "Core/Layer/ImageLayer.h"
 #include "ScreensFixture.h"
 #include "support/ImageFiles.h"
+#include "support/RecordingLogOutput.h"
 
 namespace {
 
@@ -106,6 +107,43 @@ TEST_F(SplashScreenTest, TheShownLogoFollowsTheFade) {
     ASSERT_TRUE(splash->GetShown()->IsVisible());
     EXPECT_EQ(splash->GetShown()->GetImage(), splash->GetLogo(0));
     EXPECT_NEAR(splash->GetShown()->GetOpacity(), 0.6f, 1e-4f);
+}
+
+TEST_F(SplashScreenTest, AListThatShowsNoLogoIsReportedOnceNamingTheFile) {
+    auto log = support::SharedMainLogTexts();
+    struct Case {
+        const char* title;
+        const char* list;  // null: no list file
+        std::size_t warnings;
+    };
+    const Case cases[] = {
+        {"no list file", nullptr, 1},
+        {"an empty list file", "", 1},
+        {"the label alone", "LogoList;\r\n", 1},
+        {"empty names only", "LogoList; , ;", 1},
+        {"a logo", "LogoList; a.png", 0},
+    };
+    WriteLogos("", {"a.png"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        std::remove((folder.Path() + "logo/logo.ini").c_str());
+        if (c.list) support::WriteFileBytes(folder.Path() + "logo/logo.ini", c.list);
+        log->clear();
+        finished = 0;
+        Add();
+        EXPECT_EQ(manager.OnUpdate(0.1f), QN_OK);
+        std::size_t warnings = 0;
+        for (const std::wstring& text : *log)
+            if (text.find(L"logo/logo.ini") != std::wstring::npos) ++warnings;
+        EXPECT_EQ(warnings, c.warnings);
+        static_cast<void>(manager.RemoveAllFrames(true, false));
+    }
+}
+
+TEST_F(SplashScreenTest, ALogoNamedInUtf8IsFound) {
+    WriteLogos("LogoList; d\xC3\xA9j\xC3\xA0.png", {"d\xC3\xA9j\xC3\xA0.png"});
+    SplashScreen* splash = Add();
+    EXPECT_NE(splash->GetLogo(0), nullptr);
 }
 
 }  // namespace
