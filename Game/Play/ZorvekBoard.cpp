@@ -346,7 +346,9 @@ void ZorvekBoard::DiscardPath() {
     // The chips lose their collectable state too, so a bonus on the dropped
     // path lets go of its targets.
     GetPath().Clear(true);
-    mShapeManager.ClearPreview();
+    // While a move runs the figure queue is that move's, whose figures leave
+    // as its chips are taken; only the preview of a path being drawn goes.
+    if (mExecutions.empty()) mShapeManager.ClearPreview();
     if (mArrows) mArrows->Clear();
 }
 

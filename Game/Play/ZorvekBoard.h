@@ -99,7 +99,8 @@ public:
     // Fires the bonus chip at cell on its own.
     void TriggerBonus(const match3::CellCoord& cell);
     void PrepareShuffle();
-    // Drops the path and everything that shows it.
+    // Drops the path being drawn and everything that shows it; a running
+    // move keeps its figures.
     void DiscardPath();
     void StartAppearWave();
     void StopChipEffects();
