@@ -49,10 +49,9 @@ private:
     ZorvekBoard* mBoard = nullptr;
     std::vector<Entry> mEntries;
     int32_t mPopDiagonal = 0;
-    float mPopTimer = 0.0f;
     int32_t mColourDiagonal = 0;
-    float mColourTimer = 0.0f;
-    float mStartDelay = 0.0f;
+    // Seconds since the wave started.
+    float mClock = 0.0f;
     bool mFinished = true;
 };
 
