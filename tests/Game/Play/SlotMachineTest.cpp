@@ -252,7 +252,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, SlotPurchaseBuyTest,
 TEST_F(SlotMachineTest, ABoughtReelIsSavedSpinsNextTimeAndIsNeverAddedTwice) {
     profile.SetCrystals(15);
     std::unique_ptr<SlotMachine> machine = MakeMachine();
+    const int saves = store.profiles->saves;
     ASSERT_TRUE(machine->GetPurchase().Buy());
+    EXPECT_EQ(store.profiles->saves, saves + 1) << "the price and the reel in one save";
+    EXPECT_NE(store.ReadFile().find("crystals=\"10\""), std::string::npos) << store.ReadFile();
     EXPECT_FALSE(machine->GetPurchase().Buy());
     EXPECT_EQ(profile.GetCrystals(), 10);
     EXPECT_EQ(machine->GetReels().size(), 5u);
