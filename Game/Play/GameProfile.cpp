@@ -351,8 +351,8 @@ void GameProfile::SetCrystals(int crystals) {
 
 void GameProfile::AddCrystals(int amount) {
     // In 64 bits, so no amount overflows on the way to the clamp.
-    SetCrystals(static_cast<int>(std::clamp(static_cast<int64_t>(mCrystals) + amount, int64_t{0},
-                                            static_cast<int64_t>(kMaxCrystals))));
+    SetCrystals(static_cast<int>(
+        std::clamp(static_cast<int64_t>(mCrystals) + amount, int64_t{0}, static_cast<int64_t>(kMaxCrystals))));
 }
 
 void GameProfile::SetLastCluster(int cluster) {
