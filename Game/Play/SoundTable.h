@@ -53,5 +53,3 @@ private:
     float mClock = 0.0f;
 };
 
-// The table the game plays through; set at start-up.
-extern SoundTable* gSoundTable;
