@@ -1,11 +1,21 @@
 #include "Game/Play/SlotRewards.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "Core/Base/Log.h"
 #include "Core/Data/GameData.h"
 #include "Core/Data/GameDataRecord.h"
 #include "Core/Data/GameDataSheet.h"
+
+namespace {
+
+bool IsPrizeName(const std::wstring& name) {
+    const auto& names = SlotRewards::kPrizeNames;
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+}  // namespace
 
 QNResultEnum SlotRewards::Load(data::GameData& book) {
     std::unique_ptr<data::GameDataSheet> sheet;
@@ -32,7 +42,17 @@ QNResultEnum SlotRewards::Load(data::GameData& book) {
             }
             prizes[static_cast<std::size_t>(n - 1)] = static_cast<int>(value);
         }
+        if (!IsPrizeName(name))
+            QN_LOG(L"slotmachine sheet: row \"%s\" is no prize the game pays; misspelt?\n")
+                    .SetStyle(base::LogStyle(L"error")) %
+                name;
         mPrizes[name] = prizes;
+    }
+    // A prize without its row would pay nothing without a word.
+    for (const wchar_t* name : kPrizeNames) {
+        if (mPrizes.count(name) == 0)
+            QN_LOG(L"slotmachine sheet: no row \"%s\"; that prize pays 0\n").SetStyle(base::LogStyle(L"error")) %
+                std::wstring(name);
     }
     return QN_OK;
 }

@@ -41,9 +41,13 @@ class GameData;
 class SlotRewards {
 public:
     static constexpr int kMaxReels = 5;
+    // The rows the game pays from; any other row pays nothing.
+    static constexpr std::array<const wchar_t*, 6> kPrizeNames = {L"time",       L"moves", L"luck",
+                                                                  L"luck_score", L"score", L"crystall"};
 
     // Reads every record's "name" and "eq1".."eq5"; a missing sheet or
-    // column fails (logged). Records read before keep their prizes.
+    // column fails (logged). Records read before keep their prizes. A row
+    // the game does not pay from, and a prize without its row, are logged.
     QNResultEnum Load(data::GameData& book);
 
     // The prize for n equal icons; 0 for an unknown name or n outside 1..5.
