@@ -62,28 +62,3 @@ int SlotRewards::Get(const std::wstring& name, int n) const {
     const auto found = mPrizes.find(name);
     return found == mPrizes.end() ? 0 : found->second[static_cast<std::size_t>(n - 1)];
 }
-
-std::vector<SlotPrize> CountSlotPrizes(const std::vector<int>& icons) {
-    std::array<int, kSlotIconKinds> counts{};
-    for (int icon : icons)
-        if (icon >= 0 && icon < kSlotIconKinds) ++counts[static_cast<std::size_t>(icon)];
-    std::vector<SlotPrize> prizes;
-    for (int icon = 0; icon < kSlotIconKinds; ++icon)
-        if (counts[static_cast<std::size_t>(icon)] > 0) prizes.push_back({icon, counts[static_cast<std::size_t>(icon)]});
-    return prizes;
-}
-
-const wchar_t* SlotPrizeName(int icon, bool timeLevel, bool onlyScoreQuestsLeft) {
-    switch (icon) {
-        case SLOT_ICON_CLOCK:
-            return timeLevel ? L"time" : L"moves";
-        case SLOT_ICON_LUCK:
-            return onlyScoreQuestsLeft ? L"luck_score" : L"luck";
-        case SLOT_ICON_SCORE:
-            return L"score";
-        case SLOT_ICON_CRYSTAL:
-            return L"crystall";
-        default:
-            return L"";
-    }
-}

@@ -3,7 +3,6 @@
 #include <array>
 #include <map>
 #include <string>
-#include <vector>
 
 #include "Core/Base/Result.h"
 
@@ -15,21 +14,6 @@ enum SlotIcon : int {
     SLOT_ICON_CRYSTAL = 3,
 };
 constexpr int kSlotIconKinds = 4;
-
-// One prize of a payout: how many reels show the icon.
-struct SlotPrize {
-    int icon;
-    int count;
-};
-
-// The icons that occur among the stopped reels, ascending (the order prizes
-// are paid in), with their counts; values outside 0..3 count for nothing.
-std::vector<SlotPrize> CountSlotPrizes(const std::vector<int>& icons);
-
-// The prize row an icon pays: the clock gives "time" in a time level and
-// "moves" otherwise; luck gives "luck_score" points when only score quests
-// are left, else "luck".
-const wchar_t* SlotPrizeName(int icon, bool timeLevel, bool onlyScoreQuestsLeft);
 
 namespace data {
 class GameData;
