@@ -52,4 +52,3 @@ private:
     std::map<std::wstring, float> mLastPlayed;
     float mClock = 0.0f;
 };
-

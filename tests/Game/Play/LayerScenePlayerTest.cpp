@@ -38,9 +38,9 @@ TEST_F(LayerScenePlayerTest, AStartThatIsRefusedLeavesTheRunningSceneWithItsOwnC
     ASSERT_EQ(player.Start(slide, &panel, false, [&] { done.push_back("slide"); }), QN_OK);
     player.Update(0.5f);
 
-    EXPECT_EQ(player.Start(resource::ResourcePtr<animation::AnimData>(), &panel, false,
-                           [&] { done.push_back("no scene"); }),
-              QN_FAIL);
+    EXPECT_EQ(
+        player.Start(resource::ResourcePtr<animation::AnimData>(), &panel, false, [&] { done.push_back("no scene"); }),
+        QN_FAIL);
     EXPECT_EQ(player.Start(slide, nullptr, true, [&] { done.push_back("no layer"); }), QN_FAIL);
     EXPECT_TRUE(player.IsRunning());
 
