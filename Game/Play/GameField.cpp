@@ -393,7 +393,7 @@ void GameField::OnShuffleFinished(const std::vector<int>& icons) {
                 AddPoints(rewards.Get(L"score", n));
                 break;
             default:
-                if (game::gProfile) game::gProfile->SetCrystals(game::gProfile->GetCrystals() + rewards.Get(L"crystall", n));
+                if (game::gProfile) game::gProfile->AddCrystals(rewards.Get(L"crystall", n));
                 break;
         }
     }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "Core/Base/Log.h"
@@ -123,6 +124,11 @@ QNResultEnum GameProfile::Load() {
             continue;
         }
         (std::string(name) == "crystals" ? mCrystals : mLastCluster) = ToInt(text);
+    }
+    if (mCrystals < 0 || mCrystals > kMaxCrystals) {
+        Warn(L"\"crystals\" is \"" + Wide(element->Attribute("crystals")) + L"\"; clamped to 0.." +
+             std::to_wstring(kMaxCrystals));
+        mCrystals = std::clamp(mCrystals, 0, kMaxCrystals);
     }
     // The level map shows this cluster first; there are eight.
     if (mLastCluster < 0 || mLastCluster >= kClusterCount) {
@@ -290,7 +296,19 @@ QNResultEnum GameProfile::Save() {
     return mStore->Save();
 }
 
+GameProfile::Batch::Batch(GameProfile& profile) : mProfile(profile) { ++mProfile.mBatchDepth; }
+
+GameProfile::Batch::~Batch() {
+    if (--mProfile.mBatchDepth > 0 || !mProfile.mBatchChanged) return;
+    mProfile.mBatchChanged = false;
+    mProfile.SaveChange();
+}
+
 void GameProfile::SaveChange() {
+    if (mBatchDepth > 0) {
+        mBatchChanged = true;
+        return;
+    }
     if (Save() != QN_OK) {
         // Logged by the store; the change is in memory and the next save writes it.
     }
@@ -327,12 +345,18 @@ bool GameProfile::IsClusterLocked(int cluster, const GameConfig& config) const {
 }
 
 void GameProfile::SetCrystals(int crystals) {
-    mCrystals = crystals;
+    mCrystals = std::clamp(crystals, 0, kMaxCrystals);
     SaveChange();
 }
 
+void GameProfile::AddCrystals(int amount) {
+    // In 64 bits, so no amount overflows on the way to the clamp.
+    SetCrystals(static_cast<int>(
+        std::clamp(static_cast<int64_t>(mCrystals) + amount, int64_t{0}, static_cast<int64_t>(kMaxCrystals))));
+}
+
 void GameProfile::SetLastCluster(int cluster) {
-    mLastCluster = cluster;
+    mLastCluster = std::clamp(cluster, 0, kClusterCount - 1);
     SaveChange();
 }
 

@@ -34,6 +34,21 @@ public:
     static constexpr int kClusterSize = 20;
     static constexpr int kClusterCount = 8;
     static constexpr float kDefaultVolume = 0.5f;
+    // Far above anything play pays, and low enough that no prize added to it
+    // overflows.
+    static constexpr int kMaxCrystals = 999999999;
+
+    // Changes made while a batch lives are saved once, when the outermost
+    // batch ends, so a payment and what it pays for reach the file together
+    // or not at all. Without a change nothing is written.
+    class Batch : base::NoCopy {
+    public:
+        explicit Batch(GameProfile& profile);
+        ~Batch();
+
+    private:
+        GameProfile& mProfile;
+    };
 
     // The store is not owned and must outlive the record.
     explicit GameProfile(file::Profiles& store);
@@ -90,8 +105,12 @@ public:
     bool IsClusterLocked(int cluster, const GameConfig& config) const;
 
     int GetCrystals() const { return mCrystals; }
+    // Held at 0..kMaxCrystals.
     void SetCrystals(int crystals);
+    // Adds (or takes, when negative), saturating at 0 and kMaxCrystals.
+    void AddCrystals(int amount);
     int GetLastCluster() const { return mLastCluster; }
+    // Held at the map's clusters, 0..7.
     void SetLastCluster(int cluster);
 
     bool IsSlotReelBought(int level) const { return mSlotReels.count(level) != 0; }
@@ -121,8 +140,9 @@ public:
     void SetWindowedQuery(std::function<bool()> query) { mWindowedQuery = std::move(query); }
 
 private:
-    // Every setter saves at once; a failed save is logged by the store and the
-    // next one writes the change again.
+    // Every setter saves at once, or at the end of the batch it is made in; a
+    // failed save is logged by the store and the next one writes the change
+    // again.
     void SaveChange();
     // Logs one value of the record that cannot be used as it stands.
     void Warn(const std::wstring& what) const;
@@ -140,6 +160,8 @@ private:
     int mCrystals = 0;
     int mLastCluster = 0;
     bool mPauseRequested = false;
+    int mBatchDepth = 0;
+    bool mBatchChanged = false;
 
     float mStoredSoundVolume = kDefaultVolume;
     float mStoredMusicVolume = kDefaultVolume;

@@ -10,10 +10,11 @@ LayerScenePlayer::~LayerScenePlayer() = default;
 
 QNResultEnum LayerScenePlayer::Start(const resource::ResourcePtr<animation::AnimData>& scene, layer::Layer* layer,
                                      bool reverse, std::function<void()> onDone) {
-    mOnDone = std::move(onDone);
+    // A refused start leaves a running scene with its own callback.
     if (!scene || !layer || scene->GetRecordCount() == 0) return QN_FAIL;
     animation::AnimRecord* record = scene->GetRecord(0);
     if (!record) return QN_FAIL;
+    mOnDone = std::move(onDone);
     mAnim = std::make_unique<animation::LayerAnim>(layer, record);
     mReverse = reverse;
     const float start = scene->GetStartTime();

@@ -21,7 +21,8 @@ public:
     LayerScenePlayer();
     ~LayerScenePlayer();
 
-    // 1 for an empty scene or one without record 0.
+    // 1 for an empty scene or one without record 0, or without a layer; the
+    // player is then left as it was.
     QNResultEnum Start(const resource::ResourcePtr<animation::AnimData>& scene, layer::Layer* layer, bool reverse,
                        std::function<void()> onDone);
     void Update(float dt);

@@ -36,7 +36,7 @@ public:
     // done is held at required; the stars are computed again.
     void AddQuest(int kind, unsigned required, unsigned done);
     // Three when every quest is done (or there is none), else the sum of the
-    // shares (done x 3 / (quests x required)) truncated.
+    // shares (done x 3 / (quests x required)) truncated, summed exactly.
     void ComputeStars();
     bool IsWon() const { return mStars >= 1; }
 

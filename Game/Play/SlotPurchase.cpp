@@ -15,9 +15,12 @@ bool SlotPurchase::CanAfford() const { return mProfile->GetCrystals() >= mPrice;
 
 bool SlotPurchase::Buy() {
     if (mBought || !mButtonEnabled || !CanAfford()) return false;
-    mProfile->SetCrystals(mProfile->GetCrystals() - mPrice);
+    {
+        GameProfile::Batch batch(*mProfile);
+        mProfile->AddCrystals(-mPrice);
+        mProfile->AddSlotReel(mLevel);
+    }
     mBought = true;
-    mProfile->AddSlotReel(mLevel);
     if (mOnBought) mOnBought();
     return true;
 }

@@ -1,11 +1,21 @@
 #include "Game/Play/SlotRewards.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "Core/Base/Log.h"
 #include "Core/Data/GameData.h"
 #include "Core/Data/GameDataRecord.h"
 #include "Core/Data/GameDataSheet.h"
+
+namespace {
+
+bool IsPrizeName(const std::wstring& name) {
+    const auto& names = SlotRewards::kPrizeNames;
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+}  // namespace
 
 QNResultEnum SlotRewards::Load(data::GameData& book) {
     std::unique_ptr<data::GameDataSheet> sheet;
@@ -32,7 +42,17 @@ QNResultEnum SlotRewards::Load(data::GameData& book) {
             }
             prizes[static_cast<std::size_t>(n - 1)] = static_cast<int>(value);
         }
+        if (!IsPrizeName(name))
+            QN_LOG(L"slotmachine sheet: row \"%s\" is no prize the game pays; misspelt?\n")
+                    .SetStyle(base::LogStyle(L"error")) %
+                name;
         mPrizes[name] = prizes;
+    }
+    // A prize without its row would pay nothing without a word.
+    for (const wchar_t* name : kPrizeNames) {
+        if (mPrizes.count(name) == 0)
+            QN_LOG(L"slotmachine sheet: no row \"%s\"; that prize pays 0\n").SetStyle(base::LogStyle(L"error")) %
+                std::wstring(name);
     }
     return QN_OK;
 }
@@ -41,29 +61,4 @@ int SlotRewards::Get(const std::wstring& name, int n) const {
     if (n < 1 || n > kMaxReels) return 0;
     const auto found = mPrizes.find(name);
     return found == mPrizes.end() ? 0 : found->second[static_cast<std::size_t>(n - 1)];
-}
-
-std::vector<SlotPrize> CountSlotPrizes(const std::vector<int>& icons) {
-    std::array<int, kSlotIconKinds> counts{};
-    for (int icon : icons)
-        if (icon >= 0 && icon < kSlotIconKinds) ++counts[static_cast<std::size_t>(icon)];
-    std::vector<SlotPrize> prizes;
-    for (int icon = 0; icon < kSlotIconKinds; ++icon)
-        if (counts[static_cast<std::size_t>(icon)] > 0) prizes.push_back({icon, counts[static_cast<std::size_t>(icon)]});
-    return prizes;
-}
-
-const wchar_t* SlotPrizeName(int icon, bool timeLevel, bool onlyScoreQuestsLeft) {
-    switch (icon) {
-        case SLOT_ICON_CLOCK:
-            return timeLevel ? L"time" : L"moves";
-        case SLOT_ICON_LUCK:
-            return onlyScoreQuestsLeft ? L"luck_score" : L"luck";
-        case SLOT_ICON_SCORE:
-            return L"score";
-        case SLOT_ICON_CRYSTAL:
-            return L"crystall";
-        default:
-            return L"";
-    }
 }

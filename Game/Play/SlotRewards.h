@@ -3,7 +3,6 @@
 #include <array>
 #include <map>
 #include <string>
-#include <vector>
 
 #include "Core/Base/Result.h"
 
@@ -16,21 +15,6 @@ enum SlotIcon : int {
 };
 constexpr int kSlotIconKinds = 4;
 
-// One prize of a payout: how many reels show the icon.
-struct SlotPrize {
-    int icon;
-    int count;
-};
-
-// The icons that occur among the stopped reels, ascending (the order prizes
-// are paid in), with their counts; values outside 0..3 count for nothing.
-std::vector<SlotPrize> CountSlotPrizes(const std::vector<int>& icons);
-
-// The prize row an icon pays: the clock gives "time" in a time level and
-// "moves" otherwise; luck gives "luck_score" points when only score quests
-// are left, else "luck".
-const wchar_t* SlotPrizeName(int icon, bool timeLevel, bool onlyScoreQuestsLeft);
-
 namespace data {
 class GameData;
 }
@@ -41,9 +25,13 @@ class GameData;
 class SlotRewards {
 public:
     static constexpr int kMaxReels = 5;
+    // The rows the game pays from; any other row pays nothing.
+    static constexpr std::array<const wchar_t*, 6> kPrizeNames = {L"time",       L"moves", L"luck",
+                                                                  L"luck_score", L"score", L"crystall"};
 
     // Reads every record's "name" and "eq1".."eq5"; a missing sheet or
-    // column fails (logged). Records read before keep their prizes.
+    // column fails (logged). Records read before keep their prizes. A row
+    // the game does not pay from, and a prize without its row, are logged.
     QNResultEnum Load(data::GameData& book);
 
     // The prize for n equal icons; 0 for an unknown name or n outside 1..5.

@@ -9,8 +9,6 @@
 #include "Core/Sound/Sound.h"
 #include "Core/Sound/SoundSystem.h"
 
-SoundTable* gSoundTable = nullptr;
-
 namespace {
 
 const wchar_t* const kConfigPath = L"data/sounds.ini";

@@ -54,6 +54,3 @@ private:
     std::map<std::wstring, float> mLastPlayed;
     float mClock = 0.0f;
 };
-
-// The table the game plays through; set at start-up.
-extern SoundTable* gSoundTable;

@@ -49,25 +49,27 @@ void ShuffleWave::Prepare() {
     for (uint32_t i = 0; i < count; ++i) std::swap(mEntries[i].source, mEntries[math::RandomInt(count)].source);
     for (Entry& entry : mEntries) entry.colour = mBoard->ChipAt(entry.source)->GetColour();
     mPopDiagonal = 0;
-    mPopTimer = 0.0f;
     mColourDiagonal = 0;
-    mColourTimer = 0.0f;
-    mStartDelay = kRecolourDelay;
+    mClock = 0.0f;
     mFinished = false;
 }
 
 void ShuffleWave::Step(float dt) {
     if (mFinished) return;
+    // Each diagonal has its own moment on the wave's clock, so the wave
+    // takes as long at any frame rate; a long frame takes several. The
+    // margin keeps a sum of frame steps that lands just short of a
+    // diagonal's moment from waiting a whole frame more.
+    constexpr float kMargin = 1.0e-4f;
+    mClock += dt;
     const int32_t diagonals = static_cast<int32_t>(mBoard->GetCols() + mBoard->GetRows());
-    if (mPopDiagonal < diagonals && math::StepTowards(mPopTimer, dt / kDiagonalTime, 1.0f)) {
-        mPopTimer = 0.0f;
+    while (mPopDiagonal < diagonals && mClock + kMargin >= static_cast<float>(mPopDiagonal + 1) * kDiagonalTime) {
         for (const Entry& entry : mEntries) {
             if (entry.cell.col + entry.cell.row != mPopDiagonal) continue;
             if (ZorvekChip* chip = mBoard->ChipAt(entry.cell)) chip->StartWaveOut();
         }
         ++mPopDiagonal;
     }
-    if (!math::StepTowards(mStartDelay, dt, 0.0f)) return;
     if (mColourDiagonal >= diagonals) {
         bool colouring = false;
         for (const Entry& entry : mEntries) {
@@ -77,8 +79,8 @@ void ShuffleWave::Step(float dt) {
         mFinished = !colouring;
         return;
     }
-    if (math::StepTowards(mColourTimer, dt / kDiagonalTime, 1.0f)) {
-        mColourTimer = 0.0f;
+    while (mColourDiagonal < diagonals &&
+           mClock + kMargin >= kRecolourDelay + static_cast<float>(mColourDiagonal + 1) * kDiagonalTime) {
         for (const Entry& entry : mEntries) {
             if (entry.cell.col + entry.cell.row != mColourDiagonal) continue;
             if (ZorvekChip* chip = mBoard->ChipAt(entry.cell))
@@ -346,7 +348,9 @@ void ZorvekBoard::DiscardPath() {
     // The chips lose their collectable state too, so a bonus on the dropped
     // path lets go of its targets.
     GetPath().Clear(true);
-    mShapeManager.ClearPreview();
+    // While a move runs the figure queue is that move's, whose figures leave
+    // as its chips are taken; only the preview of a path being drawn goes.
+    if (mExecutions.empty()) mShapeManager.ClearPreview();
     if (mArrows) mArrows->Clear();
 }
 

@@ -49,10 +49,9 @@ private:
     ZorvekBoard* mBoard = nullptr;
     std::vector<Entry> mEntries;
     int32_t mPopDiagonal = 0;
-    float mPopTimer = 0.0f;
     int32_t mColourDiagonal = 0;
-    float mColourTimer = 0.0f;
-    float mStartDelay = 0.0f;
+    // Seconds since the wave started.
+    float mClock = 0.0f;
     bool mFinished = true;
 };
 
@@ -99,7 +98,8 @@ public:
     // Fires the bonus chip at cell on its own.
     void TriggerBonus(const match3::CellCoord& cell);
     void PrepareShuffle();
-    // Drops the path and everything that shows it.
+    // Drops the path being drawn and everything that shows it; a running
+    // move keeps its figures.
     void DiscardPath();
     void StartAppearWave();
     void StopChipEffects();

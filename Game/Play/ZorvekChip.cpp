@@ -169,6 +169,9 @@ void ZorvekChip::PrepareBonusExecution(const match3::CellCoord& cell, BonusExecu
     if (!mBonus) return;
     if (mTargets.blasts.empty() && mBoard) mBoard->CollectBonusTargets(mBonusType, cell, false, mTargets);
     if (executor) executor->Build(mTargets);
+    // The executor holds its own copy. A chip that turns into a new bonus
+    // finds its targets afresh, where and as what it then is.
+    mTargets = BonusTargets();
     mBonus = false;
 }
 

@@ -199,12 +199,15 @@ QNResultEnum DialogNavigator::OpenExitConfirmation(widget::Dialog* from) {
     dialog->SetMenuDelegate(&DialogNavigator::CloseCommonDialog);
     dialog->SetName("Exit");
     if (QNResultEnum r = Open(dialog, from)) return r;
-    if (!game::gMainMenuCurrent) {
-        // The main menu goes behind the dialog once the start-up screens
-        // exist; until then the level stays behind it.
-        QN_LOG(L"No main menu to put behind the exit question\n").SetStyle(base::LogStyle::Default());
+    // Asked over a level, the question leaves the main menu behind it,
+    // inactive until the question has gone: "no" comes back to the menu.
+    if (game::gMainMenuCurrent) return QN_OK;
+    // The question is up and answers either way; only the menu is missing.
+    if (!game::gRoutes) {
+        QN_LOG(L"No main menu to put behind the exit question\n").SetStyle(base::LogStyle(L"error"));
+        return QN_OK;
     }
-    return QN_OK;
+    return game::gRoutes->ShowMainMenu(false, false);
 }
 
 QNResultEnum DialogNavigator::RequestQuit(CommonDialog*) {

@@ -179,6 +179,9 @@ QNResultEnum LevelSummaryDialog::Init() {
 
     // Numbered by place, so that each finds its own entries.
     for (int i = 0; i < kStars; ++i) mStars[i] = std::make_unique<SummaryStar>(GetLayer(), i + 1, 0u, kStarFill);
+    // Paid here, before the dialog has drawn a frame: a game closed at once
+    // keeps what the level earned.
+    if (!mAwarded) Award();
     return QN_OK;
 }
 
@@ -232,8 +235,6 @@ QNResultEnum LevelSummaryDialog::OnUpdate(float dt) {
         if (excess > 0 || fill == star->GetMax()) star->Sparkle();
         fill = excess;
     }
-
-    if (!mAwarded) Award();
     return QN_OK;
 }
 
@@ -242,9 +243,11 @@ void LevelSummaryDialog::Award() {
     mEarned = 0;
     if (game::gConfig && game::gProfile) {
         // The configuration pays only for stars above the player's best,
-        // and stores the new best.
+        // and stores the new best; the stars and their crystals are saved
+        // together.
+        GameProfile::Batch batch(*game::gProfile);
         mEarned = game::gConfig->RecordLevelStars(*game::gProfile, mLevel, mResult.GetStars());
-        game::gProfile->SetCrystals(game::gProfile->GetCrystals() + mEarned);
+        game::gProfile->AddCrystals(mEarned);
     }
     if (mCrystalsText) mCrystalsText->SetText(std::to_wstring(mEarned));
 }

@@ -69,8 +69,8 @@ private:
 // Closes a level: a winner or loser title, the quests as cells counting
 // what was done, three stars filling with the counts, the score counting up
 // and the crystals earned, which it pays into the player's progress once,
-// on its first update. Its buttons go back to the menu, restart the level
-// or go on to the next one.
+// as it is set up. Its buttons go back to the menu, restart the level or go
+// on to the next one.
 class LevelSummaryDialog : public ZorvekDialog, public widget::ButtonListener {
 public:
     enum Choice { kNoChoice = 0, kRestart = 1, kMainMenu = 2 };

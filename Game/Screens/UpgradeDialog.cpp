@@ -300,6 +300,7 @@ void UpgradeDialog::Buy() {
         const int price = NextPrice(mSelected, level);
         const int crystals = Crystals();
         if (level < kUpgradeMaxLevel && crystals >= price) {
+            GameProfile::Batch batch(*game::gProfile);
             game::gProfile->SetUpgradeLevel(mSelected, level + 1);
             game::gProfile->SetCrystals(crystals - price);
         }

@@ -106,7 +106,7 @@ private:
             if (config.upgrades.Get(UPGRADE_SLOT_MACHINE).GetInt(level) < 1)
                 Problem(L"data/levels.xml", "upgrade slot_machine_val is below 1 at level " + std::to_string(level));
         }
-        for (const wchar_t* prize : {L"time", L"moves", L"luck", L"luck_score", L"score", L"crystall"}) {
+        for (const wchar_t* prize : SlotRewards::kPrizeNames) {
             for (int n = 1; n <= SlotRewards::kMaxReels; ++n) {
                 if (config.slotRewards.Get(prize, n) < 1)
                     Problem(L"data/levels.xml",

@@ -12,6 +12,7 @@
 #include "Core/Base/Strings.h"
 #include "Core/File/UserDataFileContainer.h"
 #include "support/CountingStream.h"
+#include "support/FaultyProfiles.h"
 #include "support/ProfileFiles.h"
 #include "support/RecordingLogOutput.h"
 #include "support/TempFolder.h"
@@ -420,35 +421,7 @@ TEST_F(ProfilesTest, StoreWithoutSaveAtExitWritesNothingWhenDeleted) {
     }
 }
 
-namespace {
-
-// Writes half of what it is given, as a full disk would.
-class HalfWriteStream : public base::FileStream {
-public:
-    uint32_t Write(const void* data, uint32_t count) override { return base::FileStream::Write(data, count / 2); }
-};
-
-class FaultyProfiles : public file::Profiles {
-public:
-    using file::Profiles::Profiles;
-
-    enum class Fault { None, NoFile, HalfWrite };
-    Fault fault = Fault::None;
-
-protected:
-    base::FileStream* CreateSaveStream(const std::wstring& path) override {
-        if (fault == Fault::None) return file::Profiles::CreateSaveStream(path);
-        if (fault == Fault::NoFile) return nullptr;
-        auto* stream = new HalfWriteStream();
-        if (stream->GetHandle().Open(path, file::FileHandlePosix::kWrite, file::FileHandlePosix::kCreateAlways)) {
-            delete stream;
-            return nullptr;
-        }
-        return stream;
-    }
-};
-
-}  // namespace
+using support::FaultyProfiles;
 
 TEST(ProfilesSave, FailedSaveLeavesTheOldFileByteIdenticalAndIsReported) {
     auto logged = std::make_shared<std::vector<std::wstring>>();

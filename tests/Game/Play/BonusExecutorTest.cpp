@@ -282,4 +282,43 @@ TEST_F(BonusExecutorTest, ABlastThatReachesABonusChipFiresItInTheSameMove) {
     EXPECT_EQ(Invariants(), "");
 }
 
+TEST_F(BonusExecutorTest, ABonusChipTurnedIntoANewBonusFiresTheNewOneLater) {
+    host.upgradeValues[UPGRADE_BOMB] = 4;       // the centre and its four neighbours
+    host.upgradeValues[UPGRADE_LIGHTNING] = 2;  // a cross of five
+    MakeBonus(CellCoord{2, 1}, BONUS_BOMB);
+    board->RebuildGroups();
+    // A path that ends on the bomb, whose last chip a figure turns into a
+    // lightning.
+    Press(CellCoord{0, 1});
+    DragTo(CellCoord{1, 1});
+    DragTo(CellCoord{2, 1});
+    board->PlaceBonus(CellCoord{2, 1}, BONUS_LIGHTNING, false);
+    ZorvekChip* chip = board->ChipAt(CellCoord{2, 1});
+    Release(CellCoord{2, 1});
+    // The bomb clears the cell under it, so the new lightning falls.
+    ASSERT_TRUE(Settle());
+    CellCoord at{-1, -1};
+    for (int32_t col = 0; col < 8; ++col)
+        for (int32_t row = 0; row < 8; ++row)
+            if (board->ChipAt(CellCoord{col, row}) == chip) at = CellCoord{col, row};
+    ASSERT_GE(at.col, 0) << "the chip stays on the board";
+    ASSERT_LT(at.col, 7);
+    ASSERT_TRUE(chip->IsBonus());
+    EXPECT_EQ(chip->GetBonusType(), BONUS_LIGHTNING);
+    EXPECT_TRUE(chip->GetTargets().blasts.empty()) << "the bomb's targets went with the bomb";
+    EXPECT_EQ(sounds.Count(L"game_bonus_bomb"), 1u);
+    EXPECT_EQ(sounds.Count(L"game_bonus_lightning"), 0u);
+
+    // A blast that reaches it where it now lies fires the lightning it now
+    // is, around that cell.
+    const CellCoord beside{at.col + 1, at.row};
+    MakeBonus(beside, BONUS_BOMB);
+    board->TriggerBonus(beside);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(sounds.Count(L"game_bonus_bomb"), 2u) << "the second bomb only";
+    EXPECT_EQ(sounds.Count(L"game_bonus_lightning"), 1u);
+    EXPECT_FALSE(effects.beams.empty()) << "the lightning's arms";
+    EXPECT_EQ(Invariants(), "");
+}
+
 }  // namespace

@@ -201,4 +201,25 @@ TEST_F(FiguresTest, AResumedDragShowsItsFigures) {
     EXPECT_EQ(QueueText(), "{4,2}") << "the preview follows the resumed path";
 }
 
+TEST_F(FiguresTest, BlockingTheBoardDuringAMoveKeepsTheMovesFiguresAndDropsOnlyADrawnPath) {
+    Kinds({FIGURE_LINE});
+    // The field blocks the board while a move runs (a time-out, a payout
+    // that completes the quests): the move's line still leaves and counts.
+    Move({{0, 0}, {1, 0}, {2, 0}, {3, 0}});
+    ASSERT_EQ(board->OnUpdate(0.05f), QN_OK);
+    board->SetBlocked(true);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(std::count(host.events.begin(), host.events.end(), "figure 2"), 1);
+    Run(4.0f);
+    EXPECT_EQ(panel->GetCount(FIGURE_LINE), 1);
+
+    // A path still being drawn is dropped with its preview.
+    board->SetBlocked(false);
+    Drag({{0, 4}, {1, 4}, {2, 4}, {3, 4}});
+    ASSERT_EQ(QueueText(), "{4,2}");
+    board->SetBlocked(true);
+    EXPECT_EQ(QueueText(), "");
+    EXPECT_EQ(board->GetPathLength(), 0u);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 #include <tinyxml2.h>
 
 #include <array>
+#include <climits>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -317,6 +318,77 @@ TEST_F(GameProfileTest, CallerMistakesNeverReachTheFileAsNonsense) {
     EXPECT_EQ(profile.GetLevelCount(), 0);
     profile.SetLevelStars(0, 5);
     EXPECT_EQ(profile.GetLevelStars(0), 3);
+    // The map has clusters 0 to 7; the summary of the last level asks for
+    // the one after it.
+    profile.SetLastCluster(8);
+    EXPECT_EQ(profile.GetLastCluster(), 7);
+    EXPECT_NE(store.ReadFile().find("last_cluster=\"7\""), std::string::npos) << store.ReadFile();
+    profile.SetLastCluster(-1);
+    EXPECT_EQ(profile.GetLastCluster(), 0);
+}
+
+TEST_F(GameProfileTest, CrystalsStayBetweenNothingAndTheCapHoweverTheyAreAdded) {
+    store.profiles->Load();
+    const struct {
+        int start;
+        int added;
+        int after;
+    } cases[] = {
+        {10, 5, 15},
+        {10, -15, 0},
+        {GameProfile::kMaxCrystals - 1, 5, GameProfile::kMaxCrystals},
+        {GameProfile::kMaxCrystals, INT_MAX, GameProfile::kMaxCrystals},
+        {0, INT_MIN, 0},
+    };
+    for (const auto& c : cases) {
+        profile.SetCrystals(c.start);
+        profile.AddCrystals(c.added);
+        EXPECT_EQ(profile.GetCrystals(), c.after) << c.start << " + " << c.added;
+        EXPECT_NE(store.ReadFile().find("crystals=\"" + std::to_string(c.after) + "\""), std::string::npos);
+    }
+    profile.SetCrystals(-5);
+    EXPECT_EQ(profile.GetCrystals(), 0);
+    profile.SetCrystals(INT_MAX);
+    EXPECT_EQ(profile.GetCrystals(), GameProfile::kMaxCrystals);
+}
+
+TEST_F(GameProfileTest, ChangesMadeInOneBatchAreSavedOnceAndTogether) {
+    LoadFile(kAnnRecord);
+    ASSERT_EQ(profile.Load(), QN_OK);
+    const int saves = store.profiles->saves;
+    {
+        GameProfile::Batch batch(profile);
+        profile.SetUpgradeLevel(UPGRADE_BOMB, 3);
+        {
+            GameProfile::Batch inner(profile);
+            profile.AddCrystals(-10);
+        }
+        EXPECT_EQ(store.profiles->saves, saves) << "nothing written while the batch lasts";
+    }
+    EXPECT_EQ(store.profiles->saves, saves + 1);
+    EXPECT_NE(store.ReadFile().find("crystals=\"30\""), std::string::npos);
+    EXPECT_NE(store.ReadFile().find("<BonusUpgrade num=\"3\" upgrade=\"3\"/>"), std::string::npos);
+
+    // A batch that changes nothing writes nothing.
+    { GameProfile::Batch idle(profile); }
+    EXPECT_EQ(store.profiles->saves, saves + 1);
+
+    // A failed save leaves the file with neither change; the record keeps
+    // both and the next save writes them.
+    const std::string before = store.ReadFile();
+    store.profiles->fault = support::FaultyProfiles::Fault::NoFile;
+    {
+        GameProfile::Batch batch(profile);
+        profile.AddSlotReel(9);
+        profile.AddCrystals(-5);
+    }
+    EXPECT_EQ(store.ReadFile(), before);
+    EXPECT_TRUE(profile.IsSlotReelBought(9));
+    EXPECT_EQ(profile.GetCrystals(), 25);
+    store.profiles->fault = support::FaultyProfiles::Fault::None;
+    ASSERT_EQ(profile.Save(), QN_OK);
+    EXPECT_NE(store.ReadFile().find("<SlotMachine num=\"9\"/>"), std::string::npos);
+    EXPECT_NE(store.ReadFile().find("crystals=\"25\""), std::string::npos);
 }
 
 TEST_F(GameProfileTest, SwitchingToAnotherPlayerCarriesNothingOver) {
@@ -409,6 +481,12 @@ TEST_F(GameProfileTest, DamagedValuesAreSkippedOrClampedAndTheRestKept) {
         {"tutorial complete \"TRUE\"", tutorial, tutorial + "<Tutorial level=\"6\" complete=\"TRUE\"/>",
          [](Snapshot&) {}, nullptr},
         {"no crystals", "crystals=\"40\" ", "", [](Snapshot& s) { s.crystals = 0; }, L"no \"crystals\"; 0 taken"},
+        {"negative crystals", "crystals=\"40\"", "crystals=\"-7\"", [](Snapshot& s) { s.crystals = 0; },
+         L"\"crystals\" is \"-7\"; clamped to 0..999999999"},
+        {"crystals beyond the cap", "crystals=\"40\"", "crystals=\"4294967295\"",
+         [](Snapshot& s) { s.crystals = GameProfile::kMaxCrystals; }, L"\"crystals\" is \"4294967295\"; clamped"},
+        {"crystals at the cap", "crystals=\"40\"", "crystals=\"999999999\"",
+         [](Snapshot& s) { s.crystals = 999999999; }, nullptr},
         {"no last cluster", "last_cluster=\"1\" ", "", [](Snapshot& s) { s.lastCluster = 0; }, L"no \"last_cluster\""},
         {"loud sounds", "sounds_volume=\"0.250000\"", "sounds_volume=\"1.5\"",
          [](Snapshot& s) { s.soundVolume = 1.0f; }, L"\"sounds_volume\" is \"1.5\"; clamped to 0..1"},

@@ -195,6 +195,12 @@ TEST(LevelResultTest, StarsFollowTheSharesOfTheQuests) {
         {"nothing done", {{10, 0}, {10, 0}}, 0},
         {"over-counted is clamped", {{10, 30}, {10, 0}}, 1},
         {"nothing required", {{0, 0}, {10, 0}}, 1},
+        // Shares that sum to a whole number exactly, which a float sum
+        // lands just below.
+        {"7/10, 9/10 and 4/10 make two", {{10, 7}, {10, 9}, {10, 4}}, 2},
+        {"1/1, 5/6 and 1/6 make two", {{1, 1}, {6, 5}, {6, 1}}, 2},
+        {"1/2, 5/12 and 1/12 make one", {{2, 1}, {12, 5}, {12, 1}}, 1},
+        {"huge counts stay exact", {{4000000000u, 2000000000u}, {4294967295u, 2147483648u}, {7, 7}}, 2},
     };
     for (const Case& c : cases) {
         LevelResult result(100);

@@ -252,7 +252,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, SlotPurchaseBuyTest,
 TEST_F(SlotMachineTest, ABoughtReelIsSavedSpinsNextTimeAndIsNeverAddedTwice) {
     profile.SetCrystals(15);
     std::unique_ptr<SlotMachine> machine = MakeMachine();
+    const int saves = store.profiles->saves;
     ASSERT_TRUE(machine->GetPurchase().Buy());
+    EXPECT_EQ(store.profiles->saves, saves + 1) << "the price and the reel in one save";
+    EXPECT_NE(store.ReadFile().find("crystals=\"10\""), std::string::npos) << store.ReadFile();
     EXPECT_FALSE(machine->GetPurchase().Buy());
     EXPECT_EQ(profile.GetCrystals(), 10);
     EXPECT_EQ(machine->GetReels().size(), 5u);
@@ -283,48 +286,6 @@ TEST_F(SlotMachineTest, TheCellsTakeTheSlotUpgradeOfThePlayersLevel) {
     machine->AddChips(0, 10);
     machine->AddChips(7, 10);
     for (const SlotColourCell& cell : machine->GetCells()) EXPECT_EQ(cell.GetValue(), 0u);
-}
-
-TEST(SlotPrizesTest, EqualIconsPayTheirRowsColumnInIconOrder) {
-    SlotRewards rewards;
-    std::unique_ptr<data::GameDataXml> book = playtest::Book(playtest::SlotMachineSheet());
-    ASSERT_EQ(rewards.Load(*book), QN_OK);
-
-    // Every kind with one to five equal icons.
-    struct Row {
-        int icon;
-        const wchar_t* name;
-        int prizes[5];
-    };
-    const Row rows[] = {
-        {SLOT_ICON_CLOCK, L"time", {2, 4, 8, 12, 20}},
-        {SLOT_ICON_LUCK, L"luck", {1, 2, 3, 4, 5}},
-        {SLOT_ICON_SCORE, L"score", {50, 150, 300, 600, 1000}},
-        {SLOT_ICON_CRYSTAL, L"crystall", {0, 1, 2, 3, 5}},
-    };
-    for (const Row& row : rows) {
-        for (int n = 1; n <= 5; ++n) {
-            const std::vector<int> icons(static_cast<std::size_t>(n), row.icon);
-            const std::vector<SlotPrize> prizes = CountSlotPrizes(icons);
-            ASSERT_EQ(prizes.size(), 1u);
-            EXPECT_EQ(prizes[0].icon, row.icon);
-            EXPECT_EQ(prizes[0].count, n);
-            const std::wstring name = SlotPrizeName(row.icon, true, false);
-            EXPECT_EQ(name, row.name);
-            EXPECT_EQ(rewards.Get(name, n), row.prizes[n - 1]) << row.icon << " x" << n;
-        }
-    }
-
-    // Clock, clock, luck, crystal: time for 2, luck for 1, crystal for 1.
-    const std::vector<SlotPrize> mixed = CountSlotPrizes({3, 0, 1, 0});
-    ASSERT_EQ(mixed.size(), 3u);
-    EXPECT_EQ(mixed[0].icon, SLOT_ICON_CLOCK);
-    EXPECT_EQ(mixed[0].count, 2);
-    EXPECT_EQ(mixed[1].icon, SLOT_ICON_LUCK);
-    EXPECT_EQ(mixed[2].icon, SLOT_ICON_CRYSTAL);
-    EXPECT_EQ(std::wstring(SlotPrizeName(SLOT_ICON_CLOCK, false, false)), L"moves");
-    EXPECT_EQ(std::wstring(SlotPrizeName(SLOT_ICON_LUCK, false, true)), L"luck_score");
-    EXPECT_TRUE(CountSlotPrizes({4, -1}).empty());
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "Core/Base/Strings.h"
 #include "Game/Play/SlotRewards.h"
 #include "Sheets.h"
+#include "support/RecordingLogOutput.h"
 
 TEST(SlotRewardsTest, PaysTheColumnOfTheNumberOfEqualIcons) {
     SlotRewards rewards;
@@ -38,4 +42,29 @@ TEST(SlotRewardsTest, AMissingSheetOrColumnFailsTheLoad) {
     std::unique_ptr<data::GameDataXml> withoutSheet = playtest::Book("");
     SlotRewards empty;
     EXPECT_EQ(empty.Load(*withoutSheet), QN_FAIL);
+}
+
+TEST(SlotRewardsTest, AMisspeltRowIsLoggedAndItsPrizeIsNothing) {
+    auto texts = support::SharedMainLogTexts();
+    auto log = [&] {
+        std::wstring all;
+        for (const std::wstring& text : *texts) all += text;
+        return all;
+    };
+    texts->clear();
+    SlotRewards valid;
+    ASSERT_EQ(valid.Load(*playtest::Book(playtest::SlotMachineSheet())), QN_OK);
+    EXPECT_TRUE(texts->empty()) << "every prize has its row";
+
+    std::string sheet = playtest::SlotMachineSheet();
+    const std::string right = "name=\"crystall\"";
+    sheet.replace(sheet.find(right), right.size(), "name=\"crystal\"");
+    texts->clear();
+    SlotRewards misspelt;
+    ASSERT_EQ(misspelt.Load(*playtest::Book(sheet)), QN_OK) << "the rest still pays";
+    EXPECT_EQ(misspelt.Get(L"crystall", 3), 0);
+    EXPECT_EQ(misspelt.Get(L"score", 3), 300);
+    EXPECT_NE(log().find(L"no row \"crystall\""), std::wstring::npos) << base::ToNarrow(log(), base::ENCODING_UTF8);
+    EXPECT_NE(log().find(L"row \"crystal\" is no prize"), std::wstring::npos)
+        << base::ToNarrow(log(), base::ENCODING_UTF8);
 }

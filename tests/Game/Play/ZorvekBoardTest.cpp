@@ -255,6 +255,31 @@ TEST_F(ZorvekBoardTest, AShuffleKeepsBonusesInPlaceAndPermutesTheColoursInAWave)
             EXPECT_FLOAT_EQ(board->ChipAt(CellCoord{col, row})->GetOpacity(), 1.0f);
 }
 
+TEST_F(ZorvekBoardTest, TheShuffleTakesAsLongAtAnyFrameRate) {
+    // From the start to "shuffle done", in seconds of frames of dt.
+    auto duration = [&](float dt) {
+        board = NewBoard();
+        SetRows(kStripes);
+        host.events.clear();
+        board->PrepareShuffle();
+        float t = 0.0f;
+        while (t < 20.0f && std::find(host.events.begin(), host.events.end(), "shuffle done") == host.events.end()) {
+            EXPECT_EQ(board->OnUpdate(dt), QN_OK);
+            t += dt;
+        }
+        return t;
+    };
+    const float at60 = duration(1.0f / 60.0f);
+    const float at10 = duration(0.1f);
+    const float at30 = duration(1.0f / 30.0f);
+    // The last of the 15 diagonals recolours 1 + 15 x 0.1 s after the
+    // start, and its colour takes 0.4 s.
+    EXPECT_NEAR(at60, 2.9f, 1.0f / 60.0f + 1e-3f);
+    // Within one frame (and a little for the sums of float steps).
+    EXPECT_NEAR(at10, at60, 0.1f + 1e-3f);
+    EXPECT_NEAR(at30, at60, 1.0f / 30.0f + 1e-3f);
+}
+
 TEST_F(ZorvekBoardTest, TheDropInEndsWithTheStartText) {
     board->StartAppearWave();
     EXPECT_TRUE(board->IsAppearing());

@@ -13,6 +13,7 @@
 #include "Core/Base/Strings.h"
 #include "Framework/GameWindow.h"
 #include "Framework/MonitorList.h"
+#include "Game/Screens/CommonDialog.h"
 #include "Game/Screens/MainMenu.h"
 #include "Game/Screens/ProductInfo.h"
 #include "Game/Screens/ShadowFrame.h"
@@ -232,6 +233,38 @@ TEST_F(GameTest, AMainMenuThatCannotBeBuiltEndsTheGameNamingWhatIsMissing) {
     EXPECT_NE(messages[0].find(L"data/gui/main_menu"), std::wstring::npos) << messages[0];
     EXPECT_EQ(game->GetBoard(), nullptr);
     EXPECT_TRUE(game->IsFinishRequested()) << "the game runs on with nothing to show";
+}
+
+// Asked over a level, the exit question leaves the main menu behind it:
+// "no" comes back to the menu, not to the level.
+TEST_F(GameTest, TheExitQuestionOverALevelPutsTheMainMenuBehindItInactive) {
+    ASSERT_EQ(game->StartLevel(0), QN_OK);
+    widget::FrameManager* frames = game->GetFrameManager();
+    ASSERT_EQ(frames->OnUpdate(0.1f), QN_OK);
+    ASSERT_EQ(game->GetBoard()->GetName(), "Game");
+    ASSERT_FALSE(game::gMainMenuCurrent);
+
+    ASSERT_EQ(game->GetNavigator().OpenExitConfirmation(nullptr), QN_OK);
+    auto* menu = dynamic_cast<MainMenu*>(game->GetBoard());
+    ASSERT_NE(menu, nullptr) << "the level made way for the main menu";
+    EXPECT_TRUE(game::gMainMenuCurrent);
+    EXPECT_FALSE(menu->IsActive());
+    EXPECT_FALSE(menu->IsPlayRequested());
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(frames->OnUpdate(0.1f), QN_OK);
+    EXPECT_EQ(game->GetBoard(), menu);
+    EXPECT_FALSE(menu->IsActive()) << "behind the question";
+    auto* question = dynamic_cast<CommonDialog*>(frames->GetFrames().back().frame);
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->GetName(), "Exit");
+    EXPECT_EQ(game->GetNavigator().GetOpenCount(), 1);
+
+    // "No" closes the question over the menu, which takes the player again.
+    ASSERT_NE(question->GetMenuButton(), nullptr);
+    ASSERT_EQ(question->GetMenuButton()->Click(), QN_OK);
+    EXPECT_TRUE(menu->IsActive());
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(frames->OnUpdate(0.1f), QN_OK);
+    EXPECT_EQ(game->GetBoard(), menu);
+    EXPECT_FALSE(game->IsFinishRequested());
 }
 
 // Closing the window while a dialog is open over the paused menu.

@@ -84,13 +84,15 @@ TEST_F(LevelSelectDialogTest, TheMapOpensOnTheLastClusterHeldInRangeAndSteppedDo
     for (const Case& c : cases) {
         profile->Reset();
         Complete(c.completeClusters, 3);
+        // The record holds a cluster of the map (0 to 7) whatever it is given.
         profile->SetLastCluster(c.last);
+        const int held = profile->GetLastCluster();
         EXPECT_EQ(LevelSelectDialog::OpeningCluster(*profile, config), c.expected) << c.name;
         RecordingMap* map = OpenMap();
         ASSERT_NE(map, nullptr) << c.name;
         EXPECT_EQ(map->GetShownCluster(), c.expected) << c.name;
         EXPECT_EQ(map->GetPage().front()->GetLevel(), 20 * c.expected) << c.name;
-        EXPECT_EQ(profile->GetLastCluster(), c.last) << c.name << ": opening writes nothing";
+        EXPECT_EQ(profile->GetLastCluster(), held) << c.name << ": opening writes nothing";
         CloseAll();
     }
 }

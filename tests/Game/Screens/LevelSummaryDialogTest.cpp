@@ -1,8 +1,10 @@
 #include "Game/Screens/LevelSummaryDialog.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml2.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -78,6 +80,74 @@ TEST_F(LevelSummaryDialogTest, NewStarsArePaidOnceAndBecomeTheBest) {
         EXPECT_EQ(dialog->GetCrystalsText()->GetText(), std::to_wstring(c.earned));
         CloseAll();
     }
+}
+
+// What the saved record holds for a level: its stars (-1 without an entry)
+// and the crystals.
+struct Saved {
+    int stars = -1;
+    int crystals = -1;
+    bool operator==(const Saved& o) const { return stars == o.stars && crystals == o.crystals; }
+};
+
+void PrintTo(const Saved& saved, std::ostream* out) {
+    *out << "stars " << saved.stars << ", crystals " << saved.crystals;
+}
+
+Saved SavedFor(const std::string& file, int level) {
+    Saved saved;
+    tinyxml2::XMLDocument document;
+    if (document.Parse(file.c_str()) != tinyxml2::XML_SUCCESS) return saved;
+    const tinyxml2::XMLElement* root = document.RootElement();
+    const tinyxml2::XMLElement* player = root ? root->FirstChildElement("Profile") : nullptr;
+    const tinyxml2::XMLElement* record = player ? player->FirstChildElement("GameProfile") : nullptr;
+    if (!record) return saved;
+    saved.crystals = record->IntAttribute("crystals", -1);
+    for (const tinyxml2::XMLElement* entry = record->FirstChildElement("Level"); entry;
+         entry = entry->NextSiblingElement("Level"))
+        if (entry->IntAttribute("num", -1) == level) saved.stars = entry->IntAttribute("stars", -1);
+    return saved;
+}
+
+// The level's stars and crystals reach the file when the summary opens,
+// before it has drawn a frame, so a game closed at once keeps them; and in
+// one save, so a failed save never leaves one without the other.
+TEST_F(LevelSummaryDialogTest, TheStarsAndTheirCrystalsAreSavedTogetherWhenTheSummaryOpens) {
+    using Fault = support::FaultyProfiles::Fault;
+    const struct {
+        const char* name;
+        Fault fault;
+        int faultAfter;  // saves that still succeed from the summary's opening on
+        Saved saved;
+    } cases[] = {{"saved", Fault::None, 0, {2, 115}},
+                 {"the first save fails", Fault::NoFile, 0, {-1, 100}},
+                 {"a second save would fail", Fault::NoFile, 1, {2, 115}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.profiles->fault = Fault::None;
+        store.WriteFile("<Profiles currentProfile=\"Ann\"><Profile name=\"Ann\"/></Profiles>\n");
+        store.profiles->Load();
+        ASSERT_EQ(profile->Load(), QN_OK);
+        profile->SetCrystals(100);
+        store.profiles->fault = c.fault;
+        store.profiles->faultAfter = store.profiles->saves + c.faultAfter;
+
+        LevelResult result = ResultWithStars(2);
+        ASSERT_EQ(navigator.OpenLevelSummary(7, &result, nullptr, nullptr), QN_OK);
+        EXPECT_EQ(profile->GetLevelStars(7), 2);
+        EXPECT_EQ(profile->GetCrystals(), 115);
+        EXPECT_EQ(SavedFor(store.ReadFile(), 7), c.saved) << "before the first frame";
+
+        auto* dialog = Top<LevelSummaryDialog>();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_NE(dialog->GetCrystalsText(), nullptr);
+        EXPECT_EQ(dialog->GetCrystalsText()->GetText(), L"15") << "the summary still shows what it paid";
+        Run(1.0f);
+        EXPECT_EQ(SavedFor(store.ReadFile(), 7), c.saved) << "and nothing more later";
+        EXPECT_EQ(profile->GetCrystals(), 115) << "paid once";
+        CloseAll();
+    }
+    store.profiles->fault = Fault::None;
 }
 
 TEST_F(LevelSummaryDialogTest, TheStarsFillOneAfterAnotherFromTheQuestsShares) {
@@ -222,7 +292,8 @@ TEST_F(LevelSummaryDialogTest, NextGoesToTheNextLevelOrToTheMapAtTheEndOfACluste
                  {"first level", 0, 160, {}, 3, -1},
                  {"within a cluster", 5, 160, {}, 3, 6},
                  {"end of the first cluster", 19, 160, {"menu 1 1"}, 1, -1},
-                 {"the last level", 159, 160, {"menu 1 1"}, 8, -1},
+                 // The map has no cluster after the last.
+                 {"the last level", 159, 160, {"menu 1 1"}, 7, -1},
                  {"end of a short table", 5, 6, {"menu 1 1"}, 3, -1}};
     for (const auto& c : cases) {
         SetLevels(std::vector<std::vector<LevelQuest>>(c.tableSize, std::vector<LevelQuest>{{0, 10}}));

@@ -171,11 +171,13 @@ TEST_F(UpgradeDialogTest, BuyingTakesTheCrystalsOnlyWhenThePlayerHasThemAndTheTo
         profile->SetCrystals(c.crystals);
         shop->SelectUpgrade(c.kind);
         // Through the plus button, where the player sees it.
+        const int saves = store.profiles->saves;
         Click(kPlus);
         EXPECT_EQ(profile->GetUpgradeLevel(c.kind), c.levelAfter);
         EXPECT_EQ(profile->GetCrystals(), c.crystalsAfter);
         const bool bought = c.levelAfter != c.level;
         EXPECT_EQ(sounds.Count(L"upgrade_increase"), bought ? 1u : 0u);
+        EXPECT_EQ(store.profiles->saves - saves, bought ? 1 : 0) << "the level and its price in one save";
         // The plus hides once the next level costs more than is left.
         const int next = c.levelAfter < 5 ? config.upgrades.Get(c.kind).GetNextPrice(c.levelAfter) : 0;
         EXPECT_EQ(PlusShown(*shop), c.levelAfter < 5 && c.crystalsAfter >= next);
