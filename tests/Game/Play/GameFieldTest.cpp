@@ -39,6 +39,7 @@
 #include "Game/Screens/ZorvekButton.h"
 #include "GameData.h"
 #include "ProfileStore.h"
+#include "support/Clicks.h"
 #include "support/NullRender.h"
 #include "support/RecordingSoundSink.h"
 #include "support/ScopedCurrentFolder.h"
@@ -217,13 +218,7 @@ protected:
         }
         return nullptr;
     }
-    void Click(ZorvekButton* button) {
-        const math::Vector3& at = button->gui::GameControl::GetPosition();
-        const input::Point point{at.x, at.y};
-        ASSERT_EQ(manager.OnMouseMove(point), QN_OK);
-        ASSERT_EQ(manager.OnMouseDown(point, 1), QN_OK);
-        ASSERT_EQ(manager.OnMouseUp(point, 1), QN_OK);
-    }
+    void Click(ZorvekButton* button) { support::ClickAt(manager, support::CentreOf(*button)); }
     // Seeds the slot machines' generator so that the next spin shows only
     // the given kinds on its reels.
     void SeedNextSpin(std::size_t reels, const std::set<int>& kinds) {

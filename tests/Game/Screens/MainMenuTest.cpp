@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "BuiltDataFixture.h"
+#include "Core/Base/Strings.h"
 #include "Core/File/Profiles.h"
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Layer/ParticlesLayer.h"
-#include "Core/Base/Strings.h"
 #include "Game/Play/LayerBuilders.h"
 #include "Game/Screens/ShadowFrame.h"
+#include "support/Clicks.h"
 
 namespace {
 
@@ -33,14 +34,7 @@ protected:
         return count;
     }
 
-    // Pointer moved onto the button, pressed and released there.
-    void Click(MainMenuButton* button) {
-        const math::Vector3& at = button->gui::GameControl::GetPosition();
-        const input::Point point{at.x, at.y};
-        ASSERT_EQ(manager.OnMouseMove(point), QN_OK);
-        ASSERT_EQ(manager.OnMouseDown(point, 1), QN_OK);
-        ASSERT_EQ(manager.OnMouseUp(point, 1), QN_OK);
-    }
+    void Click(MainMenuButton* button) { support::ClickAt(manager, support::CentreOf(*button)); }
 
     MainMenu* menu = nullptr;
 };
