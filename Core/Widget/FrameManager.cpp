@@ -358,6 +358,14 @@ void FrameManager::PurgeRequests(const Frame* frame) {
                     queue.end());
 }
 
+bool FrameManager::IsListedOrQueued(const Frame* frame) const {
+    if (LevelOf(frame) >= 0) return true;
+    for (const std::vector<FrameRequest>& queue : mAddQueues)
+        for (const FrameRequest& request : queue)
+            if (request.frame == frame) return true;
+    return false;
+}
+
 void FrameManager::ForgetFrame(Frame* frame) {
     mFrames.erase(std::remove_if(mFrames.begin(), mFrames.end(), [frame](const FrameEntry& e) { return e.frame == frame; }),
                   mFrames.end());

@@ -113,6 +113,8 @@ public:
     // A widget going away: a capture it holds ends without a word to it.
     void OnWidgetDestroyed(Widget* widget);
 
+    // Listed, or waiting in a queue to be added.
+    bool IsListedOrQueued(const Frame* frame) const;
     const std::vector<FrameEntry>& GetFrames() const { return mFrames; }
     Frame* GetActiveFrame() const { return mActiveFrame; }
     Frame* GetHoverFrame() const { return mHoverFrame; }

@@ -29,7 +29,7 @@ public:
     virtual QNResultEnum OnMoveFinished(bool* blocked) = 0;
     // Every chip has dropped in.
     virtual void ShowStartText() = 0;
-    // The shuffle wave has ended.
+    // The shuffle wave has ended and the groups are those of the new colours.
     virtual void OnShuffleDone() = 0;
 
     // The moves level's finale: the chip at cell turns into a bonus of a

@@ -200,6 +200,12 @@ void LeftoverBonusTrigger::Init(ZorvekBoard* board) {
     mDone = false;
 }
 
+void LeftoverBonusTrigger::Stop() {
+    mBoard = nullptr;
+    mCells.clear();
+    mDone = true;
+}
+
 void LeftoverBonusTrigger::Update(float) {
     if (mDone || !mBoard || !mBoard->GetExecutions().empty()) return;
     mCells.clear();

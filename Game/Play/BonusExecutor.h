@@ -80,6 +80,8 @@ class LeftoverBonusTrigger {
 public:
     void Init(ZorvekBoard* board);
     void Update(float dt);
+    // Lets the board go (its level restarted); done.
+    void Stop();
     bool IsDone() const { return mDone; }
 
 private:

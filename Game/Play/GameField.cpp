@@ -166,9 +166,13 @@ QNResultEnum GameField::StartLevel(int level) {
     const LevelConfig& row = config->levels[static_cast<std::size_t>(level)];
     RemoveMessage();
     for (LayerScenePlayer& player : mPlayers) player.Stop();
+    // A finale still running would go on flying meteors over the new level.
+    mMeteors.Stop();
+    mLeftovers.Stop();
     mLevel = level;
     mEnding = false;
     mEndPending = false;
+    mMenuOpen = false;
     mMoveChips = 0;
     mSkipUpdate = false;
     if (QNResultEnum r = row.GetChipColours(&mColours)) {
@@ -314,12 +318,20 @@ QNResultEnum GameField::OnMoveFinished(bool* blocked) {
         if (blocked) *blocked = true;
         return EndLevel();
     }
-    if (mBoard && !mBoard->HasGroupOfThree()) {
-        mState = STATE_SHUFFLE_MESSAGE;
-        if (blocked) *blocked = true;
-        ShowMessage(L"ShuffleMessage", &GameField::OnShuffleMessageDone);
-    }
+    if (ShuffleIfStuck() && blocked) *blocked = true;
     return QN_OK;
+}
+
+bool GameField::ShuffleIfStuck() {
+    if (!mBoard || mBoard->HasGroupOfThree()) return false;
+    mState = STATE_SHUFFLE_MESSAGE;
+    BlockBoard(true);
+    ShowMessage(L"ShuffleMessage", &GameField::OnShuffleMessageDone);
+    return true;
+}
+
+void GameField::ResumePlay() {
+    if (!ShuffleIfStuck()) BlockBoard(false);
 }
 
 void GameField::OnTimeOut() {
@@ -353,8 +365,9 @@ void GameField::ShowStartText() {
 
 void GameField::OnShuffleDone() {
     if (mState != STATE_SHUFFLING) return;
-    BlockBoard(false);
+    // A shuffle can deal a board without a path as well.
     mState = STATE_PLAYING;
+    ResumePlay();
 }
 
 bool GameField::LimitUsedUp() const {
@@ -487,6 +500,8 @@ void GameField::OnStartTextDone() {
     SetInputLocked(false);
     if (mMenuButton) static_cast<void>(mMenuButton->SetDisabled(false));
     mState = STATE_PLAYING;
+    // The board dealt at the start may hold no path.
+    static_cast<void>(ShuffleIfStuck());
 }
 
 void GameField::OnShuffleMessageDone() {
@@ -549,13 +564,16 @@ QNResultEnum GameField::OnClick(widget::Button* button) {
     if (mLinks->OpenIngameMenu(this) != QN_OK) {
         LogError(L"The in-game menu cannot open");
         SetInputLocked(false);
+        return QN_OK;
     }
+    mMenuOpen = true;
     return QN_OK;
 }
 
 QNResultEnum GameField::OnRestart() {
     // The summary restarts at once; the in-game menu after the slide-out.
     if (mState == STATE_SUMMARY) return StartLevel(mLevel);
+    mMenuOpen = false;
     if (mState == STATE_RESTART || mState == STATE_RESTART_DUE) return QN_OK;
     if (mTimeLine) mTimeLine->StopEffect();
     mState = STATE_RESTART;
@@ -564,11 +582,13 @@ QNResultEnum GameField::OnRestart() {
 }
 
 QNResultEnum GameField::OnMainMenu() {
+    // The level stays still until its screen is replaced.
     mLinks->ShowMainMenu();
     return QN_OK;
 }
 
 QNResultEnum GameField::OnResume() {
+    mMenuOpen = false;
     if (mState == STATE_PLAYING) SetInputLocked(false);
     return QN_OK;
 }
@@ -595,7 +615,9 @@ QNResultEnum GameField::Update(float dt) {
             if (LimitUsedUp()) {
                 if (QNResultEnum r = EndLevel()) return r;
             } else {
-                BlockBoard(false);
+                // The payout gave moves or time back: play goes on from a
+                // board whose path nobody checked after the last move.
+                ResumePlay();
             }
         }
     }

@@ -135,6 +135,9 @@ public:
     bool IsTimeMode() const { return mTimeMode; }
     bool IsEnding() const { return mEnding; }
     bool IsEndPending() const { return mEndPending; }
+    // From the menu button's click to the menu's answer: the level stands
+    // still meanwhile (its screen stops updating it and freezes the board).
+    bool IsMenuOpen() const { return mMenuOpen; }
     int GetMoveChips() const { return mMoveChips; }
     ZorvekBoard* GetBoard() const { return mBoard; }
     TimeLine* GetTimeLine() const { return mTimeLine; }
@@ -161,6 +164,11 @@ private:
     void AddPoints(int points);
     void EnterQuestsDone();
     bool LimitUsedUp() const;
+    // Play goes on: the board is unblocked, and shuffled first when it holds
+    // no path.
+    void ResumePlay();
+    // A board without a group of three is shuffled; true when it was.
+    bool ShuffleIfStuck();
     void BlockBoard(bool blocked);
     void DeleteBoard();
     void DeleteHud();
@@ -197,6 +205,7 @@ private:
     bool mInputLocked = true;
     bool mEnding = false;
     bool mEndPending = false;
+    bool mMenuOpen = false;
     int mState = STATE_NONE;
     bool mSkipUpdate = false;
     int mMoveChips = 0;

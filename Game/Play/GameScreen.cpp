@@ -103,18 +103,16 @@ QNResultEnum GameScreen::Init() {
 
 QNResultEnum GameScreen::OnUpdate(float dt) {
     const bool paused = game::gProfile && game::gProfile->IsPauseRequested();
+    // Under the in-game menu the level stands still as under the pause
+    // overlay; only the background goes on.
+    const bool still = paused || (mField && mField->IsMenuOpen());
     // The board and the background are child widgets, updated after this:
     // they freeze with the level.
-    if (mField && mField->GetBoard()) mField->GetBoard()->SetFrozen(paused);
+    if (mField && mField->GetBoard()) mField->GetBoard()->SetFrozen(still);
     if (mMovie) mMovie->SetFrozen(paused);
-    if (paused) {
-        if (!mPauseShown && mPause && game::gFrameManager) {
-            if (QNResultEnum r = game::gFrameManager->AddModalFrame(mPause.get(), true)) return r;
-            mPause->SetShown(true);
-        }
-        mPauseShown = true;
-        return QN_OK;
-    }
-    mPauseShown = false;
+    if (paused && mPause) return mPause->ShowIn(game::gFrameManager);
+    if (still) return QN_OK;
     return mField ? mField->Update(dt) : QN_OK;
 }
+
+bool GameScreen::IsPauseShown() const { return mPause && mPause->IsIn(game::gFrameManager); }

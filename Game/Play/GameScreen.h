@@ -42,7 +42,7 @@ private:
 
 // The screen a level is played on: the cluster's background, the field and
 // its panels. While the player's pause request stands, the level is frozen
-// under the pause overlay.
+// under the pause overlay; under the in-game menu it stands still too.
 class GameScreen : public widget::BaseBoard, public FieldScreen {
 public:
     static constexpr int kLevelsPerCluster = 20;
@@ -67,7 +67,8 @@ public:
     GameField* GetField() const { return mField.get(); }
     GameMovie* GetMovie() const { return mMovie; }
     ShadowFrame* GetPauseOverlay() const { return mPause.get(); }
-    bool IsPauseShown() const { return mPauseShown; }
+    // The pause overlay is in the frame manager or on its way there.
+    bool IsPauseShown() const;
 
 private:
     void ReleaseContent();
@@ -75,7 +76,6 @@ private:
     int mLevel;
     SoundSink* mSounds;
     FieldLinks* mLinks;
-    bool mPauseShown = false;
     GameMovie* mMovie = nullptr;
     std::unique_ptr<GameField> mField;
     std::unique_ptr<ShadowFrame> mPause;

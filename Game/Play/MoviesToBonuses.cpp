@@ -26,6 +26,15 @@ void MoviesToBonuses::StopAll() {
     }
 }
 
+void MoviesToBonuses::Stop() {
+    StopAll();
+    mMeteors.clear();
+    mLaunched = 0;
+    mField = nullptr;
+    mBoard = nullptr;
+    mFinished = true;
+}
+
 math::Vector3 MoviesToBonuses::Bezier(const math::Vector3 points[4], float t) {
     t = std::min(std::max(t, 0.0f), 1.0f);
     const float u = 1.0f - t;

@@ -31,6 +31,9 @@ public:
     // moves beyond stay on the bar).
     void Start(BoardHost* field, ZorvekBoard* board, EffectsSink* effects, int32_t count);
     void Update(float dt);
+    // Ends a finale cut short (its level restarted): the meteors in flight
+    // stop looping and the board is let go.
+    void Stop();
     bool IsFinished() const { return mFinished; }
 
     const std::vector<Meteor>& GetMeteors() const { return mMeteors; }

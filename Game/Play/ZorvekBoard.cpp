@@ -576,8 +576,9 @@ QNResultEnum ZorvekBoard::OnUpdate(float dt) {
     if (!mShuffle.IsFinished()) {
         mShuffle.Step(dt);
         if (mShuffle.IsFinished()) {
-            if (mField) mField->OnShuffleDone();
+            // The field looks for a path on the new colours.
             RebuildGroups();
+            if (mField) mField->OnShuffleDone();
         }
     }
     return QN_OK;

@@ -70,6 +70,8 @@ QNResultEnum FadeFrame::OnPreDraw(render::Graphics* graphics, layer::Layer*) {
 DialogNavigator::~DialogNavigator() {
     delete mPending;
     mPending = nullptr;
+    for (ZorvekDialog* dialog : mWaiting) delete dialog;
+    mWaiting.clear();
     if (gNavigator == this) gNavigator = nullptr;
 }
 
@@ -79,15 +81,20 @@ void DialogNavigator::SetInstance(DialogNavigator* navigator) { gNavigator = nav
 
 QNResultEnum DialogNavigator::Open(ZorvekDialog* dialog, widget::Dialog* from) {
     if (!dialog) return QN_FAIL;
-    mReplaced = from;
     if (from) {
         // The new dialog is made ready once the old one has gone.
+        mReplaced = from;
         delete mPending;
         mPending = dialog;
         return from->Close(true);
     }
     ShowBackdrop();
-    mPending = nullptr;
+    if (mReplaced) {
+        // A replacement under way keeps its dialog; this one opens above it
+        // once it is shown.
+        mWaiting.push_back(dialog);
+        return QN_OK;
+    }
     return Show(dialog);
 }
 
@@ -122,10 +129,21 @@ QNResultEnum DialogNavigator::OnDialogRemoved(widget::Dialog* dialog) {
     ZorvekDialog* next = mPending;
     mPending = nullptr;
     mReplaced = nullptr;
-    if (!next) return QN_OK;
-    // The old dialog's place in the count goes to the new one.
-    --mOpenCount;
-    return Show(next);
+    QNResultEnum first = QN_OK;
+    if (next) {
+        // The old dialog's place in the count goes to the new one.
+        --mOpenCount;
+        first = Show(next);
+    }
+    std::vector<ZorvekDialog*> waiting;
+    waiting.swap(mWaiting);
+    for (ZorvekDialog* opened : waiting) {
+        // A failed replacement may have let the backdrop go.
+        ShowBackdrop();
+        const QNResultEnum r = Show(opened);
+        if (first == QN_OK) first = r;
+    }
+    return first;
 }
 
 QNResultEnum DialogNavigator::OnDialogClosing(widget::Dialog* dialog) {

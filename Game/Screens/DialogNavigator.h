@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "Core/Base/Result.h"
 #include "Core/Widget/Frame.h"
 #include "Core/Widget/WidgetHitTestListener.h"
@@ -64,7 +66,8 @@ public:
     static void SetInstance(DialogNavigator* navigator);
 
     // Takes the dialog: shown over the backdrop (no from-dialog) or after
-    // the from-dialog has hidden.
+    // the from-dialog has hidden. A dialog opened over the backdrop while a
+    // replacement is under way waits for the replacement to be shown.
     QNResultEnum Open(ZorvekDialog* dialog, widget::Dialog* from);
     void ShowBackdrop();
     QNResultEnum OnDialogRemoved(widget::Dialog* dialog);
@@ -109,4 +112,6 @@ private:
     int mOpenCount = 0;
     ZorvekDialog* mPending = nullptr;
     widget::Dialog* mReplaced = nullptr;
+    // Opened over the backdrop during a replacement; owned until shown.
+    std::vector<ZorvekDialog*> mWaiting;
 };

@@ -56,14 +56,15 @@ QNResultEnum IngameDialog::OnValueChanged(widget::Slider* slider, float value) {
 
 QNResultEnum IngameDialog::OnHidden() {
     if (QNResultEnum r = ZorvekDialog::OnHidden()) return r;
-    if (!mListener) return QN_OK;
+    IngameDialogListener* listener = mListener.Get();
+    if (!listener) return QN_OK;
     switch (mChoice) {
         case CHOICE_RESTART:
-            return mListener->OnRestart();
+            return listener->OnRestart();
         case CHOICE_MAIN_MENU:
-            return mListener->OnMainMenu();
+            return listener->OnMainMenu();
         case CHOICE_RESUME:
-            return mListener->OnResume();
+            return listener->OnResume();
         default:
             return QN_OK;
     }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Core/Widget/SliderListener.h"
+#include "Game/Screens/DialogListeners.h"
 #include "Game/Screens/ZorvekDialog.h"
 
-class IngameDialogListener;
 class ZorvekButton;
 class ZorvekSlider;
 
@@ -30,8 +30,10 @@ public:
     QNResultEnum OnValueChanged(widget::Slider* slider, float value) override;
     QNResultEnum OnValueChanging(widget::Slider* slider, float value) override { return OnValueChanged(slider, value); }
 
-    // Not owned; null hears nothing.
-    void SetIngameListener(IngameDialogListener* listener) { mListener = listener; }
+    // Not owned; null, or a listener that has gone, hears nothing.
+    void SetIngameListener(IngameDialogListener* listener) {
+        mListener = ListenerHandle<IngameDialogListener>(listener);
+    }
     int GetChoice() const { return mChoice; }
     ZorvekButton* GetRestartButton() const { return mRestart; }
     ZorvekButton* GetMainMenuButton() const { return mMainMenu; }
@@ -42,7 +44,7 @@ public:
 private:
     QNResultEnum LoadButton(const std::wstring& name, const std::wstring& key, ZorvekButton** out);
 
-    IngameDialogListener* mListener = nullptr;
+    ListenerHandle<IngameDialogListener> mListener;
     int mChoice = CHOICE_NONE;
     ZorvekButton* mRestart = nullptr;
     ZorvekButton* mMainMenu = nullptr;

@@ -283,7 +283,10 @@ QNResultEnum LevelSummaryDialog::GoOn() {
 
 QNResultEnum LevelSummaryDialog::OnHidden() {
     if (QNResultEnum r = ZorvekDialog::OnHidden()) return r;
-    if (mChoice == kRestart) return mListener ? mListener->OnRestart() : QN_OK;
+    if (mChoice == kRestart) {
+        LevelSummaryDialogListener* listener = mListener.Get();
+        return listener ? listener->OnRestart() : QN_OK;
+    }
     if (mChoice == kMainMenu) return screens::ShowMainMenu();
     return QN_OK;
 }

@@ -5,12 +5,12 @@
 
 #include "Core/Widget/ButtonListener.h"
 #include "Game/Play/QuestPanel.h"
+#include "Game/Screens/DialogListeners.h"
 #include "Game/Screens/QuestCell.h"
 #include "Game/Screens/ZorvekDialog.h"
 
 class CounterAnimator;
 class LayerAnimator;
-class LevelSummaryDialogListener;
 class NumberAnimator;
 class ProgressLayer;
 class ZorvekButton;
@@ -81,7 +81,10 @@ public:
     LevelSummaryDialog(int level, const LevelResult* result);
     ~LevelSummaryDialog() override;
 
-    void SetListener(LevelSummaryDialogListener* listener) { mListener = listener; }
+    // Not owned; null, or a listener that has gone, hears nothing.
+    void SetListener(LevelSummaryDialogListener* listener) {
+        mListener = ListenerHandle<LevelSummaryDialogListener>(listener);
+    }
 
     // The units of the three stars' fill for a sum of the quests' star
     // shares: the whole 21 from 3.0 on, else in proportion, truncated.
@@ -117,7 +120,7 @@ private:
     QNResultEnum GoOn();
 
     int mChoice = kNoChoice;
-    LevelSummaryDialogListener* mListener = nullptr;
+    ListenerHandle<LevelSummaryDialogListener> mListener;
     int mLevel;
     LevelResult mResult;
     std::vector<std::unique_ptr<SummaryQuestCell>> mCells;

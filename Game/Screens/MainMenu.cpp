@@ -232,18 +232,20 @@ void MainMenu::ApplyOpacity() {
     }
     if (mName) mName->SetOpacity(mOpacity);
     if (mNamePlate) mNamePlate->SetOpacity(mOpacity);
+    UpdateClickable();
+}
+
+bool MainMenu::TakesClicks() const { return mActive && !mPlayRequested && mOpacity >= 1.0f; }
+
+void MainMenu::UpdateClickable() {
+    // A disabled menu passes it on to its buttons, which drop their hover.
+    const bool disabled = !TakesClicks();
+    if (IsDisabled() != disabled) static_cast<void>(SetDisabled(disabled));
 }
 
 QNResultEnum MainMenu::OnUpdate(float dt) {
-    if (game::gProfile && game::gProfile->IsPauseRequested()) {
-        if (!mPauseShown && mPause && game::gFrameManager) {
-            if (QNResultEnum r = game::gFrameManager->AddModalFrame(mPause.get(), true)) return r;
-            mPause->SetShown(true);
-        }
-        mPauseShown = true;
-        return QN_OK;
-    }
-    mPauseShown = false;
+    if (game::gProfile && game::gProfile->IsPauseRequested())
+        return mPause ? mPause->ShowIn(game::gFrameManager) : QN_OK;
     if (mSkipUpdate) {
         mSkipUpdate = false;
         return QN_OK;
@@ -262,7 +264,8 @@ QNResultEnum MainMenu::OnUpdate(float dt) {
 }
 
 QNResultEnum MainMenu::OnClick(widget::Button* button) {
-    if (!button) return QN_OK;
+    // A press taken just before the menu went inactive ends here.
+    if (!button || !TakesClicks()) return QN_OK;
     DialogNavigator* navigator = DialogNavigator::Instance();
     if (button == static_cast<widget::Button*>(mPlay)) return game::gRoutes ? game::gRoutes->Play() : QN_OK;
     if (!navigator) return QN_OK;
@@ -275,6 +278,7 @@ QNResultEnum MainMenu::OnClick(widget::Button* button) {
 
 void MainMenu::SetActive(bool active) {
     mActive = active;
+    UpdateClickable();
     GameProfile* profile = game::gProfile;
     if (profile) {
         // The placeholder never plays while a named player exists.
@@ -291,6 +295,8 @@ void MainMenu::RequestPlay() {
     mActive = false;
     ApplyOpacity();
 }
+
+bool MainMenu::IsPauseShown() const { return mPause && mPause->IsIn(game::gFrameManager); }
 
 void MainMenu::SetPlayerName(const std::wstring& name) {
     if (mName) mName->SetText(name);

@@ -81,7 +81,8 @@ public:
     bool IsActive() const { return mActive; }
     float GetOpacity() const { return mOpacity; }
     bool IsPlayRequested() const { return mPlayRequested; }
-    bool IsPauseShown() const { return mPauseShown; }
+    // The pause overlay is in the frame manager or on its way there.
+    bool IsPauseShown() const;
     ShadowFrame* GetPauseOverlay() const { return mPause.get(); }
     const std::vector<render::ParticleEmitter*>& GetEffects() const { return mEffects; }
     MainMenuButton* GetPlayButton() const { return mPlay; }
@@ -101,10 +102,14 @@ private:
                                const std::wstring& captionKey, const std::string& effect, MainMenuButton** out);
     QNResultEnum AddImage(const std::wstring& entry, layer::ImageLayer** out = nullptr);
     void ApplyOpacity();
+    // The buttons take clicks only while the menu is active, has no play
+    // request waiting and has faded fully in: an invisible Play would run
+    // the play road a second time.
+    bool TakesClicks() const;
+    void UpdateClickable();
 
     bool mActive = true;
     float mOpacity = 1.0f;
-    bool mPauseShown = false;
     std::vector<render::ParticleEmitter*> mEffects;
     MainMenuButton* mPlay = nullptr;
     MainMenuButton* mProfile = nullptr;

@@ -86,6 +86,15 @@ void ShadowFrame::SetShown(bool shown) {
     mHint->SetPosition(math::Vector3{x, y + 50.0f, 0.0f});
 }
 
+QNResultEnum ShadowFrame::ShowIn(widget::FrameManager* manager) {
+    if (!manager || IsIn(manager)) return QN_OK;
+    if (QNResultEnum r = manager->AddModalFrame(this, true)) return r;
+    SetShown(true);
+    return QN_OK;
+}
+
+bool ShadowFrame::IsIn(const widget::FrameManager* manager) const { return manager && manager->IsListedOrQueued(this); }
+
 QNResultEnum ShadowFrame::OnUpdate(float dt) {
     math::StepTowards(mValue, dt / mDuration, mShown ? 1.0f : 0.0f);
     mShadow->SetOpacity((0.5f - static_cast<float>(std::cos(static_cast<double>(kPi * mValue))) / 2.0f) * 0.5f);

@@ -8,6 +8,9 @@
 namespace layer {
 class TextLayer;
 }
+namespace widget {
+class FrameManager;
+}
 
 // The darkening over the visible screen, hit anywhere inside it.
 class PauseShadow : public layer::RectHitLayer {
@@ -34,6 +37,13 @@ public:
     // Set by the screen that shows it; the shadow is laid over the visible
     // area as it is now (a screen-mode switch may have changed it).
     void SetShown(bool shown);
+    // Called by its screen in every update of a pause: an overlay that is
+    // neither in the manager nor queued for it is added and fades in. The
+    // manager is asked, not a flag of the screen's: the overlay leaves at the
+    // end of its fade-out, and a pause asked for again before the screen's
+    // next update must bring it back.
+    QNResultEnum ShowIn(widget::FrameManager* manager);
+    bool IsIn(const widget::FrameManager* manager) const;
     bool IsShown() const { return mShown; }
     float GetValue() const { return mValue; }
     PauseShadow* GetShadow() const { return mShadow; }

@@ -149,6 +149,21 @@ TEST(FrameManagerTest, RequestsMadeWhileUpdatingRunInTheSameUpdateAndRemovalsAft
     EXPECT_EQ(Names(manager), "second third");
 }
 
+TEST(FrameManagerTest, AFrameCountsAsListedFromItsQueuedAdditionUntilItLeaves) {
+    Log log;
+    FrameManager manager;
+    Board board("board", &log), stranger("stranger", &log);
+    EXPECT_FALSE(manager.IsListedOrQueued(&board));
+    ASSERT_EQ(manager.AddModalFrame(&board, true), QN_OK);
+    EXPECT_TRUE(manager.IsListedOrQueued(&board)) << "queued";
+    ASSERT_EQ(manager.OnUpdate(0.1f), QN_OK);
+    EXPECT_TRUE(manager.IsListedOrQueued(&board)) << "listed";
+    EXPECT_FALSE(manager.IsListedOrQueued(&stranger));
+    ASSERT_EQ(manager.RemoveFrame(&board, false, true), QN_OK);
+    ASSERT_EQ(manager.OnUpdate(0.1f), QN_OK);
+    EXPECT_FALSE(manager.IsListedOrQueued(&board)) << "gone";
+}
+
 TEST(FrameManagerTest, EveryQueuedRequestIsCarriedOutOnceWhateverFails) {
     Log log;
     FrameManager manager;

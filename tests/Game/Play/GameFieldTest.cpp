@@ -44,6 +44,7 @@
 #include "GameData.h"
 #include "ProfileStore.h"
 #include "Sheets.h"
+#include "support/Clicks.h"
 #include "support/NullRender.h"
 #include "support/RecordingSoundSink.h"
 #include "support/ScopedCurrentFolder.h"
@@ -101,6 +102,7 @@ protected:
     }
     void TearDown() override {
         static_cast<void>(manager.RemoveAllFrames(true, true));
+        if (DialogNavigator::Instance() == &navigator) DialogNavigator::SetInstance(nullptr);
         screen = nullptr;
         render::ParticleSystem::Instance()->UnloadAtlases();
         game::ClearPublished();
@@ -187,6 +189,92 @@ protected:
             if ((config.levels[i].moves == 0) == timeLevel) return static_cast<int>(i);
         return -1;
     }
+    // The first moves level with a slot machine (four colours) and figures,
+    // so that its finale flies meteors; with unpaid, one whose quests no
+    // payout advances (no score or slot-win quest).
+    int FirstSlotLevel(bool unpaid = false) const {
+        for (std::size_t i = 0; i < config.levels.size(); ++i) {
+            const LevelConfig& row = config.levels[i];
+            if (row.moves == 0 || row.chipColours.size() != 4 || row.figureCount == 0) continue;
+            if (unpaid && (row.HasQuest(QUEST_SCORE) || row.HasQuest(QUEST_SLOT_WINS))) continue;
+            return static_cast<int>(i);
+        }
+        return -1;
+    }
+    bool RunUntilState(int state, float maxSeconds = 60.0f) {
+        for (float t = 0.0f; t < maxSeconds && Field().GetState() != state; t += 1.0f / 30.0f) {
+            Frame();
+            if (::testing::Test::HasFatalFailure()) return false;
+        }
+        return Field().GetState() == state;
+    }
+    // The level's dialogs through the game's own navigator.
+    void UseRealMenu() {
+        DialogNavigator::SetInstance(&navigator);
+        links.realMenu = true;
+    }
+    // Opens the in-game menu from its button and waits for it to be shown.
+    IngameDialog* OpenMenu() {
+        EXPECT_EQ(Field().OnClick(static_cast<widget::Button*>(Field().GetMenuButton())), QN_OK);
+        for (int i = 0; i < 60; ++i) {
+            Frame();
+            auto* menu = dynamic_cast<IngameDialog*>(manager.GetFrames().back().frame);
+            if (menu && !menu->IsDisabled()) return menu;
+        }
+        return nullptr;
+    }
+    void Click(ZorvekButton* button) { support::ClickAt(manager, support::CentreOf(*button)); }
+    // Seeds the slot machines' generator so that the next spin shows only
+    // the given kinds on its reels.
+    void SeedNextSpin(std::size_t reels, const std::set<int>& kinds) {
+        for (uint32_t seed = 1; seed < 100000; ++seed) {
+            SlotRandom probe;
+            probe.Seed(seed);
+            bool fits = true;
+            for (std::size_t reel = 0; reel < static_cast<std::size_t>(SlotMachine::kMaxReels); ++reel) {
+                const int kind = probe.NextStop() % 4;
+                fits = fits && (reel >= reels || kinds.count(kind) > 0);
+            }
+            if (fits) {
+                SlotRandom::Shared().Seed(seed);
+                return;
+            }
+        }
+        FAIL() << "no seed spins only those kinds";
+    }
+    // Every colour cell filled: the reels start at once.
+    void Spin() {
+        for (int32_t colour = 1; colour <= 4; ++colour) Field().GetSlotMachine()->AddChips(colour, 1000);
+    }
+    void UseUpMoves() {
+        while (!Field().GetTimeLine()->IsOutOfMoves()) Field().GetTimeLine()->CountMove();
+    }
+    // Every chip recoloured so that no two neighbours match: no path.
+    void DealBoardWithoutAPath() {
+        const std::vector<int32_t> colours = Field().GetLevelColours();
+        ASSERT_EQ(colours.size(), 4u);
+        for (int32_t col = 0; col < 8; ++col) {
+            for (int32_t row = 0; row < 8; ++row) {
+                ZorvekChip* chip = Board().ChipAt(CellCoord{col, row});
+                ASSERT_TRUE(chip);
+                const int32_t colour = colours[static_cast<std::size_t>((col + 2 * row) % 4)];
+                ASSERT_EQ(
+                    chip->InitColour(&Board(), Board().GetColourImage(colour), Board().GetColourOffset(colour), colour),
+                    QN_OK);
+            }
+        }
+        Board().RebuildGroups();
+        ASSERT_FALSE(Board().HasGroupOfThree());
+    }
+    // The field's effects that loop, counted with the board at rest (no
+    // glint starts while input is locked) once the short ones have ended.
+    std::size_t LoopingEffectsAtRest() {
+        Field().SetInputLocked(true);
+        for (int i = 0; i < 30 * 20; ++i) Frame();
+        const std::size_t live = Field().GetEffects().GetLiveCount();
+        Field().SetInputLocked(false);
+        return live;
+    }
 
     std::unique_ptr<support::ScopedCurrentFolder> cwd;
     support::NullRender render;
@@ -197,6 +285,7 @@ protected:
     playtest::ProfileStore store;
     std::unique_ptr<GameProfile> profile;
     GameScreen* screen = nullptr;
+    DialogNavigator navigator;
 };
 
 TEST_F(GameFieldTest, TheFirstLevelAndTheFirstTimeLevelArePlayedToTheirSummaries) {
@@ -356,6 +445,168 @@ TEST_F(GameFieldTest, WhileThePauseIsRequestedNothingAdvancesAndTheOverlayIsShow
     EXPECT_LT(Field().GetTimeLine()->GetTimeLeft(), time);
 }
 
+// The overlay has faded out and left the manager; the focus goes again
+// before the screen's next update. The overlay comes back, and a click ends
+// the pause.
+TEST_F(GameFieldTest, APauseRightAfterTheOverlayHasGoneBringsItBack) {
+    ASSERT_NO_FATAL_FAILURE(Open(FirstLevel(true)));
+    ASSERT_TRUE(RunUntilState(GameField::STATE_PLAYING));
+    auto overlayListed = [&] {
+        return std::any_of(manager.GetFrames().begin(), manager.GetFrames().end(), [&](const widget::FrameEntry& e) {
+            return e.frame == static_cast<widget::Frame*>(screen->GetPauseOverlay());
+        });
+    };
+    auto clickAway = [&] {
+        const input::Point anywhere{500, 400};
+        ASSERT_EQ(manager.OnMouseDown(anywhere, 1), QN_OK);
+        ASSERT_EQ(manager.OnMouseUp(anywhere, 1), QN_OK);
+        for (int i = 0; i < 100 && profile->IsPauseRequested(); ++i) ASSERT_NO_FATAL_FAILURE(Frame());
+    };
+    profile->RequestPause();
+    for (int i = 0; i < 40; ++i) ASSERT_NO_FATAL_FAILURE(Frame());
+    ASSERT_TRUE(overlayListed());
+    ASSERT_NO_FATAL_FAILURE(clickAway());
+    ASSERT_FALSE(profile->IsPauseRequested());
+    ASSERT_FALSE(overlayListed());
+
+    profile->RequestPause();
+    ASSERT_NO_FATAL_FAILURE(Frame());
+    EXPECT_TRUE(overlayListed());
+    EXPECT_TRUE(screen->IsPauseShown());
+    for (int i = 0; i < 40; ++i) ASSERT_NO_FATAL_FAILURE(Frame());
+    ASSERT_NO_FATAL_FAILURE(clickAway());
+    EXPECT_FALSE(profile->IsPauseRequested()) << "the click ended the pause";
+    const float time = Field().GetTimeLine()->GetTimeLeft();
+    ASSERT_NO_FATAL_FAILURE(Frame());
+    EXPECT_LT(Field().GetTimeLine()->GetTimeLeft(), time) << "the level goes on";
+}
+
+// The moves are used up while the reels spin, and the spin pays no clock:
+// the level waits for the payout to end. The menu opened meanwhile holds
+// everything: the reels, the payout and the end. Resumed, the level ends
+// once.
+TEST_F(GameFieldTest, UnderTheInGameMenuTheLevelStandsStillAndEndsOnceAfterResume) {
+    UseRealMenu();
+    const int level = FirstSlotLevel(true);
+    ASSERT_GE(level, 0);
+    ASSERT_NO_FATAL_FAILURE(Open(level));
+    ASSERT_TRUE(RunUntilState(GameField::STATE_PLAYING));
+    ASSERT_NE(Field().GetSlotMachine(), nullptr);
+    // Points only: neither moves nor quest luck.
+    ASSERT_NO_FATAL_FAILURE(SeedNextSpin(Field().GetSlotMachine()->GetReels().size(), {2}));
+    UseUpMoves();
+    Spin();
+    ASSERT_FALSE(Field().GetSlotMachine()->IsIdle());
+    bool blocked = false;
+    ASSERT_EQ(Field().OnMoveFinished(&blocked), QN_OK);
+    ASSERT_TRUE(Field().IsEndPending());
+
+    IngameDialog* menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    const unsigned score = Field().GetScorePanel()->GetScore();
+    for (int i = 0; i < 30 * 30; ++i) ASSERT_NO_FATAL_FAILURE(Frame());
+    EXPECT_EQ(Field().GetState(), GameField::STATE_PLAYING);
+    EXPECT_FALSE(Field().IsEnding());
+    EXPECT_TRUE(links.summaries.empty());
+    EXPECT_FALSE(Field().GetSlotMachine()->IsIdle()) << "the reels wait too";
+    EXPECT_EQ(Field().GetScorePanel()->GetScore(), score) << "nothing was paid";
+
+    ASSERT_NO_FATAL_FAILURE(Click(menu->GetResumeButton()));
+    std::vector<std::wstring> messages;
+    for (int i = 0; i < 30 * 60 && links.summaries.empty(); ++i) {
+        ASSERT_NO_FATAL_FAILURE(Frame());
+        const std::wstring& text = Field().GetMessageText();
+        if (!text.empty() && (messages.empty() || messages.back() != text)) messages.push_back(text);
+    }
+    EXPECT_GT(Field().GetScorePanel()->GetScore(), score) << "paid after the menu";
+    EXPECT_EQ(messages, std::vector<std::wstring>{L"MovesGone"});
+    EXPECT_EQ(links.summaries, std::vector<int>{level});
+}
+
+// A level started again while its finale flies meteors: none of them goes
+// on looping over the new level.
+TEST_F(GameFieldTest, StartingALevelDuringItsFinaleStopsTheMeteors) {
+    const int level = FirstSlotLevel();
+    ASSERT_GE(level, 0);
+    ASSERT_NO_FATAL_FAILURE(Open(level));
+    ASSERT_TRUE(RunUntilState(GameField::STATE_PLAYING));
+    const std::size_t looping = LoopingEffectsAtRest();
+
+    QuestPanel& quests = *Field().GetQuestPanel();
+    for (int i = 0; i < 10 && !quests.AreAllDone(); ++i) {
+        quests.AddLuck(100000);
+        static_cast<void>(quests.AddScore(10000000));
+    }
+    ASSERT_TRUE(quests.AreAllDone());
+    bool blocked = false;
+    ASSERT_EQ(Field().OnMoveFinished(&blocked), QN_OK);
+    ASSERT_TRUE(RunUntilState(GameField::STATE_METEORS));
+    // Two meteors in flight.
+    const unsigned moves = Field().GetTimeLine()->GetMovesLeft();
+    ASSERT_GE(moves, 3u);
+    for (int i = 0; i < 300 && Field().GetTimeLine()->GetMovesLeft() + 2 > moves; ++i) ASSERT_NO_FATAL_FAILURE(Frame());
+    ASSERT_EQ(Field().GetState(), GameField::STATE_METEORS);
+
+    ASSERT_EQ(Field().StartLevel(level), QN_OK);
+    ASSERT_TRUE(RunUntilState(GameField::STATE_PLAYING));
+    EXPECT_EQ(LoopingEffectsAtRest(), looping);
+}
+
+// A spin that pays moves brings a level whose moves were used up back to
+// play; its board, left without a path by the last move, is shuffled.
+TEST_F(GameFieldTest, APayoutThatRevivesTheLevelShufflesABoardWithoutAPath) {
+    const int level = FirstSlotLevel();
+    ASSERT_GE(level, 0);
+    ASSERT_NO_FATAL_FAILURE(Open(level));
+    ASSERT_TRUE(RunUntilState(GameField::STATE_PLAYING));
+    ASSERT_NO_FATAL_FAILURE(SeedNextSpin(Field().GetSlotMachine()->GetReels().size(), {0}));
+    UseUpMoves();
+    Spin();
+    ASSERT_NO_FATAL_FAILURE(DealBoardWithoutAPath());
+    bool blocked = false;
+    ASSERT_EQ(Field().OnMoveFinished(&blocked), QN_OK);
+    ASSERT_TRUE(Field().IsEndPending());
+    ASSERT_TRUE(RunUntilState(GameField::STATE_SHUFFLE_MESSAGE, 20.0f)) << "state " << Field().GetState();
+    EXPECT_FALSE(Field().GetTimeLine()->IsOutOfMoves());
+    EXPECT_FALSE(Field().IsEnding());
+    ASSERT_TRUE(RunUntilState(GameField::STATE_PLAYING, 20.0f));
+    EXPECT_TRUE(Board().HasGroupOfThree());
+    EXPECT_FALSE(Board().IsBlocked());
+}
+
+// A board dealt without a path at the start is shuffled once the start
+// text has gone; a shuffle that deals none is followed by another.
+TEST_F(GameFieldTest, ABoardWithoutAPathIsShuffledAtTheStartAndAfterAShuffleThatFoundNone) {
+    const int level = FirstSlotLevel();
+    ASSERT_GE(level, 0);
+    ASSERT_NO_FATAL_FAILURE(Open(level));
+    ASSERT_NO_FATAL_FAILURE(DealBoardWithoutAPath());
+    std::vector<int> states{Field().GetState()};
+    for (int i = 0; i < 30 * 60 && !(Field().GetState() == GameField::STATE_PLAYING && !Board().IsBlocked()); ++i) {
+        ASSERT_NO_FATAL_FAILURE(Frame());
+        if (Field().GetState() != states.back()) states.push_back(Field().GetState());
+    }
+    EXPECT_EQ(states, (std::vector<int>{GameField::STATE_SLIDE_IN, GameField::STATE_DROP_IN,
+                                        GameField::STATE_START_TEXT, GameField::STATE_SHUFFLE_MESSAGE,
+                                        GameField::STATE_SHUFFLING, GameField::STATE_PLAYING}));
+    EXPECT_TRUE(Board().HasGroupOfThree());
+
+    // A move leaves no path; the shuffle that follows deals none either (the
+    // board is dealt again as the wave ends).
+    ASSERT_NO_FATAL_FAILURE(DealBoardWithoutAPath());
+    bool blocked = false;
+    ASSERT_EQ(Field().OnMoveFinished(&blocked), QN_OK);
+    ASSERT_TRUE(blocked);
+    ASSERT_TRUE(RunUntilState(GameField::STATE_SHUFFLING));
+    ASSERT_NO_FATAL_FAILURE(DealBoardWithoutAPath());
+    Field().OnShuffleDone();
+    EXPECT_EQ(Field().GetState(), GameField::STATE_SHUFFLE_MESSAGE) << "shuffled again, not played";
+    EXPECT_TRUE(Board().IsBlocked());
+    ASSERT_TRUE(RunUntilState(GameField::STATE_PLAYING));
+    EXPECT_TRUE(Board().HasGroupOfThree());
+    EXPECT_FALSE(Board().IsBlocked());
+}
+
 TEST_F(GameFieldTest, TheInGameMenuRestartsLeavesOrResumesTheLevelOnceItHasGone) {
     struct Case {
         const char* button;
@@ -369,28 +620,16 @@ TEST_F(GameFieldTest, TheInGameMenuRestartsLeavesOrResumesTheLevelOnceItHasGone)
         {"restart", [](IngameDialog* d) { return d->GetRestartButton(); }, GameField::STATE_RESTART, true, 0},
         {"main menu", [](IngameDialog* d) { return d->GetMainMenuButton(); }, GameField::STATE_PLAYING, true, 1},
     };
-    DialogNavigator navigator;
-    DialogNavigator::SetInstance(&navigator);
-    links.realMenu = true;
+    UseRealMenu();
     for (const Case& c : cases) {
         links.mainMenus = 0;
         ASSERT_NO_FATAL_FAILURE(Open(0));
         for (int i = 0; i < 600 && Field().GetState() != GameField::STATE_PLAYING; ++i) Frame();
         ASSERT_EQ(Field().GetState(), GameField::STATE_PLAYING) << c.button;
-        ASSERT_EQ(Field().OnClick(static_cast<widget::Button*>(Field().GetMenuButton())), QN_OK) << c.button;
+        IngameDialog* menu = OpenMenu();
         EXPECT_TRUE(Field().IsInputLocked()) << c.button;
-        IngameDialog* menu = nullptr;
-        for (int i = 0; i < 60 && !menu; ++i) {
-            Frame();
-            menu = dynamic_cast<IngameDialog*>(manager.GetFrames().back().frame);
-            if (menu && menu->IsDisabled()) menu = nullptr;
-        }
         ASSERT_NE(menu, nullptr) << c.button;
-        const math::Vector3& at = c.get(menu)->gui::GameControl::GetPosition();
-        const input::Point point{at.x, at.y};
-        ASSERT_EQ(manager.OnMouseMove(point), QN_OK);
-        ASSERT_EQ(manager.OnMouseDown(point, 1), QN_OK);
-        ASSERT_EQ(manager.OnMouseUp(point, 1), QN_OK);
+        ASSERT_NO_FATAL_FAILURE(Click(c.get(menu))) << c.button;
         bool gone = false;
         for (int i = 0; i < 120 && !gone; ++i) {
             Frame();
@@ -405,7 +644,6 @@ TEST_F(GameFieldTest, TheInGameMenuRestartsLeavesOrResumesTheLevelOnceItHasGone)
         static_cast<void>(manager.RemoveAllFrames(true, true));
         screen = nullptr;
     }
-    DialogNavigator::SetInstance(nullptr);
 }
 
 // What a payout changed: seconds and moves left, the red quest's count,

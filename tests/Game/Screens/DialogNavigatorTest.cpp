@@ -39,6 +39,18 @@ public:
         mLog->push_back(mName + " shown");
         return ZorvekDialog::OnShown();
     }
+    // With holdHide set, closing starts a hide that lasts until FinishHide,
+    // as a hide effect would.
+    QNResultEnum OnHidden() override {
+        if (holdHide) return QN_OK;
+        return ZorvekDialog::OnHidden();
+    }
+    QNResultEnum FinishHide() {
+        holdHide = false;
+        return OnHidden();
+    }
+
+    bool holdHide = false;
 
 private:
     std::string mName;
@@ -141,6 +153,40 @@ TEST_F(DialogNavigatorTest, AReplacementKeepsTheCountAndWaitsForTheOldDialogToGo
     int backdrops = 0;
     for (const widget::FrameEntry& entry : manager.GetFrames()) backdrops += dynamic_cast<FadeFrame*>(entry.frame) ? 1 : 0;
     EXPECT_EQ(backdrops, 1);
+}
+
+TEST_F(DialogNavigatorTest, ADialogOpenedOverTheBackdropDuringAReplacementOpensAfterIt) {
+    auto* a = new TestDialog("A", &log);
+    a->holdHide = true;
+    ASSERT_EQ(navigator.Open(a, nullptr), QN_OK);
+    Run(1);
+    auto* b = new TestDialog("B", &log);
+    ASSERT_EQ(navigator.Open(b, a), QN_OK);
+    ASSERT_EQ(navigator.GetPending(), b) << "A is still hiding";
+
+    auto* c = new TestDialog("C", &log);
+    ASSERT_EQ(navigator.Open(c, nullptr), QN_OK);
+    EXPECT_EQ(navigator.GetPending(), b) << "the replacement goes on";
+    EXPECT_EQ(navigator.GetReplaced(), a);
+    Run(1);
+    ASSERT_EQ(a->FinishHide(), QN_OK);
+    Run(2);
+    // B takes A's place and C opens above it.
+    std::vector<widget::Frame*> dialogs;
+    for (const widget::FrameEntry& entry : manager.GetFrames())
+        if (dynamic_cast<TestDialog*>(entry.frame)) dialogs.push_back(entry.frame);
+    EXPECT_EQ(dialogs, (std::vector<widget::Frame*>{b, c}));
+    EXPECT_EQ(navigator.GetOpenCount(), 2);
+
+    ASSERT_EQ(c->Close(true), QN_OK);
+    ASSERT_EQ(b->Close(true), QN_OK);
+    EXPECT_EQ(navigator.GetOpenCount(), 0);
+    EXPECT_EQ(menu.states.back(), true) << "the menu comes back";
+    Run(12);
+    EXPECT_EQ(navigator.GetBackdrop(), nullptr) << "the backdrop has faded";
+    EXPECT_TRUE(manager.GetFrames().empty());
+    for (const char* name : {"A", "B", "C"})
+        EXPECT_EQ(std::count(log.begin(), log.end(), std::string(name) + " deleted"), 1) << name;
 }
 
 TEST_F(DialogNavigatorTest, AFailingDialogIsDeletedAndLeavesAUsableScreen) {

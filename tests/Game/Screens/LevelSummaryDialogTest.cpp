@@ -342,6 +342,20 @@ TEST_F(LevelSummaryDialogTest, RestartAndMenuActOnceTheDialogHasGone) {
     }
 }
 
+// The level is deleted with its screen while its summary is still up: the
+// summary's restart tells nobody.
+TEST_F(LevelSummaryDialogTest, ARestartAfterItsLevelHasGoneTellsNobody) {
+    auto level = std::make_unique<RecordingLevel>();
+    LevelSummaryDialog* dialog = OpenSummary(2, ResultWithStars(0), level.get());
+    ASSERT_NE(dialog, nullptr);
+    Run(0.1f);
+    level.reset();
+    ASSERT_EQ(dialog->GetRestartButton()->Click(), QN_OK);
+    Run(0.1f);
+    EXPECT_EQ(Top<LevelSummaryDialog>(), nullptr) << "closed";
+    EXPECT_TRUE(routes.moves.empty());
+}
+
 TEST_F(LevelSummaryDialogTest, WithoutItsEffectsTheStarsStillFill) {
     base::SetSingletonInstance<render::ParticleSystem>(nullptr);
     LevelSummaryDialog* dialog = OpenSummary(3, Result({{1, 1}}));

@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "BuiltDataFixture.h"
+#include "Core/Base/Strings.h"
 #include "Core/File/Profiles.h"
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Layer/ParticlesLayer.h"
-#include "Core/Base/Strings.h"
 #include "Game/Play/LayerBuilders.h"
 #include "Game/Screens/ShadowFrame.h"
+#include "support/Clicks.h"
 
 namespace {
 
@@ -32,6 +33,8 @@ protected:
         for (const widget::FrameEntry& entry : manager.GetFrames()) count += dynamic_cast<ShadowFrame*>(entry.frame) != nullptr;
         return count;
     }
+
+    void Click(MainMenuButton* button) { support::ClickAt(manager, support::CentreOf(*button)); }
 
     MainMenu* menu = nullptr;
 };
@@ -61,6 +64,62 @@ TEST_F(MainMenuTest, RequestedPlayRunsOnTheSecondUpdateAndNotWhilePaused) {
     EXPECT_EQ(routes.calls, std::vector<std::string>{"Play"});
     Frame();
     EXPECT_EQ(routes.calls.size(), 1u);
+}
+
+// As the game shows it on the way back from a level: the play road runs by
+// itself, and the buttons, invisible until then, take no click.
+TEST_F(MainMenuTest, TheButtonsTakeNoClickUntilTheMenuIsActiveAndShown) {
+    menu->RequestPlay();
+    menu->SetActive(true);
+    ASSERT_NO_FATAL_FAILURE(Click(menu->GetPlayButton()));
+    Frame();
+    ASSERT_NO_FATAL_FAILURE(Click(menu->GetPlayButton()));
+    Frame();
+    EXPECT_EQ(routes.calls, std::vector<std::string>{"Play"}) << "the play road ran once";
+
+    // Still fading in.
+    ASSERT_NO_FATAL_FAILURE(Click(menu->GetPlayButton()));
+    EXPECT_EQ(routes.calls.size(), 1u);
+    Frame(0.5f);
+    ASSERT_NO_FATAL_FAILURE(Click(menu->GetPlayButton()));
+    EXPECT_EQ(routes.calls.size(), 2u) << "shown and active: the button works";
+
+    // Inactive behind a dialog, even before it has faded out.
+    menu->SetActive(false);
+    ASSERT_NO_FATAL_FAILURE(Click(menu->GetOptionsButton()));
+    ASSERT_NO_FATAL_FAILURE(Click(menu->GetPlayButton()));
+    EXPECT_EQ(routes.calls.size(), 2u);
+    EXPECT_EQ(navigator.GetOpenCount(), 0);
+}
+
+// The overlay has faded out and left the manager; the focus goes again
+// before the menu's next update. The overlay comes back and a click ends
+// the pause.
+TEST_F(MainMenuTest, APauseRightAfterTheOverlayHasGoneBringsItBack) {
+    profile->RequestPause();
+    for (int i = 0; i < 40; ++i) Frame();
+    ASSERT_EQ(PauseOverlaysListed(), 1);
+    const input::Point anywhere{500, 400};
+    ASSERT_EQ(manager.OnMouseDown(anywhere, 1), QN_OK);
+    ASSERT_EQ(manager.OnMouseUp(anywhere, 1), QN_OK);
+    for (int i = 0; i < 100 && profile->IsPauseRequested(); ++i) Frame();
+    ASSERT_FALSE(profile->IsPauseRequested());
+    ASSERT_EQ(PauseOverlaysListed(), 0);
+
+    profile->RequestPause();
+    Frame();
+    Frame();
+    EXPECT_EQ(PauseOverlaysListed(), 1);
+    EXPECT_TRUE(menu->IsPauseShown());
+    for (int i = 0; i < 40; ++i) Frame();
+    ASSERT_EQ(manager.OnMouseDown(anywhere, 1), QN_OK);
+    ASSERT_EQ(manager.OnMouseUp(anywhere, 1), QN_OK);
+    for (int i = 0; i < 100 && profile->IsPauseRequested(); ++i) Frame();
+    EXPECT_FALSE(profile->IsPauseRequested()) << "the click ended the pause";
+    const float opacity = menu->GetOpacity();
+    menu->SetActive(false);
+    Frame(0.1f);
+    EXPECT_LT(menu->GetOpacity(), opacity) << "the menu moves again";
 }
 
 TEST_F(MainMenuTest, APauseAddsTheOverlayOnceAndTheMenuStandsStill) {

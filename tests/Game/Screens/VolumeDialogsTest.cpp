@@ -408,6 +408,19 @@ TEST_F(IngameDialogTest, EachButtonReachesTheLevelOnceAfterTheMenuHasGone) {
     EXPECT_EQ(navigator.GetOpenCount(), 0);
 }
 
+// The level is deleted with its screen while its menu is still up: the
+// menu closes and tells nobody.
+TEST_F(IngameDialogTest, AMenuWhoseLevelHasGoneTellsNobody) {
+    auto level = std::make_unique<RecordingLevel>();
+    IngameDialog* menu = OpenMenu(level.get());
+    ASSERT_NE(menu, nullptr);
+    level.reset();
+    ASSERT_NO_FATAL_FAILURE(Click(CentreOf(menu->GetResumeButton())));
+    ASSERT_NO_FATAL_FAILURE(Run(20));
+    EXPECT_EQ(Top<IngameDialog>(), nullptr);
+    EXPECT_EQ(navigator.GetOpenCount(), 0);
+}
+
 TEST_F(IngameDialogTest, TheSlidersSetTheVolumesAsTheyMoveAndNothingIsWritten) {
     RecordingLevel level;
     IngameDialog* menu = OpenMenu(&level);
