@@ -32,16 +32,25 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A server of the given size on a free display of its own choosing, exported
-# as DISPLAY once it answers.
-start_xvfb() {  # width height
+# A server of the given size on a display number no other server holds: the
+# server itself picks a free one and writes it to a descriptor once it
+# listens. Exported as DISPLAY; further arguments go to the server.
+launch_xvfb() {  # width height [server arguments]
+  local width=$1 height=$2
+  shift 2
   rm -f "$work/display"
-  Xvfb -displayfd 3 -screen 0 "$1x$2x24" -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp "$@" 3>"$work/display" >/dev/null 2>&1 &
   server=$!
   for ((i = 0; i < 100; i++)); do [ -s "$work/display" ] && break; sleep 0.1; done
   [ -s "$work/display" ] || fail "Xvfb did not start"
   DISPLAY=:$(head -1 "$work/display")
   export DISPLAY
+}
+
+# A server that never resets (a reset drops the connections made while it
+# runs), exported as DISPLAY once it answers.
+start_xvfb() {  # width height
+  launch_xvfb "$1" "$2" -noreset
   # Under a loaded machine the server can take seconds to answer.
   for ((i = 0; i < 300; i++)); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
   fail "Xvfb at $1x$2 did not answer"

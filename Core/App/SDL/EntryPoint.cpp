@@ -34,7 +34,8 @@ int RunMain(int argc, const char* const* argv) {
     Application* application = base::Singletone<Application>::Instance();
     application->SwapArguments(arguments);
 
-    if (application->PreInit() != QN_OK) return 0;
+    // Without its folders the program cannot even say so in its log.
+    if (application->PreInit() != QN_OK) return Application::kFailureExitCode;
     // The exit code carries the outcome of the run.
     static_cast<void>(application->Run());
     const int exitCode = application->GetExitCode();
