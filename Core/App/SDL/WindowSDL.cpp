@@ -94,7 +94,9 @@ WindowSDL::WindowSDL(input::InputSDL* input, bool owned, bool autoFinish, bool k
 
 WindowSDL::~WindowSDL() {
     Destroy();
-    if (mVideoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // Closing SDL's connections to a display that is gone would end the
+    // process from inside Xlib; they go with the process instead.
+    if (mVideoStarted && !IsDisplayConnectionLost()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 QNResultEnum WindowSDL::OpenDisplay() {
@@ -146,6 +148,7 @@ QNResultEnum WindowSDL::Create(int x, int y, int width, int height, int clientWi
         return QN_FAIL;
     }
     KeepGraphicsLibrariesLoaded();
+    WatchDisplayConnection(mHandle);
     MeasureDecoration();
     ReadRefreshRate();
     mTranslator = std::make_unique<input::EventTranslatorSDL>(*mInput, *mEvents, SDL_GetWindowID(mHandle));
@@ -164,6 +167,21 @@ void WindowSDL::ReportDisplayFailure(const char* driverAsked, const std::string&
     // tool): the player who started the game from a terminal reads it here.
     if (base::MainLog::WasDeleted() || base::MainLog::Get().GetPlainOutputs().empty())
         std::fprintf(stderr, "%s\n", base::ToNarrow(text, base::ENCODING_UTF8).c_str());
+}
+
+void WindowSDL::ReportDisplayLost() {
+    mDisplayLost = true;
+    const char* display = std::getenv("DISPLAY");
+    QN_LOG(L"The display \"%s\" went away; the game ends\n").SetStyle(base::LogStyle(L"error")) %
+        base::ToWide(display ? display : "", base::ENCODING_UTF8);
+    // Nothing can be shown any more: the game ends in its normal order,
+    // whatever it would ask the player first, and says it did not end well.
+    if (Application* application = Application::Peek()) {
+        application->SetExitCode(Application::kFailureExitCode);
+        application->FinishAll();
+    } else {
+        FinishAll();
+    }
 }
 
 void WindowSDL::ReadRefreshRate() {
@@ -296,6 +314,7 @@ void WindowSDL::RememberPosition(int clientX, int clientY) {
 QNResultEnum WindowSDL::OnUpdate(float dt) {
     (void)dt;
     if (!mCreated) return QN_OK;
+    if (!mDisplayLost && IsDisplayConnectionLost()) ReportDisplayLost();
     if (mCloseRequested) {
         Destroy();
         SetFinished(true);
@@ -377,7 +396,9 @@ void WindowSDL::Destroy() {
     if (!mHandle) return;
     DestroyGLContext();
     mTranslator.reset();
-    SDL_DestroyWindow(mHandle);
+    // SDL waits for the server to confirm that the window is gone, which a
+    // server that is gone never does: the window is left to the process's end.
+    if (!IsDisplayConnectionLost()) SDL_DestroyWindow(mHandle);
     mHandle = nullptr;
     mDestroyed = true;
 }

@@ -146,6 +146,9 @@ private:
     // Logs and prints what DescribeDisplayFailure says; the display is not
     // tried again.
     void ReportDisplayFailure(const char* driverAsked, const std::string& reason);
+    // The display went away under the window: the application ends with a
+    // failure's exit code.
+    void ReportDisplayLost();
 
     input::InputSDL* mInput;
     std::unique_ptr<Events> mEvents;
@@ -159,6 +162,7 @@ private:
     std::wstring mTitle;
     bool mVideoStarted = false;
     bool mDisplayFailed = false;
+    bool mDisplayLost = false;
     bool mCreated = false;
     bool mDestroyed = false;
     bool mCloseRequested = false;
