@@ -1,7 +1,8 @@
 # shellcheck shell=bash disable=SC2154
 # Shared by the tests that run the game on an X server of their own (Xvfb).
 # Sourced; the script sets log (the game's "log.html") and work (its
-# scratch folder) and keeps the game's pid in gamepid.
+# scratch folder), game and gamedir for copy_game, and keeps the game's pid
+# in gamepid.
 
 server=
 gamepid=
@@ -22,6 +23,15 @@ wait_for() {  # text seconds
 
 # How often the text is in the log.
 count() { grep -oF "$1" "$log" 2>/dev/null | wc -l; }
+
+# The game with its data in a folder of its own; with "nologos" it lists no
+# logos, so the main menu comes at once.
+copy_game() {  # folder [nologos]
+  mkdir -p "$1"
+  cp "$game" "$1/quenzar"
+  cp -r "$gamedir/data" "$gamedir/logo" "$1/"
+  if [ "${2:-}" = nologos ]; then printf 'LogoList;\n' >"$1/logo/logo.ini"; fi
+}
 
 # Ends the game (as a desktop session would) and the server.
 cleanup() {

@@ -14,10 +14,7 @@ work=$3
 . "$(dirname "$0")/XvfbCommon.sh"
 
 rm -rf "$work"
-mkdir -p "$work/game"
-cp "$game" "$work/game/quenzar"
-cp -r "$gamedir/data" "$gamedir/logo" "$work/game/"
-printf 'LogoList;\n' >"$work/game/logo/logo.ini"
+copy_game "$work/game" nologos
 
 check() {  # signal the server ends by
   local xdg="$work/xdg-$1"

@@ -15,10 +15,7 @@ work=$3
 . "$(dirname "$0")/XvfbCommon.sh"
 
 rm -rf "$work"
-mkdir -p "$work/game" "$work/xdg"
-cp "$game" "$work/game/quenzar"
-cp -r "$gamedir/data" "$gamedir/logo" "$work/game/"
-printf 'LogoList;\n' >"$work/game/logo/logo.ini"
+copy_game "$work/game" nologos
 log="$work/xdg/Velquor/Quenzar/log.html"
 
 # Nothing may ask whether it answers: that would be its last client leaving.
