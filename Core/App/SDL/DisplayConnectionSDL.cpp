@@ -67,12 +67,14 @@ void WatchDisplayConnection(SDL_Window* window) {
 
 bool IsDisplayConnectionLost() { return gLost; }
 
+bool IsHeadlessDriver(const char* driver) {
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
 std::wstring DescribeDisplayFailure(const char* display, const char* waylandDisplay, const char* driverAsked,
                                     const std::string& reason) {
     const std::wstring why = base::ToWide(reason, base::ENCODING_UTF8);
-    const bool headless =
-        driverAsked && (std::strcmp(driverAsked, "offscreen") == 0 || std::strcmp(driverAsked, "dummy") == 0);
-    if (headless) return L"Video initialisation failed: " + why;
+    if (IsHeadlessDriver(driverAsked)) return L"Video initialisation failed: " + why;
     const bool hasDisplay = display && *display;
     const char* named = hasDisplay ? display : waylandDisplay;
     if (!named || !*named) return WindowSDL::kNoDisplayText;

@@ -18,6 +18,10 @@ void WatchDisplayConnection(SDL_Window* window);
 // True once Xlib found the watched connection broken.
 bool IsDisplayConnectionLost();
 
+// A driver SDL falls back to when it finds no display ("offscreen",
+// "dummy"): it opens windows nobody can see.
+bool IsHeadlessDriver(const char* driver);
+
 // The texts the player reads when no window system answered at the start:
 // none named at all, or the one named (by DISPLAY, else WAYLAND_DISPLAY)
 // could not be opened, with SDL's reason. A headless driver asked for by
