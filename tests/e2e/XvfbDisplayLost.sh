@@ -52,7 +52,7 @@ check() {  # signal the server ends by
   head -1 "$profiles" | grep -qF '<Profiles currentProfile="Mira">' &&
     grep -qF '<GameProfile ' "$profiles" && [ "$(tail -1 "$profiles")" = "</Profiles>" ] ||
     fail "SIG$1: profiles.xml is not the whole saved record: $(cat "$profiles")"
-  echo "SIG$1: ended with $status"
+  echo "SIG$1: ended with $status within $(((i + 1) / 10)).$(((i + 1) % 10)) s"
 }
 
 check KILL
