@@ -150,6 +150,9 @@ QNResultEnum GameApplication::StartScreen() {
 }
 
 void GameApplication::EnumerateMonitors() {
+    // Read over the window's own connection, opened here and kept: the
+    // display then sees one client from the first question to the end.
+    if (mWindow && mWindow->OpenDisplay() != QN_OK) return;
     if (!mMonitors.Enumerate()) QN_LOG(L"Using the displays read so far\n").SetStyle(base::LogStyle::Default());
 }
 

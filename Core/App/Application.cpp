@@ -18,6 +18,12 @@ QNResultEnum Application::PreInit() { return ApplicationSDL::PreInit(); }
 
 QNResultEnum Application::Init() { return ApplicationSDL::Init(); }
 
+QNResultEnum Application::Run() {
+    const QNResultEnum result = ApplicationSDL::Run();
+    if (result != QN_OK && mExitCode == 0) mExitCode = kFailureExitCode;
+    return result;
+}
+
 void Application::Finish() {
     for (Thread* thread : mThreads) thread->FinishAll();
 }

@@ -19,6 +19,8 @@ public:
 
     QNResultEnum PreInit() override;
     QNResultEnum Init() override;
+    // A start-up that failed leaves the failure's exit code behind.
+    QNResultEnum Run() override;
     void Finish() override;
 
     void AddThread(Thread* thread);
@@ -26,9 +28,11 @@ public:
     float GetImageScale() const { return mImageScale; }
     float GetFontScale() const { return mFontScale; }
     int GetExitCode() const { return mExitCode; }
-    // What the process returns: nonzero when start-up could not go on for a
-    // reason the player must fix (no display).
+    // What the process returns: 0 for a normal quit and the player's exit,
+    // kFailureExitCode when the game could not start or could not go on
+    // (the display went away), so that a launcher or a script can tell.
     void SetExitCode(int code) { mExitCode = code; }
+    static constexpr int kFailureExitCode = 1;
 
 protected:
     QNResultEnum OnUpdate(float dt) override;

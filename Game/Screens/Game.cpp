@@ -84,9 +84,14 @@ Game::~Game() {
 
 QNResultEnum Game::Init() {
     const std::wstring folder = GetUserDataBaseFolder() + kCompanyName + L"/" + kTitle + L"/";
-    if (QNResultEnum r = file::UserDataFileContainer::Instance()->SetRootPath(folder)) return r;
+    // A folder that cannot be made fails the lock below, which knows why.
+    static_cast<void>(file::UserDataFileContainer::Instance()->SetRootPath(folder));
     bool first = false;
-    if (QNResultEnum r = mInstanceLock.Acquire(folder, first)) return r;
+    if (QNResultEnum r = mInstanceLock.Acquire(folder, first)) {
+        ReportStartFailure(L"The game's folder \"" + folder + L"\" cannot be written: " +
+                           mInstanceLock.GetFailureReason());
+        return r;
+    }
     if (!first) {
         SetSecondInstance(true);
         // The running instance owns "profiles.xml"; this one must not write it at exit.
@@ -283,6 +288,7 @@ QNResultEnum Game::ShowMainMenu(bool playAtOnce, bool active) {
 void Game::Fail(const std::wstring& message) {
     LogError(message);
     app::ShowErrorMessage(message, mCaption);
+    SetExitCode(kFailureExitCode);
     FinishAll();
 }
 

@@ -1,5 +1,6 @@
 # Runs the game where no OpenGL window can be had (SDL's dummy driver, no
-# display): it must end by itself, exit code 0, and say why in its log.
+# display): it must end by itself, with a failed start's nonzero exit code,
+# and say why in its log.
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/xdg")
 
@@ -11,8 +12,8 @@ execute_process(
   ERROR_VARIABLE err
   TIMEOUT 30)
 
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "game exited with '${result}'\nstdout:\n${out}\nstderr:\n${err}")
+if(NOT result EQUAL 1)
+  message(FATAL_ERROR "game exited with '${result}', not 1\nstdout:\n${out}\nstderr:\n${err}")
 endif()
 
 set(log "${WORK}/xdg/Velquor/Quenzar/log.html")

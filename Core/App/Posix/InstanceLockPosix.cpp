@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -30,6 +31,27 @@ bool MakeAddress(const std::string& path, sockaddr_un& address) {
 
 std::string NarrowFolder(const std::wstring& folder) { return base::ToNarrow(folder, base::ENCODING_ANSI); }
 
+std::wstring ErrorText(int error) { return base::ToWide(std::strerror(error), base::ENCODING_UTF8); }
+
+// Why no file can be made in the folder, given the error of the attempt. A
+// folder that is not there was not made for a reason its nearest existing
+// parent tells: it cannot be written, or it is no folder.
+std::wstring FolderProblem(std::string folder, int error) {
+    if (error != ENOENT) return ErrorText(error);
+    while (!folder.empty() && folder.back() == '/') folder.pop_back();
+    while (!folder.empty()) {
+        const std::size_t slash = folder.find_last_of('/');
+        folder = slash == std::string::npos ? std::string() : folder.substr(0, slash);
+        const std::string parent = folder.empty() ? "/" : folder;
+        struct stat info;
+        if (stat(parent.c_str(), &info) != 0) continue;
+        if (!S_ISDIR(info.st_mode)) return ErrorText(ENOTDIR);
+        if (access(parent.c_str(), W_OK | X_OK) != 0) return ErrorText(errno);
+        break;
+    }
+    return ErrorText(error);
+}
+
 }  // namespace
 
 InstanceLockPosix::~InstanceLockPosix() {
@@ -54,7 +76,10 @@ QNResultEnum InstanceLockPosix::Acquire(const std::wstring& folder, bool& first)
     do {
         fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return QN_FAIL;
+    if (fd < 0) {
+        mFailureReason = FolderProblem(directory, errno);
+        return QN_FAIL;
+    }
 
     // flock, not fcntl locks: these belong to the open file, so the lock
     // lasts exactly as long as the descriptor and ends with the process.
@@ -65,7 +90,9 @@ QNResultEnum InstanceLockPosix::Acquire(const std::wstring& folder, bool& first)
     if (result != 0) {
         const int error = errno;
         close(fd);
-        return error == EWOULDBLOCK ? QN_OK : QN_FAIL;
+        if (error == EWOULDBLOCK) return QN_OK;
+        mFailureReason = ErrorText(error);
+        return QN_FAIL;
     }
     mLockFd = fd;
     first = true;

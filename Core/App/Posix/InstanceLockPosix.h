@@ -19,8 +19,10 @@ public:
 
     // Tries to take the lock in the folder (with its trailing "/") without
     // waiting. first tells whether this process now holds it; 1 when the
-    // lock file cannot be opened or locked for another reason.
+    // lock file cannot be opened or locked for another reason, which
+    // GetFailureReason then gives in the system's words.
     QNResultEnum Acquire(const std::wstring& folder, bool& first);
+    const std::wstring& GetFailureReason() const { return mFailureReason; }
     bool IsHeld() const { return mLockFd >= 0; }
 
     // Leaves the lock to the process's end, so that everything written to
@@ -44,6 +46,7 @@ private:
     int mLockFd = -1;
     int mSocketFd = -1;
     std::string mSocketPath;
+    std::wstring mFailureReason;
     bool mKeepUntilExit = false;
 };
 

@@ -45,9 +45,12 @@ QNResultEnum ApplicationSDL::PreInit() {
     base::MainLog::Get().AddOutput(
         CreateStandardErrorLogOutput(IsFullDebugLogWanted(kDebugBuild, std::getenv(kDebugLogVariable))).release());
 
-    std::wstring base;
-    if (QNResultEnum r = FindUserDataBaseFolder(base)) return r;
-    mUserDataBaseFolder = file::NormalizeFolder(base);
+    std::wstring baseFolder;
+    if (QNResultEnum r = FindUserDataBaseFolder(baseFolder)) {
+        QN_LOG(L"No folder for the player's data: set HOME or XDG_DATA_HOME\n").SetStyle(base::LogStyle(L"error"));
+        return r;
+    }
+    mUserDataBaseFolder = file::NormalizeFolder(baseFolder);
     return QN_OK;
 }
 
@@ -69,12 +72,18 @@ QNResultEnum ApplicationSDL::Run() {
         // A half-started game would run as a black window with no word why.
         QN_LOG(L"Application initialisation failed (%d)\n").SetStyle(base::LogStyle(L"error")) % result;
         std::wstring text = L"The game could not start.";
+        if (!mStartFailure.empty()) text += L"\n" + mStartFailure;
         if (!mLogFolder.empty()) text += L"\nDetails are in " + mLogFolder + L"log.html";
         ShowErrorMessage(text, kErrorCaption);
         FinishAll();
         return result;
     }
     return RunLoop();
+}
+
+void ApplicationSDL::ReportStartFailure(const std::wstring& text) {
+    QN_LOG(L"%s\n").SetStyle(base::LogStyle(L"error")) % text;
+    mStartFailure = text;
 }
 
 QNResultEnum ApplicationSDL::OnUpdate(float dt) {

@@ -27,6 +27,10 @@ public:
 
     // Opens "log.html" in the folder as the log's HTML output.
     QNResultEnum InitLogFile(const std::wstring& folder);
+    // Logs why the start-up cannot go on; the message Run shows when Init
+    // fails says it too (the log may be out of reach: it lives in the
+    // per-user folder).
+    void ReportStartFailure(const std::wstring& text);
 
     void* GetInstanceHandle() const { return mInstance; }
     const std::wstring& GetUserDataBaseFolder() const { return mUserDataBaseFolder; }
@@ -48,6 +52,7 @@ private:
     std::wstring mUserDataBaseFolder;
     std::wstring mExecutableFolder;
     std::wstring mLogFolder;
+    std::wstring mStartFailure;
     std::vector<std::wstring> mArguments;
     bool mSecondInstance = false;
     bool mRenderInitFailed = false;

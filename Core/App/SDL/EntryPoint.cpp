@@ -5,6 +5,7 @@
 
 #include "Core/App/Application.h"
 #include "Core/App/SDL/ApplicationSDL.h"
+#include "Core/App/SDL/DisplayConnectionSDL.h"
 #include "Core/Base/NameRecorder.h"
 
 // Kept beside the entry point: only programs that start an application need
@@ -19,10 +20,21 @@ app::Application* Singletone<app::Application>::Create() {
 
 namespace app {
 
+namespace {
+
+// After the display went away, shutting SDL's video part down would wait on
+// the dead server for its windows (or end the process inside Xlib); what is
+// left of it goes with the process.
+void QuitSdl() {
+    if (!IsDisplayConnectionLost()) SDL_Quit();
+}
+
+}  // namespace
+
 int RunMain(int argc, const char* const* argv) {
     // Registered before the first singleton, so SDL shuts down after the
     // registry has deleted the window, the GL context and the audio device.
-    std::atexit(SDL_Quit);
+    std::atexit(QuitSdl);
 
     // A debug run can hand every name it asked the data set for to the data
     // check ("datacheck --names FILE").
@@ -34,7 +46,8 @@ int RunMain(int argc, const char* const* argv) {
     Application* application = base::Singletone<Application>::Instance();
     application->SwapArguments(arguments);
 
-    if (application->PreInit() != QN_OK) return 0;
+    // Without its folders the program cannot even say so in its log.
+    if (application->PreInit() != QN_OK) return Application::kFailureExitCode;
     // The exit code carries the outcome of the run.
     static_cast<void>(application->Run());
     const int exitCode = application->GetExitCode();

@@ -4,11 +4,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "Core/App/Application.h"
 #include "Core/App/InstanceLock.h"
 #include "Core/App/Posix/GraphicsLibrariesPosix.h"
+#include "Core/App/SDL/DisplayConnectionSDL.h"
 #include "Core/Base/Log.h"
 #include "Core/Base/Strings.h"
 #include "Core/Input/SDL/EventTranslatorSDL.h"
@@ -17,6 +17,20 @@
 namespace app {
 
 namespace {
+
+// SDL fell back to a headless driver, so the reason the window system it
+// tried first gave is gone; asking that one alone again brings it back.
+std::string ReasonWindowSystemRefused() {
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* driver = display && *display ? "x11" : wayland && *wayland ? "wayland" : nullptr;
+    if (!driver) return std::string();
+    if (SDL_VideoInit(driver) == 0) {
+        SDL_VideoQuit();
+        return "it answered only when asked again";
+    }
+    return SDL_GetError();
+}
 
 void LogSdlError(const wchar_t* what) {
     QN_LOG(L"%s: %s\n").SetStyle(base::LogStyle(L"error")) % what % base::ToWide(SDL_GetError(), base::ENCODING_UTF8);
@@ -36,12 +50,6 @@ void SetGLAttributes() {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_FRAMEBUFFER_SRGB_CAPABLE, 0);
-}
-
-// A driver SDL falls back to when it finds no display: it opens windows
-// nobody can see.
-bool IsHeadlessDriver(const char* driver) {
-    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
 
 }  // namespace
@@ -79,7 +87,32 @@ WindowSDL::WindowSDL(input::InputSDL* input, bool owned, bool autoFinish, bool k
 
 WindowSDL::~WindowSDL() {
     Destroy();
-    if (mVideoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // Closing SDL's connections to a display that is gone would end the
+    // process from inside Xlib; they go with the process instead.
+    if (mVideoStarted && !IsDisplayConnectionLost()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+QNResultEnum WindowSDL::OpenDisplay() {
+    if (mVideoStarted) return QN_OK;
+    if (mDisplayFailed) return QN_FAIL;
+    // A button released outside the window must still reach the game, and
+    // closing the window is a request the game may refuse, not a quit.
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // A driver asked for by name (tests, benchmarks, a player's choice)
+    // opens what is wanted; one SDL fell back to opens nothing visible.
+    const char* driverAsked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        ReportDisplayFailure(driverAsked, SDL_GetError());
+        return QN_FAIL;
+    }
+    if (!driverAsked && IsHeadlessDriver(SDL_GetCurrentVideoDriver())) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        ReportDisplayFailure(nullptr, ReasonWindowSystemRefused());
+        return QN_FAIL;
+    }
+    mVideoStarted = true;
+    return QN_OK;
 }
 
 QNResultEnum WindowSDL::Create(int x, int y, int width, int height, int clientWidth, int clientHeight, bool windowed,
@@ -95,25 +128,7 @@ QNResultEnum WindowSDL::Create(int x, int y, int width, int height, int clientWi
     mClientHeight = clientHeight;
     mWindowed = windowed;
 
-    // A button released outside the window must still reach the game, and
-    // closing the window is a request the game may refuse, not a quit.
-    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
-    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    if (!mVideoStarted) {
-        // A driver asked for by name (tests, benchmarks, a player's choice)
-        // opens what is wanted; one SDL fell back to opens nothing visible.
-        const bool driverAsked = SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr;
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            LogSdlError(L"Video initialisation failed");
-            if (!driverAsked) ReportNoDisplay();
-            return QN_FAIL;
-        }
-        mVideoStarted = true;
-        if (!driverAsked && IsHeadlessDriver(SDL_GetCurrentVideoDriver())) {
-            ReportNoDisplay();
-            return QN_FAIL;
-        }
-    }
+    if (QNResultEnum r = OpenDisplay()) return r;
     SetGLAttributes();
 
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | (windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -126,6 +141,7 @@ QNResultEnum WindowSDL::Create(int x, int y, int width, int height, int clientWi
         return QN_FAIL;
     }
     KeepGraphicsLibrariesLoaded();
+    WatchDisplayConnection(mHandle);
     MeasureDecoration();
     ReadRefreshRate();
     mTranslator = std::make_unique<input::EventTranslatorSDL>(*mInput, *mEvents, SDL_GetWindowID(mHandle));
@@ -135,13 +151,30 @@ QNResultEnum WindowSDL::Create(int x, int y, int width, int height, int clientWi
     return QN_OK;
 }
 
-void WindowSDL::ReportNoDisplay() {
-    QN_LOG(L"%s\n").SetStyle(base::LogStyle(L"error")) % kNoDisplayText;
+void WindowSDL::ReportDisplayFailure(const char* driverAsked, const std::string& reason) {
+    mDisplayFailed = true;
+    const std::wstring text =
+        DescribeDisplayFailure(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"), driverAsked, reason);
+    QN_LOG(L"%s\n").SetStyle(base::LogStyle(L"error")) % text;
     // The log's copy on standard error may not be there yet (or ever, in a
     // tool): the player who started the game from a terminal reads it here.
     if (base::MainLog::WasDeleted() || base::MainLog::Get().GetPlainOutputs().empty())
-        std::fprintf(stderr, "%s\n", base::ToNarrow(kNoDisplayText, base::ENCODING_UTF8).c_str());
-    if (Application* application = Application::Peek()) application->SetExitCode(1);
+        std::fprintf(stderr, "%s\n", base::ToNarrow(text, base::ENCODING_UTF8).c_str());
+}
+
+void WindowSDL::ReportDisplayLost() {
+    mDisplayLost = true;
+    const char* display = std::getenv("DISPLAY");
+    QN_LOG(L"The display \"%s\" went away; the game ends\n").SetStyle(base::LogStyle(L"error")) %
+        base::ToWide(display ? display : "", base::ENCODING_UTF8);
+    // Nothing can be shown any more: the game ends in its normal order,
+    // whatever it would ask the player first, and says it did not end well.
+    if (Application* application = Application::Peek()) {
+        application->SetExitCode(Application::kFailureExitCode);
+        application->FinishAll();
+    } else {
+        FinishAll();
+    }
 }
 
 void WindowSDL::ReadRefreshRate() {
@@ -274,6 +307,7 @@ void WindowSDL::RememberPosition(int clientX, int clientY) {
 QNResultEnum WindowSDL::OnUpdate(float dt) {
     (void)dt;
     if (!mCreated) return QN_OK;
+    if (!mDisplayLost && IsDisplayConnectionLost()) ReportDisplayLost();
     if (mCloseRequested) {
         Destroy();
         SetFinished(true);
@@ -355,7 +389,9 @@ void WindowSDL::Destroy() {
     if (!mHandle) return;
     DestroyGLContext();
     mTranslator.reset();
-    SDL_DestroyWindow(mHandle);
+    // SDL waits for the server to confirm that the window is gone, which a
+    // server that is gone never does: the window is left to the process's end.
+    if (!IsDisplayConnectionLost()) SDL_DestroyWindow(mHandle);
     mHandle = nullptr;
     mDestroyed = true;
 }

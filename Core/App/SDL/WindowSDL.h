@@ -38,6 +38,13 @@ public:
     WindowSDL(input::InputSDL* input, bool owned, bool autoFinish, bool keepsParentAlive);
     ~WindowSDL() override;
 
+    // Connects to the window system (once; Create does it when not done). The
+    // connection is kept until the window goes, so the display never sees
+    // the game leave and come back: an X server that resets when its last
+    // client leaves would drop a connection made during its reset. 1, with
+    // the case said on standard error and in the log (no display named, or
+    // the one named could not be opened, and why), when none answers.
+    QNResultEnum OpenDisplay();
     // Opens the window with the OpenGL attributes the renderer needs. (x, y)
     // is the outer top-left while windowed; full screen covers the desktop of
     // the display. 1, with the reason in the log, when SDL cannot open it.
@@ -122,8 +129,7 @@ public:
     static constexpr int kTitleBarEstimate = 0;
     // How long a minimised or hidden window waits for an event per turn.
     static constexpr int kHiddenWaitMs = 50;
-    // Said on standard error and in the log when SDL found no display and
-    // fell back to a driver nobody asked for.
+    // Said on standard error and in the log when no display is named at all.
     static const wchar_t* const kNoDisplayText;
 
 private:
@@ -137,8 +143,12 @@ private:
     void MeasureDecoration();
     void ReadRefreshRate();
     bool IsHidden() const;
-    // Logs and prints kNoDisplayText; the program's exit code becomes 1.
-    void ReportNoDisplay();
+    // Logs and prints what DescribeDisplayFailure says; the display is not
+    // tried again.
+    void ReportDisplayFailure(const char* driverAsked, const std::string& reason);
+    // The display went away under the window: the application ends with a
+    // failure's exit code.
+    void ReportDisplayLost();
 
     input::InputSDL* mInput;
     std::unique_ptr<Events> mEvents;
@@ -151,6 +161,8 @@ private:
     FramePacer mPacer;
     std::wstring mTitle;
     bool mVideoStarted = false;
+    bool mDisplayFailed = false;
+    bool mDisplayLost = false;
     bool mCreated = false;
     bool mDestroyed = false;
     bool mCloseRequested = false;

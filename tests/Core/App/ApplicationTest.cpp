@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -46,6 +47,7 @@ struct LoopCase {
     QNResultEnum runResult;
     std::size_t turns;
     std::size_t messages;
+    int exitCode;
 };
 
 }  // namespace
@@ -54,27 +56,39 @@ TEST(ApplicationLoop, LivesExactlyAsLongAsTheStartUpAndChildrenAllow) {
     FinishAfter child3(3);
     FinishAfter unused(1);
     const std::vector<LoopCase> cases = {
-        {"Init finishes the application: no turn",
+        {"Init finishes the application (a second instance): no turn, exit code 0",
          [](support::TestApplication& a) {
              a.FinishAll();
              return QN_OK;
          },
-         QN_OK, 0, 0},
-        {"Init succeeds without children: one turn", nullptr, QN_OK, 1, 0},
-        {"Init fails without finishing: reported, no turn", [](support::TestApplication&) { return QN_FAIL; },
-         QN_FAIL, 0, 1},
-        {"Init fails after adding a child: reported, no turn",
+         QN_OK, 0, 0, 0},
+        {"Init succeeds without children: one turn", nullptr, QN_OK, 1, 0, 0},
+        {"Init fails without finishing: reported, no turn, a failure's exit code",
+         [](support::TestApplication&) { return QN_FAIL; }, QN_FAIL, 0, 1, 1},
+        {"Init fails after adding a child: reported, no turn, a failure's exit code",
          [&](support::TestApplication& a) {
              a.AddChild(&unused);
              return QN_FAIL;
          },
-         QN_FAIL, 0, 1},
+         QN_FAIL, 0, 1, 1},
+        {"Init fails and finishes (the renderer did not start): reported at exit only, a failure's exit code",
+         [](support::TestApplication& a) {
+             a.FinishAll();
+             return QN_FAIL;
+         },
+         QN_FAIL, 0, 0, 1},
+        {"an exit code set during start-up stays",
+         [](support::TestApplication& a) {
+             a.SetExitCode(3);
+             return QN_FAIL;
+         },
+         QN_FAIL, 0, 1, 3},
         {"a child that finishes in its third update ends the loop in the turn that removes it",
          [&](support::TestApplication& a) {
              a.AddChild(&child3);
              return QN_OK;
          },
-         QN_OK, 4, 0},
+         QN_OK, 4, 0, 0},
     };
     for (const LoopCase& c : cases) {
         SCOPED_TRACE(c.title);
@@ -85,6 +99,7 @@ TEST(ApplicationLoop, LivesExactlyAsLongAsTheStartUpAndChildrenAllow) {
         EXPECT_EQ(application->Run(), c.runResult);
         EXPECT_EQ(application->turnDts.size(), c.turns);
         EXPECT_EQ(recorder.messages.size(), c.messages);
+        EXPECT_EQ(application->GetExitCode(), c.exitCode);
         if (!recorder.messages.empty()) {
             EXPECT_EQ(recorder.messages[0].second, L"Error");
         }
@@ -94,6 +109,24 @@ TEST(ApplicationLoop, LivesExactlyAsLongAsTheStartUpAndChildrenAllow) {
             EXPECT_TRUE(application->HasNoChildren());
         }
     }
+}
+
+TEST(ApplicationLoop, AStartFailureWithAReasonIsLoggedAndShownInTheMessage) {
+    MessageRecorder recorder;
+    auto lines = support::SharedMainLogTexts();
+    lines->clear();
+    base::SingletoneRegistry registry;
+    auto* application = new support::TestApplication(registry);
+    const std::wstring reason = L"The game's folder \"/home/p/.local/share/V/Q/\" cannot be written: Permission denied";
+    application->onInit = [&](support::TestApplication& a) {
+        a.ReportStartFailure(reason);
+        return QN_FAIL;
+    };
+    EXPECT_EQ(application->Run(), QN_FAIL);
+    EXPECT_EQ(application->GetExitCode(), app::Application::kFailureExitCode);
+    EXPECT_NE(std::find(lines->begin(), lines->end(), reason + L"\n"), lines->end());
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].first, L"The game could not start.\n" + reason);
 }
 
 TEST(ApplicationLoop, TimeStepIsTheRawCounterDifferenceOfEachTurn) {

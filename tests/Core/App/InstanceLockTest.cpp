@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -94,6 +95,28 @@ TEST(InstanceLock, ReleasedWithItsObjectUnlessKeptUntilExit) {
     // Still held by this process; nobody listens any more, so the second
     // instance's request fails quietly.
     EXPECT_EQ(InChild([&] { return SecondInstance(path); }), 3);
+}
+
+TEST(InstanceLock, AFolderThatTakesNoLockSaysWhyInTheSystemsWords) {
+    support::TempFolder folder;
+    std::ofstream(folder.Path() + "file") << "a file where a folder would go";
+    std::filesystem::create_directories(folder.Path() + "taken/" + app::InstanceLock::kLockFileName);
+    struct Case {
+        const char* folder;
+        const wchar_t* reason;
+    };
+    const Case cases[] = {
+        {"file/Velquor/Quenzar/", L"Not a directory"},
+        {"missing/Velquor/Quenzar/", L"No such file or directory"},
+        {"taken/", L"Is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        app::InstanceLock lock;
+        bool first = true;
+        EXPECT_EQ(lock.Acquire(folder.WPath() + std::filesystem::path(c.folder).wstring(), first), QN_FAIL);
+        EXPECT_EQ(lock.GetFailureReason(), c.reason);
+    }
 }
 
 TEST(InstanceLock, FailuresAreReportedOnlyWhereTheyMatter) {

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+struct SDL_Window;
+
+namespace app {
+
+// Losing the display under a running window (the X server ends: a log-out, a
+// crashed server, a dropped forwarded display). Xlib's own answer is to end
+// the process from inside whichever call found the connection broken, while
+// a frame is half done and the audio thread and the game's objects live on.
+// Watched, the loss is only noted: Xlib marks the connection dead, its calls
+// on it return at once, and the window ends the game in its normal order.
+//
+// Only X11 needs this; on other window systems it does nothing.
+void WatchDisplayConnection(SDL_Window* window);
+// True once Xlib found the watched connection broken.
+bool IsDisplayConnectionLost();
+
+// A driver SDL falls back to when it finds no display ("offscreen",
+// "dummy"): it opens windows nobody can see.
+bool IsHeadlessDriver(const char* driver);
+
+// The texts the player reads when no window system answered at the start:
+// none named at all, or the one named (by DISPLAY, else WAYLAND_DISPLAY)
+// could not be opened, with SDL's reason. A headless driver asked for by
+// name fails for reasons of its own, said as they are.
+std::wstring DescribeDisplayFailure(const char* display, const char* waylandDisplay, const char* driverAsked,
+                                    const std::string& reason);
+
+}  // namespace app
