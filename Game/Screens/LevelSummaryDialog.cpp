@@ -1,5 +1,7 @@
 #include "Game/Screens/LevelSummaryDialog.h"
 
+#include <algorithm>
+
 #include <string>
 
 #include "Core/Base/Log.h"
@@ -144,6 +146,16 @@ unsigned LevelSummaryDialog::FillForShares(float shares, unsigned total) {
     return static_cast<unsigned>(static_cast<double>(shares) * static_cast<double>(total) / 3.0);
 }
 
+unsigned LevelSummaryDialog::FillForStars(unsigned fill, int stars, unsigned total) {
+    // The float sum of the shares can fall a hair short of a star the exact
+    // count awarded (7/10 + 9/10 + 4/10), or pass one it did not: the
+    // counted fill shows the stars the player got.
+    const unsigned whole = static_cast<unsigned>(std::clamp(stars, 0, kStars));
+    const unsigned low = total * whole / kStars;
+    const unsigned high = whole >= kStars ? total : total * (whole + 1) / kStars - 1;
+    return std::clamp(fill, low, std::max(low, high));
+}
+
 QNResultEnum LevelSummaryDialog::Init() {
     screens::PictureLayers images(this);
     for (const wchar_t* entry : {L"back", L"title", L"end/stars", L"end/score", L"end/gems", L"end/goals"})
@@ -219,9 +231,11 @@ QNResultEnum LevelSummaryDialog::OnUpdate(float dt) {
     }
     for (auto& animator : mAnimators) animator->Update(dt);
     float shares = 0.0f;
+    bool counted = true;
     for (auto& counter : mCounters) {
         counter->Update(dt);
         shares += counter->GetSecond();
+        counted = counted && counter->IsIdle();
     }
     if (mScoreCounter) mScoreCounter->Update(dt);
 
@@ -229,6 +243,7 @@ QNResultEnum LevelSummaryDialog::OnUpdate(float dt) {
     unsigned total = 0;
     for (std::unique_ptr<SummaryStar>& star : mStars) total += star ? star->GetMax() : 0u;
     unsigned fill = FillForShares(shares, total);
+    if (counted && !mCounters.empty()) fill = FillForStars(fill, mResult.GetStars(), total);
     for (std::unique_ptr<SummaryStar>& star : mStars) {
         if (!star) continue;
         const unsigned excess = star->Fill(fill);

@@ -89,6 +89,9 @@ public:
     // The units of the three stars' fill for a sum of the quests' star
     // shares: the whole 21 from 3.0 on, else in proportion, truncated.
     static unsigned FillForShares(float shares, unsigned total);
+    // That fill held within the band of the stars awarded: at least their
+    // whole, short of the next one.
+    static unsigned FillForStars(unsigned fill, int stars, unsigned total);
 
     QNResultEnum Init() override;
     QNResultEnum OnShown() override;

@@ -161,6 +161,9 @@ TEST_F(LevelSummaryDialogTest, TheStarsFillOneAfterAnotherFromTheQuestsShares) {
                  {"shares 2.99", {{300, 299}}, {7, 7, 6}, {true, true, false}},
                  {"shares 3.0", {{1, 1}}, {7, 7, 7}, {true, true, true}},
                  {"two quests, 1.5 + 0.75", {{4, 4}, {4, 2}}, {7, 7, 1}, {true, true, false}},
+                 // Two stars exactly, which the float sum of the shares misses.
+                 {"7/10 + 9/10 + 4/10", {{10, 7}, {10, 9}, {10, 4}}, {7, 7, 0}, {true, true, false}},
+                 {"1/2 + 5/12 + 1/12", {{2, 1}, {12, 5}, {12, 1}}, {7, 0, 0}, {true, false, false}},
                  // Paid for three stars, but nothing was counted.
                  {"no quests", {}, {0, 0, 0}, {false, false, false}}};
     for (const auto& c : cases) {
