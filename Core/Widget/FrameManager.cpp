@@ -89,6 +89,14 @@ QNResultEnum FrameManager::AddModalFrame(Frame* frame, bool deferred) {
 QNResultEnum FrameManager::RemoveFrame(Frame* frame, bool destroy, bool deferred) {
     if (deferred) {
         if (!frame) return QN_FAIL;
+        // A plain removal followed by a destroying one (a dialog closed, then
+        // closed for good) must still delete the frame, which the second
+        // removal alone would find already gone.
+        FrameRequest* last = LastRequest(frame);
+        if (last && last->remove) {
+            last->destroy = last->destroy || destroy;
+            return QN_OK;
+        }
         Queue(FrameRequest{frame, 0, false, true, destroy});
         return QN_OK;
     }

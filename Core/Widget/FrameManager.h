@@ -64,7 +64,8 @@ public:
     QNResultEnum AddModalFrame(Frame* frame, bool deferred);
     // Immediately, or at the next Update. A capture held in the frame is
     // released first. 1 for a frame that is not listed (after a move at the
-    // pointer refreshed the hover).
+    // pointer refreshed the hover). A removal queued right after another one
+    // of the same frame joins it, deleting when either asked to.
     QNResultEnum RemoveFrame(Frame* frame, bool destroy, bool deferred);
     // At shutdown: every frame leaves, from the top down (told with either
     // flag, its widgets emptied with recursive, deleted with destroy unless
