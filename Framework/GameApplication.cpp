@@ -357,6 +357,8 @@ QNResultEnum GameApplication::Frame(float dt) {
         if (result == QN_OK) result = r;
     };
     if (mInput) keep(mInput->Update());
+    // What the audio thread logged is written here.
+    if (base::MainLog* log = base::MainLog::Peek()) log->FlushQueued();
     // The game starts the sound system; its notifications run on this thread.
     if (SoundSystem* sound = SoundSystem::Peek()) sound->Update();
     keep(Update(dt));

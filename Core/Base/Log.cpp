@@ -57,6 +57,7 @@ LogStyle LogStyle::Default() { return LogStyle(L""); }
 LogStyle LogStyle::Block() { return LogStyle(L"block"); }
 
 Log::~Log() {
+    FlushQueued();
     for (auto& output : mHtml) output->Write(kLogHtmlFooter);
     mHtml.clear();
     for (auto& output : mPlain)
@@ -74,6 +75,28 @@ void Log::AddHtmlOutput(LogOutput* output) {
     output->Write(kLogHtmlHeader);
 }
 
+void Log::Deliver(Texts texts) {
+    if (std::this_thread::get_id() != mOwner) {
+        const std::lock_guard<std::mutex> hold(mQueueLock);
+        mQueued.push_back(std::move(texts));
+        return;
+    }
+    // What other threads finished earlier goes out first.
+    FlushQueued();
+    for (auto& [output, text] : texts) output->Write(text);
+}
+
+void Log::FlushQueued() {
+    if (std::this_thread::get_id() != mOwner) return;
+    std::vector<Texts> queued;
+    {
+        const std::lock_guard<std::mutex> hold(mQueueLock);
+        queued.swap(mQueued);
+    }
+    for (Texts& texts : queued)
+        for (auto& [output, text] : texts) output->Write(text);
+}
+
 LogRecord::LogRecord(const std::wstring& format, LogOutput* output_, bool html_)
     : formatter(format), output(output_), html(html_) {}
 
@@ -88,18 +111,20 @@ LogMessage::LogMessage(Log& log, const wchar_t* format, const char* file, const 
 
 LogMessage::LogMessage(Log& log, const std::wstring& format, const char* file, const char* timeStamp,
                        const char* signature, int line)
-    : mFile(Clip(file, 255)), mTimeStamp(Clip(timeStamp, 255)), mSignature(Clip(signature, 2047)), mLine(line) {
+    : mLog(log), mFile(Clip(file, 255)), mTimeStamp(Clip(timeStamp, 255)), mSignature(Clip(signature, 2047)), mLine(line) {
     mRecords.reserve(log.GetHtmlOutputs().size() + log.GetPlainOutputs().size());
     for (const auto& output : log.GetHtmlOutputs()) mRecords.emplace_back(format, output.get(), true);
     for (const auto& output : log.GetPlainOutputs()) mRecords.emplace_back(format, output.get(), false);
 }
 
 LogMessage::~LogMessage() {
+    Log::Texts texts;
     for (LogRecord& record : mRecords) {
         if (!record.html && !record.important && record.output->TakesOnlyImportant()) continue;
         const std::wstring& text = record.formatter.Complete();
-        record.output->Write(record.prefix + (record.html ? EscapeHtml(text) : text) + record.suffix);
+        texts.emplace_back(record.output, record.prefix + (record.html ? EscapeHtml(text) : text) + record.suffix);
     }
+    mLog.Deliver(std::move(texts));
 }
 
 LogMessage& LogMessage::SetStyle(const LogStyle& style) {

@@ -3,8 +3,11 @@
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "Core/Base/Formatter.h"
@@ -76,10 +79,16 @@ private:
 extern const wchar_t* const kLogHtmlHeader;
 extern const wchar_t* const kLogHtmlFooter;
 
+// The outputs are written by the thread that made the log alone (the main
+// thread): a message finished on another thread (a read failing on the
+// audio thread) waits in a queue until that thread's next message or
+// FlushQueued, and goes out first, in the order the messages were finished.
+// Outputs are added before another thread logs.
 class Log {
 public:
     Log() = default;
-    // Log shutdown: footers, then the outputs are deleted.
+    // Log shutdown: the queued messages, footers, then the outputs are
+    // deleted. No other thread may log by then.
     virtual ~Log();
     Log(const Log&) = delete;
     Log& operator=(const Log&) = delete;
@@ -92,9 +101,21 @@ public:
     const std::vector<std::unique_ptr<LogOutput>>& GetHtmlOutputs() const { return mHtml; }
     const std::vector<std::unique_ptr<LogOutput>>& GetPlainOutputs() const { return mPlain; }
 
+    // The finished texts of one message, each for its output.
+    using Texts = std::vector<std::pair<LogOutput*, std::wstring>>;
+    // Written at once on the log's thread (after what is queued), else
+    // queued.
+    void Deliver(Texts texts);
+    // On the log's thread, writes the messages that other threads queued;
+    // elsewhere nothing. The game calls it once a turn.
+    void FlushQueued();
+
 private:
     std::vector<std::unique_ptr<LogOutput>> mHtml;
     std::vector<std::unique_ptr<LogOutput>> mPlain;
+    const std::thread::id mOwner = std::this_thread::get_id();
+    std::mutex mQueueLock;
+    std::vector<Texts> mQueued;
 };
 
 // The process-wide log.
@@ -145,6 +166,7 @@ public:
     int GetLine() const { return mLine; }
 
 private:
+    Log& mLog;
     std::vector<LogRecord> mRecords;  // HTML outputs first, then plain ones
     std::string mFile;
     std::string mTimeStamp;

@@ -31,12 +31,16 @@ QNResultEnum WritePack(const std::wstring& folder, const std::wstring& packPath,
     }
 
     std::vector<std::wstring> names;
-    // A folder that cannot be listed leaves its files out of the pack; the rest still packs.
-    static_cast<void>(disk.EnumerateFilesImpl(root, root, L"", names, true, true));
+    // A pack without a folder's files would pass for a whole one.
+    std::string unlisted;
+    if (disk.ListEveryFile(root, names, unlisted)) return Fail(error, unlisted, packPath);
 
     file::ArchiveHeader header;
     uint64_t total = 0;
     for (const std::wstring& name : names) {
+        // A pack written inside its folder, there from an earlier build, is
+        // not a file of the data: it is emptied as this one is written.
+        if (file::FileManagerPosix::IsSameFile(root + name, packPath)) continue;
         std::unique_ptr<base::Stream> in(disk.OpenStream(root + name));
         if (!in) return Fail(error, "cannot read " + base::ToNarrow(root + name, 1), packPath);
         file::ArchiveEntry& entry = header.entries[name];

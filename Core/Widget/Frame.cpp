@@ -33,7 +33,10 @@ Frame::Frame() : mHitLayer(new layer::RectHitLayer()), mKeyTarget(this) {
 }
 
 Frame::~Frame() {
-    if (mManager) mManager->ForgetFrame(this);
+    FrameManager* listing = mManager;
+    FrameManager* queuing = mRequestManager;
+    if (listing) listing->ForgetFrame(this);
+    if (queuing && queuing != listing) queuing->ForgetFrame(this);
     DropFrame(this);
 }
 

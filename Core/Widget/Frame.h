@@ -25,8 +25,8 @@ class FrameManager;
 class Frame : public Widget, public FrameLink {
 public:
     Frame();
-    // Leaves a frame manager that still lists it, and lets the widgets still
-    // attached forget it.
+    // Leaves a frame manager that still lists it, drops the requests still
+    // queued for it, and lets the widgets still attached forget it.
     ~Frame() override;
 
     const WidgetTypeId& GetTypeId() const override;
@@ -49,6 +49,11 @@ public:
     FrameManager* GetFrameManager() const { return mManager; }
     // Only the frame manager sets it.
     void SetFrameManager(FrameManager* manager) { mManager = manager; }
+    // The manager holding deferred requests for the frame (which may not
+    // list it yet), so that a frame deleted first takes them with it. Only
+    // the frame manager sets it.
+    FrameManager* GetRequestManager() const { return mRequestManager; }
+    void SetRequestManager(FrameManager* manager) { mRequestManager = manager; }
 
     // False for a frame that an object of its own deletes (an overlay a
     // screen keeps): the manager's shutdown then only takes it out.
@@ -85,6 +90,7 @@ public:
 
 private:
     FrameManager* mManager = nullptr;
+    FrameManager* mRequestManager = nullptr;
     layer::RectHitLayer* mHitLayer;
     bool mActive = false;
     bool mOwnedByManager = true;

@@ -14,6 +14,19 @@ namespace {
 
 QNResultEnum FirstError(QNResultEnum first, QNResultEnum next) { return first ? first : next; }
 
+// The queue that takes requests holds the newer ones.
+template <typename Queues>
+auto NewestRequest(Queues& queues, int newer, const Frame* frame) -> decltype(&queues[0][0]) {
+    // Null marks the entries already carried out or dropped.
+    if (!frame) return nullptr;
+    for (int q : {newer, newer ^ 1}) {
+        auto& queue = queues[q];
+        for (auto it = queue.rbegin(); it != queue.rend(); ++it)
+            if (it->frame == frame) return &*it;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 FrameManager::FrameManager() : base::Task(false, false, false, false) {}
@@ -21,6 +34,9 @@ FrameManager::FrameManager() : base::Task(false, false, false, false) {}
 FrameManager::~FrameManager() {
     for (const FrameEntry& entry : mFrames) entry.frame->SetFrameManager(nullptr);
     mFrames.clear();
+    for (std::vector<FrameRequest>& queue : mQueues)
+        for (const FrameRequest& request : queue)
+            if (request.frame && request.frame->GetRequestManager() == this) request.frame->SetRequestManager(nullptr);
     // The dialog effects, which still point at their dialogs.
     DeleteChildren();
     DeleteAll();
@@ -34,6 +50,8 @@ int FrameManager::LevelOf(const Frame* frame) const {
 }
 
 QNResultEnum FrameManager::Insert(Frame* frame, int level, bool activate) {
+    // Listed twice, it would stay listed after its removal, with no manager.
+    if (LevelOf(frame) >= 0) return activate ? SetActiveFrame(frame) : QN_OK;
     const int top = mFrames.empty() ? FRAME_LEVEL_BOARD : mFrames.back().level;
     auto at = mFrames.end();
     if (level == FRAME_LEVEL_OVERLAY && top == FRAME_LEVEL_MODAL) {
@@ -53,7 +71,7 @@ QNResultEnum FrameManager::AddFrame(Frame* frame, bool overlay, bool activate, b
     if (!frame) return QN_FAIL;
     const int level = overlay ? FRAME_LEVEL_OVERLAY : FRAME_LEVEL_BOARD;
     if (deferred) {
-        mAddQueues[mAddIndex].push_back(FrameRequest{frame, level, activate});
+        Queue(FrameRequest{frame, level, activate});
         return QN_OK;
     }
     return Insert(frame, level, activate);
@@ -62,7 +80,7 @@ QNResultEnum FrameManager::AddFrame(Frame* frame, bool overlay, bool activate, b
 QNResultEnum FrameManager::AddModalFrame(Frame* frame, bool deferred) {
     if (!frame) return QN_FAIL;
     if (deferred) {
-        mAddQueues[mAddIndex].push_back(FrameRequest{frame, FRAME_LEVEL_MODAL, true});
+        Queue(FrameRequest{frame, FRAME_LEVEL_MODAL, true});
         return QN_OK;
     }
     return Insert(frame, FRAME_LEVEL_MODAL, true);
@@ -70,7 +88,16 @@ QNResultEnum FrameManager::AddModalFrame(Frame* frame, bool deferred) {
 
 QNResultEnum FrameManager::RemoveFrame(Frame* frame, bool destroy, bool deferred) {
     if (deferred) {
-        mRemoveQueues[mRemoveIndex].push_back(FrameRemoval{frame, destroy});
+        if (!frame) return QN_FAIL;
+        // A plain removal followed by a destroying one (a dialog closed, then
+        // closed for good) must still delete the frame, which the second
+        // removal alone would find already gone.
+        FrameRequest* last = LastRequest(frame);
+        if (last && last->remove) {
+            last->destroy = last->destroy || destroy;
+            return QN_OK;
+        }
+        Queue(FrameRequest{frame, 0, false, true, destroy});
         return QN_OK;
     }
     auto found = std::find_if(mFrames.begin(), mFrames.end(), [frame](const FrameEntry& e) { return e.frame == frame; });
@@ -107,20 +134,22 @@ QNResultEnum FrameManager::RemoveAllFrames(bool destroy, bool recursive) {
     mRemovingAll = true;
     // Frames still waiting to be added belong to the manager as much as the
     // listed ones; they go first, or nothing would ever delete them.
+    std::vector<Frame*> queued;
     std::vector<Frame*> waiting;
-    for (std::vector<FrameRequest>& queue : mAddQueues) {
+    for (const std::vector<FrameRequest>& queue : mQueues) {
         for (const FrameRequest& request : queue) {
-            const bool listed = std::any_of(mFrames.begin(), mFrames.end(),
-                                            [&](const FrameEntry& e) { return e.frame == request.frame; });
-            if (!listed && std::find(waiting.begin(), waiting.end(), request.frame) == waiting.end())
+            if (!request.frame) continue;
+            if (std::find(queued.begin(), queued.end(), request.frame) == queued.end())
+                queued.push_back(request.frame);
+            if (!request.remove && LevelOf(request.frame) < 0 &&
+                std::find(waiting.begin(), waiting.end(), request.frame) == waiting.end())
                 waiting.push_back(request.frame);
         }
-        queue.clear();
     }
-    for (Frame* frame : waiting) {
-        PurgeRequests(frame);
+    for (Frame* frame : queued) PurgeRequests(frame);
+    for (std::vector<FrameRequest>& queue : mQueues) queue.clear();
+    for (Frame* frame : waiting)
         if (destroy && frame->IsOwnedByManager()) delete frame;
-    }
     // From the top down, each frame taken out before anything is done to
     // it: a frame that deletes another one (a screen its overlay) takes that
     // one out of the list too, so no frame is reached after it is gone.
@@ -295,15 +324,35 @@ QNResultEnum FrameManager::Draw(render::Graphics* graphics) {
     return cursorLayer ? cursorLayer->Draw(graphics) : QN_OK;
 }
 
-QNResultEnum FrameManager::CarryOutAdditions() {
+void FrameManager::Queue(const FrameRequest& request) {
+    mQueues[mQueueIndex].push_back(request);
+    request.frame->SetRequestManager(this);
+}
+
+FrameRequest* FrameManager::LastRequest(const Frame* frame) { return NewestRequest(mQueues, mQueueIndex, frame); }
+
+const FrameRequest* FrameManager::LastRequest(const Frame* frame) const {
+    return NewestRequest(mQueues, mQueueIndex, frame);
+}
+
+QNResultEnum FrameManager::CarryOutRequests() {
     QNResultEnum first = QN_OK;
     // Requests made while a queue is carried out go to the other one, which
     // is carried out next, in the same call.
-    while (!mAddQueues[mAddIndex].empty()) {
-        std::vector<FrameRequest> queue;
-        queue.swap(mAddQueues[mAddIndex]);
-        mAddIndex ^= 1;
-        for (const FrameRequest& request : queue) {
+    while (!mQueues[mQueueIndex].empty()) {
+        std::vector<FrameRequest>& queue = mQueues[mQueueIndex];
+        mQueueIndex ^= 1;
+        // By index, each entry cleared before it runs: what it runs may delete
+        // a frame named further on, which clears that frame's entries.
+        for (std::size_t i = 0; i < queue.size(); ++i) {
+            const FrameRequest request = queue[i];
+            if (!request.frame) continue;
+            queue[i].frame = nullptr;
+            ReleaseRequestManager(request.frame);
+            if (request.remove) {
+                first = FirstError(first, RemoveFrame(request.frame, request.destroy, false));
+                continue;
+            }
             switch (request.level) {
                 case FRAME_LEVEL_BOARD:
                 case FRAME_LEVEL_OVERLAY:
@@ -314,24 +363,7 @@ QNResultEnum FrameManager::CarryOutAdditions() {
                 default: break;
             }
         }
-    }
-    return first;
-}
-
-QNResultEnum FrameManager::CarryOutRemovals() {
-    QNResultEnum first = QN_OK;
-    while (!mRemoveQueues[mRemoveIndex].empty()) {
-        std::vector<FrameRemoval> queue;
-        queue.swap(mRemoveQueues[mRemoveIndex]);
-        mRemoveIndex ^= 1;
-        for (std::size_t i = 0; i < queue.size(); ++i) {
-            const FrameRemoval removal = queue[i];
-            first = FirstError(first, RemoveFrame(removal.frame, removal.destroy, false));
-            if (!removal.destroy) continue;
-            queue.erase(std::remove_if(queue.begin() + static_cast<std::ptrdiff_t>(i) + 1, queue.end(),
-                                       [&removal](const FrameRemoval& r) { return r.frame == removal.frame; }),
-                        queue.end());
-        }
+        queue.clear();
     }
     return first;
 }
@@ -343,27 +375,26 @@ QNResultEnum FrameManager::OnUpdate(float dt) {
     if (mCursor) {
         if (QNResultEnum r = mCursor->Update(dt)) return r;
     }
-    QNResultEnum first = CarryOutAdditions();
-    first = FirstError(first, CarryOutRemovals());
+    QNResultEnum first = CarryOutRequests();
     DeleteAll();
     return first;
 }
 
-void FrameManager::PurgeRequests(const Frame* frame) {
-    for (std::vector<FrameRequest>& queue : mAddQueues)
-        queue.erase(std::remove_if(queue.begin(), queue.end(), [frame](const FrameRequest& r) { return r.frame == frame; }),
-                    queue.end());
-    for (std::vector<FrameRemoval>& queue : mRemoveQueues)
-        queue.erase(std::remove_if(queue.begin(), queue.end(), [frame](const FrameRemoval& r) { return r.frame == frame; }),
-                    queue.end());
+void FrameManager::PurgeRequests(Frame* frame) {
+    // Cleared, not erased: a queue may be being carried out by index.
+    for (std::vector<FrameRequest>& queue : mQueues)
+        for (FrameRequest& request : queue)
+            if (request.frame == frame) request.frame = nullptr;
+    if (frame->GetRequestManager() == this) frame->SetRequestManager(nullptr);
+}
+
+void FrameManager::ReleaseRequestManager(Frame* frame) {
+    if (!LastRequest(frame) && frame->GetRequestManager() == this) frame->SetRequestManager(nullptr);
 }
 
 bool FrameManager::IsListedOrQueued(const Frame* frame) const {
-    if (LevelOf(frame) >= 0) return true;
-    for (const std::vector<FrameRequest>& queue : mAddQueues)
-        for (const FrameRequest& request : queue)
-            if (request.frame == frame) return true;
-    return false;
+    if (const FrameRequest* last = LastRequest(frame)) return !last->remove;
+    return LevelOf(frame) >= 0;
 }
 
 void FrameManager::ForgetFrame(Frame* frame) {

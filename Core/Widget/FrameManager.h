@@ -31,15 +31,15 @@ struct FrameEntry {
     int level;
 };
 
+// A deferred request: an addition at a level, activating or not, or a
+// removal, deleting or not. The frame is null once the request has been
+// carried out or dropped.
 struct FrameRequest {
     Frame* frame;
     int level;
     bool activate;
-};
-
-struct FrameRemoval {
-    Frame* frame;
-    bool destroy;
+    bool remove = false;
+    bool destroy = false;
 };
 
 // The one stack of frames: it updates them, draws them bottom to top with
@@ -62,9 +62,10 @@ public:
     QNResultEnum AddFrame(Frame* frame, bool overlay, bool activate, bool deferred);
     // On top of everything, always activated.
     QNResultEnum AddModalFrame(Frame* frame, bool deferred);
-    // Immediately, or at the next Update after the additions. A capture held
-    // in the frame is released first. 1 for a frame that is not listed
-    // (after a move at the pointer refreshed the hover).
+    // Immediately, or at the next Update. A capture held in the frame is
+    // released first. 1 for a frame that is not listed (after a move at the
+    // pointer refreshed the hover). A removal queued right after another one
+    // of the same frame joins it, deleting when either asked to.
     QNResultEnum RemoveFrame(Frame* frame, bool destroy, bool deferred);
     // At shutdown: every frame leaves, from the top down (told with either
     // flag, its widgets emptied with recursive, deleted with destroy unless
@@ -103,9 +104,10 @@ public:
     QNResultEnum OnChar(wchar_t character);
 
     QNResultEnum Draw(render::Graphics* graphics);
-    // Frames and cursor update, then the queued additions, the queued
-    // removals and the deferred deletions. Every queued request is carried
-    // out; the first error is returned.
+    // Frames and cursor update, then the queued additions and removals in
+    // the order they were asked for, then the deferred deletions. Every
+    // queued request is carried out; the first error is returned. A frame
+    // added while listed keeps its place.
     QNResultEnum OnUpdate(float dt) override;
 
     // A frame going away without RemoveFrame: no pointer to it stays.
@@ -113,7 +115,8 @@ public:
     // A widget going away: a capture it holds ends without a word to it.
     void OnWidgetDestroyed(Widget* widget);
 
-    // Listed, or waiting in a queue to be added.
+    // Listed, or waiting in a queue to be added: true when the last request
+    // queued for the frame adds it, or, with none queued, when it is listed.
     bool IsListedOrQueued(const Frame* frame) const;
     const std::vector<FrameEntry>& GetFrames() const { return mFrames; }
     Frame* GetActiveFrame() const { return mActiveFrame; }
@@ -129,18 +132,24 @@ private:
     QNResultEnum Insert(Frame* frame, int level, bool activate);
     QNResultEnum Activate(Frame* frame);
     int LevelOf(const Frame* frame) const;
-    QNResultEnum CarryOutAdditions();
-    QNResultEnum CarryOutRemovals();
+    void Queue(const FrameRequest& request);
+    // The newest request still queued for the frame, or null.
+    FrameRequest* LastRequest(const Frame* frame);
+    const FrameRequest* LastRequest(const Frame* frame) const;
+    QNResultEnum CarryOutRequests();
     // Drops every queued request for the frame.
-    void PurgeRequests(const Frame* frame);
+    void PurgeRequests(Frame* frame);
+    // The frame forgets this manager once no request for it is left.
+    void ReleaseRequestManager(Frame* frame);
 
     Frame* mActiveFrame = nullptr;
     Frame* mHoverFrame = nullptr;
     std::vector<FrameEntry> mFrames;  // bottom to top
-    std::vector<FrameRequest> mAddQueues[2];
-    int mAddIndex = 0;
-    std::vector<FrameRemoval> mRemoveQueues[2];
-    int mRemoveIndex = 0;
+    // Additions and removals together, in the order asked for. The queue
+    // the index names takes new requests; the other one is being carried
+    // out, or empty.
+    std::vector<FrameRequest> mQueues[2];
+    int mQueueIndex = 0;
     MouseCapture mCapture;
     input::Point mPointer;
     CursorWidget* mCursor = nullptr;

@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <string>
 
 #include "Core/Base/FileStream.h"
 #include "Core/Base/Strings.h"
@@ -31,18 +34,50 @@ bool IsLink(const std::string& native) {
     return ::lstat(native.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
-// The names in a folder, without "." and ".."; nothing when it cannot be read.
-std::vector<std::string> ListFolder(const std::string& native) {
-    std::vector<std::string> names;
+// The names in a folder, without "." and ".."; false (with errno set) when
+// it cannot be read.
+bool ListFolder(const std::string& native, std::vector<std::string>& names) {
     DIR* dir = ::opendir(native.empty() ? "." : native.c_str());
-    if (!dir) return names;
-    while (dirent* entry = ::readdir(dir)) {
+    if (!dir) return false;
+    for (;;) {
+        errno = 0;
+        dirent* entry = ::readdir(dir);
+        if (!entry) break;
         const std::string name = entry->d_name;
         if (name.empty() || name == "." || name == "..") continue;
         names.push_back(name);
     }
+    const int failure = errno;
     ::closedir(dir);
-    return names;
+    errno = failure;
+    return failure == 0;
+}
+
+// The files under folder + sub. Without error a folder that cannot be read
+// is left out; with it, the walk stops there and error says why.
+QNResultEnum ListFiles(const std::wstring& root, const std::wstring& folder, const std::wstring& sub,
+                       std::vector<std::wstring>& out, bool recursive, bool relative, std::string* error) {
+    const std::string base = ToNativePath(folder + sub);
+    std::vector<std::string> names;
+    if (!ListFolder(base, names) && error) {
+        *error = "cannot list the folder " + (base.empty() ? std::string(".") : base) + ": " + std::strerror(errno);
+        return QN_FAIL;
+    }
+    for (const std::string& narrowName : names) {
+        const std::string native = base + narrowName;
+        const std::wstring name = base::ToWide(narrowName, 2);
+        const Kind kind = KindOf(native);
+        if (kind == Kind::Folder) {
+            // A linked folder could lead back up the tree: listings stay out.
+            if (recursive && !IsLink(native)) {
+                if (QNResultEnum r = ListFiles(root, folder, sub + name + L"/", out, recursive, relative, error))
+                    return r;
+            }
+        } else if (kind == Kind::File) {
+            out.push_back(relative ? sub + name : root + sub + name);
+        }
+    }
+    return QN_OK;
 }
 
 }  // namespace
@@ -60,28 +95,21 @@ base::StreamCreator* FileManagerPosix::CreateStreamCreator(const std::wstring& p
 QNResultEnum FileManagerPosix::EnumerateFilesImpl(const std::wstring& root, const std::wstring& folder,
                                                   const std::wstring& sub, std::vector<std::wstring>& out,
                                                   bool recursive, bool relative) {
-    const std::string base = ToNativePath(folder + sub);
-    for (const std::string& narrowName : ListFolder(base)) {
-        const std::string native = base + narrowName;
-        const std::wstring name = base::ToWide(narrowName, 2);
-        const Kind kind = KindOf(native);
-        if (kind == Kind::Folder) {
-            // A linked folder could lead back up the tree: listings stay out.
-            // An unreadable subfolder is left out; the rest of the listing stands.
-            if (recursive && !IsLink(native))
-                static_cast<void>(EnumerateFilesImpl(root, folder, sub + name + L"/", out, recursive, relative));
-        } else if (kind == Kind::File) {
-            out.push_back(relative ? sub + name : root + sub + name);
-        }
-    }
-    return QN_OK;
+    return ListFiles(root, folder, sub, out, recursive, relative, nullptr);
+}
+
+QNResultEnum FileManagerPosix::ListEveryFile(const std::wstring& folder, std::vector<std::wstring>& out,
+                                             std::string& error) {
+    return ListFiles(folder, folder, L"", out, true, true, &error);
 }
 
 QNResultEnum FileManagerPosix::EnumerateFoldersImpl(const std::wstring& root, const std::wstring& folder,
                                                     const std::wstring& sub, std::vector<std::wstring>& out,
                                                     bool relative) {
     const std::string base = ToNativePath(folder + sub);
-    for (const std::string& narrowName : ListFolder(base)) {
+    std::vector<std::string> names;
+    static_cast<void>(ListFolder(base, names));
+    for (const std::string& narrowName : names) {
         if (KindOf(base + narrowName) != Kind::Folder) continue;
         const std::wstring name = base::ToWide(narrowName, 2);
         out.push_back(relative ? sub + name : root + sub + name);
@@ -99,6 +127,13 @@ bool FileManagerPosix::FileExistsImpl(const std::wstring& path, const wchar_t* c
         }
     }
     return false;
+}
+
+bool FileManagerPosix::IsSameFile(const std::wstring& a, const std::wstring& b) {
+    struct stat first;
+    struct stat second;
+    return ::stat(ToNativePath(a).c_str(), &first) == 0 && ::stat(ToNativePath(b).c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 bool FileManagerPosix::FolderExistsImpl(const std::wstring& path) {

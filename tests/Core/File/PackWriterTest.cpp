@@ -1,6 +1,11 @@
 #include "Core/File/PackWriter.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -21,6 +26,54 @@ protected:
     support::ScopedCurrentFolder cwd{folder.Path()};
     void TearDown() override { file::FileManager::Instance()->mounts.clear(); }
 };
+
+// Root reads any folder whatever its mode. For a scope the calling thread
+// gives up that override, so that a folder of mode 000 is as closed to it as
+// to a player; anyone else has nothing to give up.
+class ScopedNoPermissionOverride {
+public:
+    ScopedNoPermissionOverride() {
+        mHeld = ::syscall(SYS_capget, &mHeader, mSaved) == 0;
+        if (!mHeld) return;
+        __user_cap_data_struct reduced[2] = {mSaved[0], mSaved[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        mHeld = ::syscall(SYS_capset, &mHeader, reduced) == 0;
+    }
+    ~ScopedNoPermissionOverride() {
+        if (mHeld) static_cast<void>(::syscall(SYS_capset, &mHeader, mSaved));
+    }
+    ScopedNoPermissionOverride(const ScopedNoPermissionOverride&) = delete;
+    ScopedNoPermissionOverride& operator=(const ScopedNoPermissionOverride&) = delete;
+
+    bool Held() const { return mHeld; }
+
+private:
+    __user_cap_header_struct mHeader{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct mSaved[2] = {};
+    bool mHeld = false;
+};
+
+// A folder closed (mode 000) for a scope, opened again afterwards so that it
+// can be removed.
+class ScopedClosedFolder {
+public:
+    explicit ScopedClosedFolder(std::string path) : mPath(std::move(path)) { mClosed = ::chmod(mPath.c_str(), 0) == 0; }
+    ~ScopedClosedFolder() { static_cast<void>(::chmod(mPath.c_str(), 0755)); }
+    ScopedClosedFolder(const ScopedClosedFolder&) = delete;
+    ScopedClosedFolder& operator=(const ScopedClosedFolder&) = delete;
+
+    bool Closed() const { return mClosed; }
+
+private:
+    std::string mPath;
+    bool mClosed = false;
+};
+
+bool CanList(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir) ::closedir(dir);
+    return dir != nullptr;
+}
 
 }  // namespace
 
@@ -62,4 +115,38 @@ TEST_F(PackWriterTest, MissingFolderFailsAndLeavesNoPack) {
     EXPECT_EQ(file::WritePack(L"nowhere", L"data.dat", error), QN_FAIL);
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(std::filesystem::exists(folder.Path() + "data.dat"));
+}
+
+TEST_F(PackWriterTest, APackWrittenInsideItsFolderIsNeverAnEntryOfItself) {
+    support::WriteFileBytes(folder.Path() + "source/levels.xml", "<levels/>");
+    const std::string expected = support::PackBytes({{u"levels.xml", "<levels/>"}});
+    // The second spelling names the pack that the first wrote.
+    for (const wchar_t* pack : {L"source/data.dat", L"./source/../source//data.dat"}) {
+        for (int build = 1; build <= 2; ++build) {
+            const std::string what = base::ToNarrow(pack, 1) + ", build " + std::to_string(build);
+            std::string error;
+            ASSERT_EQ(file::WritePack(L"source", pack, error), QN_OK) << what << ": " << error;
+            EXPECT_EQ(support::ReadFileBytes(folder.Path() + "source/data.dat"), expected) << what;
+        }
+    }
+}
+
+TEST_F(PackWriterTest, AFolderThatCannotBeListedFailsThePackNamingIt) {
+    support::WriteFileBytes(folder.Path() + "source/levels.xml", "<levels/>");
+    support::WriteFileBytes(folder.Path() + "source/gui/locked/layers.xml", "<layers/>");
+    support::WriteFileBytes(folder.Path() + "data.dat", "an earlier pack");
+    const std::string locked = folder.Path() + "source/gui/locked";
+    ScopedClosedFolder closed(locked);
+    ASSERT_TRUE(closed.Closed());
+    std::string error;
+    QNResultEnum result = QN_OK;
+    {
+        ScopedNoPermissionOverride asPlayer;
+        ASSERT_TRUE(asPlayer.Held());
+        ASSERT_FALSE(CanList(locked)) << "the folder is still readable: nothing would be tested";
+        result = file::WritePack(L"source", L"data.dat", error);
+    }
+    EXPECT_EQ(result, QN_FAIL);
+    EXPECT_NE(error.find("source/gui/locked"), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() + "data.dat")) << "no pack is left to pass for a whole one";
 }

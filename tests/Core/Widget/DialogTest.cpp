@@ -55,17 +55,28 @@ TEST(DialogTest, WithoutEffectsADialogIsShownOnEntryAndLeavesAtTheNextUpdate) {
     }
 }
 
-TEST(DialogTest, ADialogClosedTwiceIsRemovedAndDeletedOnce) {
-    Log log;
-    FrameManager manager;
-    bool deleted = false;
-    auto* dialog = new TestDialog("", &log, &deleted);
-    ASSERT_EQ(manager.AddModalFrame(dialog, false), QN_OK);
-    ASSERT_EQ(dialog->Close(true), QN_OK);
-    ASSERT_EQ(dialog->Close(true), QN_OK);
-    EXPECT_EQ(manager.Update(0.1f), QN_OK) << "the second request named a dialog that was gone";
-    EXPECT_TRUE(deleted);
-    EXPECT_EQ(manager.Update(0.1f), QN_OK);
+TEST(DialogTest, ADialogClosedTwiceInOneTurnIsRemovedAndDeletedWhenEitherCloseAsked) {
+    struct Case {
+        bool first, second, deleted;
+    };
+    const Case cases[] = {{true, true, true}, {false, true, true}, {true, false, true}, {false, false, false}};
+    for (const Case& c : cases) {
+        const std::string what = std::string("Close(") + (c.first ? "true" : "false") + ") then Close(" +
+                                 (c.second ? "true" : "false") + ")";
+        Log log;
+        FrameManager manager;
+        bool deleted = false;
+        std::unique_ptr<TestDialog> kept(new TestDialog("", &log, &deleted));
+        TestDialog* dialog = kept.get();
+        ASSERT_EQ(manager.AddModalFrame(dialog, false), QN_OK) << what;
+        ASSERT_EQ(dialog->Close(c.first), QN_OK) << what;
+        ASSERT_EQ(dialog->Close(c.second), QN_OK) << what;
+        if (c.first || c.second) static_cast<void>(kept.release());  // the manager's to delete
+        EXPECT_EQ(manager.Update(0.1f), QN_OK) << what;
+        EXPECT_EQ(deleted, c.deleted) << what;
+        EXPECT_TRUE(manager.GetFrames().empty()) << what;
+        EXPECT_EQ(manager.Update(0.1f), QN_OK) << what;
+    }
 }
 
 TEST(DialogTest, WithEffectsADialogIsShownAfterItsShowEffectAndDeletedOnlyAfterItsHideEffect) {

@@ -130,7 +130,7 @@ TEST(FrameManagerTest, AddingAttachesTheTreeAndActivatesWhenAsked) {
     EXPECT_EQ(Names(manager), "board");
 }
 
-TEST(FrameManagerTest, RequestsMadeWhileUpdatingRunInTheSameUpdateAndRemovalsAfterAdditions) {
+TEST(FrameManagerTest, RequestsMadeWhileUpdatingRunInTheSameUpdateInTheOrderAsked) {
     Log log;
     FrameManager manager;
     Board first("first", &log), second("second", &log), third("third", &log);
@@ -144,9 +144,79 @@ TEST(FrameManagerTest, RequestsMadeWhileUpdatingRunInTheSameUpdateAndRemovalsAft
     };
     log.clear();
     ASSERT_EQ(manager.OnUpdate(0.1f), QN_OK);
-    EXPECT_EQ(log, (Log{"first update", "second attach manager", "second active", "third attach manager",
-                        "first detach manager"}));
+    EXPECT_EQ(log, (Log{"first update", "second attach manager", "second active", "first detach manager",
+                        "third attach manager"}));
     EXPECT_EQ(Names(manager), "second third");
+}
+
+// Requests for one frame in one turn, from a list of boards "A B"; '+' adds
+// (deferred), '-' removes (deferred), '!' adds right away.
+TEST(FrameManagerTest, RequestsForOneFrameTakeEffectInTheOrderAskedAndListItOnceAtMost) {
+    struct Case {
+        const char* requests;  // for B
+        bool listedOrQueued;   // before the update
+        const char* names;     // after it
+    };
+    const Case cases[] = {
+        {"-+", true, "A B"},  {"+", true, "A B"},    {"-+-", false, "A"}, {"--+", true, "A B"},
+        {"!", true, "A B"},   {"-!", false, "A"},  {"", true, "A B"},   {"-", false, "A"},
+    };
+    for (const Case& c : cases) {
+        Log log;
+        FrameManager manager;
+        Board a("A", &log);
+        auto b = std::make_unique<Board>("B", &log);
+        ASSERT_EQ(manager.AddFrame(&a, false, false, false), QN_OK);
+        ASSERT_EQ(manager.AddFrame(b.get(), false, false, false), QN_OK);
+        for (const char* p = c.requests; *p; ++p) {
+            const QNResultEnum r = *p == '-' ? manager.RemoveFrame(b.get(), false, true)
+                                             : manager.AddFrame(b.get(), false, false, *p == '+');
+            ASSERT_EQ(r, QN_OK) << c.requests;
+        }
+        EXPECT_EQ(manager.IsListedOrQueued(b.get()), c.listedOrQueued) << c.requests;
+        // A removal of a frame already gone answers 1; only the outcome counts.
+        static_cast<void>(manager.OnUpdate(0.1f));
+        EXPECT_EQ(Names(manager), c.names) << c.requests;
+        const bool listed = std::string(c.names) == "A B";
+        EXPECT_EQ(b->GetFrameManager(), listed ? &manager : nullptr) << c.requests;
+        EXPECT_EQ(manager.IsListedOrQueued(b.get()), listed) << c.requests;
+        // Its owner deletes it; the manager must not reach it again.
+        b.reset();
+        EXPECT_EQ(Names(manager), "A") << c.requests;
+        EXPECT_EQ(manager.OnUpdate(0.1f), QN_OK) << c.requests;
+        EXPECT_EQ(manager.OnMouseMove(Point{10, 10}), QN_OK) << c.requests;
+    }
+}
+
+TEST(FrameManagerTest, AFrameDeletedWhileItsRequestsWaitTakesThemWithIt) {
+    Log log;
+    FrameManager manager;
+    Board first("first", &log);
+    ASSERT_EQ(manager.AddFrame(&first, false, false, false), QN_OK);
+
+    // Deleted before the update.
+    auto* early = new Board("early", &log);
+    ASSERT_EQ(manager.AddModalFrame(early, true), QN_OK);
+    ASSERT_EQ(manager.RemoveFrame(early, false, true), QN_OK);
+    ASSERT_EQ(manager.AddFrame(early, true, true, true), QN_OK);
+    delete early;
+    log.clear();
+    EXPECT_EQ(manager.OnUpdate(0.1f), QN_OK);
+    EXPECT_EQ(Names(manager), "first");
+    EXPECT_EQ(log, (Log{"first update"}));
+
+    // Deleted while the queue that names it is carried out.
+    auto* late = new Board("late", &log);
+    Board second("second", &log);
+    second.onAttach = [&] {
+        delete late;
+        return QN_OK;
+    };
+    ASSERT_EQ(manager.AddFrame(&second, false, false, true), QN_OK);
+    ASSERT_EQ(manager.AddFrame(late, false, true, true), QN_OK);
+    EXPECT_EQ(manager.OnUpdate(0.1f), QN_OK);
+    EXPECT_EQ(Names(manager), "first second");
+    EXPECT_EQ(manager.GetActiveFrame(), nullptr);
 }
 
 TEST(FrameManagerTest, AFrameCountsAsListedFromItsQueuedAdditionUntilItLeaves) {
