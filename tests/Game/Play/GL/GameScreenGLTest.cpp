@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,6 +91,69 @@ TEST_F(GameScreenGLTest, TheFirstLevelAndALevelOfTheFifthCluster) {
         EXPECT_FALSE(Near(At(frame, 576, 324), kClear, 4)) << "the board";
         EXPECT_FALSE(Near(At(frame, 150, 50), kClear, 4)) << "the score panel";
     }
+}
+
+// The widest screen, 1366 x 768, shows design x from -171 to 1195: the
+// screen's layer moves right by 171 so that the window's pixels are those.
+constexpr int kWideWidth = 1366;
+constexpr float kWideLeft = 171.0f;
+
+class WideGameScreenGLTest : public GameScreenGLTest {
+protected:
+    WideGameScreenGLTest() { screenWidth = kWideWidth; }
+};
+
+// At a level's end the panels slide out before the summary opens over the
+// field: none of them may hang at the screen's edge.
+TEST_F(WideGameScreenGLTest, AfterTheSlideOutNoPanelPixelIsOnTheWidestScreen) {
+    static_cast<void>(manager.RemoveAllFrames(true, true));
+    auto* screen = new GameScreen(0, &sounds, &links);
+    ASSERT_EQ(screen->Init(), QN_OK);
+    ASSERT_EQ(manager.AddFrame(screen, false, true, false), QN_OK);
+    screen->GetLayer()->SetPosition(math::Vector3{kWideLeft, 0.0f, 0.0f});
+    GameField* field = screen->GetField();
+    for (int i = 0; i < 300 && field->GetState() != GameField::STATE_PLAYING; ++i)
+        ASSERT_EQ(manager.OnUpdate(1.0f / 30.0f), QN_OK);
+    ASSERT_EQ(field->GetState(), GameField::STATE_PLAYING);
+    for (int i = 0; i < 30; ++i) ASSERT_EQ(manager.OnUpdate(1.0f / 30.0f), QN_OK);
+    // The whole screen for a person to look at, then the two panels alone
+    // (with everything they hold) for the test.
+    auto draw = [&](const std::string& look) {
+        Frame(kClear, [&] {
+            render::Graphics graphics(&render);
+            EXPECT_EQ(manager.Draw(&graphics), QN_OK);
+        });
+        SaveLook(look, 1);
+        Frame(kClear, [&] {
+            render::Graphics graphics(&render);
+            EXPECT_EQ(field->GetLeftPanel().Draw(&graphics), QN_OK);
+            EXPECT_EQ(field->GetRightPanel().Draw(&graphics), QN_OK);
+        });
+        SaveLook(look + "_panels", 1);
+        return Read(0, 0, kWideWidth, gametest::kScreenHeight);
+    };
+    int lit = 0;
+    for (uint32_t pixel : draw("game_screen_wide_playing"))
+        if (!Near(pixel | 0xFF000000u, kClear, 4)) ++lit;
+    EXPECT_GT(lit, 100000) << "the panels stand on the screen while the level is played";
+
+    // The limit used up: its message, the slide-out, then the summary, which
+    // these links leave unopened.
+    field->OnTimeOut();
+    for (int i = 0; i < 600 && field->GetState() != GameField::STATE_SUMMARY; ++i)
+        ASSERT_EQ(manager.OnUpdate(1.0f / 30.0f), QN_OK);
+    ASSERT_EQ(field->GetState(), GameField::STATE_SUMMARY);
+    const std::vector<uint32_t> frame = draw("game_screen_wide_slid_out");
+    int left = kWideWidth, right = -1, count = 0;
+    for (int y = 0; y < gametest::kScreenHeight; ++y) {
+        for (int x = 0; x < kWideWidth; ++x) {
+            if (Near(frame[static_cast<std::size_t>(y * kWideWidth + x)] | 0xFF000000u, kClear, 4)) continue;
+            ++count;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    }
+    EXPECT_EQ(count, 0) << "panel pixels from x " << left << " to " << right;
 }
 
 }  // namespace
