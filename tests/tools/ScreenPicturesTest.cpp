@@ -313,6 +313,37 @@ TEST_F(ScreenPicturesTest, QuestCellsHoldTheirIconsAboveTheirCounts) {
 
 // A screen picture missing an entry fails the data check, with the picture
 // and the entry named.
+// Backdrops show no seams: a canopy that reaches its picture's top edge
+// starts at the screen's top (else it ends in a straight line in the sky),
+// and the landscapes' pictures run to their right edge wherever they are
+// opaque just before it (else the layer behind shows through): a sloping
+// silhouette may leave a few rows open, a cut-off edge leaves many.
+TEST_F(ScreenPicturesTest, BackdropsEndOnlyAtTheScreensEdges) {
+    const Box trees = Entry("data/gui/main_menu", "middle/trees");
+    const tools::draw::Surface crowns = Png("data/gui/main_menu", "middle/trees");
+    int topRow = 0;
+    for (int x = 0; x < crowns.Width(); ++x) topRow += crowns.AlphaAt(x, 0) > 200 ? 1 : 0;
+    EXPECT_GT(topRow, 0) << "the canopies reach the picture's top edge";
+    EXPECT_EQ(trees.y, 0) << "the trees' top edge lies below the screen's top";
+
+    std::vector<std::string> landscapes = {game + "data/gui/main_menu/back/ground.png"};
+    for (int cluster = 1; cluster <= 8; ++cluster) {
+        for (const char* layer : {"back", "front"})
+            landscapes.push_back(game + "data/scene/images/bg" + std::to_string(cluster) + "_" + layer + ".png");
+    }
+    for (const std::string& path : landscapes) {
+        const tools::draw::Surface png = tools::draw::Surface::FromPng(path);
+        ASSERT_GT(png.Width(), 4) << path;
+        int open = 0, firstOpen = -1;
+        for (int y = 0; y < png.Height(); ++y) {
+            if (png.AlphaAt(png.Width() - 4, y) < 250 || png.AlphaAt(png.Width() - 1, y) >= 128) continue;
+            if (firstOpen < 0) firstOpen = y;
+            ++open;
+        }
+        EXPECT_LE(open, 4) << path << ": the last columns are open in " << open << " rows from row " << firstOpen;
+    }
+}
+
 TEST_F(ScreenPicturesTest, TheDataCheckReportsAMissingScreenEntry) {
     const std::pair<const char*, const char*> cases[] = {
         {"gui/start_end", "start/upgrades/sh"}, {"gui/tutorial", "tutor/tutor_pics/pic10"},

@@ -2,6 +2,7 @@
 // "2_la" to "7_la", one animated background per cluster ("1_bg" to
 // "8_bg"), the panels' and the message's slides, and the start dialog's
 // tween curves. Textures go to "data/scene/images/".
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -154,10 +155,12 @@ private:
 void Waves(cairo_t* cr, int width, int height, double base, double amplitude, double waves, double phase,
            uint32_t rgb) {
     cairo_move_to(cr, 0, height);
-    for (int x = 0; x <= width; x += 4) {
+    // The last step ends on the right edge itself, whatever the width.
+    for (int x = 0;; x = std::min(x + 4, width)) {
         const double t = static_cast<double>(x) / width * 2 * kPi;
         const double y = base - amplitude * (0.7 * std::sin(t * waves + phase) + 0.3 * std::sin(t * waves * 2.3 + 1.7 * phase));
         cairo_line_to(cr, x, y);
+        if (x == width) break;
     }
     cairo_line_to(cr, width, height);
     cairo_close_path(cr);
