@@ -217,6 +217,26 @@ TEST_F(ScreenPicturesTest, ThePlayersBoxesStackOnScreenClearOfTheButtons) {
     yes.x += place.x + place.width / 2 - (ok.x + ok.width / 2);
     yes.y += place.y + place.height / 2 - (ok.y + ok.height / 2);
     EXPECT_FALSE(yes.Overlaps(HitBox(profile, "profiles/del/in")));
+
+    // An empty player's card is see-through: the panel under the boxes is
+    // a smooth face, with no shapes whose edges would show in it.
+    const tools::draw::Surface face = Png(profile, "title");
+    int sharpest = 0, atX = 0, atY = 0;
+    for (int y = card.y - title.y; y < card.y + 360 + card.height - title.y; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(face.Data() + y * face.Stride());
+        for (int x = card.x - title.x; x + 1 < card.Right() - title.x; ++x) {
+            for (int shift : {0, 8, 16}) {
+                const int step = std::abs(static_cast<int>((row[x] >> shift) & 0xFFu) -
+                                          static_cast<int>((row[x + 1] >> shift) & 0xFFu));
+                if (step > sharpest) {
+                    sharpest = step;
+                    atX = x;
+                    atY = y;
+                }
+            }
+        }
+    }
+    EXPECT_LE(sharpest, 6) << "an edge in the panel under the boxes at " << atX << ", " << atY;
 }
 
 TEST_F(ScreenPicturesTest, TheShopsCarouselHoldsItsMiddleWindow) {
