@@ -239,6 +239,40 @@ TEST_F(ScreenPicturesTest, ThePlayersBoxesStackOnScreenClearOfTheButtons) {
     EXPECT_LE(sharpest, 6) << "an edge in the panel under the boxes at " << atX << ", " << atY;
 }
 
+// The shop's first visit opens the tutorial over it: the tutorial's panel
+// hides the shop's title and buttons, its own buttons stand clear of them,
+// and no empty plate waits for a counter that the shop's page lacks.
+TEST_F(ScreenPicturesTest, TheShopsTutorialCoversTheShopsTitleAndButtons) {
+    const std::string shop = "data/gui/upgrade", tutorial = "data/gui/tutorial";
+    const Box title = Entry(tutorial, "title");
+    const tools::draw::Surface panel = Png(tutorial, "title");
+    auto covered = [&](const Box& box) {
+        for (int y = box.y; y < box.Bottom(); ++y)
+            for (int x = box.x; x < box.Right(); ++x)
+                if (panel.AlphaAt(x - title.x, y - title.y) < 255) return false;
+        return true;
+    };
+    const Box shopButtons[] = {HitBox(shop, "done/in"), HitBox(shop, "level/in")};
+    for (const Box& button : shopButtons) {
+        EXPECT_TRUE(covered(button)) << "a shop button at " << button.x << ", " << button.y << " shows";
+        for (const char* own : {"buttons/back/in", "buttons/next/in"})
+            EXPECT_FALSE(HitBox(tutorial, own).Overlaps(button)) << own;
+    }
+    // The title's letters stand inside its place, on the ribbon's band.
+    const Box shopTitle = Entry(shop, "menu_title");
+    Box letters = shopTitle;
+    letters.x += 8;
+    letters.y += 8;
+    letters.width -= 16;
+    letters.height -= 16;
+    EXPECT_TRUE(covered(letters)) << "the shop's title shows";
+    EXPECT_TRUE(Entry(tutorial, "tutor/tutor_title").Overlaps(shopTitle)) << "the two titles stack";
+    int x = 0, y = 0, width = 0, height = 0;
+    Png(tutorial, "tutor/levels_back").OpaqueBounds(x, y, width, height);
+    EXPECT_EQ(width, 0) << "the counter's plate shows empty on the shop's page";
+    for (const char* own : {"buttons/back/in", "buttons/next/in"}) EXPECT_LE(HitBox(tutorial, own).Bottom(), 768) << own;
+}
+
 TEST_F(ScreenPicturesTest, TheShopsCarouselHoldsItsMiddleWindow) {
     const std::string shop = "data/gui/upgrade";
     const Box tale = Entry(shop, "tale"), window = Entry(shop, "icons/slide_box");
