@@ -1,5 +1,9 @@
 #include "Audio/SDL/DeviceSDL.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
 #include "Audio/Audio.h"
 #include "Audio/Mixer.h"
 
@@ -10,9 +14,37 @@ namespace {
 constexpr Uint16 kBufferFrames = 1024;
 constexpr int kFrameBytes = kOutputChannels * static_cast<int>(sizeof(float));
 
+bool Exists(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::exists(path, error);
+}
+
+std::string Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
 }  // namespace
 
+OutputHints ReadOutputHints(const std::string& root) {
+    OutputHints hints;
+    hints.driverChosen = !Env("SDL_AUDIODRIVER").empty();
+    const std::string runtime = Env("XDG_RUNTIME_DIR");
+    hints.soundServer = !Env("PULSE_SERVER").empty() ||
+                        (!runtime.empty() && (Exists(runtime + "/pulse/native") || Exists(runtime + "/pipewire-0")));
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(root + "/dev/snd", error), end; !error && it != end;
+         it.increment(error)) {
+        if (it->path().filename().string().rfind("pcm", 0) == 0) hints.alsaCard = true;
+    }
+    const std::string home = Env("HOME");
+    hints.alsaConfig = Exists(root + "/etc/asound.conf") || (!home.empty() && Exists(home + "/.asoundrc"));
+    hints.ossDevice = Exists(root + "/dev/dsp");
+    return hints;
+}
+
 std::unique_ptr<DeviceSDL> DeviceSDL::Open(Mixer* mixer) {
+    if (!ReadOutputHints().Any()) return nullptr;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
     SDL_AudioSpec wanted{};
     wanted.freq = static_cast<int>(kOutputRate);

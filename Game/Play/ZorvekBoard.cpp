@@ -42,12 +42,16 @@ void ShuffleWave::Prepare() {
     for (int32_t col = 0; col < cols; ++col) {
         for (int32_t row = 0; row < rows; ++row) {
             const ZorvekChip* chip = mBoard->ChipAt(match3::CellCoord{col, row});
-            if (chip && !chip->IsBonus()) mEntries.push_back(Entry{{col, row}, {col, row}, 0});
+            if (chip && !chip->IsBonus()) mEntries.push_back(Entry{{col, row}, {col, row}, chip->GetColour()});
         }
     }
+    // A source travels with its chip's colour.
     const uint32_t count = static_cast<uint32_t>(mEntries.size());
-    for (uint32_t i = 0; i < count; ++i) std::swap(mEntries[i].source, mEntries[math::RandomInt(count)].source);
-    for (Entry& entry : mEntries) entry.colour = mBoard->ChipAt(entry.source)->GetColour();
+    for (uint32_t i = 0; i < count; ++i) {
+        Entry& other = mEntries[math::RandomInt(count)];
+        std::swap(mEntries[i].source, other.source);
+        std::swap(mEntries[i].colour, other.colour);
+    }
     mPopDiagonal = 0;
     mColourDiagonal = 0;
     mClock = 0.0f;

@@ -30,7 +30,7 @@ protected:
         game = tools_test::BuiltGameFolder(&error);
         ASSERT_FALSE(game.empty()) << error;
         cwd = std::make_unique<support::ScopedCurrentFolder>(game);
-        ASSERT_NO_FATAL_FAILURE(Start(true, kScreenWidth, kScreenHeight));
+        ASSERT_NO_FATAL_FAILURE(Start(true, screenWidth, kScreenHeight));
         game::gRender = &render;
         const wchar_t* const paths[] = {L"data/font/24", L"data/font/32", L"data/font/42"};
         for (int i = 0; i < game::FONT_COUNT; ++i) {
@@ -59,6 +59,8 @@ protected:
         return frame[static_cast<std::size_t>(y * kScreenWidth + x)];
     }
 
+    // The window's width; a test of the widest screen sets it before SetUp.
+    int screenWidth = kScreenWidth;
     tools_test::RequiredNamesCheck names;
     std::string game;
     std::unique_ptr<support::ScopedCurrentFolder> cwd;

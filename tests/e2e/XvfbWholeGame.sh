@@ -102,10 +102,10 @@ click_until 683 640 "Level 0 started" 5 || fail "start did not start the first l
 wait_for "Tutorial 1 page 1 of 2 shown" 30 || fail "no tutorial in the first level"
 sleep 0.7
 shot 06-level-1-tutorial-1
-click_until 793 690 "Tutorial 1 page 2 of 2 shown" 3 || fail "the tutorial's next did not turn the page"
+click_until 880 704 "Tutorial 1 page 2 of 2 shown" 3 || fail "the tutorial's next did not turn the page"
 sleep 0.3
 shot 07-level-1-tutorial-2
-click_until 793 690 "Tutorial 1 done" 3 || fail "the tutorial's last next did not close it"
+click_until 880 704 "Tutorial 1 done" 3 || fail "the tutorial's last next did not close it"
 
 # The board: each settled board is written whole with a running number;
 # a drag along the longest chain of one colour is a move.
@@ -164,7 +164,7 @@ click_until 865 640 'Dialog "UpgradeDialog" shown' 5 || fail "the summary's next
 wait_for "Tutorial 0 page 1 of 1 shown" 5 || fail "no tutorial over the shop"
 sleep 0.5
 shot 10-shop-tutorial
-click_until 793 690 "Tutorial 0 done" 3 || fail "the shop's tutorial did not close"
+click_until 880 704 "Tutorial 0 done" 3 || fail "the shop's tutorial did not close"
 sleep 0.5
 shot 11-shop
 
@@ -176,7 +176,7 @@ click_until 683 640 "Level 1 started" 5 || fail "start did not start the second 
 wait_for "Tutorial 2 page 1 of 1 shown" 30 || fail "no tutorial in the second level"
 sleep 0.7
 shot 13-level-2-tutorial
-click_until 793 690 "Tutorial 2 done" 3 || fail "the second level's tutorial did not close"
+click_until 880 704 "Tutorial 2 done" 3 || fail "the second level's tutorial did not close"
 level=1
 wait_board 0 20 || fail "the second level's board did not settle"
 sleep 0.5

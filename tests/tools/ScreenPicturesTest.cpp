@@ -217,6 +217,60 @@ TEST_F(ScreenPicturesTest, ThePlayersBoxesStackOnScreenClearOfTheButtons) {
     yes.x += place.x + place.width / 2 - (ok.x + ok.width / 2);
     yes.y += place.y + place.height / 2 - (ok.y + ok.height / 2);
     EXPECT_FALSE(yes.Overlaps(HitBox(profile, "profiles/del/in")));
+
+    // An empty player's card is see-through: the panel under the boxes is
+    // a smooth face, with no shapes whose edges would show in it.
+    const tools::draw::Surface face = Png(profile, "title");
+    int sharpest = 0, atX = 0, atY = 0;
+    for (int y = card.y - title.y; y < card.y + 360 + card.height - title.y; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(face.Data() + y * face.Stride());
+        for (int x = card.x - title.x; x + 1 < card.Right() - title.x; ++x) {
+            for (int shift : {0, 8, 16}) {
+                const int step = std::abs(static_cast<int>((row[x] >> shift) & 0xFFu) -
+                                          static_cast<int>((row[x + 1] >> shift) & 0xFFu));
+                if (step > sharpest) {
+                    sharpest = step;
+                    atX = x;
+                    atY = y;
+                }
+            }
+        }
+    }
+    EXPECT_LE(sharpest, 6) << "an edge in the panel under the boxes at " << atX << ", " << atY;
+}
+
+// The shop's first visit opens the tutorial over it: the tutorial's panel
+// hides the shop's title and buttons, its own buttons stand clear of them,
+// and no empty plate waits for a counter that the shop's page lacks.
+TEST_F(ScreenPicturesTest, TheShopsTutorialCoversTheShopsTitleAndButtons) {
+    const std::string shop = "data/gui/upgrade", tutorial = "data/gui/tutorial";
+    const Box title = Entry(tutorial, "title");
+    const tools::draw::Surface panel = Png(tutorial, "title");
+    auto covered = [&](const Box& box) {
+        for (int y = box.y; y < box.Bottom(); ++y)
+            for (int x = box.x; x < box.Right(); ++x)
+                if (panel.AlphaAt(x - title.x, y - title.y) < 255) return false;
+        return true;
+    };
+    const Box shopButtons[] = {HitBox(shop, "done/in"), HitBox(shop, "level/in")};
+    for (const Box& button : shopButtons) {
+        EXPECT_TRUE(covered(button)) << "a shop button at " << button.x << ", " << button.y << " shows";
+        for (const char* own : {"buttons/back/in", "buttons/next/in"})
+            EXPECT_FALSE(HitBox(tutorial, own).Overlaps(button)) << own;
+    }
+    // The title's letters stand inside its place, on the ribbon's band.
+    const Box shopTitle = Entry(shop, "menu_title");
+    Box letters = shopTitle;
+    letters.x += 8;
+    letters.y += 8;
+    letters.width -= 16;
+    letters.height -= 16;
+    EXPECT_TRUE(covered(letters)) << "the shop's title shows";
+    EXPECT_TRUE(Entry(tutorial, "tutor/tutor_title").Overlaps(shopTitle)) << "the two titles stack";
+    int x = 0, y = 0, width = 0, height = 0;
+    Png(tutorial, "tutor/levels_back").OpaqueBounds(x, y, width, height);
+    EXPECT_EQ(width, 0) << "the counter's plate shows empty on the shop's page";
+    for (const char* own : {"buttons/back/in", "buttons/next/in"}) EXPECT_LE(HitBox(tutorial, own).Bottom(), 768) << own;
 }
 
 TEST_F(ScreenPicturesTest, TheShopsCarouselHoldsItsMiddleWindow) {
@@ -313,6 +367,37 @@ TEST_F(ScreenPicturesTest, QuestCellsHoldTheirIconsAboveTheirCounts) {
 
 // A screen picture missing an entry fails the data check, with the picture
 // and the entry named.
+// Backdrops show no seams: a canopy that reaches its picture's top edge
+// starts at the screen's top (else it ends in a straight line in the sky),
+// and the landscapes' pictures run to their right edge wherever they are
+// opaque just before it (else the layer behind shows through): a sloping
+// silhouette may leave a few rows open, a cut-off edge leaves many.
+TEST_F(ScreenPicturesTest, BackdropsEndOnlyAtTheScreensEdges) {
+    const Box trees = Entry("data/gui/main_menu", "middle/trees");
+    const tools::draw::Surface crowns = Png("data/gui/main_menu", "middle/trees");
+    int topRow = 0;
+    for (int x = 0; x < crowns.Width(); ++x) topRow += crowns.AlphaAt(x, 0) > 200 ? 1 : 0;
+    EXPECT_GT(topRow, 0) << "the canopies reach the picture's top edge";
+    EXPECT_EQ(trees.y, 0) << "the trees' top edge lies below the screen's top";
+
+    std::vector<std::string> landscapes = {game + "data/gui/main_menu/back/ground.png"};
+    for (int cluster = 1; cluster <= 8; ++cluster) {
+        for (const char* layer : {"back", "front"})
+            landscapes.push_back(game + "data/scene/images/bg" + std::to_string(cluster) + "_" + layer + ".png");
+    }
+    for (const std::string& path : landscapes) {
+        const tools::draw::Surface png = tools::draw::Surface::FromPng(path);
+        ASSERT_GT(png.Width(), 4) << path;
+        int open = 0, firstOpen = -1;
+        for (int y = 0; y < png.Height(); ++y) {
+            if (png.AlphaAt(png.Width() - 4, y) < 250 || png.AlphaAt(png.Width() - 1, y) >= 128) continue;
+            if (firstOpen < 0) firstOpen = y;
+            ++open;
+        }
+        EXPECT_LE(open, 4) << path << ": the last columns are open in " << open << " rows from row " << firstOpen;
+    }
+}
+
 TEST_F(ScreenPicturesTest, TheDataCheckReportsAMissingScreenEntry) {
     const std::pair<const char*, const char*> cases[] = {
         {"gui/start_end", "start/upgrades/sh"}, {"gui/tutorial", "tutor/tutor_pics/pic10"},

@@ -144,42 +144,115 @@ constexpr BonusKind kFigureBonus[4] = {BonusKind::kChainLightning, BonusKind::kL
 const char* const kFigureIcon[4] = {"chain_light", "lightning", "chain_bomb", "bomb"};
 constexpr Color kFigureColor[4] = {palette::kTeal, Rgb(0x4FA3FF), Rgb(0xB57BFF), palette::kAccent};
 
-QNResultEnum AddFigurePanel(LayerFolder& folder, std::string& error) {
-    const int frameX = 112, frameY = 598, frameW = 800, frameH = 150;
-    const int margin = ShadowMargin();
-    Surface frame = Shadowed(frameW + 2 * margin, frameH + 2 * margin, [&](cairo_t* cr, double, double) {
-        Panel(cr, margin, margin, frameW, frameH, kRadiusLarge);
-    });
-    if (folder.Add("frame/frame_bottom", std::move(frame), frameX - margin, frameY - margin, error)) return QN_FAIL;
+// The figure panel along the bottom. The frame is drawn over everything
+// else of the panel, so it is only a rim; the panel's face, with the four
+// sunken slots, is the first picture drawn: kind 1's meter track. A slot's
+// background, shown only for the level's kinds, is drawn over the meters but
+// under the squares and icons, so it is clear where they and the meter's
+// pips and glow stand: a ring in the kind's tint and the figure's outline.
+constexpr int kFrameX = 112, kFrameY = 598, kFrameW = 800, kFrameH = 150, kFrameRim = 9;
+constexpr int kSlotW = 180, kSlotH = 126, kSlotGap = 12;
+constexpr int kTrackW = 150, kTrackH = 22, kPipR = 7;
 
-    const int slotW = 180, slotH = 126, slotGap = 12;
+int SlotX(int k) { return kFrameX + 16 + (k - 1) * (kSlotW + kSlotGap); }
+int SlotY() { return kFrameY + 12; }
+int TrackX(int k) { return SlotX(k) + (kSlotW - kTrackW) / 2; }
+int TrackY() { return SlotY() + kSlotH - 32; }
+int PipX(int k, int i) { return TrackX(k) + 30 + i * 45; }
+
+// A slot's sunken well, its top left at (x, y).
+void SlotWell(cairo_t* cr, double x, double y) {
+    cairo_new_path(cr);
+    RoundedRectPath(cr, x + 1.5, y + 1.5, kSlotW - 3, kSlotH - 3, kRadiusMedium);
+    cairo_pattern_t* fill = cairo_pattern_create_linear(0, y, 0, y + kSlotH);
+    const Color top = Darken(palette::kPanel, 0.16), bottom = Darken(palette::kPanel, 0.06);
+    cairo_pattern_add_color_stop_rgb(fill, 0, top.r, top.g, top.b);
+    cairo_pattern_add_color_stop_rgb(fill, 1, bottom.r, bottom.g, bottom.b);
+    FillWithOutline(cr, fill, Lighten(palette::kPanelOutline, 0.25), kOutlineThin);
+    cairo_pattern_destroy(fill);
+    // The inner shadow under the upper rim: the slot lies below the panel.
+    cairo_new_path(cr);
+    RoundedRectPath(cr, x + 4, y + 4, kSlotW - 8, 10, 5);
+    cairo_set_source_rgba(cr, 0.3, 0.18, 0.06, 0.12);
+    cairo_fill(cr);
+}
+
+// A meter's track with its three sockets, its top left at (x, y).
+void MeterTrack(cairo_t* cr, double x, double y) {
+    cairo_new_path(cr);
+    RoundedRectPath(cr, x + 1, y + 1, kTrackW - 2, kTrackH - 2, (kTrackH - 2) / 2.0);
+    FillWithOutline(cr, Darken(palette::kPanel, 0.28), Lighten(palette::kPanelOutline, 0.15), 1.5);
+    for (int i = 0; i < 3; ++i) {
+        cairo_new_path(cr);
+        cairo_arc(cr, x + 30 + i * 45, y + kTrackH / 2.0, kPipR, 0, 2 * kPi);
+        SetSource(cr, Darken(palette::kPanel, 0.42));
+        cairo_fill(cr);
+    }
+    cairo_new_path(cr);
+}
+
+QNResultEnum AddFigurePanel(LayerFolder& folder, std::string& error) {
+    const int margin = ShadowMargin();
+    const int faceX = kFrameX - margin, faceY = kFrameY - margin;
+    Surface face = Shadowed(kFrameW + 2 * margin, kFrameH + 2 * margin, [&](cairo_t* cr, double, double) {
+        Panel(cr, margin, margin, kFrameW, kFrameH, kRadiusLarge, false);
+        for (int k = 1; k <= 4; ++k) SlotWell(cr, SlotX(k) - faceX, SlotY() - faceY);
+        MeterTrack(cr, TrackX(1) - faceX, TrackY() - faceY);
+    });
+    if (folder.Add("tetris_bonuses/1/1_1", std::move(face), faceX, faceY, error)) return QN_FAIL;
+
+    Surface rim(kFrameW + 2 * margin, kFrameH + 2 * margin);
+    {
+        Canvas canvas(rim);
+        Panel(canvas, margin, margin, kFrameW, kFrameH, kRadiusLarge, false);
+        cairo_new_path(canvas);
+        RoundedRectPath(canvas, margin + kFrameRim, margin + kFrameRim, kFrameW - 2 * kFrameRim,
+                        kFrameH - 2 * kFrameRim, kRadiusLarge - kFrameRim);
+        cairo_save(canvas);
+        cairo_set_operator(canvas, CAIRO_OPERATOR_CLEAR);
+        cairo_fill_preserve(canvas);
+        cairo_restore(canvas);
+        // The rim's inner edge, shaded like the outer one.
+        SetSource(canvas, WithAlpha(palette::kPanelOutline, 0.55));
+        cairo_set_line_width(canvas, 1.5);
+        cairo_stroke(canvas);
+    }
+    if (folder.Add("frame/frame_bottom", std::move(rim), faceX, faceY, error)) return QN_FAIL;
+
     for (int k = 1; k <= 4; ++k) {
-        const int slotX = frameX + 16 + (k - 1) * (slotW + slotGap), slotY = frameY + 12;
+        const int slotX = SlotX(k), slotY = SlotY();
         const std::string figure = "tetris_bonuses/figure_" + std::to_string(k) + "/";
         const Color tint = kFigureColor[k - 1];
-
-        // The slot's sunken background.
-        Surface empty(slotW, slotH);
-        {
-            Canvas canvas(empty);
-            RoundedRectPath(canvas, 1.5, 1.5, slotW - 3, slotH - 3, kRadiusMedium);
-            cairo_pattern_t* fill = cairo_pattern_create_linear(0, 0, 0, slotH);
-            const Color top = Darken(palette::kPanel, 0.16), bottom = Darken(palette::kPanel, 0.06);
-            cairo_pattern_add_color_stop_rgb(fill, 0, top.r, top.g, top.b);
-            cairo_pattern_add_color_stop_rgb(fill, 1, bottom.r, bottom.g, bottom.b);
-            FillWithOutline(canvas, fill, Lighten(palette::kPanelOutline, 0.25), kOutlineThin);
-            cairo_pattern_destroy(fill);
-            // The inner shadow under the upper rim: the slot lies below the panel.
-            cairo_new_path(canvas);
-            RoundedRectPath(canvas, 4, 4, slotW - 8, 10, 5);
-            cairo_set_source_rgba(canvas, 0.3, 0.18, 0.06, 0.12);
-            cairo_fill(canvas);
-        }
-        if (folder.Add(figure + "teris_empty", std::move(empty), slotX, slotY, error)) return QN_FAIL;
-
-        // The figure's squares, lit one by one as figures arrive.
         const int square = 24, squareGap = 2;
         const int gridX = slotX + 14, gridY = slotY + 18;
+
+        // The slot of a kind the level has: a ring in its tint and the
+        // figure's outline, which the squares fill as figures arrive.
+        Surface active(kSlotW, kSlotH);
+        {
+            Canvas canvas(active);
+            RoundedRectPath(canvas, 2.5, 2.5, kSlotW - 5, kSlotH - 5, kRadiusMedium - 1);
+            SetSource(canvas, WithAlpha(tint, 0.9));
+            cairo_set_line_width(canvas, 3);
+            cairo_stroke_preserve(canvas);
+            cairo_save(canvas);
+            cairo_clip(canvas);
+            RoundedRectPath(canvas, 2.5, 2.5, kSlotW - 5, kSlotH - 5, kRadiusMedium - 1);
+            SetSource(canvas, WithAlpha(Lighten(tint, 0.3), 0.25));
+            cairo_set_line_width(canvas, 12);
+            cairo_stroke(canvas);
+            cairo_restore(canvas);
+            for (int j = 0; j < 4; ++j) {
+                const double x = gridX - slotX + kFigureCells[k - 1][j][0] * (square + squareGap);
+                const double y = gridY - slotY + kFigureCells[k - 1][j][1] * (square + squareGap);
+                cairo_new_path(canvas);
+                RoundedRectPath(canvas, x + 1.5, y + 1.5, square - 3, square - 3, 5);
+                FillWithOutline(canvas, WithAlpha(Lighten(tint, 0.75), 0.55), WithAlpha(Darken(tint, 0.2), 0.7), 1.0);
+            }
+        }
+        if (folder.Add(figure + "teris_empty", std::move(active), slotX, slotY, error)) return QN_FAIL;
+
+        // The figure's squares, lit one by one as figures arrive.
         for (int j = 0; j < 4; ++j) {
             Surface lit = Shadowed(square + 2 * margin, square + 2 * margin, [&](cairo_t* cr, double cx, double cy) {
                 Gem(cr, GemShape::kSquare, tint, cx, cy, square / 2.0 + 1);
@@ -192,33 +265,27 @@ QNResultEnum AddFigurePanel(LayerFolder& folder, std::string& error) {
         }
 
         // The bonus the kind awards.
-        const int iconX = slotX + slotW - 42, iconY = slotY + 48;
+        const int iconX = slotX + kSlotW - 42, iconY = slotY + 48;
         const int iconSide = 52 + 2 * margin;
         Surface icon = Shadowed(iconSide, iconSide, [&](cairo_t* cr, double cx, double cy) {
             BonusChip(cr, kFigureBonus[k - 1], cx, cy, 26);
         });
         if (AddCentred(folder, figure + kFigureIcon[k - 1], std::move(icon), iconX, iconY, error)) return QN_FAIL;
 
-        // The meter: a track with three sockets (tile 1), a lit pip per
-        // figure counted (tiles 2 to 4) and a glow round the icon that grows
-        // with the progress (tile 5).
+        // The meter: a track with three sockets (tile 1; kind 1's is in the
+        // panel's face), a lit pip per figure counted (tiles 2 to 4) and a
+        // glow round the icon that grows with the progress (tile 5).
         const std::string tiles = "tetris_bonuses/" + std::to_string(k) + "/" + std::to_string(k) + "_";
-        const int trackW = 150, trackH = 22, trackX = slotX + (slotW - trackW) / 2, trackY = slotY + slotH - 32;
-        const int pipR = 7;
-        auto pipX = [&](int i) { return trackX + 30 + i * 45; };
-        Surface track(trackW, trackH);
-        {
-            Canvas canvas(track);
-            RoundedRectPath(canvas, 1, 1, trackW - 2, trackH - 2, (trackH - 2) / 2.0);
-            FillWithOutline(canvas, Darken(palette::kPanel, 0.28), Lighten(palette::kPanelOutline, 0.15), 1.5);
-            for (int i = 0; i < 3; ++i) {
-                cairo_new_path(canvas);
-                cairo_arc(canvas, pipX(i) - trackX, trackH / 2.0, pipR, 0, 2 * kPi);
-                SetSource(canvas, Darken(palette::kPanel, 0.42));
-                cairo_fill(canvas);
+        const int trackX = TrackX(k), trackY = TrackY(), pipR = kPipR, trackH = kTrackH;
+        auto pipX = [&](int i) { return PipX(k, i); };
+        if (k > 1) {
+            Surface track(kTrackW, kTrackH);
+            {
+                Canvas canvas(track);
+                MeterTrack(canvas, 0, 0);
             }
+            if (folder.Add(tiles + "1", std::move(track), trackX, trackY, error)) return QN_FAIL;
         }
-        if (folder.Add(tiles + "1", std::move(track), trackX, trackY, error)) return QN_FAIL;
         for (int i = 0; i < 3; ++i) {
             Surface pip(2 * pipR + 4, 2 * pipR + 4);
             {
@@ -321,12 +388,29 @@ QNResultEnum AddHud(LayerFolder& folder, std::string& error) {
                    error)) {
         return QN_FAIL;
     }
-    const int capW = 96, capH = 26;
-    Surface cap = Shadowed(capW + 2 * margin, capH + 2 * margin, [&](cairo_t* cr, double, double) {
-        Panel(cr, margin, margin, capW, capH, kRadiusSmall);
+    // The cap closes the bar's top above the plate: a dome of the track's
+    // colours with a gold band and a small gem, drawn over the rest.
+    const int capW = kBarW + 14, capH = 24;
+    Surface cap = Shadowed(capW + 2 * margin, capH + 2 * margin, [&](cairo_t* cr, double cx, double) {
+        const double left = margin, top = margin, bottom = margin + capH;
+        cairo_move_to(cr, left, bottom);
+        cairo_curve_to(cr, left, top + 2, left + capW * 0.2, top, cx, top);
+        cairo_curve_to(cr, left + capW * 0.8, top, left + capW, top + 2, left + capW, bottom);
+        cairo_close_path(cr);
+        cairo_pattern_t* dome = cairo_pattern_create_linear(left, top, left + capW * 0.6, bottom);
+        const Color light = Lighten(Rgb(0x2B3550), 0.35), deep = Rgb(0x2B3550);
+        cairo_pattern_add_color_stop_rgb(dome, 0, light.r, light.g, light.b);
+        cairo_pattern_add_color_stop_rgb(dome, 1, deep.r, deep.g, deep.b);
+        FillWithOutline(cr, dome, palette::kPanelOutline, kOutlineThin);
+        cairo_pattern_destroy(dome);
+        cairo_new_path(cr);
+        RoundedRectPath(cr, left - 1, bottom - 6, capW + 2, 7, 3);
+        FillWithOutline(cr, palette::kYellow, palette::kPanelOutline, 1.5);
+        cairo_new_path(cr);
+        Gem(cr, GemShape::kDiamond, palette::kTeal, cx, top + 9, 6);
     });
-    return folder.Add("frame/frame__up", std::move(cap), kBarX + kBarW / 2 - capW / 2 - margin, kBarY - 18 - margin,
-                      error);
+    return folder.Add("frame/frame__up", std::move(cap), kBarX + kBarW / 2 - capW / 2 - margin,
+                      kBarY - capH + 2 - margin, error);
 }
 
 // "data/gui/quest_icons": one icon per quest kind, each where it stands in

@@ -96,13 +96,13 @@ QNResultEnum AddLevelButton(LayerFolder& folder, std::string& error) {
     if (folder.Add("level/ac", std::move(open.ac), x, y, error)) return QN_FAIL;
     if (folder.Add("level/sh", std::move(open.sh), x, y, error)) return QN_FAIL;
     if (folder.Add("level/locked", std::move(locked.in), x, y, error)) return QN_FAIL;
-    // The padlock hangs on the face's upper right corner, clear of the
-    // number.
-    const int lock = 36;
+    // The padlock hangs on the face's upper right corner, above the
+    // number's top, clear of two digits and of their outline.
+    const int lock = 30;
     Surface padlock = gui::Shadowed(lock + 2 * margin, lock + 2 * margin, [&](cairo_t* cr, double cx, double cy) {
         Padlock(cr, cx, cy, lock, Rgb(0xE0A93A));
     });
-    if (gui::AddCentred(folder, "level/lock", std::move(padlock), kFaceX + kFace - 10, kFaceY + 12, error))
+    if (gui::AddCentred(folder, "level/lock", std::move(padlock), kFaceX + kFace - 6, kFaceY + 2, error))
         return QN_FAIL;
     // The stars' plate overlaps the face's lower edge.
     const int backX = kFaceX + (kFace - kStarBackW) / 2, backY = kFaceY + kFace - 12;

@@ -5,6 +5,7 @@
 // with its twinkles; and the column of buttons with the player's name plate.
 // The game lays the particle effects (clouds, light, fireflies) between
 // these layers and writes every caption and the name itself.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -42,10 +43,12 @@ void LinearFill(cairo_t* cr, double x0, double y0, double x1, double y1, const C
 // bottom, lighter along the crest where the low sun catches it.
 void Hills(cairo_t* cr, double top, double amplitude, double waves, double phase, const Color& color, int height) {
     cairo_move_to(cr, 0, height);
-    for (int x = 0; x <= kWide; x += 6) {
+    // The last step ends on the right edge itself: 1366 is no multiple of 6.
+    for (int x = 0;; x = std::min(x + 6, kWide)) {
         const double t = static_cast<double>(x) / kWide * 2 * kPi;
         const double y = top - amplitude * (0.65 * std::sin(t * waves + phase) + 0.35 * std::sin(t * waves * 2.2 + 1.3 * phase));
         cairo_line_to(cr, x, y);
+        if (x == kWide) break;
     }
     cairo_line_to(cr, kWide, height);
     cairo_close_path(cr);
@@ -227,8 +230,11 @@ void Tree(cairo_t* cr, double trunkX, double groundY, double scale, bool leansRi
     cairo_fill(cr);
     cairo_pattern_destroy(bark);
     // The crown: clusters of leaves, each lit from the top left.
+    // The topmost clusters run on past the top of the screen, in the
+    // corners of the widest screen, clear of the sun.
     const double crown[][3] = {{-150, -400, 120}, {-40, -470, 140}, {100, -420, 125}, {-110, -300, 110},
-                               {40, -330, 130},   {170, -320, 95},  {-30, -560, 105}, {-190, -330, 80}};
+                               {40, -330, 130},   {170, -320, 95},  {-30, -560, 105}, {-190, -330, 80},
+                               {-60, -600, 100}};
     for (const auto& c : crown) {
         const double cx = trunkX + lean * c[0] * s, cy = groundY + c[1] * s, r = c[2] * s;
         cairo_new_path(cr);
@@ -258,7 +264,9 @@ void Tree(cairo_t* cr, double trunkX, double groundY, double scale, bool leansRi
     }
 }
 
-constexpr int kTreesTop = 60;
+// The trees' picture covers the screen's full height, so the crowns run on
+// past its top edge instead of ending in a straight line below it.
+constexpr int kTreesTop = 0;
 
 Surface Trees() {
     Surface trees(kWide, 768 - kTreesTop);

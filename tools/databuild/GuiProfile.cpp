@@ -6,7 +6,6 @@
 // a star and the stars earned on its lower line, and on the right the
 // delete button (which also answers "no"), the OK button (which also
 // answers "yes", moved onto "profiles/done/delete_but").
-#include <cmath>
 #include <string>
 
 #include "tools/databuild/DataSet.h"
@@ -63,55 +62,6 @@ Surface BoxCard(Card look) {
     });
 }
 
-// The four chips' shapes pressed into the parchment, lit from the top
-// left: round, square, hexagon and diamond.
-void EmbossShape(cairo_t* cr, int shape, double x, double y, double r) {
-    cairo_new_path(cr);
-    switch (shape) {
-        case 0:
-            cairo_arc(cr, x, y, r, 0, 2 * 3.14159265358979);
-            break;
-        case 1:
-            RoundedRectPath(cr, x - r * 0.86, y - r * 0.86, r * 1.72, r * 1.72, r * 0.22);
-            break;
-        case 2:
-            for (int i = 0; i < 6; ++i) {
-                const double a = -3.14159265358979 / 2 + 3.14159265358979 / 6 + i * 3.14159265358979 / 3;
-                if (i == 0)
-                    cairo_move_to(cr, x + r * std::cos(a), y + r * std::sin(a));
-                else
-                    cairo_line_to(cr, x + r * std::cos(a), y + r * std::sin(a));
-            }
-            cairo_close_path(cr);
-            break;
-        default:
-            cairo_move_to(cr, x, y - r);
-            cairo_line_to(cr, x + r * 0.8, y);
-            cairo_line_to(cr, x, y + r);
-            cairo_line_to(cr, x - r * 0.8, y);
-            cairo_close_path(cr);
-            break;
-    }
-}
-
-void Emboss(cairo_t* cr, double cx, double cy, double size) {
-    cairo_save(cr);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_set_line_width(cr, 2.0);
-    for (int i = 0; i < 4; ++i) {
-        const double x = cx + (i - 1.5) * size * 2.2, r = size / 2;
-        EmbossShape(cr, i, x + 1.2, cy + 1.2, r);
-        cairo_set_source_rgba(cr, 1, 1, 1, 0.8);
-        cairo_stroke(cr);
-        EmbossShape(cr, i, x, cy, r);
-        SetSource(cr, WithAlpha(palette::kPanelOutline, 0.08));
-        cairo_fill_preserve(cr);
-        SetSource(cr, WithAlpha(palette::kPanelOutline, 0.25));
-        cairo_stroke(cr);
-    }
-    cairo_restore(cr);
-}
-
 QNResultEnum AddBox(LayerFolder& folder, std::string& error) {
     const int margin = ShadowMargin(), x0 = kBoxX, y0 = kBoxY;
     if (folder.Add("profiles/profile2", BoxCard(Card::kEmpty), x0 - margin, y0 - margin, error)) return QN_FAIL;
@@ -126,7 +76,7 @@ QNResultEnum AddBox(LayerFolder& folder, std::string& error) {
     // stars under it; the question takes the upper line.
     if (AddTextPlace(folder, "profiles/player_name", x0 + 24, y0 + 28, 400, 44, error)) return QN_FAIL;
     if (AddTextPlace(folder, "profiles/empty", x0 + 100, y0 + 28, 400, 48, error)) return QN_FAIL;
-    if (AddTextPlace(folder, "profiles/type_name", x0 + 24, y0 + 2, 400, 30, error)) return QN_FAIL;
+    if (AddTextPlace(folder, "profiles/type_name", x0 + 4, y0 + 2, 440, 30, error)) return QN_FAIL;
     if (AddTextPlace(folder, "profiles/delete_profile", x0 + 24, y0 + 10, 400, 44, error)) return QN_FAIL;
     if (AddTextPlace(folder, "profiles/123_160", x0 + 196, y0 + 66, 130, 32, error)) return QN_FAIL;
 
@@ -149,14 +99,9 @@ QNResultEnum BuildProfile(const std::string& data, std::string& error) {
     Surface title(kPanelW + 2 * margin, kPanelY + kPanelH + margin - top + margin);
     {
         Surface panel = gui::ShadowedBox(kPanelW, kPanelH, [&](cairo_t* cr, double x, double y) {
+            // A plain face: an empty player's box is see-through, so
+            // anything drawn under it would show in it.
             Panel(cr, x, y, kPanelW, kPanelH);
-            // Faint embossed gems above and below where the first player's
-            // box stands: they fill the panel around that one box, and the
-            // four boxes of the other mode cover them.
-            const double cx = x + kPanelW / 2.0;
-            // The first and the fourth box's middles.
-            Emboss(cr, cx, y + kBoxY - kPanelY + kBoxH / 2.0, 46);
-            Emboss(cr, cx, y + kBoxY - kPanelY + 360 + kBoxH / 2.0, 46);
         });
         Surface ribbon = gui::RibbonTitle(440);
         Canvas canvas(title);

@@ -34,8 +34,12 @@ using gui::AddButton;
 using gui::AddTextPlace;
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr int kPanelX = 212, kPanelY = 120, kPanelW = 600, kPanelH = 570;
-constexpr int kPicW = 400, kPicH = 250, kPicX = 312, kPicY = 222;
+// The panel stands as high as the shop's, its ribbon over the shop's, and
+// reaches below the shop's done button, so that over the shop the tutorial
+// covers the shop's title and buttons; its own buttons sit in its lower
+// corners, clear of the shop's.
+constexpr int kPanelX = 212, kPanelY = 44, kPanelW = 600, kPanelH = 716;
+constexpr int kPicW = 400, kPicH = 250, kPicX = 312, kPicY = 150;
 
 // --- The pictures' pieces ---------------------------------------------------
 
@@ -559,11 +563,10 @@ QNResultEnum BuildTutorial(const std::string& data, std::string& error) {
         cairo_paint(canvas);
     }
     if (folder.Add("title", std::move(title), kPanelX - margin, top - margin, error)) return QN_FAIL;
+    // The lesson counter stands on the panel itself: the shop's page has no
+    // counter, and a plate under it would show empty there.
     const int plateW = 200, plateH = 42, plateY = kPanelY + 48;
-    if (gui::AddShadowed(folder, "tutor/levels_back", 512 - plateW / 2, plateY, plateW, plateH,
-                         [&](cairo_t* cr, double x, double y) { gui::Well(cr, x, y, plateW, plateH, plateH / 2.0); },
-                         error))
-        return QN_FAIL;
+    if (folder.Add("tutor/levels_back", Surface(plateW, plateH), 512 - plateW / 2, plateY, error)) return QN_FAIL;
     if (AddTextPlace(folder, "tutor/tutor_title", 332, kPanelY - 25, 360, 50, error)) return QN_FAIL;
     if (AddTextPlace(folder, "tutor/step_1_10", 512 - plateW / 2 + 10, plateY + 2, plateW - 20, plateH - 4, error))
         return QN_FAIL;
@@ -573,12 +576,12 @@ QNResultEnum BuildTutorial(const std::string& data, std::string& error) {
     if (AddButton(folder, "buttons/back",
                   PillButton(130, 64, palette::kTeal,
                              [](cairo_t* cr, double cx, double cy, double size) { SymbolArrow(cr, cx, cy, size, true); }),
-                  327, bottom - 32, error))
+                  kPanelX + 28, bottom - 24 - 64, error))
         return QN_FAIL;
     if (AddButton(folder, "buttons/next",
                   PillButton(150, 68, palette::kAccent,
                              [](cairo_t* cr, double cx, double cy, double size) { SymbolArrow(cr, cx, cy, size, false); }),
-                  547, bottom - 34, error))
+                  kPanelX + kPanelW - 28 - 150, bottom - 22 - 68, error))
         return QN_FAIL;
 
     const Surface land = ClusterLandscape(1);

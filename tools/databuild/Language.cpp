@@ -70,11 +70,9 @@ std::string LevelText(const LevelRow& row) {
     for (const LevelRow::Quest& quest : row.quests) quests.push_back(QuestText(quest));
     std::string text = Joined(quests);
     if (!text.empty()) text[0] = static_cast<char>(text[0] - 'a' + 'A');
-    if (row.moves > 0) {
-        text += " in " + Plural(row.moves, "move", "moves") + ".";
-    } else {
-        text += " within " + std::to_string(row.time) + " seconds.";
-    }
+    // The limit stands on the bar, which upgrades and the slot machine
+    // change: the text names only its kind.
+    text += row.moves > 0 ? " before the moves run out." : " before the time runs out.";
     return text;
 }
 
@@ -134,10 +132,10 @@ Texts GuiTexts() {
         {"LevelSelectLock", "Earn more stars to open"},
         {"ProfilesTitle", "Players"},
         {"EmptyProfile", "Empty"},
-        {"TypeName", "Type your name"},
+        {"TypeName", "Letters, digits; Backspace clears"},
         {"RemoveProfile", "Remove this player?"},
         {"TutorialTitle", "How to play"},
-        {"TutorialSteps", "Step"},
+        {"TutorialSteps", "Lesson"},
         {"TutorialDescription_1_1", "Drag across three or more chips of one colour to collect them."},
         {"TutorialDescription_1_2", "Longer paths collect more chips. Release to collect."},
         {"TutorialDescription_2", "Finish every quest before the moves run out."},

@@ -2,6 +2,7 @@
 // "2_la" to "7_la", one animated background per cluster ("1_bg" to
 // "8_bg"), the panels' and the message's slides, and the start dialog's
 // tween curves. Textures go to "data/scene/images/".
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -154,10 +155,12 @@ private:
 void Waves(cairo_t* cr, int width, int height, double base, double amplitude, double waves, double phase,
            uint32_t rgb) {
     cairo_move_to(cr, 0, height);
-    for (int x = 0; x <= width; x += 4) {
+    // The last step ends on the right edge itself, whatever the width.
+    for (int x = 0;; x = std::min(x + 4, width)) {
         const double t = static_cast<double>(x) / width * 2 * kPi;
         const double y = base - amplitude * (0.7 * std::sin(t * waves + phase) + 0.3 * std::sin(t * waves * 2.3 + 1.7 * phase));
         cairo_line_to(cr, x, y);
+        if (x == width) break;
     }
     cairo_line_to(cr, width, height);
     cairo_close_path(cr);
@@ -433,8 +436,9 @@ QNResultEnum BuildBackground(int index, const std::string& scenes, std::string& 
 // --- Slides and curves ------------------------------------------------------
 
 // One object, its scale keyed to 1, sliding in along x from `from` with a
-// little overshoot and coming to rest at (0, 0).
+// little overshoot (17 px past, 4 px back) and coming to rest at (0, 0).
 Scene SlideIn(const std::string& name, float from) {
+    const float side = from < 0 ? -1.0f : 1.0f;
     Scene scene;
     scene.name = name;
     scene.endTime = 0.5f;
@@ -442,7 +446,7 @@ Scene SlideIn(const std::string& name, float from) {
     for (auto channel : {AnimRecord::CHANNEL_SCALE_X, AnimRecord::CHANNEL_SCALE_Y, AnimRecord::CHANNEL_SCALE_Z})
         panel.Channel(channel) = SceneChannel::Constant(1);
     panel.Channel(AnimRecord::CHANNEL_POSITION_X) =
-        SceneChannel().Key(0, from).Key(0.3f, -from * 0.04f).Key(0.42f, from * 0.01f).Key(0.5f, 0);
+        SceneChannel().Key(0, from).Key(0.3f, -side * 17.0f).Key(0.42f, side * 4.0f).Key(0.5f, 0);
     scene.Add(panel);
     return scene;
 }
@@ -502,8 +506,14 @@ QNResultEnum BuildScenes(const std::string& data, std::string& error) {
     for (int index = 1; index <= 8; ++index) {
         if (BuildBackground(index, scenes, error)) return QN_FAIL;
     }
-    if (SaveScene(SlideIn("l_move", -420.0f), scenes + "/l_move.scn", error)) return QN_FAIL;
-    if (SaveScene(SlideIn("r_move", 420.0f), scenes + "/r_move.scn", error)) return QN_FAIL;
+    // Played backwards at a level's end, the slides take the panels off the
+    // widest screen (x -171 to 1195) before the summary opens over the field:
+    // the left panel's rightmost picture, the menu button, ends near x 1010,
+    // the right panel's leftmost, the figure panel, starts near x 98. Both
+    // last as long, since the summary waits for the left one only.
+    constexpr float kPanelTravel = 1240.0f;
+    if (SaveScene(SlideIn("l_move", -kPanelTravel), scenes + "/l_move.scn", error)) return QN_FAIL;
+    if (SaveScene(SlideIn("r_move", kPanelTravel), scenes + "/r_move.scn", error)) return QN_FAIL;
     if (SaveScene(TextMove(), scenes + "/text_move.scn", error)) return QN_FAIL;
     return SaveScene(StartLevel(), scenes + "/start_level.scn", error);
 }

@@ -38,7 +38,7 @@
 namespace {
 
 constexpr int kSheetWidth = 1460;
-constexpr int kSheetHeight = 3400;
+constexpr int kSheetHeight = 3600;
 constexpr uint32_t kBackground = 0xFF2A3140u;
 constexpr int kGap = 8;
 // Effects are drawn on a darker band, each in a square cell.

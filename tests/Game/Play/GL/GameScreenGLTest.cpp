@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <tinyxml2.h>
 
+#include "Core/File/FileManager.h"
+#include "Core/File/ImageContainer.h"
 #include "Core/Lang/Lang.h"
 #include "Core/Render/Graphics.h"
 #include "Core/Render/ParticleSystem.h"
@@ -90,6 +94,109 @@ TEST_F(GameScreenGLTest, TheFirstLevelAndALevelOfTheFifthCluster) {
         EXPECT_FALSE(Near(At(frame, 576, 324), kClear, 4)) << "the board";
         EXPECT_FALSE(Near(At(frame, 150, 50), kClear, 4)) << "the score panel";
     }
+}
+
+// On a level with figure kinds the panel along the bottom shows each kind's
+// slot: its bonus icon and meter stand out from the panel's cream. The bar's
+// cap stands over the limit bar, not above the plate as a label.
+TEST_F(GameScreenGLTest, ALevelWithFiguresShowsItsSlotsThroughThePanelsFrame) {
+    int level = -1;
+    for (std::size_t i = 0; i < config.levels.size() && level < 0; ++i)
+        if (config.levels[i].figureCount > 0) level = static_cast<int>(i);
+    ASSERT_GE(level, 0) << "no level has figures";
+    const std::vector<uint32_t> frame = ShowLevel(level, "game_screen_figures");
+    std::unique_ptr<file::ImageContainer> interfacePicture(
+        file::FileManager::Instance()->OpenImageContainer(L"data/gui/interface"));
+    ASSERT_TRUE(interfacePicture);
+    auto centre = [&](const std::wstring& entry) {
+        const base::ImageInfo* info = interfacePicture->GetImageInfo(entry);
+        EXPECT_TRUE(info) << std::string(entry.begin(), entry.end());
+        return info ? std::make_pair(static_cast<int>(info->rect.x + info->rect.width / 2),
+                                     static_cast<int>(info->rect.y + info->rect.height / 2))
+                    : std::make_pair(0, 0);
+    };
+    constexpr uint32_t kCream = 0xFFFFF4DCu;
+    static const wchar_t* const icons[] = {L"", L"chain_light", L"lightning", L"chain_bomb", L"bomb"};
+    const LevelConfig& row = config.levels[static_cast<std::size_t>(level)];
+    for (int i = 0; i < row.figureCount; ++i) {
+        const int kind = row.figureKinds[i];
+        SCOPED_TRACE(kind);
+        const std::wstring figure = L"tetris_bonuses/figure_" + std::to_wstring(kind) + L"/";
+        const auto icon = centre(figure + icons[kind]);
+        EXPECT_FALSE(Near(At(frame, icon.first, icon.second), kCream, 40)) << "the bonus icon";
+        const auto track = centre(L"tetris_bonuses/" + std::to_wstring(kind) + L"/" + std::to_wstring(kind) + L"_1");
+        EXPECT_FALSE(Near(At(frame, track.first, track.second), kCream, 40)) << "the meter";
+        // The slot's first square, unlit, shows the figure's outline.
+        const auto square = centre(figure + L"figure_" + std::to_wstring(kind) + L"_1");
+        EXPECT_FALSE(Near(At(frame, square.first, square.second), kCream, 12)) << "the figure's outline";
+    }
+    // Left of its gem the cap has the bar's dark colours, not a label's cream.
+    const auto cap = centre(L"frame/frame__up");
+    const uint32_t dome = At(frame, cap.first - 20, cap.second + 2);
+    for (int shift : {0, 8, 16}) EXPECT_LT(gltest::Channel(dome, shift), 140) << "the bar's cap " << gltest::Hex(dome);
+}
+
+// The widest screen, 1366 x 768, shows design x from -171 to 1195: the
+// screen's layer moves right by 171 so that the window's pixels are those.
+constexpr int kWideWidth = 1366;
+constexpr float kWideLeft = 171.0f;
+
+class WideGameScreenGLTest : public GameScreenGLTest {
+protected:
+    WideGameScreenGLTest() { screenWidth = kWideWidth; }
+};
+
+// At a level's end the panels slide out before the summary opens over the
+// field: none of them may hang at the screen's edge.
+TEST_F(WideGameScreenGLTest, AfterTheSlideOutNoPanelPixelIsOnTheWidestScreen) {
+    static_cast<void>(manager.RemoveAllFrames(true, true));
+    auto* screen = new GameScreen(0, &sounds, &links);
+    ASSERT_EQ(screen->Init(), QN_OK);
+    ASSERT_EQ(manager.AddFrame(screen, false, true, false), QN_OK);
+    screen->GetLayer()->SetPosition(math::Vector3{kWideLeft, 0.0f, 0.0f});
+    GameField* field = screen->GetField();
+    for (int i = 0; i < 300 && field->GetState() != GameField::STATE_PLAYING; ++i)
+        ASSERT_EQ(manager.OnUpdate(1.0f / 30.0f), QN_OK);
+    ASSERT_EQ(field->GetState(), GameField::STATE_PLAYING);
+    for (int i = 0; i < 30; ++i) ASSERT_EQ(manager.OnUpdate(1.0f / 30.0f), QN_OK);
+    // The whole screen for a person to look at, then the two panels alone
+    // (with everything they hold) for the test.
+    auto draw = [&](const std::string& look) {
+        Frame(kClear, [&] {
+            render::Graphics graphics(&render);
+            EXPECT_EQ(manager.Draw(&graphics), QN_OK);
+        });
+        SaveLook(look, 1);
+        Frame(kClear, [&] {
+            render::Graphics graphics(&render);
+            EXPECT_EQ(field->GetLeftPanel().Draw(&graphics), QN_OK);
+            EXPECT_EQ(field->GetRightPanel().Draw(&graphics), QN_OK);
+        });
+        SaveLook(look + "_panels", 1);
+        return Read(0, 0, kWideWidth, gametest::kScreenHeight);
+    };
+    int lit = 0;
+    for (uint32_t pixel : draw("game_screen_wide_playing"))
+        if (!Near(pixel | 0xFF000000u, kClear, 4)) ++lit;
+    EXPECT_GT(lit, 100000) << "the panels stand on the screen while the level is played";
+
+    // The limit used up: its message, the slide-out, then the summary, which
+    // these links leave unopened.
+    field->OnTimeOut();
+    for (int i = 0; i < 600 && field->GetState() != GameField::STATE_SUMMARY; ++i)
+        ASSERT_EQ(manager.OnUpdate(1.0f / 30.0f), QN_OK);
+    ASSERT_EQ(field->GetState(), GameField::STATE_SUMMARY);
+    const std::vector<uint32_t> frame = draw("game_screen_wide_slid_out");
+    int left = kWideWidth, right = -1, count = 0;
+    for (int y = 0; y < gametest::kScreenHeight; ++y) {
+        for (int x = 0; x < kWideWidth; ++x) {
+            if (Near(frame[static_cast<std::size_t>(y * kWideWidth + x)] | 0xFF000000u, kClear, 4)) continue;
+            ++count;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    }
+    EXPECT_EQ(count, 0) << "panel pixels from x " << left << " to " << right;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "Game/Play/ProfileStore.h"
 #include "Game/Screens/ClusterLock.h"
 #include "Game/Screens/DialogNavigator.h"
+#include "Game/Screens/LevelButton.h"
 #include "Game/Screens/LevelSelectDialog.h"
 #include "Game/Screens/ZorvekButton.h"
 
@@ -111,6 +113,45 @@ TEST_F(LevelSelectDialogGLTest, TheThirdClusterPartlyOpenAndTheLockedOneAfterIt)
     const uint32_t locked = FaceOf(open, map->GetPage()[7]);
     EXPECT_TRUE(Near(played, next, 8)) << gltest::Hex(played) << " " << gltest::Hex(next);
     EXPECT_FALSE(Near(next, locked, 24)) << gltest::Hex(next) << " " << gltest::Hex(locked);
+
+    // A locked button's padlock stays clear of its number, two digits wide:
+    // drawn alone, no padlock pixel comes within 4 pixels of a digit's.
+    for (int k : {9, 19}) {
+        LevelButton* button = map->GetPage()[static_cast<std::size_t>(k)];
+        ASSERT_TRUE(button->IsLocked()) << k;
+        // The shadow, the face, the padlock over it, then the number.
+        const std::vector<layer::Layer*>& pieces = button->GetContent()->GetChildren();
+        const auto number = std::find(pieces.begin(), pieces.end(), button->GetNumber());
+        ASSERT_TRUE(number != pieces.end() && number - pieces.begin() >= 2);
+        layer::Layer* padlock = *(number - 1);
+        ASSERT_NE(padlock, button->GetFace());
+        auto alone = [&](layer::Layer* piece) {
+            Frame(kClear, [&] {
+                render::Graphics graphics(&render);
+                EXPECT_EQ(piece->Draw(&graphics), QN_OK);
+            });
+            return Read(0, 0, gametest::kScreenWidth, gametest::kScreenHeight);
+        };
+        const std::vector<uint32_t> lockPixels = alone(padlock), numberPixels = alone(button->GetNumber());
+        const int w = gametest::kScreenWidth, h = gametest::kScreenHeight, gap = 4;
+        std::vector<bool> nearDigit(lockPixels.size(), false);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                if (Near(numberPixels[static_cast<std::size_t>(y * w + x)] | 0xFF000000u, kClear, 8)) continue;
+                for (int ny = std::max(0, y - gap); ny <= std::min(h - 1, y + gap); ++ny)
+                    for (int nx = std::max(0, x - gap); nx <= std::min(w - 1, x + gap); ++nx)
+                        nearDigit[static_cast<std::size_t>(ny * w + nx)] = true;
+            }
+        }
+        int shared = 0, lockCount = 0;
+        for (std::size_t i = 0; i < lockPixels.size(); ++i) {
+            const bool inLock = !Near(lockPixels[i] | 0xFF000000u, kClear, 8);
+            lockCount += inLock ? 1 : 0;
+            if (inLock && nearDigit[i]) ++shared;
+        }
+        EXPECT_GT(lockCount, 200) << "level " << k + 1 << ": the padlock draws";
+        EXPECT_EQ(shared, 0) << "level " << k + 1 << ": the padlock covers its number";
+    }
 
     // The fourth cluster lies under the veil.
     const math::Vector3 arrow = map->GetNextArrow()->gui::GameControl::GetPosition();
