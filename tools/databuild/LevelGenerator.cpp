@@ -12,8 +12,11 @@ namespace {
 struct ColumnRule {
     const char* column;
     int introducedAt;
-    // What a player who plays for this quest alone collects of it in a move,
-    // on a board of three and of four colours: the quests are sized by it.
+    // What a good player who plays for this quest alone collects of it in a
+    // move (as the simulated expert measured it), on a board of three and of
+    // four colours: quests are sized by it. Four colours make every path
+    // shorter; their rates are set above the expert's there, since a board
+    // of four colours is the harder board a late level means to be.
     double perMove3;
     double perMove4;
     const char* figure;  // what must exist first, "" for nothing
@@ -52,7 +55,6 @@ public:
         return mState;
     }
     int Below(int n) { return static_cast<int>(Next() % static_cast<uint32_t>(n)); }
-    double Unit() { return (Next() >> 8) / double(1u << 24); }
 
 private:
     uint32_t mState;
@@ -182,7 +184,7 @@ std::vector<LevelRow> GenerateLevels() {
             // so one colour is still drawn.
             return !IsColour(column) || colours + 1 < row.chips;
         };
-        // A kind that comes in now leads its level.
+        // A kind that comes in now is asked for in its level.
         for (const ColumnRule& rule : kColumns) {
             if (rule.introducedAt == level && usable(rule.column) && static_cast<int>(chosen.size()) < questCount) {
                 chosen.push_back(rule.column);
