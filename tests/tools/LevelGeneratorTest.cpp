@@ -47,13 +47,11 @@ protected:
         return level.moves > 0 ? level.moves : static_cast<double>(level.time) / LevelRules::kSecondsPerMove;
     }
 
-    // How much of what the rules allow the level asks for, on average.
-    static double Demand(const LevelConfig& level) {
-        double sum = 0.0;
-        for (const LevelQuest& quest : level.quests) {
-            sum += quest.required / (LevelRules::MaxPerMove(Column(quest)) * Budget(level));
-        }
-        return sum;
+    // What the quest asks for, as a share of what a player who played for it
+    // alone would collect within the level's limit.
+    static double Share(const LevelConfig& level, const LevelQuest& quest) {
+        return quest.required /
+               (LevelRules::PerMove(Column(quest), static_cast<int>(level.chipColours.size())) * Budget(level));
     }
 
     support::TempFolder folder;
@@ -78,7 +76,6 @@ TEST_F(LevelTableTest, EveryRowKeepsTheRulesOfPlay) {
             const std::string& column = Column(quest);
             SCOPED_TRACE(column);
             EXPECT_GE(quest.required, 1);
-            EXPECT_LE(quest.required, LevelRules::MaxPerMove(column) * Budget(level));
             if (column == "C1") {
                 EXPECT_EQ(level.chipColours.size(), 4u) << "the slot machine needs four colours";
             }
@@ -118,23 +115,118 @@ TEST_F(LevelTableTest, EveryQuestKindKeepsComingBackOnceIntroduced) {
     }
 }
 
-TEST_F(LevelTableTest, LevelsGetHarderWithinAndAcrossClusters) {
-    std::vector<double> clusterDemand(LevelRules::kClusters, 0.0);
-    for (int cluster = 0; cluster < LevelRules::kClusters; ++cluster) {
-        double firstHalf = 0.0, secondHalf = 0.0;
-        for (int i = 0; i < LevelRules::kLevelsPerCluster; ++i) {
-            const double demand =
-                Demand(config.levels[static_cast<std::size_t>(cluster * LevelRules::kLevelsPerCluster + i)]);
-            (i < LevelRules::kLevelsPerCluster / 2 ? firstHalf : secondHalf) += demand;
-            clusterDemand[static_cast<std::size_t>(cluster)] += demand;
-        }
-        EXPECT_GT(secondHalf, firstHalf) << "cluster " << cluster + 1;
-        if (cluster > 0) {
-            EXPECT_GT(clusterDemand[static_cast<std::size_t>(cluster)],
-                      clusterDemand[static_cast<std::size_t>(cluster - 1)])
-                << "cluster " << cluster + 1;
+// The rules by stretch of levels (1-based): how many quests, the limit,
+// and what the lead quest and each side quest ask for, as a share of what a
+// player who played for that quest alone would collect within the limit.
+// One quest leads; the others ask for less, so that a player who serves
+// every quest a little earns two stars and the third hangs on the lead. The
+// lead asks more from cluster to cluster, steeply in the last two.
+struct StretchRule {
+    int first, last;
+    int fewestQuests, mostQuests;
+    int fewestMoves, mostMoves;  // a time level's seconds count at the pace of a move
+    bool timeLevels, fourColours;
+    double leadLow, leadHigh;
+    double sideLow, sideHigh;
+};
+const StretchRule kStretches[] = {
+    // The tutorials' levels: gentle, counted in moves, three colours.
+    {1, 10, 1, 2, 27, 32, false, false, 0.40, 0.50, 0.25, 0.35},
+    {11, 20, 1, 2, 26, 32, true, false, 0.45, 0.55, 0.20, 0.30},
+    {21, 40, 1, 2, 26, 32, true, true, 0.55, 0.70, 0.15, 0.30},
+    {41, 60, 2, 3, 25, 32, true, true, 0.55, 0.75, 0.15, 0.30},
+    {61, 80, 2, 3, 25, 31, true, true, 0.55, 0.80, 0.15, 0.25},
+    {81, 100, 2, 3, 25, 31, true, true, 0.60, 0.95, 0.12, 0.25},
+    {101, 120, 3, 3, 24, 31, true, true, 0.65, 1.10, 0.12, 0.22},
+    {121, 140, 3, 3, 24, 30, true, true, 0.70, 1.30, 0.10, 0.20},
+    {141, 160, 3, 3, 24, 30, true, true, 0.85, 1.55, 0.08, 0.18},
+};
+
+TEST_F(LevelTableTest, EveryLevelKeepsTheRulesOfItsStretch) {
+    for (const StretchRule& rule : kStretches) {
+        for (int num = rule.first; num <= rule.last; ++num) {
+            const LevelConfig& level = config.levels[static_cast<std::size_t>(num - 1)];
+            SCOPED_TRACE("level " + std::to_string(num));
+            const int quests = static_cast<int>(level.quests.size());
+            EXPECT_GE(quests, rule.fewestQuests);
+            EXPECT_LE(quests, rule.mostQuests);
+            EXPECT_GE(Budget(level), rule.fewestMoves - 0.75);
+            EXPECT_LE(Budget(level), rule.mostMoves + 0.75);
+            if (!rule.timeLevels) {
+                EXPECT_GT(level.moves, 0);
+            }
+            if (!rule.fourColours) {
+                EXPECT_EQ(level.chipColours.size(), 3u);
+            }
+            // An amount is whole (score in fifties, at least 100), so it may
+            // stray from the share by its rounding; any quest asks for one.
+            auto within = [&](const LevelQuest& quest, double low, double high) {
+                const bool score = Column(quest) == "S1";
+                const double rounding = score ? 25.0 : 0.5;
+                const double unit = quest.required / Share(level, quest);  // the amount of a whole share
+                return quest.required >= low * unit - rounding &&
+                       quest.required <= std::max(score ? 100.0 : 1.0, high * unit + rounding);
+            };
+            bool kept = false;
+            for (std::size_t lead = 0; lead < level.quests.size() && !kept; ++lead) {
+                kept = within(level.quests[lead], rule.leadLow, rule.leadHigh);
+                for (std::size_t i = 0; i < level.quests.size(); ++i)
+                    if (i != lead) kept = kept && within(level.quests[i], rule.sideLow, rule.sideHigh);
+            }
+            EXPECT_TRUE(kept) << "no quest leads within its share with the others within theirs";
         }
     }
+}
+
+TEST_F(LevelTableTest, QuestAmountsGrowAndLimitsVary) {
+    // Late levels ask for figures and bonuses in numbers, not ones and twos.
+    int figures = 0, bonuses = 0;
+    for (int num = 121; num <= LevelRules::kLevels; ++num) {
+        for (const LevelQuest& quest : config.levels[static_cast<std::size_t>(num - 1)].quests) {
+            if (Column(quest)[0] == 'F') figures = std::max(figures, static_cast<int>(quest.required));
+            if (Column(quest)[0] == 'B') bonuses = std::max(bonuses, static_cast<int>(quest.required));
+        }
+    }
+    EXPECT_GE(figures, 5);
+    EXPECT_GE(bonuses, 3);
+    for (int cluster = 0; cluster < LevelRules::kClusters; ++cluster) {
+        std::set<int> moves;
+        for (int i = 0; i < LevelRules::kLevelsPerCluster; ++i) {
+            const LevelConfig& level =
+                config.levels[static_cast<std::size_t>(cluster * LevelRules::kLevelsPerCluster + i)];
+            if (level.moves > 0) moves.insert(level.moves);
+        }
+        EXPECT_GE(moves.size(), 4u) << "cluster " << cluster + 1;
+    }
+}
+
+TEST_F(LevelTableTest, TimeAndFourColourLevelsGrowInShareWithoutARhythm) {
+    std::vector<int> timeCount(LevelRules::kClusters), fourCount(LevelRules::kClusters);
+    std::set<int> timeGaps, fourGaps;
+    int lastTime = -1, lastFour = -1;
+    for (const LevelConfig& level : config.levels) {
+        const std::size_t cluster = static_cast<std::size_t>(level.number / LevelRules::kLevelsPerCluster);
+        if (level.moves == 0) {
+            ++timeCount[cluster];
+            if (lastTime >= 0) timeGaps.insert(level.number - lastTime);
+            lastTime = level.number;
+        }
+        if (level.chipColours.size() == 4) {
+            ++fourCount[cluster];
+            if (lastFour >= 0) fourGaps.insert(level.number - lastFour);
+            lastFour = level.number;
+        }
+    }
+    for (std::size_t cluster = 1; cluster < timeCount.size(); ++cluster) {
+        EXPECT_GE(timeCount[cluster], timeCount[cluster - 1]) << "cluster " << cluster + 1;
+        EXPECT_GE(fourCount[cluster], fourCount[cluster - 1]) << "cluster " << cluster + 1;
+    }
+    EXPECT_GE(timeCount.back(), timeCount.front() + 3);
+    EXPECT_GE(fourCount.back(), fourCount[1] + 4);
+    EXPECT_EQ(fourCount.front(), 0) << "the first cluster plays on three colours";
+    // Spread, not every n-th level.
+    EXPECT_GE(timeGaps.size(), 4u);
+    EXPECT_GE(fourGaps.size(), 4u);
 }
 
 TEST_F(LevelTableTest, ATimeLevelGivesAboutTheMovesOfTheMovesLevelsOfItsCluster) {

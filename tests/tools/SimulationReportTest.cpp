@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,32 +11,30 @@
 namespace {
 
 using simulate::Outcome;
+using simulate::Player;
 using simulate::Requirements;
 using simulate::Summarise;
 
-Outcome Game(int level, int seed, int stars, double shareLeft = 0.5) {
+Outcome Game(int level, int seed, int stars, double shareLeft = 0.5, Player player = Player::Expert) {
     Outcome outcome;
     outcome.level = level;
     outcome.seed = seed;
+    outcome.player = player;
     outcome.stars = stars;
     outcome.allDone = stars == 3;
     outcome.shareLeft = shareLeft;
     return outcome;
 }
 
-// Whole clusters of twenty levels, every level with the given stars and share
-// left on every seed; the first level of each cluster lost on the given
-// number of seeds.
-std::vector<Outcome> Clusters(const std::vector<double>& shares, int seeds, int stars, int lostSeeds = 0) {
-    std::vector<Outcome> games;
-    for (std::size_t cluster = 0; cluster < shares.size(); ++cluster) {
-        for (int i = 0; i < Requirements::kLevelsPerCluster; ++i) {
-            const int level = static_cast<int>(cluster) * Requirements::kLevelsPerCluster + i;
+// The player's games over whole clusters of twenty levels, the stars of each
+// from (cluster, level in the cluster, seed).
+using Stars = std::function<int(int cluster, int level, int seed)>;
+void Play(std::vector<Outcome>& games, Player player, int clusters, int seeds, const Stars& stars, int from = 0) {
+    for (int cluster = from; cluster < from + clusters; ++cluster)
+        for (int i = 0; i < Requirements::kLevelsPerCluster; ++i)
             for (int seed = 0; seed < seeds; ++seed)
-                games.push_back(Game(level, seed, i == 0 && seed < lostSeeds ? 0 : stars, shares[cluster]));
-        }
-    }
-    return games;
+                games.push_back(
+                    Game(cluster * Requirements::kLevelsPerCluster + i, seed, stars(cluster, i, seed), 0.5, player));
 }
 
 bool Mentions(const std::vector<std::string>& failures, const std::string& text) {
@@ -44,7 +43,13 @@ bool Mentions(const std::vector<std::string>& failures, const std::string& text)
     return false;
 }
 
-TEST(SimulationReportTest, ALevelNeedsEightWinsInTenSeedsAndEveryWinInTwo) {
+std::string All(const std::vector<std::string>& failures) {
+    std::string text;
+    for (const std::string& failure : failures) text += failure + "\n";
+    return text;
+}
+
+TEST(SimulationReportTest, TheExpertWinsEveryLevelInEightOfTenSeedsAndEveryGameOfTwo) {
     struct Case {
         int seeds;
         int lost;
@@ -52,71 +57,175 @@ TEST(SimulationReportTest, ALevelNeedsEightWinsInTenSeedsAndEveryWinInTwo) {
     } cases[] = {{10, 2, true}, {10, 3, false}, {2, 0, true}, {2, 1, false}, {1, 1, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.lost) + " of " + std::to_string(c.seeds) + " lost");
-        const simulate::Summary summary = Summarise(Clusters({0.5}, c.seeds, 3, c.lost), Requirements());
-        EXPECT_EQ(!Mentions(summary.failures, "level 1 won"), c.holds);
+        std::vector<Outcome> games;
+        Play(games, Player::Expert, 1, c.seeds, [&](int, int i, int seed) { return i == 0 && seed < c.lost ? 0 : 3; });
+        const simulate::Summary summary = Summarise(games, Requirements());
+        EXPECT_EQ(!Mentions(summary.failures, "expert: level 1 won"), c.holds) << All(summary.failures);
         ASSERT_EQ(summary.levels.size(), 20u);
         EXPECT_EQ(summary.levels[0].won, c.seeds - c.lost);
-        EXPECT_EQ(summary.clusters[0].levelsMeetingWins, c.holds ? 20 : 19);
     }
+    // The other players may lose a level as often as they do.
+    std::vector<Outcome> games;
+    Play(games, Player::Blind, 1, 10, [](int, int i, int) { return i == 0 ? 0 : 2; });
+    EXPECT_FALSE(Mentions(Summarise(games, Requirements()).failures, "level 1 won"));
 }
 
-TEST(SimulationReportTest, AClustersMedianStarsMustBeatTheThresholdWithItsMargin) {
-    // Twenty levels of two stars give 40, at the threshold but not past the
-    // margin (44); a third star on a few levels per seed makes it.
+TEST(SimulationReportTest, TheExpertsThreeStarsFallAcrossTheClustersWithinTheirBounds) {
+    // The 3-star share of each cluster's games, as levels of 3 stars out of
+    // twenty (the others 2 stars); ten seeds alike.
     struct Case {
-        std::vector<int> extraStarsPerSeed;  // third stars over the cluster, per seed
-        bool holds;
+        std::vector<int> threeStarLevels;
+        const char* failing;  // null when every bound holds
     } cases[] = {
-        {{4, 4, 4}, true},
-        {{3, 4, 4}, true},    // the median seed has 44
-        {{3, 3, 20}, false},  // one very good seed does not carry the median
-        {{0, 0, 0}, false},
+        {{20, 19, 18, 17, 15, 13, 11, 9}, nullptr},
+        {{19, 19, 18, 17, 15, 13, 11, 7}, nullptr},  // 95% and 35% just hold
+        {{18, 18, 18, 17, 15, 13, 11, 9}, "expert: cluster 1 has 3 stars in 90.0%"},
+        {{20, 19, 18, 17, 15, 13, 11, 6}, "expert: cluster 8 has 3 stars in 30.0%"},
+        {{20, 19, 18, 17, 15, 13, 12, 12}, "expert: cluster 8 has 3 stars in 60.0%"},
+        {{20, 18, 19, 17, 15, 13, 11, 9}, nullptr},  // five points up holds
+        {{20, 17, 19, 17, 15, 13, 11, 9}, "expert: cluster 3's 3-star rate 95.0% rises above cluster 2's 85.0%"},
     };
     for (const Case& c : cases) {
         std::vector<Outcome> games;
-        for (std::size_t seed = 0; seed < c.extraStarsPerSeed.size(); ++seed)
-            for (int level = 0; level < 20; ++level)
-                games.push_back(Game(level, static_cast<int>(seed), level < c.extraStarsPerSeed[seed] ? 3 : 2));
+        Play(games, Player::Expert, 8, 10,
+             [&](int cluster, int i, int) { return i < c.threeStarLevels[static_cast<std::size_t>(cluster)] ? 3 : 2; });
         const simulate::Summary summary = Summarise(games, Requirements());
-        EXPECT_EQ(!Mentions(summary.failures, "median stars"), c.holds) << summary.clusters[0].medianStars;
-        EXPECT_DOUBLE_EQ(summary.clusters[0].starsNeeded, 44.0);
-    }
-}
-
-TEST(SimulationReportTest, APartlyPlayedClusterNeedsItsShareOfTheThreshold) {
-    std::vector<Outcome> games;
-    for (int level = 0; level < 10; ++level)
-        for (int seed = 0; seed < 2; ++seed) games.push_back(Game(level, seed, level < 2 ? 3 : 2));
-    Requirements requirements;
-    requirements.starsToUnlock = 35;
-    simulate::Summary summary = Summarise(games, requirements);
-    EXPECT_DOUBLE_EQ(summary.clusters[0].starsNeeded, 35 * 1.1 / 2);
-    EXPECT_DOUBLE_EQ(summary.clusters[0].medianStars, 22.0);
-    EXPECT_TRUE(summary.failures.empty());
-    requirements.starsToUnlock = 40;  // 22 of the needed 22 still holds
-    EXPECT_TRUE(Summarise(games, requirements).failures.empty());
-    requirements.starsToUnlock = 41;
-    EXPECT_TRUE(Mentions(Summarise(games, requirements).failures, "cluster 1: median stars"));
-}
-
-TEST(SimulationReportTest, TheShareLeftMayRiseFivePointsAtMostFromOneClusterToTheNext) {
-    struct Case {
-        std::vector<double> shares;
-        const char* failing;  // null when the curve holds
-    } cases[] = {
-        {{0.8, 0.7, 0.6}, nullptr},
-        {{0.6, 0.649, 0.6}, nullptr},
-        {{0.6, 0.651, 0.6}, "cluster 2: median share left"},
-        {{0.8, 0.6, 0.7}, "cluster 3: median share left"},
-    };
-    for (const Case& c : cases) {
-        const simulate::Summary summary = Summarise(Clusters(c.shares, 3, 3), Requirements());
         if (c.failing) {
-            EXPECT_TRUE(Mentions(summary.failures, c.failing)) << c.shares[1];
+            EXPECT_TRUE(Mentions(summary.failures, c.failing)) << All(summary.failures);
+            EXPECT_EQ(summary.failures.size(), 1u) << All(summary.failures);
         } else {
-            EXPECT_TRUE(summary.failures.empty()) << summary.failures.front();
+            EXPECT_TRUE(summary.failures.empty()) << All(summary.failures);
         }
     }
+}
+
+TEST(SimulationReportTest, TheExpertWinsNinetyFivePercentOfEveryCluster) {
+    for (int lostLevels : {1, 2}) {
+        // A lost level on one seed in ten keeps every level at 9 of 10.
+        std::vector<Outcome> games;
+        Play(games, Player::Expert, 1, 10,
+             [&](int, int i, int seed) { return i < lostLevels * 10 && seed == i % 10 ? 0 : 3; });
+        const simulate::Summary summary = Summarise(games, Requirements());
+        EXPECT_EQ(Mentions(summary.failures, "expert: cluster 1 won in"), lostLevels == 2) << All(summary.failures);
+        EXPECT_NEAR(summary.clusters[0].WinRate(), 1.0 - lostLevels * 0.05, 1e-9);
+    }
+}
+
+TEST(SimulationReportTest, TheCasualPlayerOpensEveryClusterWithAMarginAndFindsTheLastHard) {
+    // Stars per seed over a cluster: 2 on every level, plus third stars on
+    // the first `extra` levels of each seed (seed-dependent in some cases).
+    struct Case {
+        const char* name;
+        Stars stars;
+        const char* failing;
+    } cases[] = {
+        {"42 in every seed", [](int, int i, int) { return i < 2 ? 3 : 2; }, nullptr},
+        {"41 in the median seed", [](int, int i, int) { return i < 1 ? 3 : 2; }, "casual: cluster 2 has 41.0 stars"},
+        {"39 in one seed of ten", [](int, int i, int seed) { return seed == 0 ? (i == 0 ? 1 : 2) : (i < 2 ? 3 : 2); },
+         "casual: cluster 2 has 42.0 stars in the median seed and 39 in the lowest"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Outcome> games;
+        Play(games, Player::Casual, 1, 10, c.stars, 1);  // the second cluster: no 3-star bound
+        const simulate::Summary summary = Summarise(games, Requirements());
+        if (c.failing) {
+            EXPECT_TRUE(Mentions(summary.failures, c.failing)) << All(summary.failures);
+        } else {
+            EXPECT_TRUE(summary.failures.empty()) << All(summary.failures);
+        }
+    }
+    {
+        // The last cluster needs no stars to open anything, but at most half
+        // its games with 3 stars; the first at least 90%.
+        std::vector<Outcome> games;
+        Play(
+            games, Player::Casual, 1, 10, [](int, int i, int) { return i < 11 ? 3 : 1; }, 7);
+        EXPECT_TRUE(Mentions(Summarise(games, Requirements()).failures, "casual: cluster 8 has 3 stars in 55.0%"));
+        games.clear();
+        Play(
+            games, Player::Casual, 1, 10, [](int, int i, int) { return i < 10 ? 3 : 1; }, 7);
+        EXPECT_TRUE(Summarise(games, Requirements()).failures.empty());
+        games.clear();
+        Play(games, Player::Casual, 1, 10, [](int, int i, int) { return i < 17 ? 3 : 2; });
+        EXPECT_TRUE(Mentions(Summarise(games, Requirements()).failures, "casual: cluster 1 has 3 stars in 85.0%"));
+    }
+    {
+        // Losses: 10% of a cluster's games is the most.
+        std::vector<Outcome> games;
+        Play(
+            games, Player::Casual, 1, 10, [](int, int i, int) { return i < 3 ? 0 : 3; }, 2);
+        EXPECT_TRUE(Mentions(Summarise(games, Requirements()).failures, "casual: cluster 3 won in 85.0%"));
+    }
+}
+
+TEST(SimulationReportTest, TheFirstLevelsStayGentleForTheCasualPlayer) {
+    struct Case {
+        int lost;      // games of the first ten levels lost, of 100
+        int twoStars;  // games won with 2 stars
+        bool holds;
+    } cases[] = {{0, 0, true}, {2, 8, true}, {3, 0, false}, {0, 11, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lost) + " lost, " + std::to_string(c.twoStars) + " with two stars");
+        std::vector<Outcome> games;
+        Play(games, Player::Casual, 1, 10, [&](int, int i, int seed) {
+            const int game = i * 10 + seed;
+            if (i >= 10) return 3;
+            return game < c.lost ? 0 : game < c.lost + c.twoStars ? 2 : 3;
+        });
+        EXPECT_EQ(!Mentions(Summarise(games, Requirements()).failures, "casual: the first 10 levels"), c.holds);
+    }
+}
+
+TEST(SimulationReportTest, TheBlindPlayerDoesNotOpenTheLateClusters) {
+    struct Case {
+        int cluster;
+        int stars;  // on every level of every seed
+        bool holds;
+    } cases[] = {{1, 2, true}, {2, 2, false}, {7, 2, false}, {2, 1, true}};
+    for (const Case& c : cases) {
+        std::vector<Outcome> games;
+        Play(
+            games, Player::Blind, 1, 10, [&](int, int, int) { return c.stars; }, c.cluster);
+        const simulate::Summary summary = Summarise(games, Requirements());
+        EXPECT_EQ(!Mentions(summary.failures, "blind: cluster"), c.holds) << c.cluster;
+        EXPECT_DOUBLE_EQ(summary.clusters[0].medianStars, 20.0 * c.stars);
+    }
+}
+
+TEST(SimulationReportTest, APartlyPlayedClusterNeedsItsShareOfTheStars) {
+    // Ten levels, two seeds: the threshold of 40 becomes 20, the casual
+    // margin 1.
+    std::vector<Outcome> games;
+    for (int level = 0; level < 10; ++level)
+        for (int seed = 0; seed < 2; ++seed) {
+            games.push_back(Game(level, seed, 3, 0.5, Player::Casual));
+            games.push_back(Game(level, seed, 2, 0.5, Player::Blind));
+        }
+    Requirements requirements;
+    simulate::Summary summary = Summarise(games, requirements);
+    ASSERT_EQ(summary.clusters.size(), 2u);
+    EXPECT_DOUBLE_EQ(summary.clusters[0].threshold, 20.0);
+    EXPECT_DOUBLE_EQ(summary.clusters[0].medianStars, 30.0);
+    EXPECT_TRUE(summary.failures.empty()) << All(summary.failures);
+    requirements.blindLockedFrom = 0;  // blind's 20 reaches the scaled threshold
+    EXPECT_TRUE(Mentions(Summarise(games, requirements).failures, "blind: cluster 1 has 20.0 stars"));
+    requirements.starsToUnlock = 59;  // casual's 30 short of 29.5 + 1
+    EXPECT_TRUE(Mentions(Summarise(games, requirements).failures, "casual: cluster 1 has 30.0 stars"));
+}
+
+TEST(SimulationReportTest, AStalledGameIsAFailureOfTheGameAndNoWin) {
+    std::vector<Outcome> games;
+    Play(games, Player::Blind, 1, 2, [](int, int, int) { return 1; });
+    games[5].stalled = true;
+    games[5].stars = 2;  // whatever the summary would have said
+    const simulate::Summary summary = Summarise(games, Requirements());
+    EXPECT_EQ(summary.stalled, 1);
+    EXPECT_TRUE(Mentions(summary.failures, "level 3, seed 1, blind: the game stalled")) << All(summary.failures);
+    EXPECT_EQ(summary.clusters[0].won, 39);
+    EXPECT_EQ(summary.clusters[0].stalled, 1);
+    EXPECT_EQ(summary.clusters[0].lowestStars, 19);
+    EXPECT_NE(simulate::FormatReport(summary, Requirements()).find("Stalled games: 1"), std::string::npos);
 }
 
 TEST(SimulationReportTest, OnlyWonGamesCountTowardsTheShareLeft) {
@@ -124,33 +233,51 @@ TEST(SimulationReportTest, OnlyWonGamesCountTowardsTheShareLeft) {
     const simulate::Summary summary = Summarise(games, Requirements());
     EXPECT_DOUBLE_EQ(summary.levels[0].medianShareLeft, 0.5) << "the middle two of an even count";
     EXPECT_EQ(summary.levels[0].fewestStars, 0);
-    EXPECT_DOUBLE_EQ(summary.levels[0].medianStars, 3.0);
+    EXPECT_EQ(summary.levels[0].threeStars, 2);
     EXPECT_DOUBLE_EQ(summary.clusters[0].medianShareLeft, 0.4);
     EXPECT_DOUBLE_EQ(simulate::Median({}), 0.0);
 }
 
 TEST(SimulationReportTest, OutcomesWrittenAsLinesReadBackAndACutLineIsSkipped) {
     support::TempFolder folder;
-    Outcome time = Game(41, 7, 2, 0.0);
+    Outcome time = Game(41, 7, 2, 0.0, Player::Casual);
     time.timeLevel = true;
     time.moves = 33;
+    Outcome stalled = Game(3, 1, 0, 0.0, Player::Blind);
+    stalled.stalled = true;
     const Outcome moves = Game(0, 0, 3, 0.8125);
     const std::string full = simulate::FormatOutcome(moves);
-    support::WriteFileBytes(folder.Path() + "r.tsv", std::string(simulate::OutcomeHeader()) + "\n" +
-                                                         simulate::FormatOutcome(time) + "\n" + full + "\n" +
-                                                         full.substr(0, 6) + "\n");
+    support::WriteFileBytes(folder.Path() + "r.tsv",
+                            std::string(simulate::OutcomeHeader()) + "\n" + simulate::FormatOutcome(time) + "\n" +
+                                full + "\n" + simulate::FormatOutcome(stalled) + "\n" + full.substr(0, 6) + "\n");
     std::vector<Outcome> read;
     ASSERT_TRUE(simulate::ReadOutcomes(folder.Path() + "r.tsv", read));
-    ASSERT_EQ(read.size(), 2u);
+    ASSERT_EQ(read.size(), 3u);
     EXPECT_EQ(read[0].level, 41);
     EXPECT_EQ(read[0].seed, 7);
+    EXPECT_EQ(read[0].player, Player::Casual);
     EXPECT_EQ(read[0].stars, 2);
     EXPECT_TRUE(read[0].timeLevel);
     EXPECT_FALSE(read[0].allDone);
     EXPECT_EQ(read[0].moves, 33);
+    EXPECT_EQ(read[1].player, Player::Expert);
     EXPECT_TRUE(read[1].allDone);
     EXPECT_DOUBLE_EQ(read[1].shareLeft, 0.8125);
+    EXPECT_FALSE(read[1].stalled);
+    EXPECT_EQ(read[2].player, Player::Blind);
+    EXPECT_TRUE(read[2].stalled);
     EXPECT_FALSE(simulate::ReadOutcomes(folder.Path() + "missing.tsv", read));
+}
+
+TEST(SimulationReportTest, PlayersAreNamedAndOnlyTheirNamesParse) {
+    for (Player player : {Player::Expert, Player::Casual, Player::Blind}) {
+        Player read = Player::Expert;
+        ASSERT_TRUE(simulate::ParsePlayer(simulate::PlayerName(player), read));
+        EXPECT_EQ(read, player);
+    }
+    Player read;
+    EXPECT_FALSE(simulate::ParsePlayer("Expert", read));
+    EXPECT_FALSE(simulate::ParsePlayer("", read));
 }
 
 }  // namespace

@@ -23,18 +23,21 @@ struct LevelRules {
     static constexpr int kClusters = 8;
     static constexpr int kLevelsPerCluster = 20;
     static constexpr int kLevels = kClusters * kLevelsPerCluster;
+    // The first levels, those of the tutorials, stay gentle.
+    static constexpr int kGentleLevels = 10;
     // A move is worth this many seconds of a time level's limit: the moment
-    // a player takes to choose and drag a path plus the second or so the
-    // board's chips take to fall. Priced higher, a time level gives more
-    // moves than a moves level of its difficulty and turns out the easier.
-    static constexpr int kSecondsPerMove = 3;
+    // a player who is not in a hurry takes to choose and drag a path, plus
+    // the second or so the board's chips take to fall. A quicker player has
+    // moves to spare against the clock.
+    static constexpr double kSecondsPerMove = 3.5;
 
     // The 0-based levels that open with a tutorial: the timer runs under a
     // tutorial, so they are moves levels.
     static bool IsTutorial(int level);
-    // The most a quest of the column may ask for each move of the limit (a
-    // time level counts its seconds / kSecondsPerMove).
-    static double MaxPerMove(const std::string& column);
+    // What a player who plays for the column's quest alone collects of it
+    // in a move, on a board of the chips' colours: quests are sized by it
+    // (a time level counts its seconds / kSecondsPerMove as moves).
+    static double PerMove(const std::string& column, int chips);
     // The 0-based level that first asks for the column's quests.
     static int IntroducedAt(const std::string& column);
     // The figure quest ("F1".."F4") that makes the bonus a "B" column asks
@@ -42,6 +45,15 @@ struct LevelRules {
     static std::string NeededFigure(const std::string& column);
     // Every quest column, in the sheet's order.
     static const std::vector<std::string>& Columns();
+    // The share of a cluster's levels against the clock, and with four
+    // colours; both rise from one cluster to the next.
+    static double TimeShare(int cluster);
+    static double FourColourShare(int cluster);
+    // What the 0-based level's lead quest and each of its side quests ask
+    // for, as a share of what a player who played for that quest alone
+    // would collect within the limit.
+    static double LeadShare(int level);
+    static double SideShare(int level);
 };
 
 // The 160 levels: difficulty rises within each cluster of 20 and from one

@@ -1,12 +1,13 @@
-// qnsimulate: plays the levels of the data set headless as a fresh player,
-// several seeds each, and checks what the levels come to.
+// qnsimulate: plays the levels of the data set headless as fresh players of
+// three kinds, several seeds each, and checks what the levels come to.
 //
 //   qnsimulate [--game FOLDER] [--levels FIRST-LAST] [--seeds N] [--shard K/M]
-//              [--out FILE] [--results FILE]... [--no-play] [--report FILE]
-//              [--check-names]
+//              [--players NAME,...] [--out FILE] [--results FILE]... [--no-play]
+//              [--report FILE] [--check-names]
 //
 // FOLDER holds the game's "data" (default: the current folder). Levels count
-// from 1 (default: all); seeds from 0 (default 10). With --shard K/M only
+// from 1 (default: all); seeds from 0 (default 10); the players are expert,
+// casual and blind (default: all three). With --shard K/M only
 // every M-th level from the K-th (0-based) is played, so M processes share a
 // run. Every game goes to --out as a line as soon as it ends; --results adds
 // the lines of earlier runs, --no-play plays nothing. The report (levels,
@@ -14,6 +15,7 @@
 // 1 when a requirement fails, 2 on any other fault. With --check-names a
 // debug build records every name of the data set the run asks for, and a
 // name the data check's required table lacks fails the run too.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,8 +34,9 @@ namespace {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: qnsimulate [--game FOLDER] [--levels FIRST-LAST] [--seeds N] [--shard K/M] [--out FILE]\n"
-                 "                  [--results FILE]... [--no-play] [--report FILE] [--check-names]\n");
+                 "usage: qnsimulate [--game FOLDER] [--levels FIRST-LAST] [--seeds N] [--shard K/M]\n"
+                 "                  [--players NAME,...] [--out FILE] [--results FILE]... [--no-play]\n"
+                 "                  [--report FILE] [--check-names]\n");
     return 2;
 }
 
@@ -46,6 +49,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> results;
     bool play = true;
     bool checkNames = false;
+    std::vector<simulate::Player> players = {simulate::Player::Expert, simulate::Player::Casual,
+                                             simulate::Player::Blind};
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -58,6 +63,16 @@ int main(int argc, char** argv) {
         } else if (arg == "--shard" && hasValue) {
             if (std::sscanf(argv[++i], "%d/%d", &shard, &shards) != 2 || shards < 1 || shard < 0 || shard >= shards)
                 return Usage();
+        } else if (arg == "--players" && hasValue) {
+            players.clear();
+            std::string names = argv[++i];
+            for (std::size_t from = 0; from <= names.size();) {
+                const std::size_t comma = std::min(names.find(',', from), names.size());
+                simulate::Player player;
+                if (!simulate::ParsePlayer(names.substr(from, comma - from), player)) return Usage();
+                players.push_back(player);
+                from = comma + 1;
+            }
         } else if (arg == "--out" && hasValue) {
             out = argv[++i];
         } else if (arg == "--results" && hasValue) {
@@ -124,14 +139,17 @@ int main(int argc, char** argv) {
         }
         for (int level = first - 1; level < last; ++level) {
             if (level % shards != shard) continue;
-            for (int seed = 0; seed < seeds; ++seed) {
-                simulate::Outcome outcome;
-                if (!simulation.Play(level, seed, outcome, error)) {
-                    std::fprintf(stderr, "qnsimulate: level %d, seed %d: %s\n", level + 1, seed, error.c_str());
-                    return 2;
+            for (simulate::Player player : players) {
+                for (int seed = 0; seed < seeds; ++seed) {
+                    simulate::Outcome outcome;
+                    if (!simulation.Play(level, seed, player, outcome, error)) {
+                        std::fprintf(stderr, "qnsimulate: level %d, seed %d, %s: %s\n", level + 1, seed,
+                                     simulate::PlayerName(player), error.c_str());
+                        return 2;
+                    }
+                    outcomes.push_back(outcome);
+                    if (lines.is_open()) lines << simulate::FormatOutcome(outcome) << "\n" << std::flush;
                 }
-                outcomes.push_back(outcome);
-                if (lines.is_open()) lines << simulate::FormatOutcome(outcome) << "\n" << std::flush;
             }
             std::fprintf(stderr, "qnsimulate: level %d played\n", level + 1);
         }

@@ -6,15 +6,37 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <utility>
 
 namespace simulate {
 
-const char* OutcomeHeader() { return "level\tseed\tstars\ttime\tall_done\tshare_left\tmoves"; }
+namespace {
+
+const char* const kPlayerNames[kPlayerCount] = {"expert", "casual", "blind"};
+
+int Index(Player player) { return static_cast<int>(player); }
+
+}  // namespace
+
+const char* PlayerName(Player player) { return kPlayerNames[Index(player)]; }
+
+bool ParsePlayer(const std::string& name, Player& player) {
+    for (int i = 0; i < kPlayerCount; ++i) {
+        if (name == kPlayerNames[i]) {
+            player = static_cast<Player>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+const char* OutcomeHeader() { return "level\tseed\tplayer\tstars\ttime\tall_done\tshare_left\tmoves\tstalled"; }
 
 std::string FormatOutcome(const Outcome& outcome) {
-    char line[160];
-    std::snprintf(line, sizeof line, "%d\t%d\t%d\t%d\t%d\t%.4f\t%d", outcome.level, outcome.seed, outcome.stars,
-                  outcome.timeLevel ? 1 : 0, outcome.allDone ? 1 : 0, outcome.shareLeft, outcome.moves);
+    char line[200];
+    std::snprintf(line, sizeof line, "%d\t%d\t%s\t%d\t%d\t%d\t%.4f\t%d\t%d", outcome.level, outcome.seed,
+                  PlayerName(outcome.player), outcome.stars, outcome.timeLevel ? 1 : 0, outcome.allDone ? 1 : 0,
+                  outcome.shareLeft, outcome.moves, outcome.stalled ? 1 : 0);
     return line;
 }
 
@@ -25,12 +47,15 @@ bool ReadOutcomes(const std::string& path, std::vector<Outcome>& out) {
     while (std::getline(file, line)) {
         std::istringstream fields(line);
         Outcome outcome;
-        int time = 0, allDone = 0;
-        if (!(fields >> outcome.level >> outcome.seed >> outcome.stars >> time >> allDone >> outcome.shareLeft >>
-              outcome.moves))
+        std::string player;
+        int time = 0, allDone = 0, stalled = 0;
+        if (!(fields >> outcome.level >> outcome.seed >> player >> outcome.stars >> time >> allDone >>
+              outcome.shareLeft >> outcome.moves >> stalled) ||
+            !ParsePlayer(player, outcome.player))
             continue;  // the header, or a line cut short by a stopped run
         outcome.timeLevel = time != 0;
         outcome.allDone = allDone != 0;
+        outcome.stalled = stalled != 0;
         out.push_back(outcome);
     }
     return true;
@@ -43,111 +68,239 @@ double Median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
-Summary Summarise(const std::vector<Outcome>& outcomes, const Requirements& requirements) {
+Summary Summarise(const std::vector<Outcome>& outcomes, const Requirements& r) {
     Summary summary;
-    std::map<int, std::vector<const Outcome*>> byLevel;
-    for (const Outcome& outcome : outcomes) byLevel[outcome.level].push_back(&outcome);
-
     char text[240];
-    for (const auto& [level, games] : byLevel) {
+    auto fail = [&summary, &text] { summary.failures.push_back(text); };
+    const int perCluster = Requirements::kLevelsPerCluster;
+
+    std::map<std::pair<int, int>, std::vector<const Outcome*>> byLevel;  // (player, level)
+    for (const Outcome& outcome : outcomes) {
+        byLevel[{Index(outcome.player), outcome.level}].push_back(&outcome);
+        if (outcome.stalled) {
+            ++summary.stalled;
+            std::snprintf(text, sizeof text, "level %d, seed %d, %s: the game stalled", outcome.level + 1, outcome.seed,
+                          PlayerName(outcome.player));
+            fail();
+        }
+    }
+
+    for (const auto& [key, games] : byLevel) {
         LevelSummary row;
-        row.level = level;
+        row.player = static_cast<Player>(key.first);
+        row.level = key.second;
         row.timeLevel = games.front()->timeLevel;
         row.seeds = static_cast<int>(games.size());
-        std::vector<double> stars, left;
         row.fewestStars = games.front()->stars;
+        std::vector<double> left;
         for (const Outcome* game : games) {
             row.fewestStars = std::min(row.fewestStars, game->stars);
-            stars.push_back(game->stars);
+            row.stalled += game->stalled ? 1 : 0;
             if (game->Won()) {
                 ++row.won;
                 left.push_back(game->shareLeft);
+                row.threeStars += game->stars == 3 ? 1 : 0;
             }
         }
-        row.medianStars = Median(stars);
         row.medianShareLeft = Median(left);
         summary.levels.push_back(row);
         // A share of the seeds rounded up, so 8 of 10 and 2 of 2.
-        const int needed = static_cast<int>(std::ceil(requirements.winShare * row.seeds - 1e-9));
-        if (row.won < needed) {
-            std::snprintf(text, sizeof text, "level %d won in %d of %d seeds (needs %d)", level + 1, row.won, row.seeds,
-                          needed);
-            summary.failures.push_back(text);
+        const int needed = static_cast<int>(std::ceil(r.expertLevelWins * row.seeds - 1e-9));
+        if (row.player == Player::Expert && row.won < needed) {
+            std::snprintf(text, sizeof text, "expert: level %d won in %d of %d seeds (needs %d)", row.level + 1,
+                          row.won, row.seeds, needed);
+            fail();
         }
     }
 
-    const int perCluster = Requirements::kLevelsPerCluster;
-    std::map<int, std::map<int, double>> clusterStarsBySeed;
-    std::map<int, std::vector<double>> clusterLeft;
-    std::map<int, std::vector<int>> clusterLevels;
+    // The clusters, each with its stars per seed.
+    std::map<std::pair<int, int>, ClusterSummary> clusters;  // (player, cluster)
+    std::map<std::pair<int, int>, std::map<int, int>> starsBySeed;
+    std::map<std::pair<int, int>, std::vector<double>> left;
+    for (const LevelSummary& level : summary.levels) {
+        ClusterSummary& row = clusters[{Index(level.player), level.level / perCluster}];
+        row.player = level.player;
+        row.cluster = level.level / perCluster;
+        ++row.levels;
+    }
     for (const Outcome& outcome : outcomes) {
-        const int cluster = outcome.level / perCluster;
-        clusterStarsBySeed[cluster][outcome.seed] += outcome.stars;
-        if (outcome.Won()) clusterLeft[cluster].push_back(outcome.shareLeft);
+        const std::pair<int, int> key{Index(outcome.player), outcome.level / perCluster};
+        ClusterSummary& row = clusters[key];
+        ++row.games;
+        row.won += outcome.Won() ? 1 : 0;
+        row.threeStars += outcome.Won() && outcome.stars == 3 ? 1 : 0;
+        row.stalled += outcome.stalled ? 1 : 0;
+        starsBySeed[key][outcome.seed] += outcome.stalled ? 0 : outcome.stars;
+        if (outcome.Won()) left[key].push_back(outcome.shareLeft);
     }
-    for (const LevelSummary& row : summary.levels) clusterLevels[row.level / perCluster].push_back(row.level);
-
-    const ClusterSummary* previous = nullptr;
-    for (const auto& [cluster, levels] : clusterLevels) {
-        ClusterSummary row;
-        row.cluster = cluster;
-        row.levels = static_cast<int>(levels.size());
-        for (const LevelSummary& level : summary.levels) {
-            if (level.level / perCluster != cluster) continue;
-            const int needed = static_cast<int>(std::ceil(requirements.winShare * level.seeds - 1e-9));
-            row.levelsMeetingWins += level.won >= needed ? 1 : 0;
-        }
+    for (auto& [key, row] : clusters) {
         std::vector<double> stars;
-        for (const auto& seedStars : clusterStarsBySeed[cluster]) stars.push_back(seedStars.second);
+        row.lowestStars = starsBySeed[key].empty() ? 0 : starsBySeed[key].begin()->second;
+        for (const auto& seed : starsBySeed[key]) {
+            stars.push_back(seed.second);
+            row.lowestStars = std::min(row.lowestStars, seed.second);
+        }
         row.medianStars = Median(stars);
-        row.starsNeeded = requirements.starsToUnlock * (1.0 + requirements.starsMargin) * row.levels / perCluster;
-        row.medianShareLeft = Median(clusterLeft[cluster]);
-        if (row.medianStars < row.starsNeeded - 1e-9) {
-            std::snprintf(text, sizeof text, "cluster %d: median stars %.1f below %.1f", cluster + 1, row.medianStars,
-                          row.starsNeeded);
-            summary.failures.push_back(text);
-        }
+        row.medianShareLeft = Median(left[key]);
+        row.threshold = double(r.starsToUnlock) * row.levels / perCluster;
         summary.clusters.push_back(row);
-        previous = &summary.clusters.back();
-        if (summary.clusters.size() > 1) {
-            const ClusterSummary& before = summary.clusters[summary.clusters.size() - 2];
-            if (previous->medianShareLeft > before.medianShareLeft + requirements.curveTolerance + 1e-9) {
-                std::snprintf(text, sizeof text,
-                              "cluster %d: median share left %.1f%% rises above cluster %d's %.1f%% by more than "
-                              "%.0f points",
-                              cluster + 1, 100.0 * previous->medianShareLeft, before.cluster + 1,
-                              100.0 * before.medianShareLeft, 100.0 * requirements.curveTolerance);
-                summary.failures.push_back(text);
-            }
+    }
+
+    const int last = Requirements::kClusters - 1;
+    const ClusterSummary* before = nullptr;
+    for (const ClusterSummary& row : summary.clusters) {
+        const int n = row.cluster + 1;
+        const double scale = double(row.levels) / perCluster;
+        if (before && before->player != row.player) before = nullptr;
+        switch (row.player) {
+            case Player::Expert:
+                if (row.WinRate() < r.expertClusterWins - 1e-9) {
+                    std::snprintf(text, sizeof text, "expert: cluster %d won in %.1f%% of games (needs %.0f%%)", n,
+                                  100.0 * row.WinRate(), 100.0 * r.expertClusterWins);
+                    fail();
+                }
+                if (row.cluster == 0 && row.ThreeStarRate() < r.expertFirstThreeStars - 1e-9) {
+                    std::snprintf(text, sizeof text, "expert: cluster 1 has 3 stars in %.1f%% of games (needs %.0f%%)",
+                                  100.0 * row.ThreeStarRate(), 100.0 * r.expertFirstThreeStars);
+                    fail();
+                }
+                if (row.cluster == last && (row.ThreeStarRate() < r.expertLastThreeStarsLow - 1e-9 ||
+                                            row.ThreeStarRate() > r.expertLastThreeStarsHigh + 1e-9)) {
+                    std::snprintf(text, sizeof text,
+                                  "expert: cluster %d has 3 stars in %.1f%% of games (needs %.0f%% to %.0f%%)", n,
+                                  100.0 * row.ThreeStarRate(), 100.0 * r.expertLastThreeStarsLow,
+                                  100.0 * r.expertLastThreeStarsHigh);
+                    fail();
+                }
+                if (before && before->cluster + 1 == row.cluster &&
+                    row.ThreeStarRate() > before->ThreeStarRate() + r.expertThreeStarsRise + 1e-9) {
+                    std::snprintf(text, sizeof text,
+                                  "expert: cluster %d's 3-star rate %.1f%% rises above cluster %d's %.1f%% by more "
+                                  "than %.0f points",
+                                  n, 100.0 * row.ThreeStarRate(), n - 1, 100.0 * before->ThreeStarRate(),
+                                  100.0 * r.expertThreeStarsRise);
+                    fail();
+                }
+                break;
+            case Player::Casual:
+                if (row.WinRate() < r.casualClusterWins - 1e-9) {
+                    std::snprintf(text, sizeof text, "casual: cluster %d won in %.1f%% of games (needs %.0f%%)", n,
+                                  100.0 * row.WinRate(), 100.0 * r.casualClusterWins);
+                    fail();
+                }
+                if (row.cluster < last && (row.medianStars < row.threshold + r.casualStarsMargin * scale - 1e-9 ||
+                                           row.lowestStars < row.threshold - 1e-9)) {
+                    std::snprintf(text, sizeof text,
+                                  "casual: cluster %d has %.1f stars in the median seed and %d in the lowest (needs "
+                                  "%.1f and %.1f)",
+                                  n, row.medianStars, row.lowestStars, row.threshold + r.casualStarsMargin * scale,
+                                  row.threshold);
+                    fail();
+                }
+                if (row.cluster == 0 && row.ThreeStarRate() < r.casualFirstThreeStars - 1e-9) {
+                    std::snprintf(text, sizeof text, "casual: cluster 1 has 3 stars in %.1f%% of games (needs %.0f%%)",
+                                  100.0 * row.ThreeStarRate(), 100.0 * r.casualFirstThreeStars);
+                    fail();
+                }
+                if (row.cluster == last && row.ThreeStarRate() > r.casualLastThreeStars + 1e-9) {
+                    std::snprintf(text, sizeof text,
+                                  "casual: cluster %d has 3 stars in %.1f%% of games (at most %.0f%%)", n,
+                                  100.0 * row.ThreeStarRate(), 100.0 * r.casualLastThreeStars);
+                    fail();
+                }
+                break;
+            case Player::Blind:
+                if (row.cluster >= r.blindLockedFrom && row.medianStars >= row.threshold - 1e-9) {
+                    std::snprintf(text, sizeof text,
+                                  "blind: cluster %d has %.1f stars in the median seed (must stay below %.1f)", n,
+                                  row.medianStars, row.threshold);
+                    fail();
+                }
+                break;
         }
+        before = &row;
+    }
+
+    // The first levels stay gentle for the casual player.
+    int gentle = 0, gentleWon = 0, gentleThree = 0;
+    for (const Outcome& outcome : outcomes) {
+        if (outcome.player != Player::Casual || outcome.level >= r.gentleLevels) continue;
+        ++gentle;
+        gentleWon += outcome.Won() ? 1 : 0;
+        gentleThree += outcome.Won() && outcome.stars == 3 ? 1 : 0;
+    }
+    if (gentle > 0 && (gentleWon < r.gentleWins * gentle - 1e-9 || gentleThree < r.gentleThreeStars * gentle - 1e-9)) {
+        std::snprintf(text, sizeof text,
+                      "casual: the first %d levels won in %d of %d games with 3 stars in %d (needs %.0f%% and %.0f%%)",
+                      r.gentleLevels, gentleWon, gentle, gentleThree, 100.0 * r.gentleWins, 100.0 * r.gentleThreeStars);
+        fail();
     }
     return summary;
 }
 
-std::string FormatReport(const Summary& summary, const Requirements& requirements) {
+std::string FormatReport(const Summary& summary, const Requirements& r) {
     std::string out;
     char line[240];
-    out += "Levels\n";
-    out += "level  kind   won/seeds  fewest stars  median stars  median share left\n";
+    // The levels, one line each, every player's figures side by side.
+    std::map<int, std::map<int, const LevelSummary*>> levels;
+    bool played[kPlayerCount] = {};
     for (const LevelSummary& row : summary.levels) {
-        std::snprintf(line, sizeof line, "%5d  %-5s  %4d/%-4d  %12d  %12.1f  %16.1f%%\n", row.level + 1,
-                      row.timeLevel ? "time" : "moves", row.won, row.seeds, row.fewestStars, row.medianStars,
-                      100.0 * row.medianShareLeft);
+        levels[row.level][Index(row.player)] = &row;
+        played[Index(row.player)] = true;
+    }
+    out +=
+        "Levels: per player, the games won of the seeds, those with 3 stars, the fewest stars and the median "
+        "share left\n";
+    out += "level  kind ";
+    for (int p = 0; p < kPlayerCount; ++p) {
+        if (!played[p]) continue;
+        std::snprintf(line, sizeof line, " | %-7s  3* few  left", kPlayerNames[p]);
         out += line;
     }
+    out += "\n";
+    for (const auto& [level, rows] : levels) {
+        std::snprintf(line, sizeof line, "%5d  %-5s", level + 1, rows.begin()->second->timeLevel ? "time" : "moves");
+        out += line;
+        for (int p = 0; p < kPlayerCount; ++p) {
+            if (!played[p]) continue;
+            const auto found = rows.find(p);
+            if (found == rows.end()) {
+                out += " |                     ";
+                continue;
+            }
+            const LevelSummary& row = *found->second;
+            std::snprintf(line, sizeof line, " | %3d/%-3d %3d %3d %4.0f%%", row.won, row.seeds, row.threeStars,
+                          row.fewestStars, 100.0 * row.medianShareLeft);
+            out += line;
+        }
+        out += "\n";
+    }
+
     out += "\nClusters\n";
-    out += "cluster  levels  levels won enough  median stars  needed  median share left\n";
+    out += "player  cluster  levels  games  won     3 stars  median left  stars median  lowest  threshold  stalled\n";
     for (const ClusterSummary& row : summary.clusters) {
-        std::snprintf(line, sizeof line, "%7d  %6d  %17d  %12.1f  %6.1f  %16.1f%%\n", row.cluster + 1, row.levels,
-                      row.levelsMeetingWins, row.medianStars, row.starsNeeded, 100.0 * row.medianShareLeft);
+        std::snprintf(line, sizeof line, "%-6s  %7d  %6d  %5d  %5.1f%%  %6.1f%%  %10.1f%%  %12.1f  %6d  %9.1f  %7d\n",
+                      PlayerName(row.player), row.cluster + 1, row.levels, row.games, 100.0 * row.WinRate(),
+                      100.0 * row.ThreeStarRate(), 100.0 * row.medianShareLeft, row.medianStars, row.lowestStars,
+                      row.threshold, row.stalled);
         out += line;
     }
-    std::snprintf(line, sizeof line,
-                  "\nA level is won with one star or more, in %.0f%% of its seeds; a cluster's stars are summed per "
-                  "seed;\nthe threshold is %d stars per 20 levels with a %.0f%% margin; the share left may rise by "
-                  "%.0f points at most.\n",
-                  100.0 * requirements.winShare, requirements.starsToUnlock, 100.0 * requirements.starsMargin,
-                  100.0 * requirements.curveTolerance);
+    char bounds[1200];
+    std::snprintf(bounds, sizeof bounds,
+                  "\nA game is won with one star or more; a cluster's stars are summed per seed. The bounds: expert "
+                  "wins every level in %.0f%% of its seeds\nand %.0f%% of each cluster's games, with 3 stars in "
+                  ">= %.0f%% in cluster 1, %.0f-%.0f%% in cluster 8, rising at most %.0f points from one cluster to "
+                  "the next;\ncasual wins %.0f%% of each cluster's games, with stars >= %d in the median seed and >= "
+                  "%d in the lowest in clusters 1-7,\n3 stars in >= %.0f%% in cluster 1 and <= %.0f%% in cluster 8, "
+                  "and the first %d levels won in %.0f%% with 3 stars in %.0f%%;\nblind stays below %d stars in "
+                  "the median seed from cluster %d on; no game stalls. Star bounds scale with the levels played.\n",
+                  100.0 * r.expertLevelWins, 100.0 * r.expertClusterWins, 100.0 * r.expertFirstThreeStars,
+                  100.0 * r.expertLastThreeStarsLow, 100.0 * r.expertLastThreeStarsHigh, 100.0 * r.expertThreeStarsRise,
+                  100.0 * r.casualClusterWins, r.starsToUnlock + r.casualStarsMargin, r.starsToUnlock,
+                  100.0 * r.casualFirstThreeStars, 100.0 * r.casualLastThreeStars, r.gentleLevels, 100.0 * r.gentleWins,
+                  100.0 * r.gentleThreeStars, r.starsToUnlock, r.blindLockedFrom + 1);
+    out += bounds;
+    std::snprintf(line, sizeof line, "Stalled games: %d\n", summary.stalled);
     out += line;
     if (summary.failures.empty()) {
         out += "Every requirement holds.\n";

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -107,6 +108,8 @@ struct Simulation::State {
     std::unique_ptr<GameProfile> profile;
     GameScreen* screen = nullptr;
     bool loaded = false;
+    // The player's own choices; the game's generators are never drawn from.
+    std::mt19937 random;
 
     ~State() {
         if (loaded) {
@@ -274,6 +277,62 @@ struct Simulation::State {
         return best;
     }
 
+    // A random walk from the start through the members, each step to a
+    // neighbour not yet on the path, until none is left.
+    std::vector<CellCoord> Walk(const std::set<CellCoord>& members, const CellCoord& start) {
+        std::vector<CellCoord> path{start};
+        std::set<CellCoord> used{start};
+        const CellCoord steps[4] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+        for (;;) {
+            std::vector<CellCoord> next;
+            for (const CellCoord& s : steps) {
+                const CellCoord cell{path.back().col + s.col, path.back().row + s.row};
+                if (members.count(cell) && !used.count(cell)) next.push_back(cell);
+            }
+            if (next.empty()) return path;
+            const CellCoord cell = next[std::uniform_int_distribution<std::size_t>(0, next.size() - 1)(random)];
+            path.push_back(cell);
+            used.insert(cell);
+        }
+    }
+
+    // A path a player who knows nothing of the quests drags: a random group
+    // of three or more, a random start in it, the longer of two random walks
+    // from there. Tried again when both walks end short of three cells.
+    std::vector<CellCoord> RandomPath() {
+        std::vector<std::set<CellCoord>> groups;
+        for (const auto& group : Board().GetGroups()) {
+            if (group->GetMembers().size() < 3) continue;
+            std::set<CellCoord> members;
+            for (const auto& m : group->GetMembers()) members.insert(m.first);
+            groups.push_back(std::move(members));
+        }
+        if (groups.empty()) return {};
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const std::set<CellCoord>& members =
+                groups[std::uniform_int_distribution<std::size_t>(0, groups.size() - 1)(random)];
+            auto start = members.begin();
+            std::advance(start, std::uniform_int_distribution<std::size_t>(0, members.size() - 1)(random));
+            std::vector<CellCoord> path = Walk(members, *start);
+            std::vector<CellCoord> other = Walk(members, *start);
+            if (other.size() > path.size()) path = std::move(other);
+            if (path.size() >= 3) return path;
+        }
+        return {};
+    }
+
+    std::vector<CellCoord> PathFor(Player player) {
+        switch (player) {
+            case Player::Expert:
+                return ChoosePath();
+            case Player::Casual:
+                return std::bernoulli_distribution(0.5)(random) ? ChoosePath() : RandomPath();
+            case Player::Blind:
+                break;
+        }
+        return RandomPath();
+    }
+
     input::Point At(const CellCoord& cell) {
         const math::Vector3 p = Board().GetCell(cell).position;
         return input::Point{p.x, p.y};
@@ -293,6 +352,11 @@ struct Simulation::State {
         taken = taken && Board().GetPathLength() >= 3;
         if (manager.OnMouseUp(At(cells.back()), 1) != QN_OK) return Drag::Failed;
         return taken ? Drag::Made : Drag::Refused;
+    }
+
+    bool LimitUsedUp() {
+        const TimeLine* line = Field().GetTimeLine();
+        return !line || (line->IsTimeMode() ? line->GetTimeLeft() <= 0.0f : line->IsOutOfMoves());
     }
 
     double ShareLeft() {
@@ -377,19 +441,25 @@ int Simulation::GetStarsToUnlock() const { return mState->config.starsToUnlock; 
 
 int Simulation::GetLevelCount() const { return static_cast<int>(mState->config.levels.size()); }
 
-bool Simulation::Play(int level, int seed, Outcome& outcome, std::string& error) {
+float Simulation::SecondsPerMove(Player player) {
+    return player == Player::Expert ? kExpertSecondsPerMove : kCasualSecondsPerMove;
+}
+
+bool Simulation::Play(int level, int seed, Player player, Outcome& outcome, std::string& error) {
     State& s = *mState;
     outcome = Outcome();
     outcome.level = level;
     outcome.seed = seed;
+    outcome.player = player;
     // A fresh player every time: nothing bought, nothing earned.
     s.profile->Reset();
     s.links = SummaryLinks();
     // The level's chips and the slot machine's stops follow from the level
-    // and the seed alone.
+    // and the seed alone, the same for every player.
     const uint32_t key = static_cast<uint32_t>(level) * 1000u + static_cast<uint32_t>(seed);
     math::RandomSeed() = math::RandomHash(key * 2u + 1u);
     SlotRandom::Shared().Seed(math::RandomHash(key * 2u + 2u));
+    s.random.seed(math::RandomHash(key * 8u + 3u + static_cast<uint32_t>(player)));
 
     auto screen = std::make_unique<GameScreen>(level, &s.sounds, &s.links);
     if (screen->Init() != QN_OK || s.manager.AddFrame(screen.get(), false, true, false) != QN_OK) {
@@ -402,29 +472,37 @@ bool Simulation::Play(int level, int seed, Outcome& outcome, std::string& error)
     outcome.timeLevel = field.IsTimeMode();
 
     bool recorded = false;
+    const float wait = SecondsPerMove(player);
     float thinking = 0.0f;
-    // Half an hour of game time, far beyond any level's limit: a level that
-    // never ends is a fault.
+    // How long the board has waited for a move with no legal path, and how
+    // long the level has gone on once its limit was used up.
+    float pathless = 0.0f, overLimit = 0.0f;
+    // Half an hour of game time, far beyond any level's limit.
     const int giveUp = static_cast<int>(1800.0f / kFrame);
+    int frame = 0;
     bool ok = true;
-    for (int frame = 0; frame < giveUp && field.GetState() != GameField::STATE_SUMMARY; ++frame) {
-        if (s.ReadyForAMove()) {
-            if (outcome.timeLevel && thinking < kSecondsPerMove - 1e-4f) {
+    for (; frame < giveUp && field.GetState() != GameField::STATE_SUMMARY; ++frame) {
+        const bool ready = s.ReadyForAMove();
+        // A board that takes moves must offer one, or shuffle first.
+        pathless = ready && !s.Board().HasGroupOfThree() ? pathless + kFrame : 0.0f;
+        if (ready) {
+            if (outcome.timeLevel && thinking < wait - 1e-4f) {
                 thinking += kFrame;
             } else {
-                const std::vector<CellCoord> path = s.ChoosePath();
+                const std::vector<CellCoord> path = s.PathFor(player);
                 const State::Drag drag = path.size() >= 3 ? s.DragPath(path) : State::Drag::Refused;
                 if (drag == State::Drag::Failed) {
                     error = "the frame manager failed a pointer event";
                     ok = false;
                     break;
                 }
-                if (drag == State::Drag::Made) {
-                    ++outcome.moves;
-                    thinking = 0.0f;
-                }
+                if (drag == State::Drag::Made) ++outcome.moves;
+                // A refused path costs the wait again, as a made move does.
+                thinking = 0.0f;
             }
         }
+        overLimit = s.LimitUsedUp() ? overLimit + kFrame : 0.0f;
+        if (pathless > kPathlessSeconds || overLimit > kOverLimitSeconds) break;
         if (!recorded && s.QuestsDone()) {
             recorded = true;
             outcome.allDone = true;
@@ -436,14 +514,18 @@ bool Simulation::Play(int level, int seed, Outcome& outcome, std::string& error)
             break;
         }
     }
-    if (ok && s.links.summaries != 1) {
-        error = "the level never reached its summary";
-        ok = false;
-    }
     if (ok) {
-        outcome.stars = s.links.last.GetStars();
-        // A win on part of the quests used the whole limit.
-        if (!outcome.allDone) outcome.shareLeft = 0.0;
+        if (field.GetState() != GameField::STATE_SUMMARY || s.links.summaries != 1) {
+            // The game left the player without a way on: a fault of the
+            // game, counted in the report.
+            outcome.stalled = true;
+            outcome.allDone = false;
+            outcome.shareLeft = 0.0;
+        } else {
+            outcome.stars = s.links.last.GetStars();
+            // A win on part of the quests used the whole limit.
+            if (!outcome.allDone) outcome.shareLeft = 0.0;
+        }
     }
     static_cast<void>(s.manager.RemoveFrame(s.screen, true, false));
     s.screen = nullptr;
