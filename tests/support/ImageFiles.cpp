@@ -156,6 +156,20 @@ std::string GifBytes(int width, int height, const std::vector<uint32_t>& palette
     return out;
 }
 
+std::string BmpWithDataOffsetBeforeItsStart() {
+    return "BM" + U32(31) + U32(0) + U32(0xFFFFFFD0u) + U32(40) + U32(1) + U32(1) + U16(1) + U16(24) +
+           std::string(1, '\0');
+}
+
+std::string GifOnScreen(uint32_t width, uint32_t height, bool controlBlock) {
+    std::string out = "GIF89a" + U16(width) + U16(height) + std::string("\x80\0\0", 3);
+    out += std::string("\0\0\0\xFF\xFF\xFF", 6);  // black and white
+    if (controlBlock) out += std::string("\x21\xF9\x04\0\0\0\0\0", 8);
+    // Codes of 3 bits: clear, 0, 1, end.
+    out += "\x2C" + U16(0) + U16(0) + U16(2) + U16(1) + std::string("\0\x02\x02\x44\x0A\0\x3B", 7);
+    return out;
+}
+
 std::string JpegGreyBytes(uint8_t level) {
     auto segment = [](uint8_t marker, const std::string& body) {
         return std::string{'\xFF', static_cast<char>(marker)} +
