@@ -95,6 +95,10 @@ public:
         // the frame the library takes disposal 1.
         uint32_t disposal = 1;
         bool transparent = false;
+        uint32_t transparentIndex = 0;
+        // The library fills a frame with the background colour, or the
+        // transparent one, before it draws the frame's pixels.
+        const uint32_t background = mBytes[11];
         for (;;) {
             uint8_t introducer = 0;
             if (!Next(introducer)) return Cut();
@@ -108,6 +112,7 @@ public:
                     if (block[0] != 4 || block[5] != 0) return L"its graphic control block is not 4 bytes long";
                     disposal = (block[1] & 0x1C) >> 2;
                     transparent = (block[1] & 1) != 0;
+                    transparentIndex = block[4];
                     mPosition += 6;
                 } else if (!SkipSubBlocks()) {
                     return Cut();
@@ -131,7 +136,9 @@ public:
                        Number(left) + L", " + Number(top) + L") lies outside the screen of " + Number(mScreenWidth) +
                        L" x " + Number(mScreenHeight);
             uint32_t palette = globalPalette;
+            uint32_t colours = globalPalette / 3;
             if (flags & 0x80) {
+                colours = PaletteBytes(flags) / 3;
                 const uint32_t kept = disposal == 1 && frames > 1 ? previousPalette : 0;
                 palette = PaletteBytes(flags) + kept;
                 if (kept + palette > 256 * 3)
@@ -140,7 +147,12 @@ public:
             }
             // A transparent colour turns the palette into four bytes a colour.
             previousPalette = transparent ? palette / 3 * 4 : palette;
-            if (const std::wstring problem = Codes(width, height); !problem.empty())
+            if (colours == 0) return L"frame " + Number(frames) + L" has no palette";
+            const uint32_t fill = transparent ? transparentIndex : background;
+            if (fill >= colours)
+                return L"frame " + Number(frames) + L" is filled with colour " + Number(fill) + L" of " +
+                       Number(colours);
+            if (const std::wstring problem = Codes(width, height, colours); !problem.empty())
                 return L"frame " + Number(frames) + L": " + problem;
             // The library takes the terminator when it is the next byte, and
             // reads on from there in any case.
@@ -211,9 +223,10 @@ private:
     }
 
     // The frame's compressed data, walked as the library decodes it, counting
-    // the pixels each code gives. Afterwards the position is where the
-    // library stops reading.
-    std::wstring Codes(uint32_t width, uint32_t height) {
+    // the pixels each code gives. Every pixel's colour is a root code seen in
+    // the data, and the library looks each one up in the palette unchecked.
+    // Afterwards the position is where the library stops reading.
+    std::wstring Codes(uint32_t width, uint32_t height, uint32_t colours) {
         uint8_t minimum = 0;
         if (!Next(minimum)) return L"its data is cut short";
         if (minimum < 2 || minimum > 8) return L"its code size " + Number(minimum) + L" is not 2 to 8";
@@ -232,6 +245,8 @@ private:
         while (true) {
             if (!Code(code)) return cut;
             if (code == end || pixels / width >= height) break;
+            if (code >= colours && code < clear)
+                return L"a pixel uses colour " + Number(code) + L" of " + Number(colours);
             if (code == clear) {
                 mCodeSize = minimum + 1u;
                 slot = first;
@@ -240,6 +255,8 @@ private:
                     if (!Code(code)) return cut;
                 } while (code == clear);
                 if (code == end) break;
+                if (code >= colours && code < clear)
+                    return L"a pixel uses colour " + Number(code) + L" of " + Number(colours);
                 if (code >= slot) return invalid;
                 previous = code;
                 // The library fails when this pixel ends the last row.

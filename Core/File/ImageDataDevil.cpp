@@ -2,6 +2,7 @@
 
 #include <IL/il.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -47,6 +48,19 @@ private:
     ILuint mImage = 0;
 };
 
+// Whether every pixel of a colour-indexed image names a colour of its
+// palette. The library's conversion looks indices up unchecked, and a palette
+// shorter than the indices' range (a PNG's, say) is legal.
+bool ColourIndicesInPalette() {
+    if (ilGetInteger(IL_IMAGE_FORMAT) != IL_COLOUR_INDEX) return true;
+    if (ilGetInteger(IL_IMAGE_BYTES_PER_PIXEL) != 1 || ilGetInteger(IL_IMAGE_TYPE) != IL_UNSIGNED_BYTE) return false;
+    const ILint colours = ilGetInteger(IL_PALETTE_NUM_COLS);
+    const ILint size = ilGetInteger(IL_IMAGE_SIZE_OF_DATA);
+    const ILubyte* data = ilGetData();
+    if (!data || size < 0) return false;
+    return std::all_of(data, data + size, [colours](ILubyte index) { return index < colours; });
+}
+
 }  // namespace
 
 QNResultEnum ImageDataDevil::Load(base::Stream* stream, const std::wstring& extension) {
@@ -75,6 +89,7 @@ QNResultEnum ImageDataDevil::Decode(unsigned int type, const std::vector<uint8_t
     // A load that reports success can still have raised an error (a file cut
     // short inside its pixels), so both are checked.
     if (!ilLoadL(type, bytes.data(), static_cast<ILuint>(bytes.size())) || ilGetError() != IL_NO_ERROR) return QN_FAIL;
+    if (!ColourIndicesInPalette()) return QN_FAIL;
     if (!ilConvertImage(IL_RGBA, IL_UNSIGNED_BYTE) || ilGetError() != IL_NO_ERROR) return QN_FAIL;
 
     const ILint width = ilGetInteger(IL_IMAGE_WIDTH);

@@ -12,6 +12,11 @@ namespace support {
 // RGBA, 8 bits per channel, stored (uncompressed) deflate blocks.
 std::string PngBytes(int width, int height, const std::vector<uint32_t>& argb);
 
+// 8-bit indices into a palette of 0xRRGGBB colours, which may be shorter
+// than the indices' range.
+std::string PngPaletteBytes(int width, int height, const std::vector<uint32_t>& palette,
+                            const std::vector<uint8_t>& indices);
+
 // 32-bit uncompressed; bottomUp stores the last row first, as the format's
 // default origin does.
 std::string TgaBytes(int width, int height, const std::vector<uint32_t>& argb, bool bottomUp);

@@ -810,6 +810,11 @@ TEST(ImageLoaderTest, DevilFilesThatWouldMisleadTheLibraryAreRefusedNamingTheFil
          GifOfFrames(2, 1, {GifFrame(palette128, "\x44\x0A"), GifFrame(palette128, "\x44\x0A")}),
          L"frame 2's palette, after the one before, passes 768 bytes"},
         {"GIF without a frame", L".gif", GifOfFrames(2, 1, {}), L"it has no frame"},
+        // Clear, 0, 2, end, with a palette of 2 colours.
+        {"GIF pixel past its palette", L".gif", GifOfFrames(2, 1, {GifFrame("", "\x84\x0A")}),
+         L"frame 1: a pixel uses colour 2 of 2"},
+        {"GIF background past its palette", L".gif", Patched(support::GifOnScreen(2, 1, false), 11, 5, 1, false),
+         L"frame 1 is filled with colour 5 of 2"},
         {"PNG of 4097 x 4097", L".png", Patched(Patched(png, 16, 4097, 4, true), 20, 4097, 4, true),
          L"it declares 4097 x 4097 pixels, more than 16777216 in all"},
         {"JPEG of 8000 x 8000", L".jpg", Patched(Patched(jpg, sof + 5, 8000, 2, true), sof + 7, 8000, 2, true),
@@ -859,6 +864,8 @@ TEST(ImageLoaderTest, DevilStillDecodesEveryShapeTheChecksLetThrough) {
              support::U32(1) + support::U16(1) + support::U16(32) + support::U32(3) + std::string(20, '\0') +
              support::U32(0xFF0000u) + support::U32(0xFF00u) + support::U32(0xFFu) + support::U32(0x00112233u),
          1, {0xFF112233u}},
+        {"PNG with a palette of 2 colours", L".png", support::PngPaletteBytes(2, 1, {0x112233, 0x445566}, {1, 0}), 2,
+         {0xFF445566u, 0xFF112233u}},
         {"TGA colour-mapped", L".tga",
          TgaMappedBytes(2, 1, 1, "\x33\x22\x11\x66\x55\x44", 2, std::string("\x01\x00", 2)), 2,
          {0xFF445566u, 0xFF112233u}},
@@ -873,6 +880,10 @@ TEST(ImageLoaderTest, DevilStillDecodesEveryShapeTheChecksLetThrough) {
         EXPECT_EQ(image->width, c.width);
         EXPECT_EQ(image->pixels, c.pixels);
     }
+
+    // A palette may be shorter than its indices' range, but every pixel
+    // must name one of its colours: the library converts unchecked.
+    EXPECT_FALSE(Decode(support::PngPaletteBytes(2, 1, {0x112233, 0x445566}, {1, 2}), L".png"));
 
     // The pixel limit itself: a screen of 4096 x 4096 around a 2 x 1 frame.
     base::MemoryStream stream;
