@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Core/Base/Stream.h"
+#include "Core/File/ImageData.h"
 
 namespace render {
 
@@ -29,8 +30,9 @@ struct Declared {
 // The library allocates for the declared size before it looks at the pixels.
 std::wstring SizeRefusal(const Declared& declared) {
     const std::wstring size = L"it declares " + Number(declared.width) + L" x " + Number(declared.height) + L" pixels";
-    const uint64_t maxSide = 16384;
-    if (declared.width > maxSide || declared.height > maxSide) return size + L", more than 16384 per side";
+    const uint32_t maxSide = ImageData::kMaxSide;
+    if (declared.width > maxSide || declared.height > maxSide)
+        return size + L", more than " + Number(maxSide) + L" per side";
     const uint64_t pixels = uint64_t(declared.width) * declared.height;
     if (pixels > kMaxDevilPixels) return size + L", more than " + Number(kMaxDevilPixels) + L" in all";
     if (pixels * 4 * declared.frames > kMaxDevilDecodedBytes)
