@@ -162,6 +162,12 @@ void ImageSeeds() {
     Seed("devil", "tga-giant-header",
          std::string(1, '\4') + std::string("\0\0\2", 3) + std::string(9, '\0') + U16(65531) + U16(65532) +
              std::string("\x20\x28", 2) + std::string(57, '\x7F'));
+    // Files the library must never be handed: a data offset before the
+    // file's start (it crashed), and screens of a gigabyte and of 51 million
+    // pixels (it froze, and took seconds and hundreds of megabytes).
+    Seed("devil", "bmp-31-bytes-data-offset-0xFFFFFFD0", std::string(1, '\0') + support::BmpWithDataOffsetBeforeItsStart());
+    Seed("devil", "gif-35-bytes-16384x16384", std::string(1, '\1') + support::GifOnScreen(16384, 16384, false));
+    Seed("devil", "gif-43-bytes-5890x8705", std::string(1, '\1') + support::GifOnScreen(5890, 8705, true));
 
     support::DdsFormat argb;
     Seed("dds", "argb-levels.dds", support::DdsBytes(4, 2, 3, argb, std::string(4 * 2 * 4 + 2 * 4 + 4, '\x55')));

@@ -46,6 +46,10 @@ public:
     // width x height x 4.
     virtual uint32_t GetPixelDataSize();
 
+    // The file the image is read from, for messages; empty when unknown.
+    void SetSourceName(const std::wstring& name) { mSourceName = name; }
+    const std::wstring& GetSourceName() const { return mSourceName; }
+
     int GetWidth() const { return mWidth; }
     int GetHeight() const { return mHeight; }
     int GetBytesPerPixel() const { return mBytesPerPixel; }
@@ -70,6 +74,9 @@ protected:
     int mBytesPerPixel = 0;
     int mLevelCount = 1;
     Format mFormat = kFormatARGB;
+
+private:
+    std::wstring mSourceName;
 };
 
 }  // namespace render

@@ -10,7 +10,7 @@
 namespace render {
 
 ImageData* ImageLoader::CreateImageData(base::Stream* stream, const std::wstring& extension,
-                                        const base::ImageInfo* description) {
+                                        const base::ImageInfo* description, const std::wstring& sourceName) {
     if (!stream) return nullptr;
     std::unique_ptr<ImageData> data;
     // Layer pixels in memory come from names without an extension.
@@ -24,6 +24,7 @@ ImageData* ImageLoader::CreateImageData(base::Stream* stream, const std::wstring
     } else {
         return nullptr;
     }
+    data->SetSourceName(sourceName);
     if (data->Load(stream, extension) != QN_OK) return nullptr;
     return data.release();
 }

@@ -21,8 +21,10 @@ public:
     // extension; otherwise the extension decides, in lower case only:
     // ".dds", or ".bmp", ".gif", ".jpg", ".jpeg", ".png", ".tga". A decoder
     // whose load failed is deleted, never handed out. The stream belongs to
-    // the caller and must outlive the decoder's copies.
-    ImageData* CreateImageData(base::Stream* stream, const std::wstring& extension, const base::ImageInfo* description);
+    // the caller and must outlive the decoder's copies. The source name (the
+    // file's) is what a refused file is called in the log.
+    ImageData* CreateImageData(base::Stream* stream, const std::wstring& extension, const base::ImageInfo* description,
+                               const std::wstring& sourceName = std::wstring());
 };
 
 }  // namespace render

@@ -99,7 +99,8 @@ QNResultEnum ResourceTexture::LoadImpl() {
             ? file::GetExtension(mContainer ? mEntryName : GetName())
             : std::wstring(extensions[matched]);
     std::unique_ptr<render::ImageData> data(render::ImageLoader::Instance()->CreateImageData(
-        stream.get(), hint, mContainer ? static_cast<const base::ImageInfo*>(this) : nullptr));
+        stream.get(), hint, mContainer ? static_cast<const base::ImageInfo*>(this) : nullptr,
+        found->container ? found->container->GetPath() + found->fullPath : found->fullPath));
     // A decoder that could not read its image reports no size.
     if (!data || data->GetWidth() <= 0 || data->GetHeight() <= 0) return Fail(L"the image does not decode", GetName());
     if (!mContainer) {

@@ -40,16 +40,12 @@ uint8_t Channel(uint32_t argb, int shift) { return static_cast<uint8_t>((argb >>
 
 }  // namespace
 
-std::string PngBytes(int width, int height, const std::vector<uint32_t>& argb) {
-    std::string raw;
-    for (int y = 0; y < height; ++y) {
-        raw.push_back('\0');  // filter: none
-        for (int x = 0; x < width; ++x) {
-            const uint32_t p = argb[static_cast<size_t>(y * width + x)];
-            raw += {static_cast<char>(Channel(p, 16)), static_cast<char>(Channel(p, 8)),
-                    static_cast<char>(Channel(p, 0)), static_cast<char>(Channel(p, 24))};
-        }
-    }
+namespace {
+
+// A PNG of 8-bit samples: the colour type, the extra chunks before the data
+// (a palette), and the raw rows, each after its filter byte, in stored
+// (uncompressed) deflate blocks.
+std::string PngOf(int width, int height, char colourType, const std::string& chunks, const std::string& raw) {
     std::string zlib = "\x78\x01";
     for (size_t at = 0;;) {
         const size_t n = std::min<size_t>(raw.size() - at, 65535);
@@ -63,9 +59,38 @@ std::string PngBytes(int width, int height, const std::vector<uint32_t>& argb) {
     zlib += U32BigEndian(Adler32(raw));
 
     const std::string header = U32BigEndian(static_cast<uint32_t>(width)) +
-                               U32BigEndian(static_cast<uint32_t>(height)) + std::string("\x08\x06\x00\x00\x00", 5);
-    return std::string("\x89PNG\r\n\x1A\n", 8) + PngChunk("IHDR", header) + PngChunk("IDAT", zlib) +
+                               U32BigEndian(static_cast<uint32_t>(height)) + std::string(1, '\x08') + colourType +
+                               std::string(3, '\0');
+    return std::string("\x89PNG\r\n\x1A\n", 8) + PngChunk("IHDR", header) + chunks + PngChunk("IDAT", zlib) +
            PngChunk("IEND", "");
+}
+
+}  // namespace
+
+std::string PngBytes(int width, int height, const std::vector<uint32_t>& argb) {
+    std::string raw;
+    for (int y = 0; y < height; ++y) {
+        raw.push_back('\0');  // filter: none
+        for (int x = 0; x < width; ++x) {
+            const uint32_t p = argb[static_cast<size_t>(y * width + x)];
+            raw += {static_cast<char>(Channel(p, 16)), static_cast<char>(Channel(p, 8)),
+                    static_cast<char>(Channel(p, 0)), static_cast<char>(Channel(p, 24))};
+        }
+    }
+    return PngOf(width, height, '\x06', "", raw);
+}
+
+std::string PngPaletteBytes(int width, int height, const std::vector<uint32_t>& palette,
+                            const std::vector<uint8_t>& indices) {
+    std::string colours;
+    for (uint32_t c : palette)
+        colours += {static_cast<char>(Channel(c, 16)), static_cast<char>(Channel(c, 8)), static_cast<char>(Channel(c, 0))};
+    std::string raw;
+    for (int y = 0; y < height; ++y) {
+        raw.push_back('\0');
+        raw.append(indices.begin() + y * width, indices.begin() + (y + 1) * width);
+    }
+    return PngOf(width, height, '\x03', PngChunk("PLTE", colours), raw);
 }
 
 std::string TgaBytes(int width, int height, const std::vector<uint32_t>& argb, bool bottomUp) {
@@ -153,6 +178,20 @@ std::string GifBytes(int width, int height, const std::vector<uint32_t>& palette
     }
     out.push_back('\0');
     out.push_back('\x3B');
+    return out;
+}
+
+std::string BmpWithDataOffsetBeforeItsStart() {
+    return "BM" + U32(31) + U32(0) + U32(0xFFFFFFD0u) + U32(40) + U32(1) + U32(1) + U16(1) + U16(24) +
+           std::string(1, '\0');
+}
+
+std::string GifOnScreen(uint32_t width, uint32_t height, bool controlBlock) {
+    std::string out = "GIF89a" + U16(width) + U16(height) + std::string("\x80\0\0", 3);
+    out += std::string("\0\0\0\xFF\xFF\xFF", 6);  // black and white
+    if (controlBlock) out += std::string("\x21\xF9\x04\0\0\0\0\0", 8);
+    // Codes of 3 bits: clear, 0, 1, end.
+    out += "\x2C" + U16(0) + U16(0) + U16(2) + U16(1) + std::string("\0\x02\x02\x44\x0A\0\x3B", 7);
     return out;
 }
 

@@ -12,6 +12,11 @@ namespace support {
 // RGBA, 8 bits per channel, stored (uncompressed) deflate blocks.
 std::string PngBytes(int width, int height, const std::vector<uint32_t>& argb);
 
+// 8-bit indices into a palette of 0xRRGGBB colours, which may be shorter
+// than the indices' range.
+std::string PngPaletteBytes(int width, int height, const std::vector<uint32_t>& palette,
+                            const std::vector<uint8_t>& indices);
+
 // 32-bit uncompressed; bottomUp stores the last row first, as the format's
 // default origin does.
 std::string TgaBytes(int width, int height, const std::vector<uint32_t>& argb, bool bottomUp);
@@ -23,6 +28,14 @@ std::string BmpBytes(int width, int height, const std::vector<uint32_t>& argb);
 // transparent index of -1 means none.
 std::string GifBytes(int width, int height, const std::vector<uint32_t>& palette, const std::vector<uint8_t>& indices,
                      int transparentIndex);
+
+// Files the image library must never be handed (each crashed or exhausted it):
+// a BMP of 31 bytes (a 40-byte header cut after its bit count, 1 x 1, 24
+// bits) whose pixel data offset is 0xFFFFFFD0, before the file's start;
+std::string BmpWithDataOffsetBeforeItsStart();
+// a GIF with one 2 x 1 frame on a screen of the given size: 35 bytes, 43 with
+// a graphic control block.
+std::string GifOnScreen(uint32_t width, uint32_t height, bool controlBlock);
 
 // A baseline JPEG of 8x8 pixels of one grey level, which decodes exactly
 // (only the DC coefficient, quantiser 1).

@@ -51,7 +51,8 @@ bool DecodeSize(file::FileInfo* info, const base::ImageInfo* description, int& w
     std::unique_ptr<base::Stream> stream(info->Open());
     if (!stream) return false;
     std::unique_ptr<render::ImageData> data(render::ImageLoader::Instance()->CreateImageData(
-        stream.get(), file::GetExtension(info->fullPath), description));
+        stream.get(), file::GetExtension(info->fullPath), description,
+        info->container ? info->container->GetPath() + info->fullPath : info->fullPath));
     if (!data || data->GetWidth() <= 0 || data->GetHeight() <= 0) return false;
     width = data->GetWidth();
     height = data->GetHeight();

@@ -33,9 +33,9 @@ Status DecodeRleRows(const uint8_t* in, size_t inSize, size_t rowCount, size_t r
     size_t offset = rowCount * 2;
     for (size_t row = 0; row < rowCount; ++row) {
         const size_t claimed = size_t(in[row * 2]) << 8 | in[row * 2 + 1];
-        const size_t available = std::min(claimed, inSize - offset);
-        UnpackBitsRow(in + offset, available, out + row * rowBytes, rowBytes);
-        offset += available;
+        if (claimed > inSize - offset) return Status::ShortData;
+        UnpackBitsRow(in + offset, claimed, out + row * rowBytes, rowBytes);
+        offset += claimed;
     }
     return Status::Ok;
 }

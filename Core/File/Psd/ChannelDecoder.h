@@ -31,8 +31,9 @@ struct ChannelShape {
 size_t UnpackBitsRow(const uint8_t* in, size_t inSize, uint8_t* out, size_t outSize);
 
 // RLE data: a table of rowCount big-endian u16 byte counts, then the rows,
-// each decoded into rowBytes of out. A table longer than the data gives
-// ShortData; rows shorter than the data they claim are clipped.
+// each decoded into rowBytes of out. A table longer than the data, or rows
+// that claim more bytes than remain after it, give ShortData: the data was
+// cut short.
 Status DecodeRleRows(const uint8_t* in, size_t inSize, size_t rowCount, size_t rowBytes, uint8_t* out);
 
 // Inflates a zlib stream into exactly outSize bytes (a stream that ends

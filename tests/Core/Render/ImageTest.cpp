@@ -244,6 +244,20 @@ TEST_F(ImageTest, FailuresGiveNoImageAndLeaveNothingSharedAndSayWhy) {
     EXPECT_EQ(logged(L"Picture ui/self: its atlas refers back to itself\n"), 1);
 }
 
+// The lookup tries ".bmp" for a picture without a file of another type: a
+// damaged one there must fail that picture, naming the file, and nothing
+// else.
+TEST_F(ImageTest, APictureWhoseFileTheImageLibraryWouldMisreadFailsNamingTheFile) {
+    auto log = support::SharedMainLogTexts();
+    log->clear();
+    Write("menu/logo.bmp", support::BmpWithDataOffsetBeforeItsStart());
+    Create(L"menu/logo", nullptr, QN_FAIL);
+    EXPECT_EQ(*log, (std::vector<std::wstring>{L"Image menu/logo.bmp is not decoded: its header is cut short\n",
+                                               L"Picture menu/logo: the image does not decode\n"}));
+    Write("menu/logo.png", support::PngBytes(1, 1, {kOpaque}));
+    EXPECT_TRUE(Create(L"menu/logo")) << "the same name loads from a file that decodes";
+}
+
 TEST_F(ImageTest, EveryLevelReachesTheTextureWithItsOwnSize) {
     // DXT1 block, c0 > c1: four opaque colours. DXT3 block: explicit alphas,
     // the first pixel 0, the rest 15. DXT5 block: alphas 0 and 255, every

@@ -13,8 +13,11 @@ using support::BeU32;
 // A document that reaches every section: a palette-free RGB header,
 // resources with a thumbnail, grouped layers with each compression, a user
 // mask and blending ranges, and an RLE composite with alpha.
+const std::vector<uint32_t> kRichPixels = {0xFF102030u, 0x80405060u, 0x00708090u,
+                                           0xFFA0B0C0u, 0x11223344u, 0xFFFFFFFFu};
+
 std::string RichDocument() {
-    const std::vector<uint32_t> pixels = {0xFF102030u, 0x80405060u, 0x00708090u, 0xFFA0B0C0u, 0x11223344u, 0xFFFFFFFFu};
+    const std::vector<uint32_t>& pixels = kRichPixels;
     support::PsdDocument d;
     d.width = 3;
     d.height = 2;
@@ -60,6 +63,15 @@ std::string RichDocument() {
     return support::PsdBytes(d);
 }
 
+// The bytes RichDocument's composite takes at its end: the compression, the
+// count table of 4 channels x 2 rows and the rows.
+size_t RichCompositeSize() {
+    std::vector<uint8_t> all;
+    for (const std::vector<uint8_t>& plane : support::RgbaPlanes(kRichPixels, true))
+        all.insert(all.end(), plane.begin(), plane.end());
+    return 2 + support::EncodeChannel(support::kRle, all, 4 * 2, 3, 1).size();
+}
+
 }  // namespace
 
 TEST(PsdRobustnessTest, EveryTruncationFailsCleanly) {
@@ -72,15 +84,14 @@ TEST(PsdRobustnessTest, EveryTruncationFailsCleanly) {
     EXPECT_EQ(whole.document->layers[0].items.size(), 2u);
     EXPECT_EQ(whole.document->patterns.size(), 1u);
     EXPECT_FALSE(whole.document->resources.thumbnail.pixels.empty());
+    const size_t compositeStart = bytes.size() - RichCompositeSize();
     for (size_t size = 0; size < bytes.size(); ++size) {
         const psdtest::Loaded loaded = psdtest::LoadBytes(bytes.substr(0, size));
-        // A cut inside the composite's RLE rows can still decode (short rows
-        // read as zeros); everything else must fail and hand out nothing.
-        if (loaded.status == psd::Status::Ok) {
-            EXPECT_GT(size, bytes.size() - 40) << size;
-        } else {
-            EXPECT_LT(psd::StatusCode(loaded.status), 0) << size;
-            EXPECT_EQ(loaded.document, nullptr) << size;
+        EXPECT_LT(psd::StatusCode(loaded.status), 0) << size;
+        EXPECT_EQ(loaded.document, nullptr) << size;
+        // A cut inside the composite, its RLE rows included, is data cut short.
+        if (size >= compositeStart) {
+            EXPECT_EQ(loaded.status, psd::Status::ShortData) << size;
         }
     }
 }
