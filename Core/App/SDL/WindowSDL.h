@@ -159,6 +159,10 @@ private:
     void* mGLContext = nullptr;
     std::function<void()> mGLContextReleaseHook;
     FramePacer mPacer;
+    // QN_PRESENT_COUNT_FILE: the number of presents so far, rewritten at
+    // each one, for the scripts that measure frames per second.
+    int mPresentCountFile = -1;
+    unsigned long long mPresents = 0;
     std::wstring mTitle;
     bool mVideoStarted = false;
     bool mDisplayFailed = false;
