@@ -66,6 +66,8 @@ struct Screen {
         gl = dynamic_cast<render::RenderGL*>(application->GetRender());
         if (!gl) return;
         static_cast<void>(gl->SetSwapInterval(0));
+        // Every frame drawn: the cost of a frame, not of skipping it.
+        gl->SetSkipUnchangedFrames(false);
         ready = true;
     }
 

@@ -48,6 +48,7 @@ void FramePacer::OnSwapIntervalAnswer(bool accepted) {
 }
 
 void FramePacer::OnPresented() {
+    mPresentSkipped = false;
     if (mState != State::kMeasuring) return;
     const double now = mClock();
     if (mLastPresent >= 0.0) mPresentGaps.push_back(now - mLastPresent);
@@ -63,6 +64,12 @@ void FramePacer::OnPresented() {
         QN_LOG(L"The swap does not wait for the display (%d presents per second): frames are paced to %d Hz\n")
                 .SetStyle(base::LogStyle::Default()) %
             static_cast<int>(median > 0.0 ? 1.0 / median : 0.0) % static_cast<int>(1.0 / mInterval + 0.5);
+}
+
+void FramePacer::OnPresentSkipped() {
+    mPresentSkipped = true;
+    // The gap to the next present holds paced turns, not a swap's wait.
+    mLastPresent = -1.0;
 }
 
 void FramePacer::WaitForNextFrame() {

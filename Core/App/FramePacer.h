@@ -35,12 +35,16 @@ public:
     // once; accepted, the presents tell whether the swap really waits.
     void OnSwapIntervalAnswer(bool accepted);
     void OnPresented();
+    // A frame went without a present (nothing on screen changed): the swap
+    // did not wait, so the next turn is paced whatever the swap does.
+    void OnPresentSkipped();
     // Sleeps until the next frame is due, when pacing; a turn that came late
     // starts the schedule again from now rather than rushing to catch up.
     void WaitForNextFrame();
 
-    // Pacing: the swap is known not to wait for the display.
-    bool IsPacing() const { return mEnabled && mState == State::kPacing; }
+    // Pacing: the swap is known not to wait for the display, or the last
+    // turn had no swap.
+    bool IsPacing() const { return mEnabled && (mState == State::kPacing || mPresentSkipped); }
     // Still measuring the presents.
     bool IsMeasuring() const { return mState == State::kMeasuring; }
 
@@ -59,6 +63,7 @@ private:
     double mLastPresent = -1.0;
     std::vector<double> mPresentGaps;
     double mNextFrame = -1.0;
+    bool mPresentSkipped = false;
 };
 
 }  // namespace app

@@ -44,4 +44,8 @@ QNResultEnum Texture::ReadImage(ImageData* data, std::vector<std::vector<uint8_t
 
 void Texture::DropHitMask() { mHitMask.reset(); }
 
+void Texture::MarkChanged() {
+    if (mRender) mRender->NoteTextureChange();
+}
+
 }  // namespace render

@@ -51,10 +51,15 @@ protected:
         mWidth = width;
         mHeight = height;
     }
+    // Every creation ends here: the texture holds new pixels.
     void SetKind(bool renderTarget, bool dynamic) {
         mRenderTarget = renderTarget;
         mDynamic = dynamic;
+        MarkChanged();
     }
+    // The pixels changed (a dynamic texture's unlock): a frame that draws
+    // it is not the frame before.
+    void MarkChanged();
     // The device-neutral part of CreateFromImage: the size is taken from the
     // image, every level's bytes are read (rows tightly packed: pixels, or
     // 4x4 blocks for DXT formats) and the hit mask is filled. Each level is

@@ -335,7 +335,19 @@ QNResultEnum WindowSDL::OnUpdate(float dt) {
 void WindowSDL::PumpEvents() {
     mPending.clear();
     SDL_Event event;
-    while (SDL_PollEvent(&event)) mPending.push_back(event);
+    while (SDL_PollEvent(&event)) {
+        mPending.push_back(event);
+        if (event.type != SDL_WINDOWEVENT) continue;
+        switch (event.window.event) {
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_RESIZED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED: ++mPictureLosses; break;
+            default: break;
+        }
+    }
     mTranslator->TranslateAll(mPending.data(), mPending.size());
     // A release the window never saw (lost while another window had the
     // pointer) would leave the game dragging with no button held.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -24,6 +25,20 @@ struct Loop {
             pacer.WaitForNextFrame();
             now += cost;
             pacer.OnPresented();
+        }
+        return n / (now - start);
+    }
+    // n turns that present or, where the pattern (repeated) says 's', have
+    // nothing new to show and present nothing. Returns the turns per second.
+    double RunSkipping(int n, double cost, const std::string& pattern) {
+        const double start = now;
+        for (int i = 0; i < n; ++i) {
+            pacer.WaitForNextFrame();
+            now += cost;
+            if (pattern[static_cast<std::size_t>(i) % pattern.size()] == 's')
+                pacer.OnPresentSkipped();
+            else
+                pacer.OnPresented();
         }
         return n / (now - start);
     }
@@ -84,6 +99,29 @@ TEST(FramePacerTest, ALateTurnStartsTheScheduleAgainInsteadOfRushing) {
     loop.Run(5, 0.001);
     ASSERT_EQ(loop.sleeps.size(), 4u) << "the first turn after the late one only sets the next deadline";
     for (double s : loop.sleeps) EXPECT_NEAR(s, 1.0 / 60 - 0.001, 1e-6);
+}
+
+TEST(FramePacerTest, TurnsWithoutAPresentArePacedEvenWhereTheSwapWaits) {
+    Loop loop;
+    loop.pacer.OnSwapIntervalAnswer(true);
+    loop.Run(2 * FramePacer::kMeasuredPresents, 1.0 / 60);
+    ASSERT_FALSE(loop.pacer.IsPacing()) << "the swap waits";
+    // Nothing changes on screen: no swap waits, the pacer does.
+    EXPECT_NEAR(loop.RunSkipping(600, 0.0005, "s"), 60.0, 0.6);
+    // A present again: the swap waits once more.
+    loop.Run(1, 1.0 / 60);
+    EXPECT_FALSE(loop.pacer.IsPacing());
+}
+
+TEST(FramePacerTest, PacedTurnsWithoutAPresentDoNotPassForASwapThatWaits) {
+    Loop loop;
+    loop.pacer.OnSwapIntervalAnswer(true);
+    // A swap that returns at once, measured while runs of turns present
+    // nothing and are paced.
+    loop.RunSkipping(6 * FramePacer::kMeasuredPresents, 0.001, "ppsss");
+    EXPECT_FALSE(loop.pacer.IsMeasuring());
+    loop.Run(1, 0.001);
+    EXPECT_TRUE(loop.pacer.IsPacing());
 }
 
 TEST(FramePacerTest, TheEnvironmentVariableTurnsPacingOff) {
