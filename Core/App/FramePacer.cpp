@@ -72,15 +72,28 @@ void FramePacer::OnPresentSkipped() {
     mLastPresent = -1.0;
 }
 
+void FramePacer::OnInput() {
+    if (mLastInput >= 0.0 && IsIdle()) mNextFrame = -1.0;
+    mLastInput = mClock();
+}
+
+bool FramePacer::IsIdle() const { return mLastInput >= 0.0 && mClock() - mLastInput >= kIdleAfterSeconds; }
+
 void FramePacer::WaitForNextFrame() {
-    if (!IsPacing()) return;
+    if (!mEnabled) return;
     const double now = mClock();
-    if (mNextFrame < 0.0 || now > mNextFrame + mInterval) {
-        mNextFrame = now + mInterval;
+    if (mLastInput < 0.0) mLastInput = now;
+    // Idle, the loop is paced even where the swap waits for the display:
+    // the display's rate is more than ambient motion needs.
+    const bool idle = IsIdle() && 1.0 / kIdleRate > mInterval;
+    if (!IsPacing() && !idle) return;
+    const double interval = idle ? 1.0 / kIdleRate : mInterval;
+    if (mNextFrame < 0.0 || now > mNextFrame + interval) {
+        mNextFrame = now + interval;
         return;
     }
     if (now < mNextFrame) mSleepUntil(mNextFrame);
-    mNextFrame += mInterval;
+    mNextFrame += interval;
 }
 
 bool FramePacer::IsTurnedOffBy(const char* environmentValue) {

@@ -337,8 +337,22 @@ void WindowSDL::PumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         mPending.push_back(event);
+        switch (event.type) {
+            case SDL_MOUSEMOTION:
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+            case SDL_MOUSEWHEEL:
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+            case SDL_TEXTINPUT:
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION: mPacer.OnInput(); break;
+            default: break;
+        }
         if (event.type != SDL_WINDOWEVENT) continue;
         switch (event.window.event) {
+            case SDL_WINDOWEVENT_FOCUS_GAINED: mPacer.OnInput(); break;
             case SDL_WINDOWEVENT_EXPOSED:
             case SDL_WINDOWEVENT_SHOWN:
             case SDL_WINDOWEVENT_RESTORED:

@@ -11,6 +11,7 @@ using app::FramePacer;
 
 // A game loop on a scripted clock: each turn waits for its frame, works for
 // the turn's cost and presents; sleeping moves the clock to the deadline.
+// Unless told otherwise the player does something every turn.
 struct Loop {
     Loop() : pacer([this] { return now; }, [this](double until) { Sleep(until); }) {}
 
@@ -23,6 +24,7 @@ struct Loop {
         const double start = now;
         for (int i = 0; i < n; ++i) {
             pacer.WaitForNextFrame();
+            if (playing) pacer.OnInput();
             now += cost;
             pacer.OnPresented();
         }
@@ -34,6 +36,7 @@ struct Loop {
         const double start = now;
         for (int i = 0; i < n; ++i) {
             pacer.WaitForNextFrame();
+            if (playing) pacer.OnInput();
             now += cost;
             if (pattern[static_cast<std::size_t>(i) % pattern.size()] == 's')
                 pacer.OnPresentSkipped();
@@ -44,6 +47,7 @@ struct Loop {
     }
 
     double now = 1000.0;
+    bool playing = true;
     std::vector<double> sleeps;
     FramePacer pacer;
 };
@@ -122,6 +126,50 @@ TEST(FramePacerTest, PacedTurnsWithoutAPresentDoNotPassForASwapThatWaits) {
     EXPECT_FALSE(loop.pacer.IsMeasuring());
     loop.Run(1, 0.001);
     EXPECT_TRUE(loop.pacer.IsPacing());
+}
+
+TEST(FramePacerTest, WithNoInputForSomeSecondsFramesComeAtTheIdleRateUntilTheNextInput) {
+    struct Case {
+        const char* name;
+        double refreshRate;
+        bool swapWaits;
+        double turnCost;  // the swap's wait included
+        double idleRate;  // turns per second once idle
+    };
+    const Case cases[] = {
+        {"the swap does not wait", 60, false, 0.002, FramePacer::kIdleRate},
+        {"the swap waits for a 60 Hz display", 60, true, 1.0 / 60, FramePacer::kIdleRate},
+        {"a 144 Hz display", 144, false, 0.002, FramePacer::kIdleRate},
+        {"a display slower than the idle rate keeps its own", 24, false, 0.002, 24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Loop loop;
+        loop.pacer.SetRefreshRate(c.refreshRate);
+        loop.pacer.OnSwapIntervalAnswer(c.swapWaits);
+        loop.Run(2 * FramePacer::kMeasuredPresents, c.turnCost);
+        const double full = c.refreshRate;
+        EXPECT_NEAR(loop.Run(120, c.turnCost), full, full * 0.01) << "the player plays";
+
+        loop.playing = false;
+        // The full rate until the idle time has passed...
+        const int beforeIdle = static_cast<int>(FramePacer::kIdleAfterSeconds * full) - 2;
+        EXPECT_NEAR(loop.Run(beforeIdle, c.turnCost), full, full * 0.01);
+        EXPECT_FALSE(loop.pacer.IsIdle());
+        loop.Run(4, c.turnCost);
+        EXPECT_TRUE(loop.pacer.IsIdle());
+        // ...then the idle rate.
+        EXPECT_NEAR(loop.Run(120, c.turnCost), c.idleRate, c.idleRate * 0.01);
+
+        // An input: the very next turns come at the full rate.
+        loop.pacer.OnInput();
+        EXPECT_FALSE(loop.pacer.IsIdle());
+        loop.sleeps.clear();
+        loop.Run(3, c.turnCost);
+        for (double s : loop.sleeps) EXPECT_LE(s, 1.0 / full + 1e-9);
+        loop.playing = true;
+        EXPECT_NEAR(loop.Run(120, c.turnCost), full, full * 0.01);
+    }
 }
 
 TEST(FramePacerTest, TheEnvironmentVariableTurnsPacingOff) {
