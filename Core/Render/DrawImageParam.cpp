@@ -7,6 +7,7 @@
 #include "Core/Render/Graphics.h"
 #include "Core/Render/Image.h"
 #include "Core/Render/Shader.h"
+#include "Core/Render/Texture.h"
 
 namespace render {
 
@@ -67,7 +68,9 @@ QNResultEnum DrawImageParam::Draw(VertexHook* outer) {
     SetVertexBuffer(vertices.buffer->GetImpl());
     SetIndexBuffer(indices.buffer->GetImpl());
     SetShaderImpl(shader->GetImpl());
-    if ((r = CommitState())) return r;
+    const Texture* texture = image->GetTexture();
+    const bool opaque = texture && texture->IsOpaque() && (diffuse >> 24) == 0xFFu;
+    if ((r = opaque ? CommitStateOpaque() : CommitState())) return r;
     shader->SetTexture(image);
     BindProjection(shader);
     return GetRender()->DrawIndexedPrimitive(PRIMITIVE_TRIANGLE_LIST, static_cast<uint32_t>(indices.first), 2,

@@ -39,6 +39,11 @@ QNResultEnum Texture::ReadImage(ImageData* data, std::vector<std::vector<uint8_t
         }
     }
     SetSize(data->GetWidth(), data->GetHeight());
+    // Compressed levels are not looked into: they count as transparent.
+    mOpaque = data->GetFormat() == ImageData::kFormatARGB;
+    const std::vector<uint8_t>& pixels = levels.front();
+    // 0xAARRGGBB words in memory order: alpha is every fourth byte.
+    for (std::size_t at = 3; mOpaque && at < pixels.size(); at += 4) mOpaque = pixels[at] == 0xFFu;
     return QN_OK;
 }
 

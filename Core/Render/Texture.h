@@ -45,6 +45,9 @@ public:
     bool IsDynamic() const { return mDynamic; }
     // Null until an image filled it.
     const BitArray* GetHitMask() const { return mHitMask.get(); }
+    // Every pixel of the image it was made from has full alpha (decided
+    // when the image is read; render targets and dynamic textures never).
+    bool IsOpaque() const { return mOpaque; }
 
 protected:
     void SetSize(int width, int height) {
@@ -55,6 +58,7 @@ protected:
     void SetKind(bool renderTarget, bool dynamic) {
         mRenderTarget = renderTarget;
         mDynamic = dynamic;
+        if (renderTarget || dynamic) mOpaque = false;
         MarkChanged();
     }
     // The pixels changed (a dynamic texture's unlock): a frame that draws
@@ -75,6 +79,7 @@ private:
     int mHeight = 0;
     bool mRenderTarget = false;
     bool mDynamic = false;
+    bool mOpaque = false;
     std::unique_ptr<BitArray> mHitMask;
 };
 

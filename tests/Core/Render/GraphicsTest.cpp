@@ -173,6 +173,50 @@ TEST_F(GraphicsTest, ConvertedRequestsDrawOnceWhereTheirTransformPutsTheCorners)
     }
 }
 
+TEST_F(GraphicsTest, AnOpaquePictureAtFullAlphaIsDrawnWithoutBlending) {
+    std::vector<uint32_t> edge(101 * 51, 0xFF808080u);
+    edge.back() = 0xFE808080u;
+    support::WriteFileBytes(folder.Path() + "edge.png", support::PngBytes(101, 51, edge));
+    render::Image* raw = nullptr;
+    ASSERT_EQ(render.CreateImage(L"edge.png", nullptr, raw, nullptr), QN_OK);
+    std::unique_ptr<render::Image> edgeImage(raw);
+    render::Image* target = nullptr;
+    ASSERT_EQ(render.CreateRenderTarget(16, 16, target, false), QN_OK);
+    std::unique_ptr<render::Image> targetImage(target);
+
+    struct Case {
+        const char* name;
+        render::Image* picture;
+        float alpha;
+        uint32_t mode;
+        uint32_t drawnWith;
+    };
+    const Case cases[] = {
+        {"opaque at full alpha", image.get(), 1.0f, render::BLEND_ALPHA, render::BLEND_OPAQUE},
+        {"opaque but faded", image.get(), 0.5f, render::BLEND_ALPHA, render::BLEND_ALPHA},
+        {"one pixel short of opaque", edgeImage.get(), 1.0f, render::BLEND_ALPHA, render::BLEND_ALPHA},
+        {"opaque, added", image.get(), 1.0f, render::BLEND_ADDITIVE, render::BLEND_ADDITIVE},
+        {"a render target", targetImage.get(), 1.0f, render::BLEND_ALPHA, render::BLEND_ALPHA},
+    };
+    for (const Case& c : cases) {
+        const support::NullRecord& record = Frame([&](Graphics& g) {
+            g.SetBlendMode(c.mode);
+            g.SetColor(math::Color{1.0f, 1.0f, 1.0f, c.alpha});
+            g.DrawImage(c.picture);
+        });
+        ASSERT_EQ(record.draws.size(), 1u) << c.name;
+        EXPECT_EQ(record.draws[0].blendMode, c.drawnWith) << c.name;
+    }
+    // The next draw blends again.
+    const support::NullRecord& record = Frame([&](Graphics& g) {
+        g.DrawImage(image.get());
+        g.DrawImage(edgeImage.get());
+    });
+    ASSERT_EQ(record.draws.size(), 2u);
+    EXPECT_EQ(record.draws[0].blendMode, render::BLEND_OPAQUE);
+    EXPECT_EQ(record.draws[1].blendMode, render::BLEND_ALPHA);
+}
+
 TEST(GraphicsPacking, ColoursTruncateAndTintSplitsIntoGreenAndBlue) {
     EXPECT_EQ(Graphics::PackColor(math::Color{1.0f, 0.5f, 0.25f, 0.999f}), 0xFEFF7F3Fu);
     EXPECT_EQ(Graphics::PackColor(math::Color{2.0f, -1.0f, std::nanf(""), 1.0f}), 0xFFFF0000u)
