@@ -48,6 +48,10 @@ public:
     // Every pixel of the image it was made from has full alpha (decided
     // when the image is read; render targets and dynamic textures never).
     bool IsOpaque() const { return mOpaque; }
+    // The smallest rectangle (x, y, right, bottom, exclusive) holding every
+    // pixel that is not fully transparent, decided with the opacity; the
+    // whole texture where nothing was looked into.
+    void GetVisibleBounds(int& x0, int& y0, int& x1, int& y1) const;
 
 protected:
     void SetSize(int width, int height) {
@@ -58,7 +62,10 @@ protected:
     void SetKind(bool renderTarget, bool dynamic) {
         mRenderTarget = renderTarget;
         mDynamic = dynamic;
-        if (renderTarget || dynamic) mOpaque = false;
+        if (renderTarget || dynamic) {
+            mOpaque = false;
+            mVisibleX1 = -1;
+        }
         MarkChanged();
     }
     // The pixels changed (a dynamic texture's unlock): a frame that draws
@@ -70,6 +77,9 @@ protected:
     // exactly as large as its format and size make it.
     QNResultEnum ReadImage(ImageData* data, std::vector<std::vector<uint8_t>>& levels);
     void DropHitMask();
+    // Opacity and visible bounds from level 0's 0xAARRGGBB pixels (null:
+    // not known).
+    void ReadAlpha(const std::vector<uint8_t>* pixels);
 
 private:
     friend class Render;
@@ -80,6 +90,11 @@ private:
     bool mRenderTarget = false;
     bool mDynamic = false;
     bool mOpaque = false;
+    // Visible bounds; a right edge below 0 stands for the whole texture.
+    int mVisibleX0 = 0;
+    int mVisibleY0 = 0;
+    int mVisibleX1 = -1;
+    int mVisibleY1 = -1;
     std::unique_ptr<BitArray> mHitMask;
 };
 
