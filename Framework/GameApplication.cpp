@@ -143,6 +143,9 @@ QNResultEnum GameApplication::StartScreen() {
     // Waiting for the display keeps the loop from spinning a core; a driver
     // that refuses just presents at once.
     if (auto* gl = dynamic_cast<render::RenderGL*>(mRender.get())) static_cast<void>(gl->SetSwapInterval(1));
+    // A screen that stands still costs no drawing: on software GL the fill
+    // of an unchanged frame is most of an idle game's processor time.
+    mRender->SetSkipUnchangedFrames(true);
     if (QNResultEnum r = CreateScreenTarget(layout)) return r;
     AddChild(mWindow.get());
     mFrameManager = std::make_unique<widget::FrameManager>();

@@ -1,8 +1,9 @@
 // Whole frames through the game-application framework with an empty board
 // area (windowed 1366x768, no off-screen target, no swap wait), with the
 // game screen of the first level (background, panels, board and HUD of the
-// built data set, being played), with the main menu (its layers and
-// effects) and with the level map open over it, against the bare
+// built data set, being played), with the in-game menu open over that
+// level, with the main menu (its layers and effects) and with the level map
+// open over it, against the bare
 // clear-and-present frame on the same window and renderer. Each frame ends
 // with a one-pixel read-back, so a frame is counted only once GL has drawn
 // it.
@@ -65,6 +66,8 @@ struct Screen {
         gl = dynamic_cast<render::RenderGL*>(application->GetRender());
         if (!gl) return;
         static_cast<void>(gl->SetSwapInterval(0));
+        // Every frame drawn: the cost of a frame, not of skipping it.
+        gl->SetSkipUnchangedFrames(false);
         ready = true;
     }
 
@@ -167,6 +170,7 @@ struct LevelOnScreen {
         for (int i = 0; i < 300 && level->GetField()->GetState() != GameField::STATE_PLAYING; ++i)
             if (screen.application->Frame(1.0f / 30.0f)) return;
         ready = level->GetField()->GetState() == GameField::STATE_PLAYING;
+        gameScreen = level;
     }
 
     // The screens go while what they reach still exists.
@@ -180,6 +184,8 @@ struct LevelOnScreen {
     }
 
     GameConfig config;
+    // Owned by the frame manager.
+    GameScreen* gameScreen = nullptr;
     std::filesystem::path folder;
     std::unique_ptr<GameProfile> profile;
     DialogNavigator navigator;
@@ -233,11 +239,25 @@ void GameScreenFrame(benchmark::State& state) {
     RunFrames(state, screen);
 }
 
+void IngameMenuFrame(benchmark::State& state) {
+    Screen& screen = GetScreen();
+    LevelOnScreen& level = GetLevel();
+    GameField* field = level.ready ? level.gameScreen->GetField() : nullptr;
+    if (!field || field->OnClick(field->GetMenuButton()) || !field->IsMenuOpen()) {
+        state.SkipWithError("the in-game menu does not open (is the data set built?)");
+        return;
+    }
+    // Past the dialog's show effect.
+    for (int i = 0; i < 90; ++i) static_cast<void>(screen.application->Frame(1.0f / 30.0f));
+    RunFrames(state, screen);
+}
+
 }  // namespace
 
 BENCHMARK(BareClearAndPresent)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FrameworkFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(GameScreenFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(IngameMenuFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(MainMenuFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(LevelMapFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 

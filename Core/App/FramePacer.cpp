@@ -48,6 +48,7 @@ void FramePacer::OnSwapIntervalAnswer(bool accepted) {
 }
 
 void FramePacer::OnPresented() {
+    mPresentSkipped = false;
     if (mState != State::kMeasuring) return;
     const double now = mClock();
     if (mLastPresent >= 0.0) mPresentGaps.push_back(now - mLastPresent);
@@ -65,15 +66,34 @@ void FramePacer::OnPresented() {
             static_cast<int>(median > 0.0 ? 1.0 / median : 0.0) % static_cast<int>(1.0 / mInterval + 0.5);
 }
 
+void FramePacer::OnPresentSkipped() {
+    mPresentSkipped = true;
+    // The gap to the next present holds paced turns, not a swap's wait.
+    mLastPresent = -1.0;
+}
+
+void FramePacer::OnInput() {
+    if (mLastInput >= 0.0 && IsIdle()) mNextFrame = -1.0;
+    mLastInput = mClock();
+}
+
+bool FramePacer::IsIdle() const { return mLastInput >= 0.0 && mClock() - mLastInput >= kIdleAfterSeconds; }
+
 void FramePacer::WaitForNextFrame() {
-    if (!IsPacing()) return;
+    if (!mEnabled) return;
     const double now = mClock();
-    if (mNextFrame < 0.0 || now > mNextFrame + mInterval) {
-        mNextFrame = now + mInterval;
+    if (mLastInput < 0.0) mLastInput = now;
+    // Idle, the loop is paced even where the swap waits for the display:
+    // the display's rate is more than ambient motion needs.
+    const bool idle = IsIdle() && 1.0 / kIdleRate > mInterval;
+    if (!IsPacing() && !idle) return;
+    const double interval = idle ? 1.0 / kIdleRate : mInterval;
+    if (mNextFrame < 0.0 || now > mNextFrame + interval) {
+        mNextFrame = now + interval;
         return;
     }
     if (now < mNextFrame) mSleepUntil(mNextFrame);
-    mNextFrame += mInterval;
+    mNextFrame += interval;
 }
 
 bool FramePacer::IsTurnedOffBy(const char* environmentValue) {

@@ -20,6 +20,10 @@ public:
     // Presents measured before deciding whether the swap waits.
     static constexpr int kMeasuredPresents = 24;
     static constexpr double kDefaultRefreshRate = 60.0;
+    // With no input for this long, what moves is ambient (clouds, light,
+    // fireflies): frames come at the idle rate until the next input.
+    static constexpr double kIdleAfterSeconds = 5.0;
+    static constexpr double kIdleRate = 30.0;
 
     // The steady clock and a precise sleep.
     FramePacer();
@@ -35,12 +39,21 @@ public:
     // once; accepted, the presents tell whether the swap really waits.
     void OnSwapIntervalAnswer(bool accepted);
     void OnPresented();
-    // Sleeps until the next frame is due, when pacing; a turn that came late
-    // starts the schedule again from now rather than rushing to catch up.
+    // A frame went without a present (nothing on screen changed): the swap
+    // did not wait, so the next turn is paced whatever the swap does.
+    void OnPresentSkipped();
+    // The player did something: the full rate comes back with this turn.
+    void OnInput();
+    // Sleeps until the next frame is due, when pacing or idle; a turn that
+    // came late starts the schedule again from now rather than rushing to
+    // catch up.
     void WaitForNextFrame();
+    // No input for kIdleAfterSeconds (counted from the first turn).
+    bool IsIdle() const;
 
-    // Pacing: the swap is known not to wait for the display.
-    bool IsPacing() const { return mEnabled && mState == State::kPacing; }
+    // Pacing: the swap is known not to wait for the display, or the last
+    // turn had no swap.
+    bool IsPacing() const { return mEnabled && (mState == State::kPacing || mPresentSkipped); }
     // Still measuring the presents.
     bool IsMeasuring() const { return mState == State::kMeasuring; }
 
@@ -59,6 +72,8 @@ private:
     double mLastPresent = -1.0;
     std::vector<double> mPresentGaps;
     double mNextFrame = -1.0;
+    bool mPresentSkipped = false;
+    double mLastInput = -1.0;
 };
 
 }  // namespace app

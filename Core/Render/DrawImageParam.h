@@ -37,6 +37,13 @@ public:
     float sourceY = 0.0f;
     float sourceWidth = 0.0f;
     float sourceHeight = 0.0f;
+
+private:
+    // Narrows the part (x0, y0)-(x1, y1) of the source rectangle to the
+    // picture's visible pixels and the margin its filter reaches; false
+    // where that is not known or saves little. Outside it every pixel is
+    // fully transparent, so what is left out would change nothing.
+    bool VisiblePart(float& x0, float& y0, float& x1, float& y1) const;
 };
 
 }  // namespace render

@@ -38,6 +38,17 @@ QNResultEnum GraphicsFriend::CommitState() {
     return r;
 }
 
+QNResultEnum GraphicsFriend::CommitStateOpaque() {
+    if (!mGraphics || !mRender) return QN_FAIL;
+    if (mState->blendMode != BLEND_ALPHA) return CommitState();
+    mState->blendMode = BLEND_OPAQUE;
+    const QNResultEnum r = mRender->SetState(mState, true);
+    mState->blendMode = BLEND_ALPHA;
+    // The next draw hands the block over again, blending as it was.
+    mGraphics->SetStateDirty(true);
+    return r;
+}
+
 void GraphicsFriend::BindProjection(Shader* shader) {
     if (mGraphics && shader) shader->SetProjection(mGraphics->GetProjection());
 }

@@ -29,6 +29,11 @@ public:
     void SetIndexBuffer(IndexBufferImpl* buffer);
     // Hands the state block to the renderer (forced when dirty).
     QNResultEnum CommitState();
+    // The same for a draw that covers every pixel it touches at full alpha:
+    // alpha blending is turned off for it alone, which gives the same
+    // pixels without reading the target (on a software rasteriser, about
+    // half a layer's fill).
+    QNResultEnum CommitStateOpaque();
     // The shader's projection becomes the context's.
     void BindProjection(Shader* shader);
     // The context's layer transform and the half-pixel snap; nothing without

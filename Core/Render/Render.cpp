@@ -150,6 +150,9 @@ bool Render::CheckDevice() {
     if (DoCheckDevice()) return true;
     mCommands.Seek(0, 0);
     mBatch = PendingBatch();
+    // Whatever kept the device from drawing may have cost the picture.
+    mFullFrameDue = true;
+    mReferences.clear();
     return false;
 }
 
@@ -417,12 +420,62 @@ QNResultEnum Render::Present() { return WriteOperand(mCommands, OPCODE_PRESENT) 
 QNResultEnum Render::ExecuteCommands() {
     QNResultEnum result = QN_FAIL;
     if (WriteOperand(mCommands, OPCODE_END)) {
-        mCommands.Seek(0, 0);
-        result = ReplayCommands(mCommands);
+        const uint32_t length = mCommands.GetPosition();
+        // The values the replay will read, as they are now.
+        for (const auto& [value, bytes] : mReferences) {
+            const auto* first = static_cast<const uint8_t*>(value);
+            mUploads.insert(mUploads.end(), first, first + bytes);
+        }
+        if (IsUnchangedFrame(length)) {
+            ++mSkippedFrames;
+            result = QN_OK;
+            OnFrameSkipped();
+        } else {
+            mCommands.Seek(0, 0);
+            result = ReplayCommands(mCommands);
+            if (result == QN_OK)
+                RememberFrame(length);
+            else
+                mFullFrameDue = true;
+        }
     }
     // A failed frame must not be replayed again with the next one.
     mCommands.Seek(0, 0);
+    mUploads.clear();
+    mReferences.clear();
     return result;
+}
+
+void Render::SetSkipUnchangedFrames(bool skip) {
+    mSkipUnchangedFrames = skip;
+    mFullFrameDue = true;
+}
+
+void Render::NoteBufferUpload(const Buffer* buffer, const uint8_t* data, std::size_t bytes) {
+    if (!mSkipUnchangedFrames) return;
+    // Which buffer, how much, and the bytes themselves.
+    const uint64_t head[2] = {static_cast<uint64_t>(reinterpret_cast<uintptr_t>(buffer)), bytes};
+    const auto* headBytes = reinterpret_cast<const uint8_t*>(head);
+    mUploads.insert(mUploads.end(), headBytes, headBytes + sizeof(head));
+    if (data && bytes) mUploads.insert(mUploads.end(), data, data + bytes);
+}
+
+void Render::NoteReferencedValue(const void* value, std::size_t bytes) {
+    if (mSkipUnchangedFrames && value && bytes) mReferences.emplace_back(value, bytes);
+}
+
+bool Render::IsUnchangedFrame(uint32_t length) const {
+    return mSkipUnchangedFrames && !mFullFrameDue && mTextureGeneration == mLastTextureGeneration &&
+           length == mLastCommands.size() && mUploads == mLastUploads &&
+           std::equal(mLastCommands.begin(), mLastCommands.end(), mCommands.GetData());
+}
+
+void Render::RememberFrame(uint32_t length) {
+    mFullFrameDue = false;
+    if (!mSkipUnchangedFrames) return;
+    mLastCommands.assign(mCommands.GetData(), mCommands.GetData() + length);
+    mLastUploads.swap(mUploads);
+    mLastTextureGeneration = mTextureGeneration;
 }
 
 QNResultEnum Render::ReplayCommands(base::Stream& stream) {
@@ -525,6 +578,9 @@ QNResultEnum Render::ReplayOne(uint32_t opcode, base::Stream& s, bool& ended) {
 }
 
 void Render::ResetState() {
+    // The device's state, and perhaps its picture, start again.
+    mFullFrameDue = true;
+    mReferences.clear();
     RenderState defaults;
     defaults.scaleX = mScreenScaleX;
     defaults.scaleY = mScreenScaleY;
@@ -607,9 +663,14 @@ void Render::UnregisterBuffer(Buffer* buffer) {
     }
 }
 
-void Render::RegisterTexture(Texture* texture) { mTextures.push_back(texture); }
+void Render::RegisterTexture(Texture* texture) {
+    mTextures.push_back(texture);
+    NoteTextureChange();
+}
 
 void Render::UnregisterTexture(Texture* texture) {
+    // Another texture may be made at its address.
+    NoteTextureChange();
     RemoveFirst(mTextures, texture);
     for (ShaderImpl* impl : mShaderImpls) impl->ForgetTexture(texture);
     if (mWanted.target == texture) mWanted.target = nullptr;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Core/Base/Result.h"
@@ -177,7 +179,9 @@ public:
     QNResultEnum EndScene();
     QNResultEnum Present();
     // Ends the recording and replays it; the stream is rewound afterwards
-    // whether the replay failed or not.
+    // whether the replay failed or not. A frame that would draw exactly what
+    // the last replayed one drew is neither replayed nor presented (see
+    // SetSkipUnchangedFrames).
     QNResultEnum ExecuteCommands();
     // Performs the commands from the stream's position up to the end
     // command: the first failing Do operation or a short operand ends it with
@@ -188,6 +192,28 @@ public:
     // Both state copies become the defaults (the device's state after a
     // reset), with the screen's scale and offset.
     void ResetState();
+
+    // The unchanged-frame skip, off until turned on (the game does): a frame is skipped when its
+    // recorded commands, the bytes uploaded to buffers since the last frame
+    // and the textures (none made, written or destroyed since) all equal
+    // the last replayed frame's. The stream holds pointers and draw ranges,
+    // not vertices, so the uploads are what tell a moved sprite. Benchmarks
+    // that measure a frame's cost turn it off.
+    void SetSkipUnchangedFrames(bool skip);
+    bool IsSkippingUnchangedFrames() const { return mSkipUnchangedFrames; }
+    // The next frame is replayed and presented whatever it holds: the
+    // window's picture was lost or changed under it (expose, resize, mode
+    // switch, lost device).
+    void ForceFullFrame() { mFullFrameDue = true; }
+    // Frames skipped since the renderer started.
+    uint64_t GetSkippedFrameCount() const { return mSkippedFrames; }
+    // A buffer's block reaching the device (Buffer calls it at unlock).
+    void NoteBufferUpload(const Buffer* buffer, const uint8_t* data, std::size_t bytes);
+    // An object the recorded frame points to, read at its replay (a shader
+    // variable's matrix): its bytes as they are then belong to the frame.
+    void NoteReferencedValue(const void* value, std::size_t bytes);
+    // A texture made, written or destroyed (Texture calls it).
+    void NoteTextureChange() { ++mTextureGeneration; }
 
     // Handles to the built-in shaders that count nothing.
     resource::ResourcePtr<Shader> GetShaderGeom() const;
@@ -239,6 +265,8 @@ protected:
     // the defaults.
     QNResultEnum LoseDeviceObjects();
     QNResultEnum ResetDeviceObjects();
+    // A frame was skipped as unchanged: nothing was presented.
+    virtual void OnFrameSkipped() {}
     // The screen projection (built for the size, or the given one) and the
     // design-to-device mapping, as InitRender takes them; screen mode
     // switches take them again.
@@ -252,6 +280,21 @@ protected:
 private:
     QNResultEnum WriteTarget(Texture* target);
     QNResultEnum ReplayOne(uint32_t opcode, base::Stream& stream, bool& ended);
+    // The recorded frame, up to its end command, against the last one.
+    bool IsUnchangedFrame(uint32_t length) const;
+    void RememberFrame(uint32_t length);
+
+    // The unchanged-frame skip: what the last replayed frame was made of.
+    bool mSkipUnchangedFrames = false;
+    bool mFullFrameDue = true;
+    uint64_t mSkippedFrames = 0;
+    uint64_t mTextureGeneration = 0;
+    uint64_t mLastTextureGeneration = 0;
+    // Uploads and referenced values, as bytes.
+    std::vector<uint8_t> mUploads;
+    std::vector<uint8_t> mLastUploads;
+    std::vector<std::pair<const void*, std::size_t>> mReferences;
+    std::vector<uint8_t> mLastCommands;
 
     RenderState mLast;
     RenderState mWanted;

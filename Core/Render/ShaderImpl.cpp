@@ -70,6 +70,9 @@ QNResultEnum ShaderImpl::WriteVariables(base::Stream& stream) {
         if (!mVariables[i]->IsDirty()) continue;
         if (!WriteOperand(stream, static_cast<uint8_t>(i))) return QN_FAIL;
         if (QNResultEnum r = mVariables[i]->WriteValue(stream)) return r;
+        std::size_t bytes = 0;
+        const void* referenced = mVariables[i]->GetReferenced(bytes);
+        if (mRender && referenced) mRender->NoteReferencedValue(referenced, bytes);
     }
     mDirty = false;
     return QN_OK;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "Core/Base/Result.h"
 #include "Core/Base/Stream.h"
 #include "Core/Math/Matrix4.h"
@@ -28,6 +30,12 @@ public:
     // A texture that is being destroyed must not be recognised again in a
     // new texture that lands at its address.
     virtual void ForgetTexture(Texture*) {}
+    // The object a recorded value points to and its size in bytes (null
+    // and 0 for none): what the replay will read.
+    virtual const void* GetReferenced(std::size_t& bytes) const {
+        bytes = 0;
+        return nullptr;
+    }
 
     // Marks this variable and its shader dirty.
     void SetDirty();
@@ -60,6 +68,10 @@ public:
 
     QNResultEnum WriteValue(base::Stream& stream) const override {
         return WritePointer(stream, mValue) ? QN_OK : QN_FAIL;
+    }
+    const void* GetReferenced(std::size_t& bytes) const override {
+        bytes = mValue ? sizeof(T) * N : 0;
+        return mValue;
     }
 
     // A null value applies nothing: the device keeps what it had.

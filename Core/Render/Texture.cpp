@@ -39,9 +39,53 @@ QNResultEnum Texture::ReadImage(ImageData* data, std::vector<std::vector<uint8_t
         }
     }
     SetSize(data->GetWidth(), data->GetHeight());
+    ReadAlpha(data->GetFormat() == ImageData::kFormatARGB ? &levels.front() : nullptr);
     return QN_OK;
 }
 
+void Texture::ReadAlpha(const std::vector<uint8_t>* pixels) {
+    // Compressed levels are not looked into: they count as transparent and
+    // visible everywhere.
+    mOpaque = pixels != nullptr;
+    mVisibleX1 = -1;
+    if (!pixels) return;
+    int x0 = mWidth, y0 = mHeight, x1 = 0, y1 = 0;
+    // 0xAARRGGBB words in memory order: alpha is every fourth byte.
+    const uint8_t* alpha = pixels->data() + 3;
+    for (int y = 0; y < mHeight; ++y) {
+        for (int x = 0; x < mWidth; ++x, alpha += 4) {
+            if (*alpha != 0xFFu) mOpaque = false;
+            if (*alpha == 0) continue;
+            if (x < x0) x0 = x;
+            if (x >= x1) x1 = x + 1;
+            if (y < y0) y0 = y;
+            y1 = y + 1;
+        }
+    }
+    if (x1 <= x0) x0 = y0 = x1 = y1 = 0;
+    mVisibleX0 = x0;
+    mVisibleY0 = y0;
+    mVisibleX1 = x1;
+    mVisibleY1 = y1;
+}
+
+void Texture::GetVisibleBounds(int& x0, int& y0, int& x1, int& y1) const {
+    if (mVisibleX1 < 0) {
+        x0 = y0 = 0;
+        x1 = mWidth;
+        y1 = mHeight;
+        return;
+    }
+    x0 = mVisibleX0;
+    y0 = mVisibleY0;
+    x1 = mVisibleX1;
+    y1 = mVisibleY1;
+}
+
 void Texture::DropHitMask() { mHitMask.reset(); }
+
+void Texture::MarkChanged() {
+    if (mRender) mRender->NoteTextureChange();
+}
 
 }  // namespace render

@@ -45,22 +45,41 @@ public:
     bool IsDynamic() const { return mDynamic; }
     // Null until an image filled it.
     const BitArray* GetHitMask() const { return mHitMask.get(); }
+    // Every pixel of the image it was made from has full alpha (decided
+    // when the image is read; render targets and dynamic textures never).
+    bool IsOpaque() const { return mOpaque; }
+    // The smallest rectangle (x, y, right, bottom, exclusive) holding every
+    // pixel that is not fully transparent, decided with the opacity; the
+    // whole texture where nothing was looked into.
+    void GetVisibleBounds(int& x0, int& y0, int& x1, int& y1) const;
 
 protected:
     void SetSize(int width, int height) {
         mWidth = width;
         mHeight = height;
     }
+    // Every creation ends here: the texture holds new pixels.
     void SetKind(bool renderTarget, bool dynamic) {
         mRenderTarget = renderTarget;
         mDynamic = dynamic;
+        if (renderTarget || dynamic) {
+            mOpaque = false;
+            mVisibleX1 = -1;
+        }
+        MarkChanged();
     }
+    // The pixels changed (a dynamic texture's unlock): a frame that draws
+    // it is not the frame before.
+    void MarkChanged();
     // The device-neutral part of CreateFromImage: the size is taken from the
     // image, every level's bytes are read (rows tightly packed: pixels, or
     // 4x4 blocks for DXT formats) and the hit mask is filled. Each level is
     // exactly as large as its format and size make it.
     QNResultEnum ReadImage(ImageData* data, std::vector<std::vector<uint8_t>>& levels);
     void DropHitMask();
+    // Opacity and visible bounds from level 0's 0xAARRGGBB pixels (null:
+    // not known).
+    void ReadAlpha(const std::vector<uint8_t>* pixels);
 
 private:
     friend class Render;
@@ -70,6 +89,12 @@ private:
     int mHeight = 0;
     bool mRenderTarget = false;
     bool mDynamic = false;
+    bool mOpaque = false;
+    // Visible bounds; a right edge below 0 stands for the whole texture.
+    int mVisibleX0 = 0;
+    int mVisibleY0 = 0;
+    int mVisibleX1 = -1;
+    int mVisibleY1 = -1;
     std::unique_ptr<BitArray> mHitMask;
 };
 

@@ -216,6 +216,7 @@ QNResultEnum NullTexture::Lock(int& pixelCount, int& pitch, uint32_t*& bits) {
 QNResultEnum NullTexture::Unlock() {
     if (!IsDynamic() || !mLocked) return QN_FAIL;
     mLocked = false;
+    MarkChanged();
     return QN_OK;
 }
 

@@ -1,6 +1,8 @@
 #include "Core/App/SDL/WindowSDL.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -83,10 +85,13 @@ private:
 WindowSDL::WindowSDL(input::InputSDL* input, bool owned, bool autoFinish, bool keepsParentAlive)
     : base::Task(owned, autoFinish, keepsParentAlive, true), mInput(input), mEvents(std::make_unique<Events>(*this)) {
     mPacer.SetEnabled(!FramePacer::IsTurnedOffBy(std::getenv(FramePacer::kEnvironmentVariable)));
+    if (const char* path = std::getenv("QN_PRESENT_COUNT_FILE"); path && *path)
+        mPresentCountFile = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
 }
 
 WindowSDL::~WindowSDL() {
     Destroy();
+    if (mPresentCountFile >= 0) close(mPresentCountFile);
     // Closing SDL's connections to a display that is gone would end the
     // process from inside Xlib; they go with the process instead.
     if (mVideoStarted && !IsDisplayConnectionLost()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -330,7 +335,33 @@ QNResultEnum WindowSDL::OnUpdate(float dt) {
 void WindowSDL::PumpEvents() {
     mPending.clear();
     SDL_Event event;
-    while (SDL_PollEvent(&event)) mPending.push_back(event);
+    while (SDL_PollEvent(&event)) {
+        mPending.push_back(event);
+        switch (event.type) {
+            case SDL_MOUSEMOTION:
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+            case SDL_MOUSEWHEEL:
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+            case SDL_TEXTINPUT:
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION: mPacer.OnInput(); break;
+            default: break;
+        }
+        if (event.type != SDL_WINDOWEVENT) continue;
+        switch (event.window.event) {
+            case SDL_WINDOWEVENT_FOCUS_GAINED: mPacer.OnInput(); break;
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_RESIZED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED: ++mPictureLosses; break;
+            default: break;
+        }
+    }
     mTranslator->TranslateAll(mPending.data(), mPending.size());
     // A release the window never saw (lost while another window had the
     // pointer) would leave the game dragging with no button held.
@@ -371,6 +402,14 @@ void WindowSDL::SwapGLBuffers() {
     if (!mHandle || !mGLContext) return;
     SDL_GL_SwapWindow(mHandle);
     mPacer.OnPresented();
+    if (mPresentCountFile >= 0) {
+        char text[24];
+        const int length = std::snprintf(text, sizeof text, "%20llu\n", ++mPresents);
+        if (pwrite(mPresentCountFile, text, static_cast<std::size_t>(length), 0) != length) {
+            close(mPresentCountFile);
+            mPresentCountFile = -1;
+        }
+    }
 }
 
 bool WindowSDL::SetGLSwapInterval(int interval) {

@@ -87,6 +87,9 @@ public:
     // for the next frame; a minimised or hidden window waits for events with
     // a short timeout instead. Off through "QN_NO_FRAME_PACING".
     FramePacer& GetFramePacer() { return mPacer; }
+    // Counts the events after which the window's picture must be drawn
+    // again (exposed, shown, restored, resized).
+    uint64_t GetPictureLossCount() const { return mPictureLosses; }
     // SDL's video driver ("x11", "wayland", "offscreen"); empty before the
     // video subsystem starts.
     std::string GetVideoDriverName() const;
@@ -159,6 +162,11 @@ private:
     void* mGLContext = nullptr;
     std::function<void()> mGLContextReleaseHook;
     FramePacer mPacer;
+    // QN_PRESENT_COUNT_FILE: the number of presents so far, rewritten at
+    // each one, for the scripts that measure frames per second.
+    int mPresentCountFile = -1;
+    uint64_t mPictureLosses = 0;
+    unsigned long long mPresents = 0;
     std::wstring mTitle;
     bool mVideoStarted = false;
     bool mDisplayFailed = false;

@@ -334,6 +334,11 @@ bool RenderGL::IsWindowActive() const { return mWindow && mWindow->IsActive(); }
 
 bool RenderGL::DoCheckDevice() {
     if (!mContext) return false;
+    // An expose or a resize: what the window shows must be drawn again.
+    if (mWindow->GetPictureLossCount() != mPictureLosses) {
+        mPictureLosses = mWindow->GetPictureLossCount();
+        ForceFullFrame();
+    }
     const bool testable = mWindowed ? !IsWindowMinimized() : IsWindowActive();
     if (testable) {
         if (!mLostHandled) return true;
@@ -349,6 +354,10 @@ bool RenderGL::DoCheckDevice() {
     LostDevice();
     mLostHandled = true;
     return false;
+}
+
+void RenderGL::OnFrameSkipped() {
+    if (mWindow) mWindow->GetFramePacer().OnPresentSkipped();
 }
 
 void RenderGL::BindTarget(unsigned int framebuffer, int width, int height) {

@@ -106,6 +106,9 @@ protected:
     virtual bool IsWindowMinimized() const;
     virtual bool IsWindowActive() const;
 
+    // The swap that did not happen cannot pace the loop: the window does.
+    void OnFrameSkipped() override;
+
     // Device loss, emulated: the recorded frame is dropped and every device
     // object told. GL objects are kept, so render targets keep their pixels.
     void LostDevice();
@@ -136,6 +139,8 @@ private:
     bool mWindowed = true;
     bool mContext = false;
     bool mLostHandled = false;
+    // The window's count of lost pictures last seen.
+    uint64_t mPictureLosses = 0;
 
     unsigned int mVertexArray = 0;
     unsigned int mSampler = 0;

@@ -208,6 +208,7 @@ QNResultEnum TextureGL::Lock(int& pixelCount, int& pitch, uint32_t*& bits) {
 QNResultEnum TextureGL::Unlock() {
     if (!IsDynamic() || !mLocked) return QN_FAIL;
     mLocked = false;
+    MarkChanged();
     RenderGL* gl = GetRenderGL();
     if (!mName || !gl || !gl->HasContext()) return QN_FAIL;
     BindForEdit(mName);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -10,6 +11,7 @@ using app::FramePacer;
 
 // A game loop on a scripted clock: each turn waits for its frame, works for
 // the turn's cost and presents; sleeping moves the clock to the deadline.
+// Unless told otherwise the player does something every turn.
 struct Loop {
     Loop() : pacer([this] { return now; }, [this](double until) { Sleep(until); }) {}
 
@@ -22,13 +24,30 @@ struct Loop {
         const double start = now;
         for (int i = 0; i < n; ++i) {
             pacer.WaitForNextFrame();
+            if (playing) pacer.OnInput();
             now += cost;
             pacer.OnPresented();
         }
         return n / (now - start);
     }
+    // n turns that present or, where the pattern (repeated) says 's', have
+    // nothing new to show and present nothing. Returns the turns per second.
+    double RunSkipping(int n, double cost, const std::string& pattern) {
+        const double start = now;
+        for (int i = 0; i < n; ++i) {
+            pacer.WaitForNextFrame();
+            if (playing) pacer.OnInput();
+            now += cost;
+            if (pattern[static_cast<std::size_t>(i) % pattern.size()] == 's')
+                pacer.OnPresentSkipped();
+            else
+                pacer.OnPresented();
+        }
+        return n / (now - start);
+    }
 
     double now = 1000.0;
+    bool playing = true;
     std::vector<double> sleeps;
     FramePacer pacer;
 };
@@ -84,6 +103,73 @@ TEST(FramePacerTest, ALateTurnStartsTheScheduleAgainInsteadOfRushing) {
     loop.Run(5, 0.001);
     ASSERT_EQ(loop.sleeps.size(), 4u) << "the first turn after the late one only sets the next deadline";
     for (double s : loop.sleeps) EXPECT_NEAR(s, 1.0 / 60 - 0.001, 1e-6);
+}
+
+TEST(FramePacerTest, TurnsWithoutAPresentArePacedEvenWhereTheSwapWaits) {
+    Loop loop;
+    loop.pacer.OnSwapIntervalAnswer(true);
+    loop.Run(2 * FramePacer::kMeasuredPresents, 1.0 / 60);
+    ASSERT_FALSE(loop.pacer.IsPacing()) << "the swap waits";
+    // Nothing changes on screen: no swap waits, the pacer does.
+    EXPECT_NEAR(loop.RunSkipping(600, 0.0005, "s"), 60.0, 0.6);
+    // A present again: the swap waits once more.
+    loop.Run(1, 1.0 / 60);
+    EXPECT_FALSE(loop.pacer.IsPacing());
+}
+
+TEST(FramePacerTest, PacedTurnsWithoutAPresentDoNotPassForASwapThatWaits) {
+    Loop loop;
+    loop.pacer.OnSwapIntervalAnswer(true);
+    // A swap that returns at once, measured while runs of turns present
+    // nothing and are paced.
+    loop.RunSkipping(6 * FramePacer::kMeasuredPresents, 0.001, "ppsss");
+    EXPECT_FALSE(loop.pacer.IsMeasuring());
+    loop.Run(1, 0.001);
+    EXPECT_TRUE(loop.pacer.IsPacing());
+}
+
+TEST(FramePacerTest, WithNoInputForSomeSecondsFramesComeAtTheIdleRateUntilTheNextInput) {
+    struct Case {
+        const char* name;
+        double refreshRate;
+        bool swapWaits;
+        double turnCost;  // the swap's wait included
+        double idleRate;  // turns per second once idle
+    };
+    const Case cases[] = {
+        {"the swap does not wait", 60, false, 0.002, FramePacer::kIdleRate},
+        {"the swap waits for a 60 Hz display", 60, true, 1.0 / 60, FramePacer::kIdleRate},
+        {"a 144 Hz display", 144, false, 0.002, FramePacer::kIdleRate},
+        {"a display slower than the idle rate keeps its own", 24, false, 0.002, 24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Loop loop;
+        loop.pacer.SetRefreshRate(c.refreshRate);
+        loop.pacer.OnSwapIntervalAnswer(c.swapWaits);
+        loop.Run(2 * FramePacer::kMeasuredPresents, c.turnCost);
+        const double full = c.refreshRate;
+        EXPECT_NEAR(loop.Run(120, c.turnCost), full, full * 0.01) << "the player plays";
+
+        loop.playing = false;
+        // The full rate until the idle time has passed...
+        const int beforeIdle = static_cast<int>(FramePacer::kIdleAfterSeconds * full) - 2;
+        EXPECT_NEAR(loop.Run(beforeIdle, c.turnCost), full, full * 0.01);
+        EXPECT_FALSE(loop.pacer.IsIdle());
+        loop.Run(4, c.turnCost);
+        EXPECT_TRUE(loop.pacer.IsIdle());
+        // ...then the idle rate.
+        EXPECT_NEAR(loop.Run(120, c.turnCost), c.idleRate, c.idleRate * 0.01);
+
+        // An input: the very next turns come at the full rate.
+        loop.pacer.OnInput();
+        EXPECT_FALSE(loop.pacer.IsIdle());
+        loop.sleeps.clear();
+        loop.Run(3, c.turnCost);
+        for (double s : loop.sleeps) EXPECT_LE(s, 1.0 / full + 1e-9);
+        loop.playing = true;
+        EXPECT_NEAR(loop.Run(120, c.turnCost), full, full * 0.01);
+    }
 }
 
 TEST(FramePacerTest, TheEnvironmentVariableTurnsPacingOff) {

@@ -173,6 +173,100 @@ TEST_F(GraphicsTest, ConvertedRequestsDrawOnceWhereTheirTransformPutsTheCorners)
     }
 }
 
+TEST_F(GraphicsTest, AnOpaquePictureAtFullAlphaIsDrawnWithoutBlending) {
+    std::vector<uint32_t> edge(101 * 51, 0xFF808080u);
+    edge.back() = 0xFE808080u;
+    support::WriteFileBytes(folder.Path() + "edge.png", support::PngBytes(101, 51, edge));
+    render::Image* raw = nullptr;
+    ASSERT_EQ(render.CreateImage(L"edge.png", nullptr, raw, nullptr), QN_OK);
+    std::unique_ptr<render::Image> edgeImage(raw);
+    render::Image* target = nullptr;
+    ASSERT_EQ(render.CreateRenderTarget(16, 16, target, false), QN_OK);
+    std::unique_ptr<render::Image> targetImage(target);
+
+    struct Case {
+        const char* name;
+        render::Image* picture;
+        float alpha;
+        uint32_t mode;
+        uint32_t drawnWith;
+    };
+    const Case cases[] = {
+        {"opaque at full alpha", image.get(), 1.0f, render::BLEND_ALPHA, render::BLEND_OPAQUE},
+        {"opaque but faded", image.get(), 0.5f, render::BLEND_ALPHA, render::BLEND_ALPHA},
+        {"one pixel short of opaque", edgeImage.get(), 1.0f, render::BLEND_ALPHA, render::BLEND_ALPHA},
+        {"opaque, added", image.get(), 1.0f, render::BLEND_ADDITIVE, render::BLEND_ADDITIVE},
+        {"a render target", targetImage.get(), 1.0f, render::BLEND_ALPHA, render::BLEND_ALPHA},
+    };
+    for (const Case& c : cases) {
+        const support::NullRecord& record = Frame([&](Graphics& g) {
+            g.SetBlendMode(c.mode);
+            g.SetColor(math::Color{1.0f, 1.0f, 1.0f, c.alpha});
+            g.DrawImage(c.picture);
+        });
+        ASSERT_EQ(record.draws.size(), 1u) << c.name;
+        EXPECT_EQ(record.draws[0].blendMode, c.drawnWith) << c.name;
+    }
+    // The next draw blends again.
+    const support::NullRecord& record = Frame([&](Graphics& g) {
+        g.DrawImage(image.get());
+        g.DrawImage(edgeImage.get());
+    });
+    ASSERT_EQ(record.draws.size(), 2u);
+    EXPECT_EQ(record.draws[0].blendMode, render::BLEND_OPAQUE);
+    EXPECT_EQ(record.draws[1].blendMode, render::BLEND_ALPHA);
+}
+
+TEST_F(GraphicsTest, APictureWithATransparentBorderIsDrawnOverItsVisiblePartWithAMargin) {
+    // 101 x 51, visible only in the block x 40..49, y 20..29.
+    std::vector<uint32_t> blob(101 * 51, 0x00FFFFFFu);
+    for (int y = 20; y < 30; ++y)
+        for (int x = 40; x < 50; ++x) blob[static_cast<std::size_t>(y) * 101 + x] = 0x80FF0000u;
+    std::vector<uint32_t> wide(101 * 51, 0x80FF0000u);
+    wide.front() = 0;
+    support::WriteFileBytes(folder.Path() + "blob.png", support::PngBytes(101, 51, blob));
+    support::WriteFileBytes(folder.Path() + "wide.png", support::PngBytes(101, 51, wide));
+    render::Image* raw = nullptr;
+    ASSERT_EQ(render.CreateImage(L"blob.png", nullptr, raw, nullptr), QN_OK);
+    std::unique_ptr<render::Image> blobImage(raw);
+    ASSERT_EQ(render.CreateImage(L"wide.png", nullptr, raw, nullptr), QN_OK);
+    std::unique_ptr<render::Image> wideImage(raw);
+
+    struct Case {
+        const char* name;
+        render::Image* picture;
+        float scale;  // of the layer transform
+        bool flip;
+        math::Rect drawn;  // device positions, the half-pixel snap included
+        float u0;          // texture coordinate at the left edge
+    };
+    const Case cases[] = {
+        {"cut to the block and 4 texels", blobImage.get(), 1.0f, false, {35.5f, 15.5f, 18.0f, 18.0f}, 36.0f / 101},
+        {"scaled up, cut the same", blobImage.get(), 2.0f, false, {71.5f, 31.5f, 36.0f, 36.0f}, 36.0f / 101},
+        {"at a quarter size the margin is not enough", blobImage.get(), 0.25f, false, {-0.5f, -0.5f, 25.25f, 12.75f},
+         0.0f},
+        {"flipped", blobImage.get(), 1.0f, true, {-0.5f, -0.5f, 101.0f, 51.0f}, 1.0f},
+        {"visible nearly everywhere", wideImage.get(), 1.0f, false, {-0.5f, -0.5f, 101.0f, 51.0f}, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScaleThenMove world(c.scale, 0.0f, 0.0f);
+        const support::NullRecord& record = Frame([&](Graphics& g) {
+            g.SetTransform(&world);
+            auto request = g.DrawImage(c.picture);
+            request->flipX = c.flip;
+        });
+        ASSERT_EQ(record.draws.size(), 1u);
+        const math::Rect drawn = record.draws[0].Bounds();
+        EXPECT_FLOAT_EQ(drawn.x, c.drawn.x);
+        EXPECT_FLOAT_EQ(drawn.y, c.drawn.y);
+        EXPECT_FLOAT_EQ(drawn.width, c.drawn.width);
+        EXPECT_FLOAT_EQ(drawn.height, c.drawn.height);
+        ASSERT_FALSE(record.draws[0].vertices.empty());
+        EXPECT_FLOAT_EQ(record.draws[0].vertices[0].u, c.u0);
+    }
+}
+
 TEST(GraphicsPacking, ColoursTruncateAndTintSplitsIntoGreenAndBlue) {
     EXPECT_EQ(Graphics::PackColor(math::Color{1.0f, 0.5f, 0.25f, 0.999f}), 0xFEFF7F3Fu);
     EXPECT_EQ(Graphics::PackColor(math::Color{2.0f, -1.0f, std::nanf(""), 1.0f}), 0xFFFF0000u)

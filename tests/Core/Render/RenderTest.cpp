@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "Core/Render/Image.h"
 #include "Core/Render/Shader.h"
 #include "Core/Render/ShaderTextured.h"
+#include "Core/Render/Texture.h"
 #include "support/NullRender.h"
 #include "support/Painter.h"
 
@@ -391,6 +393,81 @@ TEST_F(RenderFrameTest, ShaderConstantsCarryReferencesReadAtReplay) {
     ASSERT_EQ(render.record.draws.size(), 1u);
     EXPECT_TRUE(render.record.draws[0].hasProjection);
     EXPECT_EQ(render.record.draws[0].projection.m[0], 42.0f);
+}
+
+TEST_F(RenderFrameTest, AFrameThatDrawsWhatTheLastOneDrewIsNeitherReplayedNorPresented) {
+    // The scene: a clear, a sprite of the picture at (x, 10) in the
+    // painter's colour, a rectangle, all under a projection of our own.
+    struct Scene {
+        float x = 10.0f;
+        uint32_t diffuse = 0xFFFFFFFFu;
+    };
+    struct Case {
+        const char* name;
+        // Between the settled frames and the one looked at.
+        std::function<void(Scene&, math::Matrix4&)> change;
+        bool replayed;
+    };
+    const Case cases[] = {
+        {"the same frame again", [](Scene&, math::Matrix4&) {}, false},
+        {"the sprite moved a pixel", [](Scene& s, math::Matrix4&) { s.x += 1.0f; }, true},
+        {"the sprite fades", [](Scene& s, math::Matrix4&) { s.diffuse = 0x80FFFFFFu; }, true},
+        {"the projection changed where the stream points",
+         [](Scene&, math::Matrix4& m) { m.m[12] = 0.5f; }, true},
+        {"the texture was made again at the same address",
+         [this](Scene&, math::Matrix4&) {
+             ASSERT_EQ(picture->GetTexture()->CreateRenderTarget(16, 16), QN_OK);
+         },
+         true},
+        {"another texture was made and freed",
+         [this](Scene&, math::Matrix4&) {
+             render::Image* other = nullptr;
+             ASSERT_EQ(render.CreateRenderTarget(8, 8, other, false), QN_OK);
+             delete other;
+         },
+         true},
+        {"a full frame was asked for (expose, resize)",
+         [this](Scene&, math::Matrix4&) { render.ForceFullFrame(); }, true},
+        {"the device refused a frame in between",
+         [this](Scene&, math::Matrix4&) {
+             render.deviceReady = false;
+             EXPECT_FALSE(render.CheckDevice());
+             render.deviceReady = true;
+         },
+         true},
+        {"a device reset", [this](Scene&, math::Matrix4&) { EXPECT_EQ(render.EmulateDeviceReset(), QN_OK); }, true},
+        {"the skip turned off",
+         [this](Scene&, math::Matrix4&) { render.SetSkipUnchangedFrames(false); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        render.SetSkipUnchangedFrames(true);
+        Scene scene;
+        math::Matrix4 projection = render.GetProjection();
+        painter.projection = &projection;
+        auto frame = [&] {
+            render.RunFrame([&] {
+                EXPECT_EQ(QN_OK, painter.Clear(black));
+                painter.diffuse = scene.diffuse;
+                EXPECT_EQ(QN_OK, painter.DrawImage(picture, scene.x, 10.0f));
+                EXPECT_EQ(QN_OK, painter.DrawRect(0, 0, 5, 5));
+            });
+            EXPECT_EQ(render.frameResult, QN_OK);
+            return render.record.Count(render::OPCODE_PRESENT) == 1;
+        };
+        // The first frames set the device's state up; then it settles.
+        EXPECT_TRUE(frame());
+        for (int i = 0; i < 3; ++i) frame();
+        const uint64_t skipped = render.GetSkippedFrameCount();
+        EXPECT_FALSE(frame()) << "settled";
+        EXPECT_EQ(render.GetSkippedFrameCount(), skipped + 1);
+
+        c.change(scene, projection);
+        EXPECT_EQ(frame(), c.replayed);
+        if (c.replayed) {
+            EXPECT_FALSE(render.record.draws.empty());
+        }
+    }
 }
 
 TEST(CommandBuffer, GrowsByHalfItsSizeAndPointersKeepEveryBit) {
