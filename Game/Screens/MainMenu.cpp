@@ -6,6 +6,7 @@
 #include "Core/Base/Strings.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/File/ImageInfo.h"
+#include "Core/Layer/CachedLayer.h"
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Layer/ParticlesLayer.h"
 #include "Core/Render/DrawTextParam.h"
@@ -123,8 +124,8 @@ QNResultEnum MainMenu::Missing(const std::wstring& what) {
     return QN_FAIL;
 }
 
-QNResultEnum MainMenu::AddImage(const std::wstring& entry, layer::ImageLayer** out) {
-    if (CreateImageLayer(entry, gui::HIT_MODE_NONE, nullptr, out) != QN_OK)
+QNResultEnum MainMenu::AddImage(const std::wstring& entry, layer::ImageLayer** out, layer::Layer* parent) {
+    if (CreateImageLayer(entry, gui::HIT_MODE_NONE, parent, out) != QN_OK)
         return Missing(L"the picture \"" + std::wstring(kPicture) + L"\" has no usable entry \"" + entry + L"\"");
     return QN_OK;
 }
@@ -178,12 +179,16 @@ QNResultEnum MainMenu::Init() {
     const layer::TextLayer::FontPtr& medium = game::PublishedFont(game::FONT_MEDIUM);
     const layer::TextLayer::FontPtr& large = game::PublishedFont(game::FONT_LARGE);
 
-    // Back to front; the effects lie between the picture's layers.
-    if (QNResultEnum r = AddImage(L"back/back")) return r;
-    AddEffect("clouds", 1000.0f, 200.0f, 100.0f);
-    for (const wchar_t* entry : {L"back/ground", L"middle/bushes", L"middle/light1", L"middle/light2"}) {
-        if (QNResultEnum r = AddImage(entry)) return r;
+    // Back to front; the effects lie between the picture's layers. The
+    // layers that never move are drawn once into one opaque picture; the
+    // clouds drift over the sky, where the layers above the back are clear,
+    // so they are drawn over that picture.
+    auto* still = new layer::CachedLayer(true);
+    AddLayer(still, gui::HIT_MODE_NONE, nullptr);
+    for (const wchar_t* entry : {L"back/back", L"back/ground", L"middle/bushes", L"middle/light1", L"middle/light2"}) {
+        if (QNResultEnum r = AddImage(entry, nullptr, still)) return r;
     }
+    AddEffect("clouds", 1000.0f, 200.0f, 100.0f);
     AddEffect("vol_a", 60.0f, 160.0f, 0.0f);
     if (QNResultEnum r = AddImage(L"middle/trees")) return r;
     AddEffect("fly", 900.0f, 450.0f, 0.0f);

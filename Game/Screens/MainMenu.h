@@ -100,7 +100,7 @@ private:
     void AddEffect(const std::string& name, float x, float y, float warmUp);
     QNResultEnum AddMenuButton(const std::wstring& name, const layer::TextLayer::FontPtr& font,
                                const std::wstring& captionKey, const std::string& effect, MainMenuButton** out);
-    QNResultEnum AddImage(const std::wstring& entry, layer::ImageLayer** out = nullptr);
+    QNResultEnum AddImage(const std::wstring& entry, layer::ImageLayer** out = nullptr, layer::Layer* parent = nullptr);
     void ApplyOpacity();
     // The buttons take clicks only while the menu is active, has no play
     // request waiting and has faded fully in: an invisible Play would run

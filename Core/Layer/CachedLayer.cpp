@@ -1,0 +1,69 @@
+#include "Core/Layer/CachedLayer.h"
+
+#include <cmath>
+
+#include "Core/Render/Graphics.h"
+#include "Core/Render/Image.h"
+#include "Core/Render/Render.h"
+#include "Core/Render/RenderState.h"
+
+namespace layer {
+
+CachedLayer::CachedLayer(bool opaque) : mOpaque(opaque) {}
+
+CachedLayer::~CachedLayer() { delete mTarget; }
+
+QNResultEnum CachedLayer::Compose(render::Graphics* graphics) {
+    render::Render* render = graphics->GetRender();
+    if (!render) return QN_FAIL;
+    RefreshBounds(this);
+    const math::BoundingBox& box = GetSubtreeBox();
+    if (IsEmptyBox(box)) {
+        mValid = true;
+        return QN_OK;
+    }
+    mX = std::floor(box.min.x);
+    mY = std::floor(box.min.y);
+    const int width = static_cast<int>(std::ceil(box.max.x) - mX);
+    const int height = static_cast<int>(std::ceil(box.max.y) - mY);
+    if (width <= 0 || height <= 0) return QN_FAIL;
+    if (!mTarget || mTarget->GetWidth() != width || mTarget->GetHeight() != height) {
+        delete mTarget;
+        mTarget = nullptr;
+        if (QNResultEnum r = render->CreateRenderTarget(width, height, mTarget, true)) return r;
+    }
+    // The box's corner at the target's origin.
+    math::Matrix4 shift;
+    shift.SetIdentity();
+    shift.SetTranslation(math::Vector3{-mX, -mY, 0.0f});
+    math::Matrix4& projection = mTarget->GetTargetProjection();
+    if (QNResultEnum r = render->MakeProjection(static_cast<float>(width), static_cast<float>(height), false, projection))
+        return r;
+    projection = shift * projection;
+    {
+        render::Graphics target(mTarget);
+        const math::Color clear{0.0f, 0.0f, 0.0f, 0.0f};
+        if (QNResultEnum r = target.Clear(render::CLEAR_TARGET, &clear, 1.0f, 0)) return r;
+        for (std::size_t i = 0; i < GetChildren().size(); ++i)
+            if (QNResultEnum r = GetChildren()[i]->Draw(&target)) return r;
+    }
+    mValid = true;
+    return QN_OK;
+}
+
+QNResultEnum CachedLayer::Draw(render::Graphics* graphics) {
+    if (!IsVisible()) return QN_OK;
+    UpdateWorldTransform();
+    UpdateOpacity();
+    if (!mValid) {
+        if (QNResultEnum r = Compose(graphics)) return r;
+    }
+    if (!mTarget) return QN_OK;
+    ContentDrawScope scope(graphics, this, false);
+    const bool opaque = mOpaque && GetEffectiveOpacity() >= 1.0f;
+    if (opaque) graphics->SetBlendMode(render::BLEND_OPAQUE);
+    auto request = graphics->DrawImage(mTarget).Translate(mX, mY);
+    return QN_OK;
+}
+
+}  // namespace layer

@@ -1,0 +1,83 @@
+// A group of still layers drawn once into a target and shown as one quad:
+// the same pixels as drawing the layers one by one, and the group is not
+// drawn again until it is invalidated.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "Core/Layer/CachedLayer.h"
+#include "Core/Layer/ImageLayer.h"
+#include "Core/Render/Graphics.h"
+#include "Core/Render/Image.h"
+#include "RenderGLFixture.h"
+
+namespace {
+
+using gltest::Hex;
+using gltest::Near;
+
+constexpr uint32_t kClear = 0xFF000000u;
+constexpr uint32_t kBack = 0xFF3060A0u;
+constexpr uint32_t kHalfYellow = 0x80F0D020u;
+
+class CachedLayerGLTest : public gltest::RenderGLTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(Start());
+        back = MakeImage(40, 30, std::vector<uint32_t>(40 * 30, kBack));
+        spot = MakeImage(10, 10, std::vector<uint32_t>(10 * 10, kHalfYellow));
+        backLayer.SetImage(back.get(), false);
+        backLayer.SetPosition(math::Vector3{6, 4, 0});
+        spotLayer.SetImage(spot.get(), false);
+        spotLayer.SetPosition(math::Vector3{20, 12, 0});
+    }
+
+    std::vector<uint32_t> DrawFrame(layer::Layer* root) {
+        Frame(kClear, [&] {
+            render::Graphics screen(&render);
+            EXPECT_EQ(root->Draw(&screen), QN_OK);
+        });
+        return Read(0, 0, kWidth, kHeight);
+    }
+
+    std::unique_ptr<render::Image> back;
+    std::unique_ptr<render::Image> spot;
+    layer::ImageLayer backLayer;
+    layer::ImageLayer spotLayer;
+};
+
+TEST_F(CachedLayerGLTest, ShowsWhatItsLayersDrawAndKeepsItUntilInvalidated) {
+    layer::Layer plain;
+    plain.AddChild(&backLayer);
+    plain.AddChild(&spotLayer);
+    const std::vector<uint32_t> direct = DrawFrame(&plain);
+    // The blend over the back shows, so both layers were drawn.
+    ASSERT_FALSE(Near(direct[15 * kWidth + 25], kBack, 8)) << Hex(direct[15 * kWidth + 25]);
+
+    layer::Layer root;
+    layer::CachedLayer still(true);
+    root.AddChild(&still);
+    still.AddChild(&backLayer);
+    still.AddChild(&spotLayer);
+    const std::vector<uint32_t> cached = DrawFrame(&root);
+    SaveLook("cached_layer");
+    ASSERT_NE(still.GetTarget(), nullptr);
+    // The target covers the layers' box only.
+    EXPECT_EQ(still.GetTarget()->GetWidth(), 40);
+    EXPECT_EQ(still.GetTarget()->GetHeight(), 30);
+    for (int i = 0; i < kWidth * kHeight; ++i)
+        ASSERT_TRUE(Near(cached[i], direct[i], 2)) << i % kWidth << "," << i / kWidth << " cached " << Hex(cached[i])
+                                                   << " direct " << Hex(direct[i]);
+
+    // A change under the group shows only once the group is drawn again.
+    spotLayer.SetVisible(false);
+    EXPECT_EQ(DrawFrame(&root), cached);
+    still.Invalidate();
+    const std::vector<uint32_t> redrawn = DrawFrame(&root);
+    EXPECT_TRUE(Near(redrawn[15 * kWidth + 25], kBack, 2)) << Hex(redrawn[15 * kWidth + 25]);
+    EXPECT_TRUE(Near(redrawn[2 * kWidth + 2], kClear, 2)) << Hex(redrawn[2 * kWidth + 2]);
+}
+
+}  // namespace
