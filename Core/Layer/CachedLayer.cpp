@@ -17,7 +17,7 @@ QNResultEnum CachedLayer::Compose(render::Graphics* graphics) {
     render::Render* render = graphics->GetRender();
     if (!render) return QN_FAIL;
     RefreshBounds(this);
-    const math::BoundingBox& box = GetSubtreeBox();
+    const math::BoundingBox& box = mHasArea ? mArea : GetSubtreeBox();
     if (IsEmptyBox(box)) {
         mValid = true;
         return QN_OK;
@@ -32,10 +32,12 @@ QNResultEnum CachedLayer::Compose(render::Graphics* graphics) {
         mTarget = nullptr;
         if (QNResultEnum r = render->CreateRenderTarget(width, height, mTarget, true)) return r;
     }
-    // The box's corner at the target's origin.
+    // The children draw in world space: the box's corner, where this layer
+    // puts it, at the target's origin.
+    mOrigin = WorldOrigin();
     math::Matrix4 shift;
     shift.SetIdentity();
-    shift.SetTranslation(math::Vector3{-mX, -mY, 0.0f});
+    shift.SetTranslation(math::Vector3{-mX - mOrigin.x, -mY - mOrigin.y, 0.0f});
     math::Matrix4& projection = mTarget->GetTargetProjection();
     if (QNResultEnum r = render->MakeProjection(static_cast<float>(width), static_cast<float>(height), false, projection))
         return r;
@@ -51,11 +53,24 @@ QNResultEnum CachedLayer::Compose(render::Graphics* graphics) {
     return QN_OK;
 }
 
+math::Vector3 CachedLayer::WorldOrigin() {
+    math::Vector3 origin;
+    GetWorldTransform().TransformPoint(math::Vector3{0.0f, 0.0f, 0.0f}, origin);
+    return origin;
+}
+
+void CachedLayer::SetArea(float x, float y, float width, float height) {
+    mHasArea = true;
+    mArea.min = math::Vector3{x, y, 0.0f};
+    mArea.max = math::Vector3{x + width, y + height, 0.0f};
+    mValid = false;
+}
+
 QNResultEnum CachedLayer::Draw(render::Graphics* graphics) {
     if (!IsVisible()) return QN_OK;
     UpdateWorldTransform();
     UpdateOpacity();
-    if (!mValid) {
+    if (!mValid || WorldOrigin() != mOrigin) {
         if (QNResultEnum r = Compose(graphics)) return r;
     }
     if (!mTarget) return QN_OK;

@@ -96,7 +96,7 @@ QNResultEnum SceneLWLayer::Draw(render::Graphics* graphics) {
     std::stable_sort(mObjects.begin(), mObjects.end(), DepthLess);
     const math::Vector3 origin{0.0f, 0.0f, 0.0f};
     for (Layer* object : mObjects) {
-        if (object->GetEffectiveOpacity() <= 0.0f) continue;
+        if (!object->IsVisible() || object->GetEffectiveOpacity() <= 0.0f) continue;
         math::Vector3 world;
         object->GetWorldTransform().TransformPoint(origin, world);
         if (world.z > 0.0f) continue;

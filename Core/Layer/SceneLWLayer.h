@@ -43,7 +43,7 @@ public:
 
     // Brings the transforms and opacities up to date, sorts the objects by
     // the depth of their origin (stably) and draws each one's content unless
-    // it is fully transparent or lies beyond the screen (z > 0). An
+    // it is hidden, fully transparent or lies beyond the screen (z > 0). An
     // invisible scene layer draws nothing.
     QNResultEnum Draw(render::Graphics* graphics) override;
 

@@ -21,6 +21,10 @@ class ShadowFrame;
 class SoundSink;
 
 // The cluster's animated background, playing at the design centre.
+namespace layer {
+class CachedLayer;
+}  // namespace layer
+
 class GameMovie : public widget::Widget, public widget::WidgetListener, public widget::ButtonListener {
 public:
     GameMovie();
@@ -33,9 +37,14 @@ public:
     layer::SceneLWLayer* GetScene() const { return mSceneLayer; }
 
     static std::wstring ScenePath(int cluster);
+    // Every curve of the record and of its parents holds one value.
+    static bool IsStillRecord(const animation::AnimData& scene, std::size_t index);
 
 private:
     resource::ResourcePtr<animation::AnimData> mScene;
+    // The objects that never move, drawn once into one picture under the
+    // moving ones; the playing scene shows only those that move.
+    layer::CachedLayer* mStill = nullptr;
     layer::SceneLWLayer* mSceneLayer = nullptr;
     bool mFrozen = false;
 };

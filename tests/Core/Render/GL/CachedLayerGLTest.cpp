@@ -78,6 +78,14 @@ TEST_F(CachedLayerGLTest, ShowsWhatItsLayersDrawAndKeepsItUntilInvalidated) {
     const std::vector<uint32_t> redrawn = DrawFrame(&root);
     EXPECT_TRUE(Near(redrawn[15 * kWidth + 25], kBack, 2)) << Hex(redrawn[15 * kWidth + 25]);
     EXPECT_TRUE(Near(redrawn[2 * kWidth + 2], kClear, 2)) << Hex(redrawn[2 * kWidth + 2]);
+
+    // Moved with its parent, the picture is drawn again where the layers now
+    // stand: the back's left edge goes from x 6 to x 16.
+    root.SetPosition(math::Vector3{10, 0, 0});
+    const std::vector<uint32_t> moved = DrawFrame(&root);
+    for (const auto& [x, expected] : {std::pair{15, kClear}, std::pair{16, kBack}, std::pair{55, kBack},
+                                      std::pair{56, kClear}})
+        EXPECT_TRUE(Near(moved[10 * kWidth + x], expected, 2)) << x << ": " << Hex(moved[10 * kWidth + x]);
 }
 
 }  // namespace
