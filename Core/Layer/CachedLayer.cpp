@@ -46,8 +46,15 @@ QNResultEnum CachedLayer::Compose(render::Graphics* graphics) {
         render::Graphics target(mTarget);
         const math::Color clear{0.0f, 0.0f, 0.0f, 0.0f};
         if (QNResultEnum r = target.Clear(render::CLEAR_TARGET, &clear, 1.0f, 0)) return r;
-        for (std::size_t i = 0; i < GetChildren().size(); ++i)
-            if (QNResultEnum r = GetChildren()[i]->Draw(&target)) return r;
+        // The picture holds the children at full opacity: the group's own
+        // (a screen fading in, say) applies when the picture is drawn, so a
+        // picture made during a fade is not kept faded.
+        OverrideOpacity(1.0f, 1.0f);
+        QNResultEnum result = QN_OK;
+        for (std::size_t i = 0; i < GetChildren().size() && result == QN_OK; ++i)
+            result = GetChildren()[i]->Draw(&target);
+        UpdateOpacity();
+        if (result) return result;
     }
     mValid = true;
     return QN_OK;
@@ -75,8 +82,16 @@ QNResultEnum CachedLayer::Draw(render::Graphics* graphics) {
     }
     if (!mTarget) return QN_OK;
     ContentDrawScope scope(graphics, this, false);
-    const bool opaque = mOpaque && GetEffectiveOpacity() >= 1.0f;
-    if (opaque) graphics->SetBlendMode(render::BLEND_OPAQUE);
+    const float opacity = GetEffectiveOpacity();
+    if (mOpaque && opacity >= 1.0f) {
+        graphics->SetBlendMode(render::BLEND_OPAQUE);
+    } else {
+        // Alpha blending left the target's colours multiplied by their alpha;
+        // the layer's own opacity scales them all alike.
+        graphics->SetBlendMode(render::BLEND_PREMULTIPLIED);
+        const math::Color& color = GetColor();
+        graphics->SetColor(math::Color{color.r * opacity, color.g * opacity, color.b * opacity, opacity});
+    }
     auto request = graphics->DrawImage(mTarget).Translate(mX, mY);
     return QN_OK;
 }

@@ -18,7 +18,9 @@ namespace layer {
 class CachedLayer : public Layer {
 public:
     // opaque: the first child covers the whole box with full alpha, so the
-    // quad is drawn without blending.
+    // quad is drawn without blending. Otherwise the quad is blended as the
+    // children would have been, where no child lies over another's
+    // translucent pixels.
     explicit CachedLayer(bool opaque);
     ~CachedLayer() override;
 

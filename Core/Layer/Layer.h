@@ -120,6 +120,12 @@ public:
 protected:
     // World = local (scale, rotation, position) followed by the parent's world.
     void ComposeLocalTransform(const Transform& parentWorld);
+    // For a draw of the children apart from this layer's and its ancestors'
+    // opacity; the next UpdateOpacity puts the real values back.
+    void OverrideOpacity(float effective, float handedDown) {
+        mEffectiveOpacity = effective;
+        mHandedDownOpacity = handedDown;
+    }
 
 private:
     void Attach(Layer* child);

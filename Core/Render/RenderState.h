@@ -15,6 +15,9 @@ enum BlendMode : uint32_t {
     BLEND_OPAQUE = 0,
     BLEND_ALPHA = 1,
     BLEND_ADDITIVE = 2,
+    // For colours already multiplied by their alpha (what alpha blending
+    // leaves in a cleared target): over, without weighting them again.
+    BLEND_PREMULTIPLIED = 3,
 };
 
 // The device state a draw needs. A drawing context holds one; the renderer

@@ -7,6 +7,7 @@
 #include "Core/Base/Log.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/File/ImageInfo.h"
+#include "Core/Layer/CachedLayer.h"
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Layer/TextLayer.h"
 #include "Core/Math/MathUtil.h"
@@ -67,20 +68,26 @@ QNResultEnum LevelSelectDialog::Init() {
         return QN_FAIL;
     }
     if (QNResultEnum r = OpenPsd(L"data/gui/level_select", this, nullptr, nullptr, true)) return r;
+    // The frame and the chapter's picture, title and stars change only when
+    // the chapter does: drawn once into one picture, drawn again when they
+    // change. The buttons, arrows and lock change on their own, so they stay
+    // out of it.
+    mStill = new layer::CachedLayer(false);
+    AddLayer(mStill, gui::HIT_MODE_NONE, nullptr);
     layer::ImageLayer* back = nullptr;
-    if (QNResultEnum r = CreateImageLayer(L"back", gui::HIT_MODE_NONE, nullptr, &back)) return r;
+    if (QNResultEnum r = CreateImageLayer(L"back", gui::HIT_MODE_NONE, mStill, &back)) return r;
 
     const int cluster = OpeningCluster(*game::gProfile, *game::gConfig);
     mShownCluster = cluster;
     mSelectedCluster = cluster;
 
     mPicture = new layer::ImageLayer();
-    AddLayer(mPicture, gui::HIT_MODE_NONE, nullptr);
-    if (QNResultEnum r = CreateImageLayer(L"title", gui::HIT_MODE_NONE, nullptr, &mTitlePlate)) return r;
+    AddLayer(mPicture, gui::HIT_MODE_NONE, mStill);
+    if (QNResultEnum r = CreateImageLayer(L"title", gui::HIT_MODE_NONE, mStill, &mTitlePlate)) return r;
     const base::ImageInfo* titlePlace = FindPlace(GetPicture(), L"chapter_title");
     if (!titlePlace) return QN_FAIL;
     if (QNResultEnum r = CreateTextLayer(game::PublishedFont(game::FONT_LARGE), std::wstring(), gui::HIT_MODE_NONE,
-                                         nullptr, &mTitle))
+                                         mStill, &mTitle))
         return r;
     mTitle->SetX(static_cast<float>(titlePlace->rect.width / 2 + titlePlace->rect.x));
     mTitle->SetY(static_cast<float>(titlePlace->rect.y + titlePlace->rect.height));
@@ -89,11 +96,11 @@ QNResultEnum LevelSelectDialog::Init() {
     mTitle->GetLayout().letterSpacing = 3.0f;
     mTitle->SnapToPixel();
 
-    if (QNResultEnum r = CreateImageLayer(L"stars", gui::HIT_MODE_NONE, nullptr, &mStarsPlate)) return r;
+    if (QNResultEnum r = CreateImageLayer(L"stars", gui::HIT_MODE_NONE, mStill, &mStarsPlate)) return r;
     const base::ImageInfo* starsPlace = FindPlace(GetPicture(), L"1_60");
     if (!starsPlace) return QN_FAIL;
     if (QNResultEnum r = CreateTextLayer(game::PublishedFont(game::FONT_MEDIUM), std::wstring(), gui::HIT_MODE_NONE,
-                                         nullptr, &mStars))
+                                         mStill, &mStars))
         return r;
     mStars->SetX(static_cast<float>(starsPlace->rect.x));
     mStars->SetY(static_cast<float>(starsPlace->rect.height / 2 + starsPlace->rect.y));
@@ -162,6 +169,7 @@ QNResultEnum LevelSelectDialog::UpdateChapterInfo() {
     const int stars = game::gProfile ? game::gProfile->GetClusterStars(mShownCluster) : 0;
     mStars->SetText(std::to_wstring(stars) + L"/" + std::to_wstring(kMaxClusterStars));
     mStars->SnapToPixel();
+    if (mStill) mStill->Invalidate();
     return QN_OK;
 }
 
@@ -264,6 +272,7 @@ void LevelSelectDialog::SetChapterOpacity(float value) {
                                static_cast<layer::Layer*>(mStars)}) {
         if (part) part->SetOpacity(value);
     }
+    if (mStill) mStill->Invalidate();
     if (mLock) mLock->SetTextOpacity(value);
 }
 

@@ -15,6 +15,7 @@ class GameProfile;
 class ZorvekButton;
 
 namespace layer {
+class CachedLayer;
 class ImageLayer;
 class TextLayer;
 }  // namespace layer
@@ -71,6 +72,7 @@ public:
     layer::ImageLayer* GetChapterPicture() const { return mPicture; }
     layer::TextLayer* GetChapterTitle() const { return mTitle; }
     layer::TextLayer* GetStarCount() const { return mStars; }
+    layer::CachedLayer* GetStillLayers() const { return mStill; }
     const LevelButtonImages& GetButtonImages() const { return mButtonImages; }
 
 protected:
@@ -92,6 +94,8 @@ private:
     ZorvekButton* mUpgrades = nullptr;
     ButtonWithHide* mPrevious = nullptr;
     ButtonWithHide* mNext = nullptr;
+    // Owns the frame and the chapter's picture, title and stars.
+    layer::CachedLayer* mStill = nullptr;
     layer::ImageLayer* mPicture = nullptr;
     layer::ImageLayer* mTitlePlate = nullptr;
     layer::ImageLayer* mStarsPlate = nullptr;

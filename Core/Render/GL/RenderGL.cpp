@@ -534,6 +534,10 @@ QNResultEnum RenderGL::DoSetBlendMode(uint32_t mode) {
             QN_GL(glEnable(GL_BLEND));
             QN_GL(glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE));
             break;
+        case BLEND_PREMULTIPLIED:
+            QN_GL(glEnable(GL_BLEND));
+            QN_GL(glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE));
+            break;
         default: break;
     }
     return QN_OK;

@@ -88,4 +88,29 @@ TEST_F(CachedLayerGLTest, ShowsWhatItsLayersDrawAndKeepsItUntilInvalidated) {
         EXPECT_TRUE(Near(moved[10 * kWidth + x], expected, 2)) << x << ": " << Hex(moved[10 * kWidth + x]);
 }
 
+// A group that is not opaque: its translucent pixels blend over the screen
+// as the layers' own would, at the group's full and at half opacity.
+TEST_F(CachedLayerGLTest, ATranslucentGroupBlendsAsItsLayersWould) {
+    for (const float opacity : {1.0f, 0.5f}) {
+        SCOPED_TRACE(opacity);
+        layer::Layer plain;
+        plain.AddChild(&spotLayer);
+        plain.SetOpacity(opacity);
+        const std::vector<uint32_t> direct = DrawFrame(&plain);
+        ASSERT_FALSE(Near(direct[15 * kWidth + 25], kClear, 8)) << Hex(direct[15 * kWidth + 25]);
+        plain.RemoveChild(&spotLayer);
+
+        layer::Layer root;
+        layer::CachedLayer still(false);
+        root.AddChild(&still);
+        still.AddChild(&spotLayer);
+        still.SetOpacity(opacity);
+        const std::vector<uint32_t> cached = DrawFrame(&root);
+        for (int i = 0; i < kWidth * kHeight; ++i)
+            ASSERT_TRUE(Near(cached[i], direct[i], 2)) << i % kWidth << "," << i / kWidth << " cached "
+                                                       << Hex(cached[i]) << " direct " << Hex(direct[i]);
+        still.RemoveChild(&spotLayer);
+    }
+}
+
 }  // namespace

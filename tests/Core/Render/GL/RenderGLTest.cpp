@@ -105,7 +105,9 @@ uint32_t ExpectedBlend(const BlendCase& c) {
     uint32_t out = static_cast<uint32_t>(std::min(255, Channel(c.source, 24) + Channel(c.destination, 24))) << 24;
     for (int shift = 0; shift < 24; shift += 8) {
         const double s = Channel(c.source, shift), d = Channel(c.destination, shift);
-        const double v = c.mode == render::BLEND_ALPHA ? s * a + d * (1.0 - a) : s * a + d;
+        const double v = c.mode == render::BLEND_ALPHA           ? s * a + d * (1.0 - a)
+                         : c.mode == render::BLEND_PREMULTIPLIED ? s + d * (1.0 - a)
+                                                                 : s * a + d;
         out |= static_cast<uint32_t>(std::min(255.0, std::floor(v + 0.5))) << shift;
     }
     return out;
@@ -119,6 +121,7 @@ TEST_F(RenderGLTest, BlendModesGiveTheExpectedColoursOnTheBackBufferAndOnATarget
         {"alpha of an opaque source covers", render::BLEND_ALPHA, 0xFF3C5A78u, 0xFFF0F0F0u},
         {"additive adds the weighted source", render::BLEND_ADDITIVE, 0x80C86432u, 0x402080F0u},
         {"additive saturates", render::BLEND_ADDITIVE, 0xC0F0F0F0u, 0xE0808080u},
+        {"premultiplied adds the source as it is", render::BLEND_PREMULTIPLIED, 0x80643219u, 0x402080F0u},
     };
     for (const BlendCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -165,6 +165,13 @@ TEST_F(LevelSelectDialogGLTest, TheThirdClusterPartlyOpenAndTheLockedOneAfterIt)
     ASSERT_EQ(map->GetShownCluster(), 3);
     ASSERT_TRUE(map->GetLock()->GetImage()->IsVisible());
     const std::vector<uint32_t> veiled = Draw("game_level_map_locked_cluster");
+    // The new chapter's picture is shown, not the one drawn before paging:
+    // in the rows above the title plate only the picture lies.
+    int changed = 0;
+    for (int y = 40; y < 140; ++y)
+        for (int x = 0; x < gametest::kScreenWidth; ++x)
+            if (!Near(At(open, x, y), At(veiled, x, y), 24)) ++changed;
+    EXPECT_GT(changed, 5000);
     // The veil darkens the grid: the same locked face, dimmer under it.
     const uint32_t under = FaceOf(veiled, map->GetPage()[7]);
     EXPECT_LT(gltest::Channel(under, 8), gltest::Channel(locked, 8)) << gltest::Hex(under) << " " << gltest::Hex(locked);
