@@ -160,23 +160,6 @@ int TrackX(int k) { return SlotX(k) + (kSlotW - kTrackW) / 2; }
 int TrackY() { return SlotY() + kSlotH - 32; }
 int PipX(int k, int i) { return TrackX(k) + 30 + i * 45; }
 
-// A slot's sunken well, its top left at (x, y).
-void SlotWell(cairo_t* cr, double x, double y) {
-    cairo_new_path(cr);
-    RoundedRectPath(cr, x + 1.5, y + 1.5, kSlotW - 3, kSlotH - 3, kRadiusMedium);
-    cairo_pattern_t* fill = cairo_pattern_create_linear(0, y, 0, y + kSlotH);
-    const Color top = Darken(palette::kPanel, 0.16), bottom = Darken(palette::kPanel, 0.06);
-    cairo_pattern_add_color_stop_rgb(fill, 0, top.r, top.g, top.b);
-    cairo_pattern_add_color_stop_rgb(fill, 1, bottom.r, bottom.g, bottom.b);
-    FillWithOutline(cr, fill, Lighten(palette::kPanelOutline, 0.25), kOutlineThin);
-    cairo_pattern_destroy(fill);
-    // The inner shadow under the upper rim: the slot lies below the panel.
-    cairo_new_path(cr);
-    RoundedRectPath(cr, x + 4, y + 4, kSlotW - 8, 10, 5);
-    cairo_set_source_rgba(cr, 0.3, 0.18, 0.06, 0.12);
-    cairo_fill(cr);
-}
-
 // A meter's track with its three sockets, its top left at (x, y).
 void MeterTrack(cairo_t* cr, double x, double y) {
     cairo_new_path(cr);
@@ -196,7 +179,7 @@ QNResultEnum AddFigurePanel(LayerFolder& folder, std::string& error) {
     const int faceX = kFrameX - margin, faceY = kFrameY - margin;
     Surface face = Shadowed(kFrameW + 2 * margin, kFrameH + 2 * margin, [&](cairo_t* cr, double, double) {
         Panel(cr, margin, margin, kFrameW, kFrameH, kRadiusLarge, false);
-        for (int k = 1; k <= 4; ++k) SlotWell(cr, SlotX(k) - faceX, SlotY() - faceY);
+        for (int k = 1; k <= 4; ++k) gui::Well(cr, SlotX(k) - faceX, SlotY() - faceY, kSlotW, kSlotH, kRadiusMedium);
         MeterTrack(cr, TrackX(1) - faceX, TrackY() - faceY);
     });
     if (folder.Add("tetris_bonuses/1/1_1", std::move(face), faceX, faceY, error)) return QN_FAIL;
