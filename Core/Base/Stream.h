@@ -154,5 +154,10 @@ QNResultEnum ReadWhole(Stream& stream, Buffer& out) {
 // Little-endian integers already in memory.
 inline uint32_t LoadU16(const uint8_t* bytes) { return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8; }
 inline uint32_t LoadU32(const uint8_t* bytes) { return LoadU16(bytes) | LoadU16(bytes + 2) << 16; }
+// Big-endian ones, as PNG and JPEG headers store them.
+inline uint32_t LoadU16BigEndian(const uint8_t* bytes) { return uint32_t(bytes[0]) << 8 | bytes[1]; }
+inline uint32_t LoadU32BigEndian(const uint8_t* bytes) {
+    return LoadU16BigEndian(bytes) << 16 | LoadU16BigEndian(bytes + 2);
+}
 
 }  // namespace base

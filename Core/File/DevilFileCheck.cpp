@@ -15,10 +15,6 @@ using Bytes = std::vector<uint8_t>;
 
 std::wstring Number(uint64_t value) { return std::to_wstring(value); }
 
-uint32_t U16BigEndian(const uint8_t* bytes) { return uint32_t(bytes[0]) << 8 | bytes[1]; }
-
-uint32_t U32BigEndian(const uint8_t* bytes) { return U16BigEndian(bytes) << 16 | U16BigEndian(bytes + 2); }
-
 // An image's declared size, and how many frames of that size the library
 // will build from it.
 struct Declared {
@@ -49,11 +45,11 @@ std::wstring PngRefusal(const Bytes& bytes, Declared& declared) {
     if (bytes.size() < 24 || std::memcmp(bytes.data(), kSignature, sizeof(kSignature)) != 0 ||
         std::memcmp(bytes.data() + 12, "IHDR", 4) != 0)
         return L"it has no PNG signature and header";
-    declared.width = U32BigEndian(bytes.data() + 16);
-    declared.height = U32BigEndian(bytes.data() + 20);
+    declared.width = base::LoadU32BigEndian(bytes.data() + 16);
+    declared.height = base::LoadU32BigEndian(bytes.data() + 20);
     size_t position = sizeof(kSignature);
     while (bytes.size() - position >= 8) {
-        const uint32_t length = U32BigEndian(bytes.data() + position);
+        const uint32_t length = base::LoadU32BigEndian(bytes.data() + position);
         if (length > 0x7FFFFFFFu) return L"a chunk claims " + Number(length) + L" bytes";
         const bool end = std::memcmp(bytes.data() + position + 4, "IEND", 4) == 0;
         // Length, type, data and CRC.
@@ -326,15 +322,15 @@ std::wstring JpegRefusal(const Bytes& bytes, Declared& declared) {
         if ((marker >= 0xD0 && marker <= 0xD8) || marker == 0x01) continue;
         if (size - position < 2)
             return L"its segment at byte " + Number(code - 1) + L" is cut short";
-        const uint32_t length = U16BigEndian(bytes.data() + position);
+        const uint32_t length = base::LoadU16BigEndian(bytes.data() + position);
         if (length < 2 || length > size - position)
             return L"its segment at byte " + Number(code - 1) + L" claims " + Number(length) +
                    L" bytes where " + Number(size - position) + L" remain";
         const bool startOfFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (startOfFrame && !frame) {
             if (length < 7) return L"its frame header is cut short";
-            declared.height = U16BigEndian(bytes.data() + position + 3);
-            declared.width = U16BigEndian(bytes.data() + position + 5);
+            declared.height = base::LoadU16BigEndian(bytes.data() + position + 3);
+            declared.width = base::LoadU16BigEndian(bytes.data() + position + 5);
             frame = true;
         }
         if (marker == 0xDA && !frame) return L"it has no frame header before its first scan";

@@ -200,7 +200,6 @@ public:
     // not vertices, so the uploads are what tell a moved sprite. Benchmarks
     // that measure a frame's cost turn it off.
     void SetSkipUnchangedFrames(bool skip);
-    bool IsSkippingUnchangedFrames() const { return mSkipUnchangedFrames; }
     // The next frame is replayed and presented whatever it holds: the
     // window's picture was lost or changed under it (expose, resize, mode
     // switch, lost device).

@@ -34,9 +34,7 @@ FrameManager::FrameManager() : base::Task(false, false, false, false) {}
 FrameManager::~FrameManager() {
     for (const FrameEntry& entry : mFrames) entry.frame->SetFrameManager(nullptr);
     mFrames.clear();
-    for (std::vector<FrameRequest>& queue : mQueues)
-        for (const FrameRequest& request : queue)
-            if (request.frame && request.frame->GetRequestManager() == this) request.frame->SetRequestManager(nullptr);
+    DropAllRequests();
     // The dialog effects, which still point at their dialogs.
     DeleteChildren();
     DeleteAll();
@@ -134,20 +132,15 @@ QNResultEnum FrameManager::RemoveAllFrames(bool destroy, bool recursive) {
     mRemovingAll = true;
     // Frames still waiting to be added belong to the manager as much as the
     // listed ones; they go first, or nothing would ever delete them.
-    std::vector<Frame*> queued;
     std::vector<Frame*> waiting;
     for (const std::vector<FrameRequest>& queue : mQueues) {
         for (const FrameRequest& request : queue) {
-            if (!request.frame) continue;
-            if (std::find(queued.begin(), queued.end(), request.frame) == queued.end())
-                queued.push_back(request.frame);
-            if (!request.remove && LevelOf(request.frame) < 0 &&
+            if (request.frame && !request.remove && LevelOf(request.frame) < 0 &&
                 std::find(waiting.begin(), waiting.end(), request.frame) == waiting.end())
                 waiting.push_back(request.frame);
         }
     }
-    for (Frame* frame : queued) PurgeRequests(frame);
-    for (std::vector<FrameRequest>& queue : mQueues) queue.clear();
+    DropAllRequests();
     for (Frame* frame : waiting)
         if (destroy && frame->IsOwnedByManager()) delete frame;
     // From the top down, each frame taken out before anything is done to
@@ -386,6 +379,14 @@ void FrameManager::PurgeRequests(Frame* frame) {
         for (FrameRequest& request : queue)
             if (request.frame == frame) request.frame = nullptr;
     if (frame->GetRequestManager() == this) frame->SetRequestManager(nullptr);
+}
+
+void FrameManager::DropAllRequests() {
+    for (std::vector<FrameRequest>& queue : mQueues) {
+        for (const FrameRequest& request : queue)
+            if (request.frame && request.frame->GetRequestManager() == this) request.frame->SetRequestManager(nullptr);
+        queue.clear();
+    }
 }
 
 void FrameManager::ReleaseRequestManager(Frame* frame) {

@@ -139,6 +139,8 @@ private:
     QNResultEnum CarryOutRequests();
     // Drops every queued request for the frame.
     void PurgeRequests(Frame* frame);
+    // Drops every queued request of every frame.
+    void DropAllRequests();
     // The frame forgets this manager once no request for it is left.
     void ReleaseRequestManager(Frame* frame);
 
