@@ -72,7 +72,6 @@ public:
     layer::ImageLayer* GetChapterPicture() const { return mPicture; }
     layer::TextLayer* GetChapterTitle() const { return mTitle; }
     layer::TextLayer* GetStarCount() const { return mStars; }
-    layer::CachedLayer* GetStillLayers() const { return mStill; }
     const LevelButtonImages& GetButtonImages() const { return mButtonImages; }
 
 protected:

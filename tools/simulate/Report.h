@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "Game/Play/GameProfile.h"
+
 namespace simulate {
 
 // The reference players: the expert takes the path that serves the quests
@@ -44,7 +46,7 @@ bool ReadOutcomes(const std::string& path, std::vector<Outcome>& out);
 // Bounds on a cluster apply to the clusters the run played.
 struct Requirements {
     static constexpr int kLevelsPerCluster = 20;
-    static constexpr int kClusters = 8;
+    static constexpr int kClusters = GameProfile::kClusterCount;
     // The stars that open the next cluster.
     int starsToUnlock = 40;
 

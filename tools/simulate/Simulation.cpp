@@ -42,6 +42,9 @@ namespace {
 
 using match3::CellCoord;
 
+// A cell's four neighbours, as a path may step.
+const CellCoord kSteps[4] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+
 class SilentSounds : public SoundSink {
 public:
     void Play(const std::wstring&) override {}
@@ -245,8 +248,7 @@ struct Simulation::State {
         }
         if (--budget <= 0) return;
         const CellCoord last = path.back();
-        const CellCoord steps[4] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
-        for (const CellCoord& s : steps) {
+        for (const CellCoord& s : kSteps) {
             const CellCoord next{last.col + s.col, last.row + s.row};
             if (!members.count(next) || used.count(next)) continue;
             path.push_back(next);
@@ -258,15 +260,24 @@ struct Simulation::State {
         }
     }
 
+    // The cells of each group a path can be drawn through.
+    std::vector<std::set<CellCoord>> GroupsOfThree() {
+        std::vector<std::set<CellCoord>> groups;
+        for (const auto& group : Board().GetGroups()) {
+            if (group->GetMembers().size() < 3) continue;
+            std::set<CellCoord> members;
+            for (const auto& m : group->GetMembers()) members.insert(m.first);
+            groups.push_back(std::move(members));
+        }
+        return groups;
+    }
+
     // The path of three or more cells that serves the quests best, from a
     // bounded search from every cell of every group.
     std::vector<CellCoord> ChoosePath() {
         std::vector<CellCoord> best;
         double bestValue = -1.0;
-        for (const auto& group : Board().GetGroups()) {
-            if (group->GetMembers().size() < 3) continue;
-            std::set<CellCoord> members;
-            for (const auto& m : group->GetMembers()) members.insert(m.first);
+        for (const std::set<CellCoord>& members : GroupsOfThree()) {
             for (const CellCoord& start : members) {
                 int budget = 300;
                 std::vector<CellCoord> path{start};
@@ -282,10 +293,9 @@ struct Simulation::State {
     std::vector<CellCoord> Walk(const std::set<CellCoord>& members, const CellCoord& start) {
         std::vector<CellCoord> path{start};
         std::set<CellCoord> used{start};
-        const CellCoord steps[4] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
         for (;;) {
             std::vector<CellCoord> next;
-            for (const CellCoord& s : steps) {
+            for (const CellCoord& s : kSteps) {
                 const CellCoord cell{path.back().col + s.col, path.back().row + s.row};
                 if (members.count(cell) && !used.count(cell)) next.push_back(cell);
             }
@@ -300,13 +310,7 @@ struct Simulation::State {
     // of three or more, a random start in it, the longer of two random walks
     // from there. Tried again when both walks end short of three cells.
     std::vector<CellCoord> RandomPath() {
-        std::vector<std::set<CellCoord>> groups;
-        for (const auto& group : Board().GetGroups()) {
-            if (group->GetMembers().size() < 3) continue;
-            std::set<CellCoord> members;
-            for (const auto& m : group->GetMembers()) members.insert(m.first);
-            groups.push_back(std::move(members));
-        }
+        const std::vector<std::set<CellCoord>> groups = GroupsOfThree();
         if (groups.empty()) return {};
         for (int attempt = 0; attempt < 100; ++attempt) {
             const std::set<CellCoord>& members =
