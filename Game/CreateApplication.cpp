@@ -1,3 +1,3 @@
-#include "Game/Screens/Game.h"
+#include "Game/Screens/app/Game.h"
 
 app::Application* CreateApplication() { return new Game(); }

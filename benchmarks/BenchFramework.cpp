@@ -26,13 +26,14 @@
 #include "Core/Resource/ResourceManager.h"
 #include "Core/Widget/FrameManager.h"
 #include "Framework/GameApplication.h"
-#include "Game/Play/GameConfig.h"
-#include "Game/Play/GameProfile.h"
-#include "Game/Play/GameScreen.h"
-#include "Game/Play/GameShared.h"
-#include "Game/Play/ZorvekBoard.h"
-#include "Game/Screens/DialogNavigator.h"
-#include "Game/Screens/MainMenu.h"
+#include "Game/Play/data/GameConfig.h"
+#include "Game/Play/data/GameProfile.h"
+#include "Game/Play/field/GameScreen.h"
+#include "Game/Play/ui/GameShared.h"
+#include "Game/Play/field/ZorvekBoard.h"
+#include "Game/Screens/dialogs/DialogNavigator.h"
+#include "Game/Screens/dialogs/FieldDialogLinks.h"
+#include "Game/Screens/app/MainMenu.h"
 
 namespace {
 
@@ -165,7 +166,7 @@ struct LevelOnScreen {
         profile = std::make_unique<GameProfile>(*file::Profiles::Instance());
         game::gProfile = profile.get();
         DialogNavigator::SetInstance(&navigator);
-        auto* level = new GameScreen(0);
+        auto* level = new GameScreen(0, nullptr, &links);
         if (level->Init() || game::gFrameManager->AddFrame(level, false, true, false)) return;
         for (int i = 0; i < 300 && level->GetField()->GetState() != GameField::STATE_PLAYING; ++i)
             if (screen.application->Frame(1.0f / 30.0f)) return;
@@ -189,6 +190,7 @@ struct LevelOnScreen {
     std::filesystem::path folder;
     std::unique_ptr<GameProfile> profile;
     DialogNavigator navigator;
+    FieldDialogLinks links;
     bool ready = false;
 };
 

@@ -15,7 +15,7 @@
 #include "Core/Base/Strings.h"
 #include "Core/File/Profiles.h"
 #include "Core/File/UserDataFileContainer.h"
-#include "Game/Play/GameProfile.h"
+#include "Game/Play/data/GameProfile.h"
 #include "fuzz/FuzzScratch.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Game/Play/SoundTable.h"
+#include "Game/Play/data/SoundTable.h"
 #include "fuzz/FuzzScratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -10,7 +10,7 @@
 #include "Core/Render/BMFont.h"
 #include "Core/Render/GL/RenderGLFixture.h"
 #include "Core/Resource/ResourceManager.h"
-#include "Game/Play/GameShared.h"
+#include "Game/Play/ui/GameShared.h"
 #include "support/ScopedCurrentFolder.h"
 #include "tools/BuiltDataSet.h"
 #include "tools/RequiredNamesCheck.h"

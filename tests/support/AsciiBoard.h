@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Game/Play/Chip.h"
+#include "Game/Play/board/Chip.h"
 
 namespace support {
 

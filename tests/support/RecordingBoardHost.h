@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Game/Play/BoardHost.h"
+#include "Game/Play/board/BoardHost.h"
 
 namespace support {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Game/Play/EffectsSink.h"
+#include "Game/Play/board/EffectsSink.h"
 
 namespace support {
 

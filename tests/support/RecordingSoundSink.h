@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Game/Play/SoundSink.h"
+#include "Game/Play/board/SoundSink.h"
 
 namespace support {
 

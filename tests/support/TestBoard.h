@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Game/Play/Board.h"
-#include "Game/Play/Chip.h"
+#include "Game/Play/board/Board.h"
+#include "Game/Play/board/Chip.h"
 #include "support/AsciiBoard.h"
 
 namespace support {

@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "Game/Play/GameConfig.h"
+#include "Game/Play/data/GameConfig.h"
 #include "support/ScopedCurrentFolder.h"
 #include "support/TempFolder.h"
 #include "tools/databuild/DataSet.h"

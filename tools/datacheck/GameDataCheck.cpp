@@ -16,8 +16,8 @@
 #include "Core/Widget/DialogAnimEffectsData.h"
 #include "Core/Widget/DialogEffects.h"
 #include "Core/Widget/DialogEffectsManager.h"
-#include "Game/Play/GameConfig.h"
-#include "Game/Play/SoundTable.h"
+#include "Game/Play/data/GameConfig.h"
+#include "Game/Play/data/SoundTable.h"
 #include "tools/datacheck/AudioCheck.h"
 
 namespace tools {

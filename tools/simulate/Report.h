@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Game/Play/GameProfile.h"
+#include "Game/Play/data/GameProfile.h"
 
 namespace simulate {
 

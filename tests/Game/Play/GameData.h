@@ -8,8 +8,8 @@
 #include "Core/Render/BMFont.h"
 #include "Core/Render/ParticleSystem.h"
 #include "Core/Resource/ResourceManager.h"
-#include "Game/Play/GameConfig.h"
-#include "Game/Play/GameShared.h"
+#include "Game/Play/data/GameConfig.h"
+#include "Game/Play/ui/GameShared.h"
 
 namespace playtest {
 

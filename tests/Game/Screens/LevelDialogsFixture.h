@@ -12,12 +12,12 @@
 #include "Core/Widget/FrameManager.h"
 #include "Fx/EmitterDef.h"
 #include "Fx/ParticleFileWriter.h"
-#include "Game/Play/GameConfig.h"
-#include "Game/Play/GameProfile.h"
-#include "Game/Play/GameShared.h"
+#include "Game/Play/data/GameConfig.h"
+#include "Game/Play/data/GameProfile.h"
+#include "Game/Play/ui/GameShared.h"
 #include "Game/Play/ProfileStore.h"
-#include "Game/Screens/DialogNavigator.h"
-#include "Game/Screens/QuestCell.h"
+#include "Game/Screens/dialogs/DialogNavigator.h"
+#include "Game/Screens/controls/QuestCell.h"
 #include "ScreensFixture.h"
 
 namespace screenstest {

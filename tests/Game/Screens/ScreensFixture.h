@@ -9,7 +9,7 @@
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/Widget/FrameManager.h"
-#include "Game/Play/GameShared.h"
+#include "Game/Play/ui/GameShared.h"
 #include "support/ImageFiles.h"
 #include "support/NullRender.h"
 #include "support/PictureFolder.h"

@@ -1,4 +1,4 @@
-#include "Game/Screens/ZorvekButton.h"
+#include "Game/Play/ui/ZorvekButton.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Widget/ButtonListener.h"
 #include "Core/Widget/Dialog.h"
-#include "Game/Screens/GameCursor.h"
+#include "Game/Screens/app/GameCursor.h"
 #include "ScreensFixture.h"
 
 namespace {

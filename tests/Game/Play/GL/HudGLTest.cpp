@@ -13,8 +13,8 @@
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Render/Graphics.h"
 #include "Game/GameGLFixture.h"
-#include "Game/Play/QuestPanel.h"
-#include "Game/Play/ScorePanel.h"
+#include "Game/Play/hud/QuestPanel.h"
+#include "Game/Play/hud/ScorePanel.h"
 
 namespace {
 

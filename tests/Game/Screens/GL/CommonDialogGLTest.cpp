@@ -14,10 +14,10 @@
 #include "Core/Widget/BaseBoard.h"
 #include "Core/Widget/FrameManager.h"
 #include "Game/GameGLFixture.h"
-#include "Game/Play/GameShared.h"
-#include "Game/Screens/CommonDialog.h"
-#include "Game/Screens/DialogNavigator.h"
-#include "Game/Screens/ZorvekButton.h"
+#include "Game/Play/ui/GameShared.h"
+#include "Game/Screens/dialogs/CommonDialog.h"
+#include "Game/Screens/dialogs/DialogNavigator.h"
+#include "Game/Play/ui/ZorvekButton.h"
 
 namespace {
 

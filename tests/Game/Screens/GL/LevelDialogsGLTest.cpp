@@ -19,19 +19,20 @@
 #include "Core/Widget/BaseBoard.h"
 #include "Core/Widget/FrameManager.h"
 #include "Game/GameGLFixture.h"
-#include "Game/Play/GameConfig.h"
+#include "Game/Play/data/GameConfig.h"
 #include "Game/Play/GameData.h"
-#include "Game/Play/GameProfile.h"
-#include "Game/Play/GameScreen.h"
-#include "Game/Play/GameShared.h"
-#include "Game/Play/LayerBuilders.h"
+#include "Game/Play/data/GameProfile.h"
+#include "Game/Play/field/GameScreen.h"
+#include "Game/Play/ui/GameShared.h"
+#include "Game/Play/ui/LayerBuilders.h"
 #include "Game/Play/ProfileStore.h"
-#include "Game/Play/ProgressLayer.h"
-#include "Game/Screens/DialogNavigator.h"
-#include "Game/Screens/LevelStartDialog.h"
-#include "Game/Screens/LevelSummaryDialog.h"
-#include "Game/Screens/QuestCell.h"
-#include "Game/Screens/ZorvekButton.h"
+#include "Game/Play/ui/ProgressLayer.h"
+#include "Game/Screens/dialogs/DialogNavigator.h"
+#include "Game/Screens/dialogs/FieldDialogLinks.h"
+#include "Game/Screens/levels/LevelStartDialog.h"
+#include "Game/Screens/levels/LevelSummaryDialog.h"
+#include "Game/Screens/controls/QuestCell.h"
+#include "Game/Play/ui/ZorvekButton.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ public:
     explicit LevelRoutes(widget::FrameManager* manager, widget::Frame* menu) : mManager(manager), mMenu(menu) {}
     QNResultEnum Play() override { return QN_FAIL; }
     QNResultEnum StartLevel(int level) override {
-        auto* screen = new GameScreen(level);
+        auto* screen = new GameScreen(level, nullptr, &mLinks);
         if (QNResultEnum r = screen->Init()) {
             delete screen;
             return r;
@@ -74,6 +75,7 @@ public:
 private:
     widget::FrameManager* mManager;
     widget::Frame* mMenu;
+    FieldDialogLinks mLinks;
 };
 
 class LevelDialogsGLTest : public gametest::GameGLTest {

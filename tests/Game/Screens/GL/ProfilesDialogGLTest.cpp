@@ -16,15 +16,15 @@
 #include "Core/Widget/BaseBoard.h"
 #include "Core/Widget/FrameManager.h"
 #include "Game/GameGLFixture.h"
-#include "Game/Play/GameProfile.h"
-#include "Game/Play/GameShared.h"
-#include "Game/Play/LayerBuilders.h"
+#include "Game/Play/data/GameProfile.h"
+#include "Game/Play/ui/GameShared.h"
+#include "Game/Play/ui/LayerBuilders.h"
 #include "Game/Play/ProfileStore.h"
-#include "Game/Screens/DialogNavigator.h"
-#include "Game/Screens/LineEdit.h"
-#include "Game/Screens/ProfileBox.h"
-#include "Game/Screens/ProfilesDialog.h"
-#include "Game/Screens/ZorvekButton.h"
+#include "Game/Screens/dialogs/DialogNavigator.h"
+#include "Game/Screens/controls/LineEdit.h"
+#include "Game/Screens/profiles/ProfileBox.h"
+#include "Game/Screens/profiles/ProfilesDialog.h"
+#include "Game/Play/ui/ZorvekButton.h"
 
 namespace {
 

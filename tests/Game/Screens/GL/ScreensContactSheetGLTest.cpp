@@ -31,7 +31,7 @@
 #include "Core/Render/Graphics.h"
 #include "Core/Render/Image.h"
 #include "Game/GameGLFixture.h"
-#include "Game/Play/GameShared.h"
+#include "Game/Play/ui/GameShared.h"
 #include "support/ImageFiles.h"
 #include "tools/ScreenTexts.h"
 #include "tools/databuild/Surface.h"

@@ -1,0 +1,370 @@
+#include "Game/Play/field/ZorvekChip.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Core/Animation/Easing.h"
+#include "Core/Layer/ImageLayer.h"
+#include "Core/Math/MathUtil.h"
+#include "Game/Play/board/BonusExecutor.h"
+#include "Game/Play/field/ZorvekBoard.h"
+
+namespace {
+
+constexpr float kDipTime = 0.17f;
+constexpr float kDipDepth = 0.1f;  // of the cell height
+constexpr float kNudgeOutTime = 0.2f;
+constexpr float kNudgeHold = 0.2f;
+constexpr float kAppearTime = 0.2f;
+constexpr float kTransitionTime = 0.4f;
+constexpr float kWaveTime = 0.4f;
+
+// Opacity that falls from 1 to 0 over the last 30 % of a run.
+float FadeOutAbove07(float progress) { return progress > 0.7f ? 1.0f - (progress - 0.7f) / 0.3f : 1.0f; }
+
+const char* GlintName(int32_t colour, bool fast) {
+    static const char* const kSlow[4] = {"red_t", "blue_t", "green_t", "yellow_t"};
+    static const char* const kFast[4] = {"red_t_fast", "blue_t_fast", "green_t_fast", "yellow_t_fast"};
+    if (colour < 1 || colour > 4) return nullptr;
+    return fast ? kFast[colour - 1] : kSlow[colour - 1];
+}
+
+}  // namespace
+
+ZorvekChip::ZorvekChip() : match3::Chip(match3::WildcardKind) {
+    mWobble.Setup(1.0f, 40.0f, 100.0f, 0.3f);
+    mSway.Setup(2.0f, 10.0f, 0.3f);
+    SetHitTestable(false);
+}
+
+ZorvekChip::~ZorvekChip() {
+    for (layer::ImageLayer* image : {mImage, mPendingImage}) {
+        if (!image) continue;
+        layer::Layer::RemoveFromParent(image);
+        delete image;
+    }
+    StopBonusEffect();
+}
+
+EffectsSink* ZorvekChip::Effects() const { return mBoard ? mBoard->GetEffects() : nullptr; }
+
+QNResultEnum ZorvekChip::InitColour(ZorvekBoard* board, render::Image* image, const math::Vector3& imageOffset,
+                                    int32_t colour) {
+    mBoard = board;
+    SetKind(colour + ColourKindBase);
+    mColour = colour;
+    mBonus = false;
+    if (!mImage) {
+        mImage = new layer::ImageLayer();
+        AddChild(mImage);
+    }
+    mImage->SetImage(image, false);
+    mImage->SetPosition(imageOffset);
+    mImageOffset = imageOffset;
+    return QN_OK;
+}
+
+void ZorvekChip::ChangeColour(render::Image* image, const math::Vector3& imageOffset, int32_t colour) {
+    if (mImage) {
+        mImage->SetImage(image, false);
+        mImage->SetPosition(imageOffset);
+    }
+    mImageOffset = imageOffset;
+    mBonus = false;
+    SetKind(colour + ColourKindBase);
+    mColour = colour;
+    mColourInActive = true;
+    mColourInProgress = 0.0f;
+}
+
+void ZorvekChip::SetPendingBonus(render::Image* image, const math::Vector3& imageOffset, int32_t bonusType) {
+    mBonusImagePending = true;
+    mTransitionStarted = false;
+    mPendingBonusType = bonusType;
+    // A second bonus on the same chip replaces the first picture.
+    if (mPendingImage) {
+        layer::Layer::RemoveFromParent(mPendingImage);
+        delete mPendingImage;
+    }
+    mPendingImage = new layer::ImageLayer();
+    mPendingImage->SetImage(image, false);
+    mPendingImage->SetPosition(imageOffset);
+    mPendingImage->SetOpacity(0.0f);
+    mPendingOffset = imageOffset;
+    AddChild(mPendingImage);
+}
+
+void ZorvekChip::StartTransition() {
+    if (mBonusAssigned) {
+        if (mTransitionStarted) return;
+        mTransitionStarted = true;
+    }
+    mTransitionForward = true;
+}
+
+QNResultEnum ZorvekChip::Select() {
+    // Set rather than flipped: a chip selected twice without a deselect in
+    // between must keep trembling.
+    mWobble.SetActive(true);
+    mSway.SetActive(false);
+    return QN_OK;
+}
+
+QNResultEnum ZorvekChip::Deselect() {
+    mWobble.SetActive(false);
+    mSway.SetActive(!mTargeters.empty());
+    return QN_OK;
+}
+
+QNResultEnum ZorvekChip::SetCollectable(const match3::CellCoord& cell) {
+    if (mBonus && mBoard) mBoard->CollectBonusTargets(mBonusType, cell, true, mTargets);
+    return QN_OK;
+}
+
+QNResultEnum ZorvekChip::ClearCollectable() {
+    if (!mTargets.blasts.empty()) {
+        if (mBoard) mBoard->ClearBonusTargets(mTargets);
+        mTargets.blasts.clear();
+    }
+    return QN_OK;
+}
+
+void ZorvekChip::AddTargeter(const math::Vector3& ownPosition, const match3::Cell* source) {
+    mOwnCellPosition = ownPosition;
+    mTargeters.push_back(source);
+    RecomputeSway();
+}
+
+void ZorvekChip::RemoveTargeter(const match3::Cell* source) {
+    auto found = std::find(mTargeters.begin(), mTargeters.end(), source);
+    if (found != mTargeters.end()) mTargeters.erase(found);
+    RecomputeSway();
+}
+
+void ZorvekChip::ClearTargetHighlights() {
+    if (mBoard) mBoard->ClearBonusTargets(mTargets);
+}
+
+void ZorvekChip::RecomputeSway() {
+    if (!mTargeters.empty()) {
+        math::Vector3 sum{0.0f, 0.0f, 0.0f};
+        float distance = 0.0f;
+        for (const match3::Cell* source : mTargeters) {
+            const math::Vector3 v{source->position.x - mOwnCellPosition.x, source->position.y - mOwnCellPosition.y,
+                                  0.0f};
+            const float length = math::Sqrt(v.x * v.x + v.y * v.y);
+            if (length > 0.0f) {
+                sum.x += v.x / length;
+                sum.y += v.y / length;
+            }
+            distance += length;
+        }
+        const float count = static_cast<float>(mTargeters.size());
+        mSway.SetDirection(math::Vector3{sum.x / count, sum.y / count, 0.0f}, distance / count);
+    }
+    mSway.SetActive(!mWobble.IsActive() && !mTargeters.empty());
+}
+
+void ZorvekChip::PrepareBonusExecution(const match3::CellCoord& cell, BonusExecutor* executor) {
+    if (!mBonus) return;
+    if (mTargets.blasts.empty() && mBoard) mBoard->CollectBonusTargets(mBonusType, cell, false, mTargets);
+    if (executor) executor->Build(mTargets);
+    // The executor holds its own copy. A chip that turns into a new bonus
+    // finds its targets afresh, where and as what it then is.
+    mTargets = BonusTargets();
+    mBonus = false;
+}
+
+void ZorvekChip::StartFall(const math::Vector3& target, float delay) {
+    if (!mFalling) {
+        mFallDelay = delay;
+        mFallSpeed = 0.0f;
+    } else {
+        mFallDelay = std::min(mFallDelay, delay);
+    }
+    mFallTarget = target;
+    mFalling = true;
+}
+
+void ZorvekChip::StartDip() {
+    mDipActive = true;
+    mDipDown = true;
+    mDipProgress = 0.0f;
+}
+
+void ZorvekChip::StartNudge(const math::Vector3& vector) {
+    mNudgeActive = true;
+    mNudgeOutward = true;
+    mNudgeProgress = 0.0f;
+    mNudgeVector = vector;
+    mNudgeHold = kNudgeHold;
+}
+
+void ZorvekChip::StartAppear(float delay) {
+    mAppearActive = true;
+    mAppearDelay = delay;
+    mAppearProgress = 0.0f;
+}
+
+void ZorvekChip::StartWaveOut() {
+    mWaveOutActive = true;
+    mWaveOutProgress = 0.0f;
+}
+
+void ZorvekChip::StopBonusEffect() {
+    if (mBonusEffect == kNoEffect) return;
+    if (EffectsSink* effects = Effects()) effects->Stop(mBonusEffect);
+    mBonusEffect = kNoEffect;
+}
+
+void ZorvekChip::PlayGlint(bool fast) {
+    if (mBonus) return;
+    const char* name = GlintName(mColour, fast);
+    EffectsSink* effects = Effects();
+    if (!name || !effects) return;
+    // A glint the particle file lacks is simply not shown.
+    static_cast<void>(effects->Spawn(name, EffectLayer::Upper, GetPosition(), EffectOptions(), nullptr));
+}
+
+void ZorvekChip::PlayGlintAfter(float delay, bool fast) {
+    if (delay == 0.0f) {
+        PlayGlint(fast);
+        return;
+    }
+    mGlintPending = true;
+    mGlintDelay = delay;
+}
+
+void ZorvekChip::SetUniformScale(float scale) {
+    const math::Vector3& now = GetScale();
+    if (now.x != scale || now.y != scale) SetScale(math::Vector3{scale, scale, now.z});
+}
+
+QNResultEnum ZorvekChip::Update(float dt) {
+    // 1. Oscillators and the wait.
+    mWobble.Update(dt);
+    mSway.Update(dt);
+    math::StepTowards(mWait, dt, 0.0f);
+
+    // 2. The landing dip.
+    float dip = 0.0f;
+    if (mDipActive) {
+        float d = 0.0f;
+        if (mDipDown) {
+            if (math::StepTowards(mDipProgress, dt / kDipTime, 1.0f)) mDipDown = false;
+            d = animation::EaseOutSine(mDipProgress);
+        } else {
+            if (math::StepTowards(mDipProgress, dt / kDipTime, 0.0f)) mDipActive = false;
+            d = animation::EaseInOutSine(mDipProgress);
+        }
+        dip = d * (mBoard ? mBoard->GetCellHeight() : 0.0f) * kDipDepth;
+    }
+
+    // 3. The push away from a blast.
+    math::Vector3 nudge{0.0f, 0.0f, 0.0f};
+    if (mNudgeActive) {
+        float n = 0.0f;
+        if (mNudgeOutward) {
+            const bool out = math::StepTowards(mNudgeProgress, dt / kNudgeOutTime, 1.0f);
+            bool held = false;
+            if (mNudgeProgress >= 1.0f) held = math::StepTowards(mNudgeHold, dt, 0.0f);
+            if (out && held) mNudgeOutward = false;
+            n = animation::EaseOutSine(mNudgeProgress);
+        } else {
+            if (math::StepTowards(mNudgeProgress, 2.0f * dt, 0.0f)) {
+                mNudgeActive = false;
+                mNudgeOutward = true;
+            }
+            n = animation::EaseInOutSine(mNudgeProgress);
+        }
+        nudge = math::Vector3{mNudgeVector.x * n, mNudgeVector.y * n, 0.0f};
+    }
+
+    // 4. Where the picture sits.
+    if (mImage) {
+        const math::Vector3& wobble = mWobble.GetOffset();
+        const math::Vector3& sway = mSway.GetOffset();
+        const math::Vector3 at{mImageOffset.x + wobble.x + sway.x + nudge.x,
+                               mImageOffset.y + wobble.y + sway.y + dip + nudge.y, mImageOffset.z};
+        const math::Vector3& now = mImage->GetPosition();
+        if (now.x != at.x || now.y != at.y || now.z != at.z) mImage->SetPosition(at);
+    }
+
+    // 5. The drop-in.
+    if (mAppearActive && math::StepTowards(mAppearDelay, dt, 0.0f)) {
+        if (math::StepTowards(mAppearProgress, dt / kAppearTime, 1.0f)) {
+            mAppearActive = false;
+            PlayGlint(true);
+        }
+        const float p = mAppearProgress;
+        SetUniformScale(p < 0.7f ? 0.8f + 0.4f * animation::EaseInOutSine(p / 0.7f)
+                                 : 1.2f - 0.2f * animation::EaseInSine((p - 0.7f) / 0.3f));
+        SetOpacity(p < 0.3f ? p / 0.3f : 1.0f);
+    }
+
+    // 6. The collect burst or the turn into a bonus.
+    const bool forward = mTransitionForward;
+    const bool backward = !mTransitionForward && mBonusImagePending && mTransitionStarted;
+    if (forward || backward) {
+        const float target = forward ? 1.0f : 0.0f;
+        if (math::StepTowards(mTransitionProgress, dt / kTransitionTime, target) && mBonusImagePending) {
+            if (forward) {
+                mTransitionForward = false;
+                if (mImage) {
+                    layer::Layer::RemoveFromParent(mImage);
+                    delete mImage;
+                }
+                mImage = mPendingImage;
+                mPendingImage = nullptr;
+                mImageOffset = mPendingOffset;
+                if (mImage) mImage->SetOpacity(1.0f);
+                mBonus = true;
+                mColour = 0;
+                SetKind(match3::WildcardKind);
+                mBonusType = mPendingBonusType;
+                EffectsSink* effects = Effects();
+                if (mBonusEffect == kNoEffect && effects) {
+                    EffectOptions looping;
+                    looping.loop = true;
+                    if (effects->Spawn("bonus_sp", EffectLayer::Upper, GetPosition(), looping, &mBonusEffect) !=
+                        QN_OK)
+                        mBonusEffect = kNoEffect;
+                }
+            } else {
+                mBonusImagePending = false;
+            }
+        }
+        const float p = mTransitionProgress;
+        SetUniformScale(p < 0.3f ? 1.0f - 0.2f * animation::EaseInOutSine(p / 0.3f)
+                                 : 0.8f + 0.7f * animation::EaseInSine((p - 0.3f) / 0.7f));
+        SetOpacity(FadeOutAbove07(p));
+    }
+
+    // 7. The shuffle's pop-out, or the colour coming back.
+    if (mWaveOutActive) {
+        if (math::StepTowards(mWaveOutProgress, dt / kWaveTime, 1.0f)) mWaveOutActive = false;
+        const float v = mWaveOutProgress;
+        SetUniformScale(1.0f - 0.2f * animation::EaseInSine(v));
+        SetOpacity(FadeOutAbove07(v));
+    } else if (mColourInActive) {
+        if (math::StepTowards(mColourInProgress, dt / kWaveTime, 1.0f)) {
+            mColourInActive = false;
+            PlayGlint(true);
+        }
+        const float p = mColourInProgress;
+        SetUniformScale(0.8f + 0.2f * animation::EaseOutSine(p));
+        SetOpacity(p < 0.3f ? p / 0.3f : 1.0f);
+    }
+
+    // 8. The bonus sparkle follows the chip.
+    if (mBonusEffect != kNoEffect) {
+        if (EffectsSink* effects = Effects()) effects->Move(mBonusEffect, GetPosition(), false);
+    }
+
+    // 9. A glint asked for with a delay.
+    if (mGlintPending && math::StepTowards(mGlintDelay, dt, 0.0f)) {
+        mGlintPending = false;
+        PlayGlint(true);
+    }
+    return QN_OK;
+}

@@ -1,0 +1,38 @@
+#include "Game/Play/ui/GameShared.h"
+
+#include "Core/Render/Font.h"
+
+namespace game {
+
+render::Render* gRender = nullptr;
+framework::GameWindow* gWindow = nullptr;
+widget::FrameManager* gFrameManager = nullptr;
+math::Rect gBoardRect{-171.0f, 0.0f, 1366.0f, 768.0f};
+math::Rect gVisibleArea{0.0f, 0.0f, 1024.0f, 768.0f};
+bool gMainMenuCurrent = true;
+GameConfig* gConfig = nullptr;
+GameProfile* gProfile = nullptr;
+SoundSink* gUiSounds = nullptr;
+ScreenRoutes* gRoutes = nullptr;
+FieldLinks* gFieldLinks = nullptr;
+float gButtonHoverSpeed = 7.0f;
+float gButtonPressSpeed = 10.0f;
+
+layer::TextLayer::FontPtr& PublishedFont(GameFont which) {
+    static layer::TextLayer::FontPtr fonts[FONT_COUNT];
+    return fonts[which < FONT_COUNT ? which : FONT_SMALL];
+}
+
+void ClearPublished() {
+    gRender = nullptr;
+    gWindow = nullptr;
+    gFrameManager = nullptr;
+    gConfig = nullptr;
+    gProfile = nullptr;
+    gUiSounds = nullptr;
+    gRoutes = nullptr;
+    gFieldLinks = nullptr;
+    for (int i = 0; i < FONT_COUNT; ++i) PublishedFont(static_cast<GameFont>(i)) = layer::TextLayer::FontPtr();
+}
+
+}  // namespace game

@@ -1,0 +1,236 @@
+#include "Game/Screens/dialogs/DialogNavigator.h"
+
+#include <cmath>
+#include <memory>
+
+#include "Core/App/Application.h"
+#include "Core/Base/Log.h"
+#include "Core/Base/Strings.h"
+#include "Core/Layer/RectHitLayer.h"
+#include "Core/Math/MathUtil.h"
+#include "Core/Render/Graphics.h"
+#include "Core/Widget/FrameManager.h"
+#include "Game/Play/ui/GameShared.h"
+#include "Game/Screens/dialogs/CommonDialog.h"
+#include "Game/Screens/levels/IngameDialog.h"
+#include "Game/Screens/levels/LevelSelectDialog.h"
+#include "Game/Screens/levels/LevelStartDialog.h"
+#include "Game/Screens/levels/LevelSummaryDialog.h"
+#include "Game/Screens/options/OptionsDialog.h"
+#include "Game/Screens/profiles/ProfilesDialog.h"
+#include "Game/Screens/shop/UpgradeDialog.h"
+#include "Game/Screens/dialogs/ZorvekDialog.h"
+
+namespace {
+
+DialogNavigator* gNavigator = nullptr;
+
+constexpr float kPi = 3.14159265358979f;
+
+widget::FrameManager* Manager() { return game::gFrameManager; }
+
+}  // namespace
+
+FadeFrame::FadeFrame() {
+    GetHitLayer()->SetListener(&mHitListener);
+    SetListener(this, true);
+}
+
+FadeFrame::~FadeFrame() {
+    if (DialogNavigator* navigator = DialogNavigator::Instance()) {
+        if (navigator->GetBackdrop() == this) navigator->OnBackdropDestroyed();
+    }
+}
+
+float FadeFrame::GetAlpha() const {
+    return 0.5f * (0.5f - static_cast<float>(std::cos(static_cast<double>(kPi * mValue))) / 2.0f);
+}
+
+QNResultEnum FadeFrame::OnUpdate(float dt) {
+    const float step = dt / mDuration;
+    if (mShowing) {
+        math::StepTowards(mValue, step, 1.0f);
+        return QN_OK;
+    }
+    math::StepTowards(mValue, step, 0.0f);
+    if (mValue <= 0.0f) {
+        widget::FrameManager* manager = GetFrameManager();
+        if (manager) return manager->RemoveFrame(this, true, true);
+    }
+    return QN_OK;
+}
+
+QNResultEnum FadeFrame::OnPreDraw(render::Graphics* graphics, layer::Layer*) {
+    const math::Rect& rect = GetHitRect();
+    graphics->SetColor(math::Color{0.0f, 0.03f, 0.12f, GetAlpha()});
+    auto request = graphics->DrawRect(rect.x, rect.y, rect.width, rect.height);
+    return QN_OK;
+}
+
+DialogNavigator::~DialogNavigator() {
+    delete mPending;
+    mPending = nullptr;
+    for (ZorvekDialog* dialog : mWaiting) delete dialog;
+    mWaiting.clear();
+    if (gNavigator == this) gNavigator = nullptr;
+}
+
+DialogNavigator* DialogNavigator::Instance() { return gNavigator; }
+
+void DialogNavigator::SetInstance(DialogNavigator* navigator) { gNavigator = navigator; }
+
+QNResultEnum DialogNavigator::Open(ZorvekDialog* dialog, widget::Dialog* from) {
+    if (!dialog) return QN_FAIL;
+    if (from) {
+        // The new dialog is made ready once the old one has gone.
+        mReplaced = from;
+        delete mPending;
+        mPending = dialog;
+        return from->Close(true);
+    }
+    ShowBackdrop();
+    if (mReplaced) {
+        // A replacement under way keeps its dialog; this one opens above it
+        // once it is shown.
+        mWaiting.push_back(dialog);
+        return QN_OK;
+    }
+    return Show(dialog);
+}
+
+QNResultEnum DialogNavigator::Show(ZorvekDialog* dialog) {
+    widget::FrameManager* manager = Manager();
+    QNResultEnum r = static_cast<widget::Dialog*>(dialog)->Init();
+    if (r == QN_OK) r = manager ? manager->AddModalFrame(dialog, true) : QN_FAIL;
+    if (r == QN_OK) {
+        ++mOpenCount;
+        return QN_OK;
+    }
+    QN_LOG(L"Dialog \"%s\" could not be opened\n").SetStyle(base::LogStyle(L"error")) %
+        base::ToWide(dialog->GetName(), base::ENCODING_UTF8);
+    delete dialog;
+    if (mOpenCount == 0) AfterLastClosed();
+    return r;
+}
+
+void DialogNavigator::ShowBackdrop() {
+    if (!mBackdrop) {
+        auto backdrop = std::make_unique<FadeFrame>();
+        backdrop->SetHitRect(game::gBoardRect);
+        widget::FrameManager* manager = Manager();
+        if (manager && manager->AddFrame(backdrop.get(), true, false, true) == QN_OK) mBackdrop = backdrop.release();
+    }
+    if (mBackdrop) mBackdrop->SetShowing(true);
+    if (mMainMenu) mMainMenu->SetMenuActive(false);
+}
+
+QNResultEnum DialogNavigator::OnDialogRemoved(widget::Dialog* dialog) {
+    if (!dialog || dialog != mReplaced) return QN_OK;
+    ZorvekDialog* next = mPending;
+    mPending = nullptr;
+    mReplaced = nullptr;
+    QNResultEnum first = QN_OK;
+    if (next) {
+        // The old dialog's place in the count goes to the new one.
+        --mOpenCount;
+        first = Show(next);
+    }
+    std::vector<ZorvekDialog*> waiting;
+    waiting.swap(mWaiting);
+    for (ZorvekDialog* opened : waiting) {
+        // A failed replacement may have let the backdrop go.
+        ShowBackdrop();
+        const QNResultEnum r = Show(opened);
+        if (first == QN_OK) first = r;
+    }
+    return first;
+}
+
+QNResultEnum DialogNavigator::OnDialogClosing(widget::Dialog* dialog) {
+    if (dialog && dialog == mReplaced) return QN_OK;
+    if (mOpenCount > 0) --mOpenCount;
+    if (mOpenCount == 0) AfterLastClosed();
+    return QN_OK;
+}
+
+void DialogNavigator::AfterLastClosed() {
+    if (mBackdrop) mBackdrop->SetShowing(false);
+    if (mMainMenu) mMainMenu->SetMenuActive(true);
+}
+
+void DialogNavigator::OnBackdropDestroyed() {
+    mBackdrop = nullptr;
+    widget::FrameManager* manager = Manager();
+    // At shutdown the frames go one by one; nothing is hovered then.
+    if (manager && !manager->IsRemovingAll()) static_cast<void>(manager->RefreshHover());
+}
+
+QNResultEnum DialogNavigator::OpenOptions(widget::Dialog* from) { return Open(new OptionsDialog(), from); }
+QNResultEnum DialogNavigator::OpenFirstProfile(widget::Dialog* from) {
+    return Open(new ProfilesDialog(ProfilesDialog::MODE_FIRST_PROFILE), from);
+}
+QNResultEnum DialogNavigator::OpenProfiles(widget::Dialog* from) {
+    return Open(new ProfilesDialog(ProfilesDialog::MODE_EDIT), from);
+}
+QNResultEnum DialogNavigator::OpenLevelSelect(widget::Dialog* from) { return Open(new LevelSelectDialog(), from); }
+QNResultEnum DialogNavigator::OpenUpgrades(widget::Dialog* from) { return Open(new UpgradeDialog(), from); }
+
+QNResultEnum DialogNavigator::OpenUpgradesForLevel(int level, widget::Dialog* from) {
+    auto* dialog = new UpgradeDialog();
+    dialog->SetReturnLevel(level);
+    return Open(dialog, from);
+}
+
+QNResultEnum DialogNavigator::OpenUpgradesAfterFirstLevel(widget::Dialog* from) {
+    // After the first level the shop leads on to the second.
+    auto* dialog = new UpgradeDialog();
+    dialog->SetReturnLevel(1);
+    return Open(dialog, from);
+}
+
+QNResultEnum DialogNavigator::OpenLevelStart(int level, widget::Dialog* from) {
+    // A level the table lacks is never offered, whoever asks.
+    if (!LevelStartDialog::IsStartable(level)) {
+        QN_LOG(L"Level %d is not in the level table\n").SetStyle(base::LogStyle(L"error")) % (level + 1);
+        return QN_FAIL;
+    }
+    return Open(new LevelStartDialog(level), from);
+}
+
+QNResultEnum DialogNavigator::OpenLevelSummary(int level, LevelResult* result, LevelSummaryDialogListener* listener,
+                                               widget::Dialog* from) {
+    if (!result) return QN_FAIL;
+    auto* dialog = new LevelSummaryDialog(level, result);
+    dialog->SetListener(listener);
+    return Open(dialog, from);
+}
+
+QNResultEnum DialogNavigator::OpenIngameMenu(IngameDialogListener* listener, widget::Dialog* from) {
+    auto* dialog = new IngameDialog();
+    dialog->SetIngameListener(listener);
+    return Open(dialog, from);
+}
+
+QNResultEnum DialogNavigator::OpenExitConfirmation(widget::Dialog* from) {
+    auto* dialog = new CommonDialog(L"ExitTitle", L"ExitText", true, false, true);
+    dialog->SetNextDelegate(&DialogNavigator::RequestQuit);
+    dialog->SetMenuDelegate(&DialogNavigator::CloseCommonDialog);
+    dialog->SetName("Exit");
+    if (QNResultEnum r = Open(dialog, from)) return r;
+    // Asked over a level, the question leaves the main menu behind it,
+    // inactive until the question has gone: "no" comes back to the menu.
+    if (game::gMainMenuCurrent) return QN_OK;
+    // The question is up and answers either way; only the menu is missing.
+    if (!game::gRoutes) {
+        QN_LOG(L"No main menu to put behind the exit question\n").SetStyle(base::LogStyle(L"error"));
+        return QN_OK;
+    }
+    return game::gRoutes->ShowMainMenu(false, false);
+}
+
+QNResultEnum DialogNavigator::RequestQuit(CommonDialog*) {
+    if (app::Application* application = app::Application::Peek()) application->FinishAll();
+    return QN_OK;
+}
+
+QNResultEnum DialogNavigator::CloseCommonDialog(CommonDialog* dialog) { return dialog ? dialog->Close(true) : QN_OK; }

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "Core/Base/Result.h"
+#include "Core/Math/Rect.h"
+#include "Core/Math/Vector3.h"
+#include "Game/Play/ui/GameShared.h"
+
+class ZorvekButton;
+class ZorvekDialog;
+
+namespace layer {
+class Layer;
+class ParticlesLayer;
+class TextLayer;
+}  // namespace layer
+namespace widget {
+class ButtonListener;
+}
+
+// What the level's dialogs build from their layered picture.
+namespace screens {
+
+// The effect in a particles layer at (0, 0) that owns its emitter, stopped,
+// with the loop mode (1 loops; 2 as the particle file says); null when the
+// particle file lacks the effect, which then simply does not play.
+std::unique_ptr<layer::ParticlesLayer> MakeEffect(const char* name, int loopMode);
+// Sets a made effect playing (when it is not) or advances it; nothing for
+// null.
+void PlayEffect(layer::ParticlesLayer* effect);
+void AdvanceEffect(layer::ParticlesLayer* effect, float dt);
+bool IsEffectPlaying(const layer::ParticlesLayer* effect);
+
+// The moves to the top-level screens, through the game's routes; refused
+// (logged, 1) without them.
+QNResultEnum StartLevel(int level);
+QNResultEnum ShowMainMenu();
+
+// Layers of a dialog's picture, kept (and deleted) by the dialog. A missing
+// entry still gives a layer, without image, at (0, 0): the dialog goes on.
+class PictureLayers {
+public:
+    explicit PictureLayers(ZorvekDialog* dialog) : mDialog(dialog) {}
+
+    // The entry's image at its picture position on the dialog's layer, not
+    // hit.
+    layer::Layer* Add(const std::wstring& entry);
+    // Zero for a missing entry.
+    math::IntRect RectOf(const std::wstring& entry) const;
+    // The point at (fx, fy) of the entry's size from its corner.
+    math::Vector3 PointOf(const std::wstring& entry, float fx, float fy) const;
+    math::Vector3 CentreOf(const std::wstring& entry) const { return PointOf(entry, 0.5f, 0.5f); }
+    // The centre of an entry relative to the corner of another.
+    math::Vector3 CentreWithin(const std::wstring& entry, const std::wstring& outer) const;
+    // A text at (x, y) of the parent, vertically centred, anchored by its
+    // left edge, centre or right edge, wrapped at wrapWidth when positive;
+    // not hit.
+    layer::TextLayer* Text(layer::Layer* parent, const std::wstring& text, game::GameFont font, float x, float y,
+                           int horizontalAnchor, float wrapWidth);
+    layer::TextLayer* CenteredText(layer::Layer* parent, const std::wstring& text, game::GameFont font, float x,
+                                   float y, float wrapWidth);
+    // A game button from three faces, heard by the listener, a child of the
+    // dialog. Faces the picture lacks leave it without image (logged).
+    ZorvekButton* Button(const std::wstring& inactive, const std::wstring& active, const std::wstring& shadow,
+                         widget::ButtonListener* listener);
+
+private:
+    ZorvekDialog* mDialog;
+};
+
+}  // namespace screens

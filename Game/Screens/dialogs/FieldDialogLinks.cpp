@@ -1,0 +1,22 @@
+#include "Game/Screens/dialogs/FieldDialogLinks.h"
+
+#include "Game/Play/ui/GameShared.h"
+#include "Game/Screens/dialogs/DialogNavigator.h"
+#include "Game/Screens/levels/TutorialDialog.h"
+
+QNResultEnum FieldDialogLinks::OpenIngameMenu(IngameDialogListener* listener) {
+    DialogNavigator* navigator = DialogNavigator::Instance();
+    return navigator ? navigator->OpenIngameMenu(listener, nullptr) : QN_FAIL;
+}
+
+QNResultEnum FieldDialogLinks::OpenLevelSummary(int level, LevelResult* result, LevelSummaryDialogListener* listener) {
+    DialogNavigator* navigator = DialogNavigator::Instance();
+    return navigator ? navigator->OpenLevelSummary(level, result, listener, nullptr) : QN_FAIL;
+}
+
+void FieldDialogLinks::ShowLevelTutorial(int level) { ::ShowLevelTutorial(level); }
+
+void FieldDialogLinks::ShowMainMenu() {
+    // The menu comes up running the play road, which opens the level map.
+    if (game::gRoutes) static_cast<void>(game::gRoutes->ShowMainMenu(true, true));
+}
