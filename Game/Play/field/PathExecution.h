@@ -15,76 +15,10 @@ class Image;
 }
 
 class BonusExecutor;
+class PathExecutionLightning;
 class ZorvekBoard;
 class ZorvekChip;
 class ZorvekFallingChips;
-
-// One sprite of the lightning strip: a quarter of the strip picture, turned
-// towards the path's neighbouring cells.
-struct LightningPiece {
-    float x = 0.0f;
-    float y = 0.0f;
-    float scaleX = 1.0f;
-    float scaleY = 1.0f;
-    float left = 0.0f;
-    float top = 0.0f;
-    float width = 0.0f;
-    float height = 0.0f;
-    float angle = 0.0f;
-    float alpha = 0.0f;
-    float delay = 0.0f;
-    bool active = false;
-    bool fading = false;
-};
-
-// The glowing strip along an executed path, lit piece by piece as its chips
-// are taken and drawn additively.
-class PathExecutionLightning : public layer::Layer {
-public:
-    ~PathExecutionLightning() override;
-
-    QNResultEnum Build(ZorvekBoard* board, const match3::CellCoord* cells, uint32_t count);
-    // Lights the pieces of the next cell: one for an end, two for a middle
-    // cell, the second after delay.
-    void ActivateNext(bool first, bool last, float delay);
-    void Update(float dt);
-    QNResultEnum DrawContent(render::Graphics* graphics) override;
-
-    const std::vector<LightningPiece>& GetPieces() const { return mPieces; }
-
-private:
-    render::Image* mPicture = nullptr;
-    std::vector<LightningPiece> mPieces;
-    std::size_t mCursor = 0;
-};
-
-// Arrows between the cells of the path being dragged; they pulse along the
-// path once it is long enough to be collected.
-class PathArrows : public layer::Layer {
-public:
-    ~PathArrows() override;
-
-    // Takes the picture; room for capacity + 1 points.
-    QNResultEnum Init(render::Image* arrow, uint32_t capacity);
-    // A point beyond the room is dropped.
-    void AddPoint(const math::Vector3& position);
-    void RemoveLastPoint();
-    void Clear() { mCount = 0; }
-    QNResultEnum Update(float dt);
-    QNResultEnum DrawContent(render::Graphics* graphics) override;
-
-    uint32_t GetCount() const { return mCount; }
-    const math::Vector3& GetPoint(uint32_t i) const { return mPoints[i]; }
-    float GetStrength() const { return mStrength; }
-    float GetTime() const { return mTime; }
-
-private:
-    render::Image* mArrow = nullptr;
-    std::vector<math::Vector3> mPoints;
-    uint32_t mCount = 0;
-    float mTime = 0.0f;
-    float mStrength = 0.0f;
-};
 
 // A released path (or one bonus cell) being collected: one chip every
 // 0.04 s from the first cell to the last, the chips above falling into the

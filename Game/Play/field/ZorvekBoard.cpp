@@ -15,6 +15,7 @@
 #include "Game/Play/board/BoardHost.h"
 #include "Game/Play/ui/GameShared.h"
 #include "Game/Play/ui/LayerBuilders.h"
+#include "Game/Play/field/PathArrows.h"
 #include "Game/Play/field/PathExecution.h"
 #include "Game/Play/field/ZorvekChip.h"
 
