@@ -10,6 +10,7 @@
 #include "Game/Play/board/BonusArea.h"
 #include "Game/Play/board/EffectsSink.h"
 #include "Game/Play/board/ShapeManager.h"
+#include "Game/Play/field/ShuffleWave.h"
 
 namespace animation {
 class AnimData;
@@ -26,34 +27,6 @@ class PathArrows;
 class PathExecution;
 class ZorvekBoard;
 class ZorvekChip;
-
-// The board's shuffle: chips pop out diagonal by diagonal from the top-left
-// corner and, from a second on, come back in new colours in the same order.
-// The colours are permuted among the chips that are not bonus chips.
-class ShuffleWave {
-public:
-    struct Entry {
-        match3::CellCoord cell;
-        match3::CellCoord source;
-        int32_t colour;
-    };
-
-    void SetBoard(ZorvekBoard* board) { mBoard = board; }
-    void Reserve(std::size_t cells) { mEntries.reserve(cells); }
-    void Prepare();
-    void Step(float dt);
-    bool IsFinished() const { return mFinished; }
-    const std::vector<Entry>& GetEntries() const { return mEntries; }
-
-private:
-    ZorvekBoard* mBoard = nullptr;
-    std::vector<Entry> mEntries;
-    int32_t mPopDiagonal = 0;
-    int32_t mColourDiagonal = 0;
-    // Seconds since the wave started.
-    float mClock = 0.0f;
-    bool mFinished = true;
-};
 
 // The game's board: the level's chips with their pictures, the pointer
 // turned into a path, a released path turned into a move carried out by a
