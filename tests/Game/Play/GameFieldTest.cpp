@@ -653,6 +653,121 @@ TEST_F(GameFieldTest, TheInGameMenuRestartsLeavesOrResumesTheLevelOnceItHasGone)
     }
 }
 
+// The states a level passes through as its screen updates it, frame by
+// frame, once play has begun and something ends or interrupts it: the
+// quests done (with the finale's meteors in a level with figures), the moves
+// or the time used up, a board left without a path, the in-game menu's
+// restart (whose "restart due" lasts only within one update).
+TEST_F(GameFieldTest, EachWayALevelGoesOnFromPlayPassesThroughItsStatesInOrder) {
+    auto completeQuests = [&] {
+        QuestPanel& quests = *Field().GetQuestPanel();
+        for (int i = 0; i < 10 && !quests.AreAllDone(); ++i) {
+            quests.AddLuck(100000);
+            static_cast<void>(quests.AddScore(10000000));
+        }
+        ASSERT_TRUE(quests.AreAllDone());
+    };
+    auto moveFinished = [&] {
+        bool blocked = false;
+        ASSERT_EQ(Field().OnMoveFinished(&blocked), QN_OK);
+        EXPECT_TRUE(blocked);
+    };
+    auto firstWithoutFigures = [&] {
+        for (std::size_t i = 0; i < config.levels.size(); ++i)
+            if (config.levels[i].moves > 0 && config.levels[i].figureCount == 0) return static_cast<int>(i);
+        return -1;
+    };
+    enum class End { Summary, Play };
+    struct Case {
+        const char* name;
+        int level;
+        std::function<void()> act;  // once the level is played
+        std::vector<State> after;   // the states that follow play
+        End end;
+        bool won;
+    };
+    const Case cases[] = {
+        {"won with figures", FirstSlotLevel(),
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(completeQuests());
+             ASSERT_NO_FATAL_FAILURE(moveFinished());
+         },
+         {State::QuestsDone, State::Meteors, State::Leftovers, State::SlideOut, State::Summary}, End::Summary, true},
+        {"won without figures", firstWithoutFigures(),
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(completeQuests());
+             ASSERT_NO_FATAL_FAILURE(moveFinished());
+         },
+         {State::QuestsDone, State::SlideOut, State::Summary}, End::Summary, true},
+        {"lost on its moves", 0,
+         [&] {
+             UseUpMoves();
+             ASSERT_NO_FATAL_FAILURE(moveFinished());
+         },
+         {State::LimitMessage, State::SlideOut, State::Summary}, End::Summary, false},
+        {"lost on its time", FirstLevel(true), [] {}, {State::LimitMessage, State::SlideOut, State::Summary},
+         End::Summary, false},
+        {"shuffled", FirstSlotLevel(),
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(DealBoardWithoutAPath());
+             ASSERT_NO_FATAL_FAILURE(moveFinished());
+         },
+         {State::ShuffleMessage, State::Shuffling, State::Playing}, End::Play, false},
+        {"restarted from the menu", 0,
+         [&] { ASSERT_EQ(static_cast<IngameDialogListener&>(Field()).OnRestart(), QN_OK); },
+         {State::Restart, State::SlideIn, State::DropIn, State::StartText, State::Playing}, End::Play, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GE(c.level, 0);
+        // A second of play before the time runs out.
+        if (config.levels[static_cast<std::size_t>(c.level)].moves == 0)
+            config.levels[static_cast<std::size_t>(c.level)].time = 1.0f;
+        if (screen) {
+            ASSERT_EQ(manager.RemoveFrame(screen, true, false), QN_OK);
+            screen = nullptr;
+        }
+        links = RecordingLinks();
+        ASSERT_NO_FATAL_FAILURE(Open(c.level));
+        std::vector<State> states{Field().GetState()};
+        auto note = [&] {
+            if (Field().GetState() != states.back()) states.push_back(Field().GetState());
+        };
+        for (int i = 0; i < 600 && Field().GetState() != State::Playing; ++i) {
+            ASSERT_NO_FATAL_FAILURE(Frame());
+            note();
+        }
+        ASSERT_EQ(states, (std::vector<State>{State::SlideIn, State::DropIn, State::StartText, State::Playing}));
+        states.clear();
+        states.push_back(State::Playing);
+        ASSERT_NO_FATAL_FAILURE(c.act());
+        note();
+        const State last = c.end == End::Summary ? State::Summary : State::Playing;
+        auto done = [&] {
+            return states.size() > 1 && Field().GetState() == last && (c.end == End::Summary || !Board().IsBlocked());
+        };
+        for (int i = 0; i < 30 * 120 && !done(); ++i) {
+            ASSERT_NO_FATAL_FAILURE(Frame());
+            note();
+        }
+        // And nothing follows of itself.
+        for (int i = 0; i < 30; ++i) {
+            ASSERT_NO_FATAL_FAILURE(Frame());
+            note();
+        }
+        std::vector<State> expected{State::Playing};
+        expected.insert(expected.end(), c.after.begin(), c.after.end());
+        EXPECT_EQ(states, expected);
+        if (c.end == End::Summary) {
+            ASSERT_EQ(links.summaries, std::vector<int>{c.level});
+            EXPECT_EQ(links.lastResult.IsWon(), c.won);
+        } else {
+            EXPECT_TRUE(links.summaries.empty());
+            EXPECT_TRUE(Board().HasGroupOfThree());
+        }
+    }
+}
+
 // What a payout changed: seconds and moves left, the red quest's count,
 // the score and the crystals.
 struct Payout {
