@@ -47,6 +47,7 @@
 #include "Sheets.h"
 #include "support/Clicks.h"
 #include "support/NullRender.h"
+#include "support/RecordingLogOutput.h"
 #include "support/RecordingSoundSink.h"
 #include "support/ScopedCurrentFolder.h"
 #include "support/TempFolder.h"
@@ -657,7 +658,8 @@ TEST_F(GameFieldTest, TheInGameMenuRestartsLeavesOrResumesTheLevelOnceItHasGone)
 // frame, once play has begun and something ends or interrupts it: the
 // quests done (with the finale's meteors in a level with figures), the moves
 // or the time used up, a board left without a path, the in-game menu's
-// restart (whose "restart due" lasts only within one update).
+// restart. A debug build logs every change, the restart's "restart due" too,
+// which lasts only within one update.
 TEST_F(GameFieldTest, EachWayALevelGoesOnFromPlayPassesThroughItsStatesInOrder) {
     auto completeQuests = [&] {
         QuestPanel& quests = *Field().GetQuestPanel();
@@ -715,8 +717,10 @@ TEST_F(GameFieldTest, EachWayALevelGoesOnFromPlayPassesThroughItsStatesInOrder) 
          {State::ShuffleMessage, State::Shuffling, State::Playing}, End::Play, false},
         {"restarted from the menu", 0,
          [&] { ASSERT_EQ(static_cast<IngameDialogListener&>(Field()).OnRestart(), QN_OK); },
-         {State::Restart, State::SlideIn, State::DropIn, State::StartText, State::Playing}, End::Play, false},
+         {State::Restart, State::RestartDue, State::SlideIn, State::DropIn, State::StartText, State::Playing},
+         End::Play, false},
     };
+    auto log = support::SharedMainLogTexts();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_GE(c.level, 0);
@@ -740,6 +744,7 @@ TEST_F(GameFieldTest, EachWayALevelGoesOnFromPlayPassesThroughItsStatesInOrder) 
         ASSERT_EQ(states, (std::vector<State>{State::SlideIn, State::DropIn, State::StartText, State::Playing}));
         states.clear();
         states.push_back(State::Playing);
+        log->clear();
         ASSERT_NO_FATAL_FAILURE(c.act());
         note();
         const State last = c.end == End::Summary ? State::Summary : State::Playing;
@@ -756,8 +761,24 @@ TEST_F(GameFieldTest, EachWayALevelGoesOnFromPlayPassesThroughItsStatesInOrder) 
             note();
         }
         std::vector<State> expected{State::Playing};
-        expected.insert(expected.end(), c.after.begin(), c.after.end());
+        for (State state : c.after)
+            if (state != State::RestartDue) expected.push_back(state);
         EXPECT_EQ(states, expected);
+#ifndef NDEBUG
+        const std::wstring prefix = L"Game field: ";
+        std::vector<std::wstring> logged;
+        for (const std::wstring& text : *log) {
+            const std::size_t at = text.find(prefix);
+            if (at != std::wstring::npos) logged.push_back(text.substr(at + prefix.size()));
+        }
+        std::vector<std::wstring> changes;
+        State from = State::Playing;
+        for (State to : c.after) {
+            changes.push_back(std::wstring(GameField::GetStateName(from)) + L" -> " + GameField::GetStateName(to) + L"\n");
+            from = to;
+        }
+        EXPECT_EQ(logged, changes);
+#endif
         if (c.end == End::Summary) {
             ASSERT_EQ(links.summaries, std::vector<int>{c.level});
             EXPECT_EQ(links.lastResult.IsWon(), c.won);
