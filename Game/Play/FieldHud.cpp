@@ -39,8 +39,8 @@ QNResultEnum FieldHud::CreateMenuButton(file::ImageContainer* picture, widget::W
     if (QNResultEnum r = mMenuButton->Load(picture, L"menu/in", L"menu/ac", L"menu/sh")) return r;
     mMenuButton->SetButtonListener(listener);
     layer::TextLayer* text = nullptr;
-    if (QNResultEnum r = mMenuButton->CreateTextLayer(game::PublishedFont(game::FONT_MEDIUM),
-                                                      GetGuiText(L"InGameMenu"), 1, nullptr, &text))
+    if (QNResultEnum r = mMenuButton->CreateTextLayer(game::PublishedFont(game::FONT_MEDIUM), GetGuiText(L"InGameMenu"),
+                                                      1, nullptr, &text))
         return r;
     text->GetLayout().letterSpacing = 2.0f;
     text->InvalidateContentBounds();

@@ -17,7 +17,7 @@ class Layer;
 namespace widget {
 class ButtonListener;
 class Widget;
-}
+}  // namespace widget
 
 class EffectsSink;
 class QuestPanel;

@@ -367,7 +367,7 @@ TEST_F(GameFieldTest, TheLevelOpensThroughItsStatesAndEachCallbackActsOnlyInItsO
         if (Field().GetState() != states.back()) states.push_back(Field().GetState());
     }
     EXPECT_EQ(states, (std::vector<GameField::State>{GameField::State::SlideIn, GameField::State::DropIn,
-                                        GameField::State::StartText, GameField::State::Playing}));
+                                                     GameField::State::StartText, GameField::State::Playing}));
     EXPECT_FALSE(Field().IsInputLocked());
     EXPECT_FALSE(Field().GetMenuButton()->IsDisabled()) << "the menu opens only while playing";
 
@@ -595,8 +595,8 @@ TEST_F(GameFieldTest, ABoardWithoutAPathIsShuffledAtTheStartAndAfterAShuffleThat
         if (Field().GetState() != states.back()) states.push_back(Field().GetState());
     }
     EXPECT_EQ(states, (std::vector<GameField::State>{GameField::State::SlideIn, GameField::State::DropIn,
-                                        GameField::State::StartText, GameField::State::ShuffleMessage,
-                                        GameField::State::Shuffling, GameField::State::Playing}));
+                                                     GameField::State::StartText, GameField::State::ShuffleMessage,
+                                                     GameField::State::Shuffling, GameField::State::Playing}));
     EXPECT_TRUE(Board().HasGroupOfThree());
 
     // A move leaves no path; the shuffle that follows deals none either (the
@@ -689,36 +689,54 @@ TEST_F(GameFieldTest, EachWayALevelGoesOnFromPlayPassesThroughItsStatesInOrder) 
         bool won;
     };
     const Case cases[] = {
-        {"won with figures", FirstSlotLevel(),
+        {"won with figures",
+         FirstSlotLevel(),
          [&] {
              ASSERT_NO_FATAL_FAILURE(completeQuests());
              ASSERT_NO_FATAL_FAILURE(moveFinished());
          },
-         {State::QuestsDone, State::Meteors, State::Leftovers, State::SlideOut, State::Summary}, End::Summary, true},
-        {"won without figures", firstWithoutFigures(),
+         {State::QuestsDone, State::Meteors, State::Leftovers, State::SlideOut, State::Summary},
+         End::Summary,
+         true},
+        {"won without figures",
+         firstWithoutFigures(),
          [&] {
              ASSERT_NO_FATAL_FAILURE(completeQuests());
              ASSERT_NO_FATAL_FAILURE(moveFinished());
          },
-         {State::QuestsDone, State::SlideOut, State::Summary}, End::Summary, true},
-        {"lost on its moves", 0,
+         {State::QuestsDone, State::SlideOut, State::Summary},
+         End::Summary,
+         true},
+        {"lost on its moves",
+         0,
          [&] {
              UseUpMoves();
              ASSERT_NO_FATAL_FAILURE(moveFinished());
          },
-         {State::LimitMessage, State::SlideOut, State::Summary}, End::Summary, false},
-        {"lost on its time", FirstLevel(true), [] {}, {State::LimitMessage, State::SlideOut, State::Summary},
-         End::Summary, false},
-        {"shuffled", FirstSlotLevel(),
+         {State::LimitMessage, State::SlideOut, State::Summary},
+         End::Summary,
+         false},
+        {"lost on its time",
+         FirstLevel(true),
+         [] {},
+         {State::LimitMessage, State::SlideOut, State::Summary},
+         End::Summary,
+         false},
+        {"shuffled",
+         FirstSlotLevel(),
          [&] {
              ASSERT_NO_FATAL_FAILURE(DealBoardWithoutAPath());
              ASSERT_NO_FATAL_FAILURE(moveFinished());
          },
-         {State::ShuffleMessage, State::Shuffling, State::Playing}, End::Play, false},
-        {"restarted from the menu", 0,
+         {State::ShuffleMessage, State::Shuffling, State::Playing},
+         End::Play,
+         false},
+        {"restarted from the menu",
+         0,
          [&] { ASSERT_EQ(static_cast<IngameDialogListener&>(Field()).OnRestart(), QN_OK); },
          {State::Restart, State::RestartDue, State::SlideIn, State::DropIn, State::StartText, State::Playing},
-         End::Play, false},
+         End::Play,
+         false},
     };
     auto log = support::SharedMainLogTexts();
     for (const Case& c : cases) {
@@ -774,7 +792,8 @@ TEST_F(GameFieldTest, EachWayALevelGoesOnFromPlayPassesThroughItsStatesInOrder) 
         std::vector<std::wstring> changes;
         State from = State::Playing;
         for (State to : c.after) {
-            changes.push_back(std::wstring(GameField::GetStateName(from)) + L" -> " + GameField::GetStateName(to) + L"\n");
+            changes.push_back(std::wstring(GameField::GetStateName(from)) + L" -> " + GameField::GetStateName(to) +
+                              L"\n");
             from = to;
         }
         EXPECT_EQ(logged, changes);
