@@ -168,9 +168,9 @@ struct LevelOnScreen {
         DialogNavigator::SetInstance(&navigator);
         auto* level = new GameScreen(0, nullptr, &links);
         if (level->Init() || game::gFrameManager->AddFrame(level, false, true, false)) return;
-        for (int i = 0; i < 300 && level->GetField()->GetState() != GameField::STATE_PLAYING; ++i)
+        for (int i = 0; i < 300 && level->GetField()->GetState() != GameField::State::Playing; ++i)
             if (screen.application->Frame(1.0f / 30.0f)) return;
-        ready = level->GetField()->GetState() == GameField::STATE_PLAYING;
+        ready = level->GetField()->GetState() == GameField::State::Playing;
         gameScreen = level;
     }
 

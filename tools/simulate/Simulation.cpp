@@ -132,7 +132,7 @@ struct Simulation::State {
 
     bool ReadyForAMove() {
         GameField& field = Field();
-        return field.GetState() == GameField::STATE_PLAYING && !field.IsInputLocked() && field.GetBoard() &&
+        return field.GetState() == GameField::State::Playing && !field.IsInputLocked() && field.GetBoard() &&
                Board().GetExecutions().empty() && !Board().IsBlocked() && !Board().IsAppearing() &&
                !Board().IsDisabled();
     }
@@ -485,7 +485,7 @@ bool Simulation::Play(int level, int seed, Player player, Outcome& outcome, std:
     const int giveUp = static_cast<int>(1800.0f / kFrame);
     int frame = 0;
     bool ok = true;
-    for (; frame < giveUp && field.GetState() != GameField::STATE_SUMMARY; ++frame) {
+    for (; frame < giveUp && field.GetState() != GameField::State::Summary; ++frame) {
         const bool ready = s.ReadyForAMove();
         // A board that takes moves must offer one, or shuffle first.
         pathless = ready && !s.Board().HasGroupOfThree() ? pathless + kFrame : 0.0f;
@@ -519,7 +519,7 @@ bool Simulation::Play(int level, int seed, Player player, Outcome& outcome, std:
         }
     }
     if (ok) {
-        if (field.GetState() != GameField::STATE_SUMMARY || s.links.summaries != 1) {
+        if (field.GetState() != GameField::State::Summary || s.links.summaries != 1) {
             // The game left the player without a way on: a fault of the
             // game, counted in the report.
             outcome.stalled = true;

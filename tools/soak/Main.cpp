@@ -31,6 +31,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -345,7 +346,7 @@ private:
             Progress();
         }
         ZorvekBoard* board = field->GetBoard();
-        if (field->GetState() != GameField::STATE_PLAYING || field->IsInputLocked() || !board ||
+        if (field->GetState() != GameField::State::Playing || field->IsInputLocked() || !board ||
             !board->GetExecutions().empty() || board->IsBlocked() || board->IsAppearing())
             return;
         if (mMenuAfter >= 0 && mMovesHere >= mMenuAfter) {
@@ -413,7 +414,7 @@ private:
     long mSeenAt = 0;
     long mPressedAt = -1;
     GameScreen* mScreen = nullptr;
-    int mFieldState = -1;
+    std::optional<GameField::State> mFieldState;
     int mLevel = -1;
     int mMovesHere = 0;
     int mMenuAfter = -1;

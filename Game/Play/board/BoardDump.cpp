@@ -18,7 +18,7 @@ BoardDump::BoardDump() {
 
 bool BoardDump::IsReady(const GameField& field) {
     ZorvekBoard* board = field.GetBoard();
-    if (!board || field.GetState() != GameField::STATE_PLAYING || field.IsInputLocked() || field.IsEnding() ||
+    if (!board || field.GetState() != GameField::State::Playing || field.IsInputLocked() || field.IsEnding() ||
         field.IsEndPending())
         return false;
     if (board->IsBlocked() || board->IsFrozen() || board->IsAppearing() || !board->GetExecutions().empty() ||

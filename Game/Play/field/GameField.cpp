@@ -14,6 +14,7 @@
 #include "Core/Resource/ResourceManager.h"
 #include "Core/Widget/Frame.h"
 #include "Core/Widget/Widget.h"
+#include "Game/Play/ui/DestroyLayerPairs.h"
 #include "Game/Play/data/GameConfig.h"
 #include "Game/Play/data/GameProfile.h"
 #include "Game/Play/ui/GameShared.h"
@@ -21,6 +22,7 @@
 #include "Game/Play/hud/ScorePanel.h"
 #include "Game/Play/hud/ShapePanel.h"
 #include "Game/Play/slot/SlotMachine.h"
+#include "Game/Play/slot/SlotRewards.h"
 #include "Game/Play/field/ZorvekBoard.h"
 #include "Game/Play/field/ZorvekChip.h"
 #include "Game/Play/ui/ZorvekButton.h"
@@ -32,14 +34,6 @@ enum Player { PLAYER_LEFT = 0, PLAYER_RIGHT = 1, PLAYER_MESSAGE = 2 };
 const wchar_t* const kScenes[3] = {L"data/scene/l_move.scn", L"data/scene/r_move.scn", L"data/scene/text_move.scn"};
 
 void LogError(const std::wstring& message) { QN_LOG(L"%s\n").SetStyle(base::LogStyle(L"error")) % message; }
-
-template <class T>
-void DeleteLayer(T*& layer) {
-    if (!layer) return;
-    layer::Layer::RemoveFromParent(layer);
-    delete layer;
-    layer = nullptr;
-}
 
 // A field without the game around it (tools, some tests): no dialogs open,
 // and the way back to the menu takes the published routes if there are any.
@@ -58,27 +52,28 @@ FieldLinks& DefaultLinks() {
     return links;
 }
 
+#ifndef NDEBUG
+void LogState(GameField::State from, GameField::State to) {
+    QN_LOG(L"Game field: %s -> %s\n") % GameField::GetStateName(from) % GameField::GetStateName(to);
+}
+#endif
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // The field
 
 GameField::GameField(SoundSink* sounds, FieldLinks* links)
-    : mSounds(sounds), mLinks(links ? links : &DefaultLinks()) {
-    mEffects = std::make_unique<FieldEffects>(&mParticlesA, &mParticlesB, &mMovies);
-}
+    : mSounds(sounds),
+      mLinks(links ? links : &DefaultLinks()),
+      mEffects(std::make_unique<FieldEffects>(&mParticlesA, &mParticlesB, &mMovies)),
+      mHud(&mLeftPanel, &mRightPanel, mEffects.get(), sounds) {}
 
 GameField::~GameField() {
     for (LayerScenePlayer& player : mPlayers) player.Stop();
     RemoveMessage();
-    if (mMenuButton) {
-        if (mScreen) static_cast<void>(mScreen->GetScreenWidget()->RemoveChild(mMenuButton, true));
-        delete mMenuButton;
-        mMenuButton = nullptr;
-    }
-    DeleteHud();
-    DeleteLayer(mShapePanel);
-    DeleteLayer(mChessboard);
+    mHud.Destroy();
+    DestroyLayer(mChessboard);
     layer::Layer::RemoveFromParent(&mParticlesA);
     DeleteBoard();
     mSlotMachine.reset();
@@ -89,12 +84,6 @@ GameField::~GameField() {
     for (layer::Layer* member : {static_cast<layer::Layer*>(&mMovies), static_cast<layer::Layer*>(&mParticlesB),
                                  &mLeftPanel, &mRightPanel})
         layer::Layer::RemoveFromParent(member);
-}
-
-void GameField::DeleteHud() {
-    DeleteLayer(mQuestPanel);
-    DeleteLayer(mScorePanel);
-    DeleteLayer(mTimeLine);
 }
 
 void GameField::DeleteBoard() {
@@ -120,19 +109,7 @@ QNResultEnum GameField::Init(FieldScreen* screen) {
     mRightPanel.AddChild(mChessboard);
     mRightPanel.AddChild(&mParticlesA);
 
-    mMenuButton = new ZorvekButton();
-    if (QNResultEnum r = mMenuButton->Load(picture, L"menu/in", L"menu/ac", L"menu/sh")) return r;
-    mMenuButton->SetButtonListener(this);
-    layer::TextLayer* text = nullptr;
-    if (QNResultEnum r = mMenuButton->CreateTextLayer(game::PublishedFont(game::FONT_MEDIUM),
-                                                      GetGuiText(L"InGameMenu"), 1, nullptr, &text))
-        return r;
-    text->GetLayout().letterSpacing = 2.0f;
-    text->InvalidateContentBounds();
-    text->SnapToPixel();
-    if (QNResultEnum r = screen->GetScreenWidget()->AddChild(mMenuButton, &mLeftPanel)) return r;
-    // Only a level being played can be paused from its button.
-    static_cast<void>(mMenuButton->SetDisabled(true));
+    if (QNResultEnum r = mHud.CreateMenuButton(picture, screen->GetScreenWidget(), this)) return r;
 
     const math::Vector3 flies[3] = {{300.0f, 300.0f, 0.0f}, {800.0f, 350.0f, 0.0f}, {500.0f, 650.0f, 0.0f}};
     EffectOptions looping;
@@ -160,10 +137,9 @@ QNResultEnum GameField::StartLevel(int level) {
     mMeteors.Stop();
     mLeftovers.Stop();
     mLevel = level;
-    mEnding = false;
     mEndPending = false;
     mMenuOpen = false;
-    mMoveChips = 0;
+    mScoring.StartLevel();
     mSkipUpdate = false;
     if (QNResultEnum r = row.GetChipColours(&mColours)) {
         LogError(L"Level " + std::to_wstring(level) + L" has no chip colours");
@@ -172,45 +148,31 @@ QNResultEnum GameField::StartLevel(int level) {
     mFigureKinds.assign(row.figureKinds, row.figureKinds + std::max(0, std::min(row.figureCount, 4)));
     file::ImageContainer* picture = mScreen->GetInterfacePicture();
 
-    DeleteLayer(mShapePanel);
-    mShapePanel = new ShapePanel();
-    mRightPanel.AddChild(mShapePanel);
-    if (QNResultEnum r = mShapePanel->Init(picture, mFigureKinds, mEffects.get())) return r;
+    if (QNResultEnum r = mHud.StartFigurePanel(picture, mFigureKinds)) return r;
 
     DeleteBoard();
     mBoard = new ZorvekBoard(mSounds, mEffects.get());
     if (QNResultEnum r = mBoard->Load(this, 8, 8, mColours, picture)) return r;
     if (QNResultEnum r = mScreen->GetScreenWidget()->AddChild(mBoard, &mRightPanel)) return r;
 
-    DeleteHud();
     mTimeMode = row.moves == 0;
     const int upgrade = game::gProfile ? game::gProfile->GetUpgradeLevel(UPGRADE_TIME) : 0;
     const UpgradeInfo& bonus = config->upgrades.Get(UPGRADE_TIME);
-    mTimeLine = new TimeLine();
-    mTimeLine->SetEffects(mEffects.get());
-    mTimeLine->SetTimeOutListener([this] { OnTimeOut(); });
-    mRightPanel.AddChild(mTimeLine);
-    if (QNResultEnum r = mTimeMode ? mTimeLine->InitTime(picture, row.time + bonus.GetFloat(upgrade))
-                                   : mTimeLine->InitMoves(picture, row.moves + bonus.GetInt(upgrade)))
+    // The time upgrade lengthens the limit: seconds or moves.
+    const float seconds = mTimeMode ? row.time + bonus.GetFloat(upgrade) : 0.0f;
+    const int moves = mTimeMode ? 0 : row.moves + bonus.GetInt(upgrade);
+    if (QNResultEnum r = mHud.StartPanels(picture, mScreen->GetQuestIcons(), row.quests, mTimeMode, seconds, moves,
+                                          [this] { OnTimeOut(); }))
         return r;
-
-    mQuestPanel = new QuestPanel(mSounds);
-    mLeftPanel.AddChild(mQuestPanel);
-    if (QNResultEnum r = mQuestPanel->Init(picture, mScreen->GetQuestIcons(), row.quests)) return r;
-    mScorePanel = new ScorePanel();
-    mLeftPanel.AddChild(mScorePanel);
-    if (QNResultEnum r = mScorePanel->Init(picture)) return r;
 
     mSlotMachine.reset();
     if (mColours.size() == 4 && game::gProfile)
         mSlotMachine = std::make_unique<SlotMachine>(this, &mLeftPanel, level, *config, *game::gProfile, mSounds);
 
-    if (mMenuButton) {
-        mMenuButton->SetButtonListener(this);
-        static_cast<void>(mMenuButton->SetDisabled(true));
-    }
+    mHud.SetMenuListener(this);
+    mHud.SetMenuEnabled(false);
     SetInputLocked(true);
-    mState = STATE_SLIDE_IN;
+    SetState(State::SlideIn);
     return SlidePanelsIn();
 }
 
@@ -228,7 +190,7 @@ std::vector<int32_t> GameField::GetUpgradeList(UpgradeKind kind) const {
 
 void GameField::SetInputLocked(bool locked) {
     mInputLocked = locked;
-    if (mTimeLine) mTimeLine->SetPaused(locked);
+    mHud.SetLimitPaused(locked);
     if (mBoard) {
         mBoard->SetPaused(locked);
         static_cast<void>(mBoard->SetDisabled(locked));
@@ -242,64 +204,49 @@ void GameField::BlockBoard(bool blocked) {
 // ---------------------------------------------------------------------------
 // The board's events
 
-void GameField::AddPoints(int points) {
-    if (mScorePanel) mScorePanel->AddPoints(points);
-    if (mQuestPanel) static_cast<void>(mQuestPanel->AddScore(points));
-}
-
 void GameField::OnChipCollected(int32_t colour) {
     // Only chips of a move being played fill the slot machine; a bonus chip
     // (colour 0) never does.
-    if (mSlotMachine && colour != 0 && colour != 5 && mState == STATE_PLAYING)
-        mSlotMachine->AddChips(colour, 1);
-    ++mMoveChips;
-    AddPoints(mMoveChips <= 3 ? 50 : 10 * mMoveChips + 20);
-    if (mQuestPanel) static_cast<void>(mQuestPanel->OnChipCollected(colour));
+    if (mSlotMachine && colour != 0 && colour != 5 && mState == State::Playing) mSlotMachine->AddChips(colour, 1);
+    mScoring.OnChipCollected(colour);
 }
 
-void GameField::OnFigureCollected(int32_t figureKind) {
-    if (mQuestPanel) mQuestPanel->OnFigureCollected(figureKind);
-}
+void GameField::OnFigureCollected(int32_t figureKind) { mScoring.OnFigureCollected(figureKind); }
 
-void GameField::OnBonusCollected(int32_t bonusType) {
-    if (mQuestPanel) static_cast<void>(mQuestPanel->OnBonusCollected(bonusType));
-}
+void GameField::OnBonusCollected(int32_t bonusType) { mScoring.OnBonusCollected(bonusType); }
 
-void GameField::OnMoveMade() {
-    if (mTimeLine) mTimeLine->CountMove();
-    mMoveChips = 0;
-}
+void GameField::OnMoveMade() { mScoring.OnMoveMade(); }
 
 void GameField::PlaceRandomBonus(const match3::CellCoord& cell) {
     const int32_t kind = static_cast<int32_t>(math::RandomHash(++math::RandomSeed()) & 3u) + 1;
     if (mBoard) mBoard->PlaceBonus(cell, kind, true);
 }
 
-math::Vector3 GameField::GetLimitPlateCentre() const {
-    return mTimeLine ? mTimeLine->GetPlateCentre() : math::Vector3{0.0f, 0.0f, 0.0f};
-}
+math::Vector3 GameField::GetLimitPlateCentre() const { return mHud.GetLimitPlateCentre(); }
 
 void GameField::TakeMoveFromBar() {
-    if (mTimeLine) mTimeLine->CountMove();
+    if (TimeLine* limit = mHud.GetLimitBar()) limit->CountMove();
 }
 
+ShapePanel* GameField::GetShapePanel() { return mHud.GetFigurePanel(); }
+
 void GameField::EnterQuestsDone() {
-    if (mMenuButton) {
-        mMenuButton->SetButtonListener(nullptr);
-        static_cast<void>(mMenuButton->SetDisabled(true));
-    }
-    mState = STATE_QUESTS_DONE;
+    mHud.SetMenuListener(nullptr);
+    mHud.SetMenuEnabled(false);
+    SetState(State::QuestsDone);
     ShowMessage(L"QuestsDone", &GameField::OnQuestsDoneMessageDone);
 }
 
 QNResultEnum GameField::OnMoveFinished(bool* blocked) {
-    if (mState != STATE_PLAYING) return QN_OK;
-    if (!mTimeMode && mQuestPanel && mQuestPanel->AreAllDone()) {
+    if (mState != State::Playing) return QN_OK;
+    QuestPanel* quests = mHud.GetQuestPanel();
+    TimeLine* limit = mHud.GetLimitBar();
+    if (!mTimeMode && quests && quests->AreAllDone()) {
         EnterQuestsDone();
         if (blocked) *blocked = true;
         return QN_OK;
     }
-    if (!mTimeMode && mTimeLine && mTimeLine->IsOutOfMoves()) {
+    if (!mTimeMode && limit && limit->IsOutOfMoves()) {
         if (mSlotMachine && !mSlotMachine->IsIdle()) {
             mEndPending = true;
             if (blocked) *blocked = true;
@@ -314,7 +261,7 @@ QNResultEnum GameField::OnMoveFinished(bool* blocked) {
 
 bool GameField::ShuffleIfStuck() {
     if (!mBoard || mBoard->HasGroupOfThree()) return false;
-    mState = STATE_SHUFFLE_MESSAGE;
+    SetState(State::ShuffleMessage);
     BlockBoard(true);
     ShowMessage(L"ShuffleMessage", &GameField::OnShuffleMessageDone);
     return true;
@@ -326,7 +273,7 @@ void GameField::ResumePlay() {
 
 void GameField::OnTimeOut() {
     // The time runs only while the level is played (or shuffled).
-    if (mEnding || (mState != STATE_PLAYING && mState != STATE_SHUFFLE_MESSAGE && mState != STATE_SHUFFLING)) return;
+    if (!IsInPlay()) return;
     if (mBoard) mBoard->DiscardPath();
     BlockBoard(true);
     if (mSlotMachine && !mSlotMachine->IsIdle()) {
@@ -337,72 +284,45 @@ void GameField::OnTimeOut() {
 }
 
 QNResultEnum GameField::EndLevel() {
-    if (mEnding) return QN_OK;
-    mEnding = true;
+    if (IsEnding()) return QN_OK;
     BlockBoard(true);
     if (mBoard) static_cast<void>(mBoard->SetDisabled(true));
-    if (mMenuButton) static_cast<void>(mMenuButton->SetDisabled(true));
-    mState = STATE_LIMIT_MESSAGE;
+    mHud.SetMenuEnabled(false);
+    SetState(State::LimitMessage);
     ShowMessage(mTimeMode ? L"TimeGone" : L"MovesGone", &GameField::OnLimitMessageDone);
     return QN_OK;
 }
 
 void GameField::ShowStartText() {
-    if (mState != STATE_DROP_IN) return;
-    mState = STATE_START_TEXT;
+    if (mState != State::DropIn) return;
+    SetState(State::StartText);
     ShowMessage(L"StartText", &GameField::OnStartTextDone);
 }
 
 void GameField::OnShuffleDone() {
-    if (mState != STATE_SHUFFLING) return;
+    if (mState != State::Shuffling) return;
     // A shuffle can deal a board without a path as well.
-    mState = STATE_PLAYING;
+    SetState(State::Playing);
     ResumePlay();
 }
 
 bool GameField::LimitUsedUp() const {
-    if (!mTimeLine) return true;
-    return mTimeMode ? mTimeLine->GetTimeLeft() <= 0.0f : mTimeLine->IsOutOfMoves();
+    const TimeLine* limit = mHud.GetLimitBar();
+    if (!limit) return true;
+    return mTimeMode ? limit->GetTimeLeft() <= 0.0f : limit->IsOutOfMoves();
 }
 
 void GameField::OnShuffleFinished(const std::vector<int>& icons) {
-    if (!mQuestPanel || !game::gConfig) return;
-    mQuestPanel->OnSlotWin();
-    int counts[4] = {};
-    for (int icon : icons)
-        if (icon >= 0 && icon < 4) ++counts[icon];
-    const SlotRewards& rewards = game::gConfig->slotRewards;
-    for (int value = 0; value < 4; ++value) {
-        const int n = counts[value];
-        if (n == 0) continue;
-        switch (value) {
-            case 0:
-                if (mTimeMode) {
-                    // Time given back reopens a board the time-out blocked,
-                    // but only while the level is played.
-                    if (mState == STATE_PLAYING) BlockBoard(false);
-                    if (mTimeLine) mTimeLine->AddTime(static_cast<float>(rewards.Get(L"time", n)));
-                } else if (mTimeLine) {
-                    mTimeLine->AddMoves(rewards.Get(L"moves", n));
-                }
-                break;
-            case 1:
-                if (mQuestPanel->IsOnlyScoreLeft())
-                    AddPoints(rewards.Get(L"luck_score", n));
-                else
-                    mQuestPanel->AddLuck(rewards.Get(L"luck", n));
-                break;
-            case 2:
-                AddPoints(rewards.Get(L"score", n));
-                break;
-            default:
-                if (game::gProfile) game::gProfile->AddCrystals(rewards.Get(L"crystall", n));
-                break;
-        }
-    }
+    QuestPanel* quests = mHud.GetQuestPanel();
+    if (!quests || !game::gConfig) return;
+    // Time given back reopens a board the time-out blocked, but only while
+    // the level is played.
+    const bool clock = std::find(icons.begin(), icons.end(), static_cast<int>(SLOT_ICON_CLOCK)) != icons.end();
+    if (mTimeMode && clock && mState == State::Playing) BlockBoard(false);
+    mScoring.PayOut(icons, game::gConfig->slotRewards, mTimeMode, game::gProfile);
     // A payout that completes the quests ends a moves level, but only from
     // play: never again once its finale has begun.
-    if (!mTimeMode && !mEnding && mState == STATE_PLAYING && mQuestPanel->AreAllDone()) {
+    if (!mTimeMode && mState == State::Playing && quests->AreAllDone()) {
         EnterQuestsDone();
         BlockBoard(true);
         if (mBoard) mBoard->DiscardPath();
@@ -454,7 +374,7 @@ void GameField::RemoveMessage() {
     mPlayers[PLAYER_MESSAGE].Stop();
     if (mMessage) {
         mMessage->RemoveAllChildren(false, true);
-        DeleteLayer(mMessage);
+        DestroyLayer(mMessage);
     }
     mMessageText.clear();
     if (mMessageEffect != kNoEffect) mEffects->Stop(mMessageEffect);
@@ -469,7 +389,7 @@ QNResultEnum GameField::SlidePanelsIn() {
 
 void GameField::SlidePanelsOut() {
     if (mBoard) mBoard->StopChipEffects();
-    if (mTimeLine) mTimeLine->StopEffect();
+    if (TimeLine* limit = mHud.GetLimitBar()) limit->StopEffect();
     RemoveMessage();
     const bool left = mPlayers[PLAYER_LEFT].Start(mScenes[PLAYER_LEFT], &mLeftPanel, true, [this] { OnPanelsOut(); }) == QN_OK;
     static_cast<void>(mPlayers[PLAYER_RIGHT].Start(mScenes[PLAYER_RIGHT], &mRightPanel, true, nullptr));
@@ -477,66 +397,65 @@ void GameField::SlidePanelsOut() {
 }
 
 void GameField::OnPanelsIn() {
-    if (mState != STATE_SLIDE_IN) return;
+    if (mState != State::SlideIn) return;
     if (mBoard) mBoard->StartAppearWave();
-    mState = STATE_DROP_IN;
+    SetState(State::DropIn);
 }
 
 void GameField::OnStartTextDone() {
-    if (mState != STATE_START_TEXT) return;
+    if (mState != State::StartText) return;
     RemoveMessage();
-    if (mTimeLine) static_cast<void>(mTimeLine->StartEffect());
+    if (TimeLine* limit = mHud.GetLimitBar()) static_cast<void>(limit->StartEffect());
     mLinks->ShowLevelTutorial(mLevel);
     SetInputLocked(false);
-    if (mMenuButton) static_cast<void>(mMenuButton->SetDisabled(false));
-    mState = STATE_PLAYING;
+    mHud.SetMenuEnabled(true);
+    SetState(State::Playing);
     // The board dealt at the start may hold no path.
     static_cast<void>(ShuffleIfStuck());
 }
 
 void GameField::OnShuffleMessageDone() {
-    if (mState != STATE_SHUFFLE_MESSAGE) return;
+    if (mState != State::ShuffleMessage) return;
     if (mBoard) mBoard->PrepareShuffle();
     RemoveMessage();
-    mState = STATE_SHUFFLING;
+    SetState(State::Shuffling);
 }
 
 void GameField::OnQuestsDoneMessageDone() {
-    if (mState != STATE_QUESTS_DONE) return;
+    if (mState != State::QuestsDone) return;
     RemoveMessage();
     if (!mFigureKinds.empty()) {
-        const int moves = mTimeMode || !mTimeLine ? 0 : static_cast<int>(mTimeLine->GetMovesLeft());
+        const TimeLine* limit = mHud.GetLimitBar();
+        const int moves = mTimeMode || !limit ? 0 : static_cast<int>(limit->GetMovesLeft());
         mMeteors.Start(this, mBoard, mEffects.get(), moves);
-        mState = STATE_METEORS;
+        SetState(State::Meteors);
         return;
     }
     if (mBoard) static_cast<void>(mBoard->SetDisabled(true));
     SlidePanelsOut();
-    mState = STATE_SLIDE_OUT;
+    SetState(State::SlideOut);
 }
 
 void GameField::OnLimitMessageDone() {
-    if (mState != STATE_LIMIT_MESSAGE) return;
+    if (mState != State::LimitMessage) return;
     RemoveMessage();
     if (mBoard) static_cast<void>(mBoard->SetDisabled(true));
     SlidePanelsOut();
-    mState = STATE_SLIDE_OUT;
+    SetState(State::SlideOut);
 }
 
 void GameField::OnPanelsOut() {
-    if (mState == STATE_RESTART) {
-        mState = STATE_RESTART_DUE;
+    if (mState == State::Restart) {
+        SetState(State::RestartDue);
         return;
     }
-    if (mState != STATE_SLIDE_OUT) return;
-    mState = STATE_SUMMARY;
+    if (mState != State::SlideOut) return;
+    SetState(State::Summary);
     ShowLevelSummary();
 }
 
 void GameField::ShowLevelSummary() {
-    mResult = LevelResult(mScorePanel ? static_cast<int>(mScorePanel->GetScore()) : 0);
-    if (mQuestPanel) mQuestPanel->FillResult(&mResult);
-    mResult.ComputeStars();
+    mResult = mScoring.MakeResult();
     QN_LOG(L"Level %d ended: score %d, %d stars\n").SetStyle(base::LogStyle::Default()) % mLevel %
         mResult.GetScore() % mResult.GetStars();
     if (mLinks->OpenLevelSummary(mLevel, &mResult, this) != QN_OK) {
@@ -549,7 +468,8 @@ void GameField::ShowLevelSummary() {
 // The menu and the dialogs' answers
 
 QNResultEnum GameField::OnClick(widget::Button* button) {
-    if (!mMenuButton || button != static_cast<widget::Button*>(mMenuButton) || mState != STATE_PLAYING) return QN_OK;
+    ZorvekButton* menu = mHud.GetMenuButton();
+    if (!menu || button != static_cast<widget::Button*>(menu) || mState != State::Playing) return QN_OK;
     SetInputLocked(true);
     if (mLinks->OpenIngameMenu(this) != QN_OK) {
         LogError(L"The in-game menu cannot open");
@@ -562,11 +482,11 @@ QNResultEnum GameField::OnClick(widget::Button* button) {
 
 QNResultEnum GameField::OnRestart() {
     // The summary restarts at once; the in-game menu after the slide-out.
-    if (mState == STATE_SUMMARY) return StartLevel(mLevel);
+    if (mState == State::Summary) return StartLevel(mLevel);
     mMenuOpen = false;
-    if (mState == STATE_RESTART || mState == STATE_RESTART_DUE) return QN_OK;
-    if (mTimeLine) mTimeLine->StopEffect();
-    mState = STATE_RESTART;
+    if (mState == State::Restart || mState == State::RestartDue) return QN_OK;
+    if (TimeLine* limit = mHud.GetLimitBar()) limit->StopEffect();
+    SetState(State::Restart);
     SlidePanelsOut();
     return QN_OK;
 }
@@ -579,7 +499,7 @@ QNResultEnum GameField::OnMainMenu() {
 
 QNResultEnum GameField::OnResume() {
     mMenuOpen = false;
-    if (mState == STATE_PLAYING) SetInputLocked(false);
+    if (mState == State::Playing) SetInputLocked(false);
     return QN_OK;
 }
 
@@ -594,13 +514,11 @@ QNResultEnum GameField::Update(float dt) {
     if (QNResultEnum r = mParticlesB.Update(dt)) return r;
     if (QNResultEnum r = mParticlesA.Update(dt)) return r;
     if (QNResultEnum r = mMovies.Update(dt)) return r;
-    if (mShapePanel) mShapePanel->UpdateMeters(dt);
-    if (mTimeLine) mTimeLine->Update(dt);
-    if (mQuestPanel) mQuestPanel->Update(dt);
+    mHud.Update(dt);
 
     if (mSlotMachine) {
         mSlotMachine->Update(dt);
-        if (mState == STATE_PLAYING && mEndPending && mSlotMachine->IsIdle()) {
+        if (mState == State::Playing && mEndPending && mSlotMachine->IsIdle()) {
             mEndPending = false;
             if (LimitUsedUp()) {
                 if (QNResultEnum r = EndLevel()) return r;
@@ -620,25 +538,99 @@ QNResultEnum GameField::Update(float dt) {
         for (auto& done : due) done();
     }
 
-    if (mState == STATE_RESTART_DUE) {
+    if (mState == State::RestartDue) {
         if (QNResultEnum r = StartLevel(mLevel)) return r;
         mSkipUpdate = true;
         return QN_OK;
     }
-    if (mState == STATE_METEORS) {
+    if (mState == State::Meteors) {
         mMeteors.Update(dt);
         if (mMeteors.IsFinished()) {
             mLeftovers.Init(mBoard);
-            mState = STATE_LEFTOVERS;
+            SetState(State::Leftovers);
         }
-    } else if (mState == STATE_LEFTOVERS) {
+    } else if (mState == State::Leftovers) {
         mLeftovers.Update(dt);
         if (mLeftovers.IsDone()) {
             if (mBoard) static_cast<void>(mBoard->SetDisabled(true));
             SlidePanelsOut();
-            mState = STATE_SLIDE_OUT;
+            SetState(State::SlideOut);
         }
     }
     mBoardDump.Update(*this);
     return QN_OK;
+}
+
+// ---------------------------------------------------------------------------
+// The flow
+
+void GameField::SetState(State state) {
+    if (state == mState) return;
+#ifndef NDEBUG
+    LogState(mState, state);
+#endif
+    mState = state;
+}
+
+bool GameField::IsInPlay() const {
+    return mState == State::Playing || mState == State::ShuffleMessage || mState == State::Shuffling;
+}
+
+bool GameField::IsEnding() const {
+    switch (mState) {
+        case State::None:
+        case State::SlideIn:
+        case State::DropIn:
+        case State::StartText:
+        case State::Playing:
+        case State::ShuffleMessage:
+        case State::Shuffling:
+            return false;
+        case State::QuestsDone:
+        case State::Meteors:
+        case State::Leftovers:
+        case State::LimitMessage:
+        case State::SlideOut:
+        case State::Summary:
+        case State::Restart:
+        case State::RestartDue:
+            return true;
+    }
+    return false;
+}
+
+const wchar_t* GameField::GetStateName(State state) {
+    switch (state) {
+        case State::None:
+            return L"none";
+        case State::SlideIn:
+            return L"slide in";
+        case State::DropIn:
+            return L"drop in";
+        case State::StartText:
+            return L"start text";
+        case State::Playing:
+            return L"playing";
+        case State::ShuffleMessage:
+            return L"shuffle message";
+        case State::Shuffling:
+            return L"shuffling";
+        case State::QuestsDone:
+            return L"quests done";
+        case State::Meteors:
+            return L"meteors";
+        case State::Leftovers:
+            return L"leftovers";
+        case State::LimitMessage:
+            return L"limit message";
+        case State::SlideOut:
+            return L"slide out";
+        case State::Summary:
+            return L"summary";
+        case State::Restart:
+            return L"restart";
+        case State::RestartDue:
+            return L"restart due";
+    }
+    return L"?";
 }

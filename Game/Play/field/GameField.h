@@ -14,7 +14,9 @@
 #include "Game/Play/board/BonusExecutor.h"
 #include "Game/Play/field/FieldEffects.h"
 #include "Game/Play/field/FieldLinks.h"
+#include "Game/Play/hud/FieldHud.h"
 #include "Game/Play/ui/LayerScenePlayer.h"
+#include "Game/Play/field/LevelScoring.h"
 #include "Game/Play/field/MoviesToBonuses.h"
 #include "Game/Play/field/ParticlesController.h"
 #include "Game/Play/hud/QuestPanel.h"
@@ -55,30 +57,43 @@ public:
 
 // Runs one level on the game screen: the panels sliding in, the chips
 // dropping in, play with its messages, shuffles and slot payouts, the
-// finale, the panels sliding out and the summary, through a state word.
+// finale, the panels sliding out and the summary, one state after another.
+// Its HUD shows the level and its scoring keeps the count the board reports.
 class GameField : public ShuffleListener,
                   public widget::ButtonListener,
                   public IngameDialogListener,
                   public LevelSummaryDialogListener,
                   public BoardHost {
 public:
-    enum State : int {
-        STATE_NONE = 0,
-        STATE_SLIDE_IN = 1,
-        STATE_DROP_IN = 2,
-        STATE_START_TEXT = 3,
-        STATE_LIMIT_MESSAGE = 4,
-        STATE_SLIDE_OUT = 5,
-        STATE_SUMMARY = 6,
-        STATE_QUESTS_DONE = 7,
-        STATE_METEORS = 8,
-        STATE_LEFTOVERS = 9,
-        STATE_RESTART = 10,
-        STATE_RESTART_DUE = 11,
-        STATE_SHUFFLE_MESSAGE = 12,
-        STATE_SHUFFLING = 13,
-        STATE_PLAYING = 14,
+    // The level's flow, in the order a level passes through it.
+    enum class State {
+        None,
+        // The panels slide in.
+        SlideIn,
+        // The chips drop into the board.
+        DropIn,
+        StartText,
+        // Moves are made; a level whose limit ran out mid-spin stays here,
+        // its board blocked, until the payout decides (IsEndPending).
+        Playing,
+        // A board without a path: the message, then the shuffle wave.
+        ShuffleMessage,
+        Shuffling,
+        // Every quest is done: the message, then the finale's meteors and the
+        // bonuses they leave (only in a level with figures).
+        QuestsDone,
+        Meteors,
+        Leftovers,
+        // The moves or the time ran out.
+        LimitMessage,
+        SlideOut,
+        Summary,
+        // The in-game menu's restart: the panels slide out, then the level
+        // starts again at the next update.
+        Restart,
+        RestartDue,
     };
+    static const wchar_t* GetStateName(State state);
 
     // sounds (may be null) plays the level's sounds; links (null: the game's
     // own) opens its dialogs.
@@ -101,7 +116,7 @@ public:
     void PlaceRandomBonus(const match3::CellCoord& cell) override;
     math::Vector3 GetLimitPlateCentre() const override;
     void TakeMoveFromBar() override;
-    ShapePanel* GetShapePanel() override { return mShapePanel; }
+    ShapePanel* GetShapePanel() override;
     std::vector<int32_t> GetFigureKinds() const override { return mFigureKinds; }
     std::vector<int32_t> GetLevelColours() const override { return mColours; }
     int32_t GetUpgradeValue(UpgradeKind kind) const override;
@@ -120,21 +135,22 @@ public:
 
     void SetInputLocked(bool locked);
     bool IsInputLocked() const { return mInputLocked; }
-    int GetState() const { return mState; }
+    State GetState() const { return mState; }
     int GetLevel() const { return mLevel; }
     bool IsTimeMode() const { return mTimeMode; }
-    bool IsEnding() const { return mEnding; }
+    // Play is over: the level is on its way to its summary or its restart.
+    bool IsEnding() const;
     bool IsEndPending() const { return mEndPending; }
     // From the menu button's click to the menu's answer: the level stands
     // still meanwhile (its screen stops updating it and freezes the board).
     bool IsMenuOpen() const { return mMenuOpen; }
-    int GetMoveChips() const { return mMoveChips; }
+    int GetMoveChips() const { return mScoring.GetMoveChips(); }
     ZorvekBoard* GetBoard() const { return mBoard; }
-    TimeLine* GetTimeLine() const { return mTimeLine; }
-    ScorePanel* GetScorePanel() const { return mScorePanel; }
-    QuestPanel* GetQuestPanel() const { return mQuestPanel; }
+    TimeLine* GetTimeLine() const { return mHud.GetLimitBar(); }
+    ScorePanel* GetScorePanel() const { return mHud.GetScorePanel(); }
+    QuestPanel* GetQuestPanel() const { return mHud.GetQuestPanel(); }
     SlotMachine* GetSlotMachine() const { return mSlotMachine.get(); }
-    ZorvekButton* GetMenuButton() const { return mMenuButton; }
+    ZorvekButton* GetMenuButton() const { return mHud.GetMenuButton(); }
     layer::Layer* GetMessage() const { return mMessage; }
     const std::wstring& GetMessageText() const { return mMessageText; }
     layer::Layer& GetLeftPanel() { return mLeftPanel; }
@@ -144,6 +160,11 @@ public:
     ParticlesController& GetParticlesB() { return mParticlesB; }
 
 private:
+    // Every change of the flow goes through here (and is logged in a debug
+    // build).
+    void SetState(State state);
+    // Moves can be made, or the board is being shuffled for them.
+    bool IsInPlay() const;
     QNResultEnum SlidePanelsIn();
     void SlidePanelsOut();
     QNResultEnum EndLevel();
@@ -151,7 +172,6 @@ private:
     // when its scene has played.
     void ShowMessage(const wchar_t* key, void (GameField::*onDone)());
     void RemoveMessage();
-    void AddPoints(int points);
     void EnterQuestsDone();
     bool LimitUsedUp() const;
     // Play goes on: the board is unblocked, and shuffled first when it holds
@@ -161,7 +181,6 @@ private:
     bool ShuffleIfStuck();
     void BlockBoard(bool blocked);
     void DeleteBoard();
-    void DeleteHud();
 
     void OnPanelsIn();
     void OnPanelsOut();
@@ -184,21 +203,18 @@ private:
     MoviesToBonuses mMeteors;
     LeftoverBonusTrigger mLeftovers;
     layer::ImageLayer* mChessboard = nullptr;
-    ShapePanel* mShapePanel = nullptr;
+    FieldHud mHud;
+    LevelScoring mScoring{mHud};
     ZorvekBoard* mBoard = nullptr;
-    TimeLine* mTimeLine = nullptr;
-    ScorePanel* mScorePanel = nullptr;
-    QuestPanel* mQuestPanel = nullptr;
     std::unique_ptr<SlotMachine> mSlotMachine;
-    ZorvekButton* mMenuButton = nullptr;
     int mLevel = 0;
     bool mInputLocked = true;
-    bool mEnding = false;
+    State mState = State::None;
+    // The limit ran out while the reels spin: play waits for the payout.
     bool mEndPending = false;
     bool mMenuOpen = false;
-    int mState = STATE_NONE;
+    // The update right after a restart is skipped.
     bool mSkipUpdate = false;
-    int mMoveChips = 0;
     resource::ResourcePtr<animation::AnimData> mScenes[3];
     LayerScenePlayer mPlayers[3];
     layer::Layer* mMessage = nullptr;

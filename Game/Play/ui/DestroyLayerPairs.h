@@ -30,3 +30,13 @@ template <typename Iterator>
 void DestroyLayerPairs(Iterator begin, Iterator end) {
     for (; begin != end; ++begin) DestroyLayerPair(*begin);
 }
+
+// One layer the caller built and owns: it leaves its parent, is deleted and
+// cleared; a null one is left alone.
+template <class L>
+void DestroyLayer(L*& layer) {
+    if (!layer) return;
+    layer::Layer::RemoveFromParent(layer);
+    delete layer;
+    layer = nullptr;
+}

@@ -66,9 +66,9 @@ protected:
         auto* screen = new GameScreen(level, &sounds, &links);
         EXPECT_EQ(screen->Init(), QN_OK);
         EXPECT_EQ(manager.AddFrame(screen, false, true, false), QN_OK);
-        for (int i = 0; i < 300 && screen->GetField()->GetState() != GameField::STATE_PLAYING; ++i)
+        for (int i = 0; i < 300 && screen->GetField()->GetState() != GameField::State::Playing; ++i)
             EXPECT_EQ(manager.OnUpdate(1.0f / 30.0f), QN_OK);
-        EXPECT_EQ(screen->GetField()->GetState(), GameField::STATE_PLAYING);
+        EXPECT_EQ(screen->GetField()->GetState(), GameField::State::Playing);
         for (int i = 0; i < 30; ++i) EXPECT_EQ(manager.OnUpdate(1.0f / 30.0f), QN_OK);
         Frame(kClear, [&] {
             render::Graphics graphics(&render);
@@ -155,9 +155,9 @@ TEST_F(WideGameScreenGLTest, AfterTheSlideOutNoPanelPixelIsOnTheWidestScreen) {
     ASSERT_EQ(manager.AddFrame(screen, false, true, false), QN_OK);
     screen->GetLayer()->SetPosition(math::Vector3{kWideLeft, 0.0f, 0.0f});
     GameField* field = screen->GetField();
-    for (int i = 0; i < 300 && field->GetState() != GameField::STATE_PLAYING; ++i)
+    for (int i = 0; i < 300 && field->GetState() != GameField::State::Playing; ++i)
         ASSERT_EQ(manager.OnUpdate(1.0f / 30.0f), QN_OK);
-    ASSERT_EQ(field->GetState(), GameField::STATE_PLAYING);
+    ASSERT_EQ(field->GetState(), GameField::State::Playing);
     for (int i = 0; i < 30; ++i) ASSERT_EQ(manager.OnUpdate(1.0f / 30.0f), QN_OK);
     // The whole screen for a person to look at, then the two panels alone
     // (with everything they hold) for the test.
@@ -183,9 +183,9 @@ TEST_F(WideGameScreenGLTest, AfterTheSlideOutNoPanelPixelIsOnTheWidestScreen) {
     // The limit used up: its message, the slide-out, then the summary, which
     // these links leave unopened.
     field->OnTimeOut();
-    for (int i = 0; i < 600 && field->GetState() != GameField::STATE_SUMMARY; ++i)
+    for (int i = 0; i < 600 && field->GetState() != GameField::State::Summary; ++i)
         ASSERT_EQ(manager.OnUpdate(1.0f / 30.0f), QN_OK);
-    ASSERT_EQ(field->GetState(), GameField::STATE_SUMMARY);
+    ASSERT_EQ(field->GetState(), GameField::State::Summary);
     const std::vector<uint32_t> frame = draw("game_screen_wide_slid_out");
     int left = kWideWidth, right = -1, count = 0;
     for (int y = 0; y < gametest::kScreenHeight; ++y) {

@@ -19,6 +19,7 @@
 
 #include <tinyxml2.h>
 
+#include "Core/Base/Strings.h"
 #include "Core/Lang/Lang.h"
 #include "Core/Render/BMFont.h"
 #include "Core/Render/ParticleSystem.h"
@@ -47,14 +48,21 @@
 #include "Sheets.h"
 #include "support/Clicks.h"
 #include "support/NullRender.h"
+#include "support/RecordingLogOutput.h"
 #include "support/RecordingSoundSink.h"
 #include "support/ScopedCurrentFolder.h"
 #include "support/TempFolder.h"
 #include "tools/BuiltDataSet.h"
 
+// The field's states by name in failure messages.
+std::ostream& operator<<(std::ostream& out, GameField::State state) {
+    return out << base::ToNarrow(GameField::GetStateName(state), base::ENCODING_UTF8);
+}
+
 namespace {
 
 using match3::CellCoord;
+using State = GameField::State;
 
 // The dialogs the level opens, recorded; none of them exists here.
 class RecordingLinks : public FieldDialogLinks {
@@ -165,13 +173,13 @@ protected:
         ASSERT_EQ(manager.OnMouseUp(at(cells.back()), 1), QN_OK);
     }
     bool ReadyForAMove() {
-        return Field().GetState() == GameField::STATE_PLAYING && Board().GetExecutions().empty() &&
+        return Field().GetState() == GameField::State::Playing && Board().GetExecutions().empty() &&
                !Board().IsBlocked() && !Board().IsAppearing();
     }
     // Plays until the summary opens (false after maxSeconds of game time).
     bool PlayToSummary(float maxSeconds, int* moves) {
         for (float t = 0.0f; t < maxSeconds; t += 1.0f / 30.0f) {
-            if (Field().GetState() == GameField::STATE_SUMMARY) return true;
+            if (Field().GetState() == GameField::State::Summary) return true;
             if (ReadyForAMove()) {
                 const std::vector<CellCoord> path = LongestPath();
                 if (path.size() >= 3) {
@@ -183,7 +191,7 @@ protected:
             Frame();
             if (::testing::Test::HasFatalFailure()) return false;
         }
-        return Field().GetState() == GameField::STATE_SUMMARY;
+        return Field().GetState() == GameField::State::Summary;
     }
     int FirstLevel(bool timeLevel) const {
         for (std::size_t i = 0; i < config.levels.size(); ++i)
@@ -202,7 +210,7 @@ protected:
         }
         return -1;
     }
-    bool RunUntilState(int state, float maxSeconds = 60.0f) {
+    bool RunUntilState(GameField::State state, float maxSeconds = 60.0f) {
         for (float t = 0.0f; t < maxSeconds && Field().GetState() != state; t += 1.0f / 30.0f) {
             Frame();
             if (::testing::Test::HasFatalFailure()) return false;
@@ -301,7 +309,7 @@ TEST_F(GameFieldTest, TheFirstLevelAndTheFirstTimeLevelArePlayedToTheirSummaries
         links = RecordingLinks();
         sounds.calls.clear();
         ASSERT_NO_FATAL_FAILURE(Open(level));
-        EXPECT_EQ(Field().GetState(), GameField::STATE_SLIDE_IN);
+        EXPECT_EQ(Field().GetState(), GameField::State::SlideIn);
         EXPECT_TRUE(Field().IsInputLocked());
         int moves = 0;
         ASSERT_TRUE(PlayToSummary(900.0f, &moves)) << "state " << Field().GetState() << " after " << moves << " moves";
@@ -327,7 +335,7 @@ TEST_F(GameFieldTest, TheFirstLevelAndTheFirstTimeLevelArePlayedToTheirSummaries
         // The summary's restart plays the level again from the start.
         ASSERT_TRUE(links.summaryListener);
         ASSERT_EQ(links.summaryListener->OnRestart(), QN_OK);
-        EXPECT_EQ(Field().GetState(), GameField::STATE_SLIDE_IN);
+        EXPECT_EQ(Field().GetState(), GameField::State::SlideIn);
         EXPECT_EQ(Field().GetScorePanel()->GetScore(), 0u);
     }
 }
@@ -354,20 +362,20 @@ TEST_F(GameFieldTest, ChipsScoreByTheirPlaceInTheMoveAndTheLevelTableIsBounded) 
 
 TEST_F(GameFieldTest, TheLevelOpensThroughItsStatesAndEachCallbackActsOnlyInItsOwn) {
     ASSERT_NO_FATAL_FAILURE(Open(0));
-    std::vector<int> states{Field().GetState()};
-    for (int i = 0; i < 600 && Field().GetState() != GameField::STATE_PLAYING; ++i) {
+    std::vector<GameField::State> states{Field().GetState()};
+    for (int i = 0; i < 600 && Field().GetState() != GameField::State::Playing; ++i) {
         Frame();
         if (Field().GetState() != states.back()) states.push_back(Field().GetState());
     }
-    EXPECT_EQ(states, (std::vector<int>{GameField::STATE_SLIDE_IN, GameField::STATE_DROP_IN,
-                                        GameField::STATE_START_TEXT, GameField::STATE_PLAYING}));
+    EXPECT_EQ(states, (std::vector<GameField::State>{GameField::State::SlideIn, GameField::State::DropIn,
+                                                     GameField::State::StartText, GameField::State::Playing}));
     EXPECT_FALSE(Field().IsInputLocked());
     EXPECT_FALSE(Field().GetMenuButton()->IsDisabled()) << "the menu opens only while playing";
 
     // Late callbacks of other states change nothing.
     Field().ShowStartText();
     Field().OnShuffleDone();
-    EXPECT_EQ(Field().GetState(), GameField::STATE_PLAYING);
+    EXPECT_EQ(Field().GetState(), GameField::State::Playing);
     EXPECT_EQ(Field().GetMessage(), nullptr);
 
     // The menu's stand-in cannot open: the level goes on.
@@ -382,15 +390,15 @@ TEST_F(GameFieldTest, TheLevelOpensThroughItsStatesAndEachCallbackActsOnlyInItsO
 
 TEST_F(GameFieldTest, ARestartChosenDuringTheStartTextRestartsAndNeverSummarises) {
     ASSERT_NO_FATAL_FAILURE(Open(0));
-    for (int i = 0; i < 600 && Field().GetState() != GameField::STATE_START_TEXT; ++i) Frame();
-    ASSERT_EQ(Field().GetState(), GameField::STATE_START_TEXT);
+    for (int i = 0; i < 600 && Field().GetState() != GameField::State::StartText; ++i) Frame();
+    ASSERT_EQ(Field().GetState(), GameField::State::StartText);
     ASSERT_EQ(static_cast<IngameDialogListener&>(Field()).OnRestart(), QN_OK);
-    EXPECT_EQ(Field().GetState(), GameField::STATE_RESTART);
+    EXPECT_EQ(Field().GetState(), GameField::State::Restart);
     EXPECT_EQ(Field().GetMessage(), nullptr) << "the slide-out takes the message away";
     bool restarted = false;
     for (int i = 0; i < 300 && !restarted; ++i) {
         Frame();
-        restarted = Field().GetState() == GameField::STATE_SLIDE_IN;
+        restarted = Field().GetState() == GameField::State::SlideIn;
     }
     EXPECT_TRUE(restarted);
     EXPECT_TRUE(links.summaries.empty());
@@ -401,7 +409,7 @@ TEST_F(GameFieldTest, TheLastMoveThatCompletesTheQuestsShowsQuestsDoneAndALatePa
     ASSERT_NO_FATAL_FAILURE(Open(0));
     int moves = 0;
     std::vector<std::wstring> messages;
-    for (float t = 0.0f; t < 300.0f && Field().GetState() != GameField::STATE_SUMMARY; t += 1.0f / 30.0f) {
+    for (float t = 0.0f; t < 300.0f && Field().GetState() != GameField::State::Summary; t += 1.0f / 30.0f) {
         if (ReadyForAMove()) {
             const std::vector<CellCoord> path = LongestPath();
             if (path.size() >= 3) {
@@ -409,10 +417,10 @@ TEST_F(GameFieldTest, TheLastMoveThatCompletesTheQuestsShowsQuestsDoneAndALatePa
                 ++moves;
             }
         }
-        if (Field().GetState() == GameField::STATE_QUESTS_DONE) {
+        if (Field().GetState() == GameField::State::QuestsDone) {
             const int crystals = profile->GetCrystals();
             Field().OnShuffleFinished({3, 3});
-            EXPECT_EQ(Field().GetState(), GameField::STATE_QUESTS_DONE) << "a payout never restarts the finale";
+            EXPECT_EQ(Field().GetState(), GameField::State::QuestsDone) << "a payout never restarts the finale";
             EXPECT_GT(profile->GetCrystals(), crystals) << "but its prize is paid";
         }
         if (!Field().GetMessageText().empty() &&
@@ -426,8 +434,8 @@ TEST_F(GameFieldTest, TheLastMoveThatCompletesTheQuestsShowsQuestsDoneAndALatePa
 
 TEST_F(GameFieldTest, WhileThePauseIsRequestedNothingAdvancesAndTheOverlayIsShownOnce) {
     ASSERT_NO_FATAL_FAILURE(Open(FirstLevel(true)));
-    for (int i = 0; i < 600 && Field().GetState() != GameField::STATE_PLAYING; ++i) Frame();
-    ASSERT_EQ(Field().GetState(), GameField::STATE_PLAYING);
+    for (int i = 0; i < 600 && Field().GetState() != GameField::State::Playing; ++i) Frame();
+    ASSERT_EQ(Field().GetState(), GameField::State::Playing);
     Drag(LongestPath());
     ASSERT_FALSE(Board().GetExecutions().empty());
     const float time = Field().GetTimeLine()->GetTimeLeft();
@@ -451,7 +459,7 @@ TEST_F(GameFieldTest, WhileThePauseIsRequestedNothingAdvancesAndTheOverlayIsShow
 // the pause.
 TEST_F(GameFieldTest, APauseRightAfterTheOverlayHasGoneBringsItBack) {
     ASSERT_NO_FATAL_FAILURE(Open(FirstLevel(true)));
-    ASSERT_TRUE(RunUntilState(GameField::STATE_PLAYING));
+    ASSERT_TRUE(RunUntilState(GameField::State::Playing));
     auto overlayListed = [&] {
         return std::any_of(manager.GetFrames().begin(), manager.GetFrames().end(), [&](const widget::FrameEntry& e) {
             return e.frame == static_cast<widget::Frame*>(screen->GetPauseOverlay());
@@ -491,7 +499,7 @@ TEST_F(GameFieldTest, UnderTheInGameMenuTheLevelStandsStillAndEndsOnceAfterResum
     const int level = FirstSlotLevel(true);
     ASSERT_GE(level, 0);
     ASSERT_NO_FATAL_FAILURE(Open(level));
-    ASSERT_TRUE(RunUntilState(GameField::STATE_PLAYING));
+    ASSERT_TRUE(RunUntilState(GameField::State::Playing));
     ASSERT_NE(Field().GetSlotMachine(), nullptr);
     // Points only: neither moves nor quest luck.
     ASSERT_NO_FATAL_FAILURE(SeedNextSpin(Field().GetSlotMachine()->GetReels().size(), {2}));
@@ -506,7 +514,7 @@ TEST_F(GameFieldTest, UnderTheInGameMenuTheLevelStandsStillAndEndsOnceAfterResum
     ASSERT_NE(menu, nullptr);
     const unsigned score = Field().GetScorePanel()->GetScore();
     for (int i = 0; i < 30 * 30; ++i) ASSERT_NO_FATAL_FAILURE(Frame());
-    EXPECT_EQ(Field().GetState(), GameField::STATE_PLAYING);
+    EXPECT_EQ(Field().GetState(), GameField::State::Playing);
     EXPECT_FALSE(Field().IsEnding());
     EXPECT_TRUE(links.summaries.empty());
     EXPECT_FALSE(Field().GetSlotMachine()->IsIdle()) << "the reels wait too";
@@ -530,7 +538,7 @@ TEST_F(GameFieldTest, StartingALevelDuringItsFinaleStopsTheMeteors) {
     const int level = FirstSlotLevel();
     ASSERT_GE(level, 0);
     ASSERT_NO_FATAL_FAILURE(Open(level));
-    ASSERT_TRUE(RunUntilState(GameField::STATE_PLAYING));
+    ASSERT_TRUE(RunUntilState(GameField::State::Playing));
     const std::size_t looping = LoopingEffectsAtRest();
 
     QuestPanel& quests = *Field().GetQuestPanel();
@@ -541,15 +549,15 @@ TEST_F(GameFieldTest, StartingALevelDuringItsFinaleStopsTheMeteors) {
     ASSERT_TRUE(quests.AreAllDone());
     bool blocked = false;
     ASSERT_EQ(Field().OnMoveFinished(&blocked), QN_OK);
-    ASSERT_TRUE(RunUntilState(GameField::STATE_METEORS));
+    ASSERT_TRUE(RunUntilState(GameField::State::Meteors));
     // Two meteors in flight.
     const unsigned moves = Field().GetTimeLine()->GetMovesLeft();
     ASSERT_GE(moves, 3u);
     for (int i = 0; i < 300 && Field().GetTimeLine()->GetMovesLeft() + 2 > moves; ++i) ASSERT_NO_FATAL_FAILURE(Frame());
-    ASSERT_EQ(Field().GetState(), GameField::STATE_METEORS);
+    ASSERT_EQ(Field().GetState(), GameField::State::Meteors);
 
     ASSERT_EQ(Field().StartLevel(level), QN_OK);
-    ASSERT_TRUE(RunUntilState(GameField::STATE_PLAYING));
+    ASSERT_TRUE(RunUntilState(GameField::State::Playing));
     EXPECT_EQ(LoopingEffectsAtRest(), looping);
 }
 
@@ -559,7 +567,7 @@ TEST_F(GameFieldTest, APayoutThatRevivesTheLevelShufflesABoardWithoutAPath) {
     const int level = FirstSlotLevel();
     ASSERT_GE(level, 0);
     ASSERT_NO_FATAL_FAILURE(Open(level));
-    ASSERT_TRUE(RunUntilState(GameField::STATE_PLAYING));
+    ASSERT_TRUE(RunUntilState(GameField::State::Playing));
     ASSERT_NO_FATAL_FAILURE(SeedNextSpin(Field().GetSlotMachine()->GetReels().size(), {0}));
     UseUpMoves();
     Spin();
@@ -567,10 +575,10 @@ TEST_F(GameFieldTest, APayoutThatRevivesTheLevelShufflesABoardWithoutAPath) {
     bool blocked = false;
     ASSERT_EQ(Field().OnMoveFinished(&blocked), QN_OK);
     ASSERT_TRUE(Field().IsEndPending());
-    ASSERT_TRUE(RunUntilState(GameField::STATE_SHUFFLE_MESSAGE, 20.0f)) << "state " << Field().GetState();
+    ASSERT_TRUE(RunUntilState(GameField::State::ShuffleMessage, 20.0f)) << "state " << Field().GetState();
     EXPECT_FALSE(Field().GetTimeLine()->IsOutOfMoves());
     EXPECT_FALSE(Field().IsEnding());
-    ASSERT_TRUE(RunUntilState(GameField::STATE_PLAYING, 20.0f));
+    ASSERT_TRUE(RunUntilState(GameField::State::Playing, 20.0f));
     EXPECT_TRUE(Board().HasGroupOfThree());
     EXPECT_FALSE(Board().IsBlocked());
 }
@@ -582,14 +590,14 @@ TEST_F(GameFieldTest, ABoardWithoutAPathIsShuffledAtTheStartAndAfterAShuffleThat
     ASSERT_GE(level, 0);
     ASSERT_NO_FATAL_FAILURE(Open(level));
     ASSERT_NO_FATAL_FAILURE(DealBoardWithoutAPath());
-    std::vector<int> states{Field().GetState()};
-    for (int i = 0; i < 30 * 60 && !(Field().GetState() == GameField::STATE_PLAYING && !Board().IsBlocked()); ++i) {
+    std::vector<GameField::State> states{Field().GetState()};
+    for (int i = 0; i < 30 * 60 && !(Field().GetState() == GameField::State::Playing && !Board().IsBlocked()); ++i) {
         ASSERT_NO_FATAL_FAILURE(Frame());
         if (Field().GetState() != states.back()) states.push_back(Field().GetState());
     }
-    EXPECT_EQ(states, (std::vector<int>{GameField::STATE_SLIDE_IN, GameField::STATE_DROP_IN,
-                                        GameField::STATE_START_TEXT, GameField::STATE_SHUFFLE_MESSAGE,
-                                        GameField::STATE_SHUFFLING, GameField::STATE_PLAYING}));
+    EXPECT_EQ(states, (std::vector<GameField::State>{GameField::State::SlideIn, GameField::State::DropIn,
+                                                     GameField::State::StartText, GameField::State::ShuffleMessage,
+                                                     GameField::State::Shuffling, GameField::State::Playing}));
     EXPECT_TRUE(Board().HasGroupOfThree());
 
     // A move leaves no path; the shuffle that follows deals none either (the
@@ -598,12 +606,12 @@ TEST_F(GameFieldTest, ABoardWithoutAPathIsShuffledAtTheStartAndAfterAShuffleThat
     bool blocked = false;
     ASSERT_EQ(Field().OnMoveFinished(&blocked), QN_OK);
     ASSERT_TRUE(blocked);
-    ASSERT_TRUE(RunUntilState(GameField::STATE_SHUFFLING));
+    ASSERT_TRUE(RunUntilState(GameField::State::Shuffling));
     ASSERT_NO_FATAL_FAILURE(DealBoardWithoutAPath());
     Field().OnShuffleDone();
-    EXPECT_EQ(Field().GetState(), GameField::STATE_SHUFFLE_MESSAGE) << "shuffled again, not played";
+    EXPECT_EQ(Field().GetState(), GameField::State::ShuffleMessage) << "shuffled again, not played";
     EXPECT_TRUE(Board().IsBlocked());
-    ASSERT_TRUE(RunUntilState(GameField::STATE_PLAYING));
+    ASSERT_TRUE(RunUntilState(GameField::State::Playing));
     EXPECT_TRUE(Board().HasGroupOfThree());
     EXPECT_FALSE(Board().IsBlocked());
 }
@@ -612,21 +620,21 @@ TEST_F(GameFieldTest, TheInGameMenuRestartsLeavesOrResumesTheLevelOnceItHasGone)
     struct Case {
         const char* button;
         std::function<ZorvekButton*(IngameDialog*)> get;
-        int state;  // the field's, once the menu has gone
+        GameField::State state;  // the field's, once the menu has gone
         bool locked;
         int mainMenus;
     };
     const Case cases[] = {
-        {"resume", [](IngameDialog* d) { return d->GetResumeButton(); }, GameField::STATE_PLAYING, false, 0},
-        {"restart", [](IngameDialog* d) { return d->GetRestartButton(); }, GameField::STATE_RESTART, true, 0},
-        {"main menu", [](IngameDialog* d) { return d->GetMainMenuButton(); }, GameField::STATE_PLAYING, true, 1},
+        {"resume", [](IngameDialog* d) { return d->GetResumeButton(); }, GameField::State::Playing, false, 0},
+        {"restart", [](IngameDialog* d) { return d->GetRestartButton(); }, GameField::State::Restart, true, 0},
+        {"main menu", [](IngameDialog* d) { return d->GetMainMenuButton(); }, GameField::State::Playing, true, 1},
     };
     UseRealMenu();
     for (const Case& c : cases) {
         links.mainMenus = 0;
         ASSERT_NO_FATAL_FAILURE(Open(0));
-        for (int i = 0; i < 600 && Field().GetState() != GameField::STATE_PLAYING; ++i) Frame();
-        ASSERT_EQ(Field().GetState(), GameField::STATE_PLAYING) << c.button;
+        for (int i = 0; i < 600 && Field().GetState() != GameField::State::Playing; ++i) Frame();
+        ASSERT_EQ(Field().GetState(), GameField::State::Playing) << c.button;
         IngameDialog* menu = OpenMenu();
         EXPECT_TRUE(Field().IsInputLocked()) << c.button;
         ASSERT_NE(menu, nullptr) << c.button;
@@ -644,6 +652,160 @@ TEST_F(GameFieldTest, TheInGameMenuRestartsLeavesOrResumesTheLevelOnceItHasGone)
         EXPECT_EQ(links.mainMenus, c.mainMenus) << c.button;
         static_cast<void>(manager.RemoveAllFrames(true, true));
         screen = nullptr;
+    }
+}
+
+// The states a level passes through as its screen updates it, frame by
+// frame, once play has begun and something ends or interrupts it: the
+// quests done (with the finale's meteors in a level with figures), the moves
+// or the time used up, a board left without a path, the in-game menu's
+// restart. A debug build logs every change, the restart's "restart due" too,
+// which lasts only within one update.
+TEST_F(GameFieldTest, EachWayALevelGoesOnFromPlayPassesThroughItsStatesInOrder) {
+    auto completeQuests = [&] {
+        QuestPanel& quests = *Field().GetQuestPanel();
+        for (int i = 0; i < 10 && !quests.AreAllDone(); ++i) {
+            quests.AddLuck(100000);
+            static_cast<void>(quests.AddScore(10000000));
+        }
+        ASSERT_TRUE(quests.AreAllDone());
+    };
+    auto moveFinished = [&] {
+        bool blocked = false;
+        ASSERT_EQ(Field().OnMoveFinished(&blocked), QN_OK);
+        EXPECT_TRUE(blocked);
+    };
+    auto firstWithoutFigures = [&] {
+        for (std::size_t i = 0; i < config.levels.size(); ++i)
+            if (config.levels[i].moves > 0 && config.levels[i].figureCount == 0) return static_cast<int>(i);
+        return -1;
+    };
+    enum class End { Summary, Play };
+    struct Case {
+        const char* name;
+        int level;
+        std::function<void()> act;  // once the level is played
+        std::vector<State> after;   // the states that follow play
+        End end;
+        bool won;
+    };
+    const Case cases[] = {
+        {"won with figures",
+         FirstSlotLevel(),
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(completeQuests());
+             ASSERT_NO_FATAL_FAILURE(moveFinished());
+         },
+         {State::QuestsDone, State::Meteors, State::Leftovers, State::SlideOut, State::Summary},
+         End::Summary,
+         true},
+        {"won without figures",
+         firstWithoutFigures(),
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(completeQuests());
+             ASSERT_NO_FATAL_FAILURE(moveFinished());
+         },
+         {State::QuestsDone, State::SlideOut, State::Summary},
+         End::Summary,
+         true},
+        {"lost on its moves",
+         0,
+         [&] {
+             UseUpMoves();
+             ASSERT_NO_FATAL_FAILURE(moveFinished());
+         },
+         {State::LimitMessage, State::SlideOut, State::Summary},
+         End::Summary,
+         false},
+        {"lost on its time",
+         FirstLevel(true),
+         [] {},
+         {State::LimitMessage, State::SlideOut, State::Summary},
+         End::Summary,
+         false},
+        {"shuffled",
+         FirstSlotLevel(),
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(DealBoardWithoutAPath());
+             ASSERT_NO_FATAL_FAILURE(moveFinished());
+         },
+         {State::ShuffleMessage, State::Shuffling, State::Playing},
+         End::Play,
+         false},
+        {"restarted from the menu",
+         0,
+         [&] { ASSERT_EQ(static_cast<IngameDialogListener&>(Field()).OnRestart(), QN_OK); },
+         {State::Restart, State::RestartDue, State::SlideIn, State::DropIn, State::StartText, State::Playing},
+         End::Play,
+         false},
+    };
+    auto log = support::SharedMainLogTexts();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GE(c.level, 0);
+        // A second of play before the time runs out.
+        if (config.levels[static_cast<std::size_t>(c.level)].moves == 0)
+            config.levels[static_cast<std::size_t>(c.level)].time = 1.0f;
+        if (screen) {
+            ASSERT_EQ(manager.RemoveFrame(screen, true, false), QN_OK);
+            screen = nullptr;
+        }
+        links = RecordingLinks();
+        ASSERT_NO_FATAL_FAILURE(Open(c.level));
+        std::vector<State> states{Field().GetState()};
+        auto note = [&] {
+            if (Field().GetState() != states.back()) states.push_back(Field().GetState());
+        };
+        for (int i = 0; i < 600 && Field().GetState() != State::Playing; ++i) {
+            ASSERT_NO_FATAL_FAILURE(Frame());
+            note();
+        }
+        ASSERT_EQ(states, (std::vector<State>{State::SlideIn, State::DropIn, State::StartText, State::Playing}));
+        states.clear();
+        states.push_back(State::Playing);
+        log->clear();
+        ASSERT_NO_FATAL_FAILURE(c.act());
+        note();
+        const State last = c.end == End::Summary ? State::Summary : State::Playing;
+        auto done = [&] {
+            return states.size() > 1 && Field().GetState() == last && (c.end == End::Summary || !Board().IsBlocked());
+        };
+        for (int i = 0; i < 30 * 120 && !done(); ++i) {
+            ASSERT_NO_FATAL_FAILURE(Frame());
+            note();
+        }
+        // And nothing follows of itself.
+        for (int i = 0; i < 30; ++i) {
+            ASSERT_NO_FATAL_FAILURE(Frame());
+            note();
+        }
+        std::vector<State> expected{State::Playing};
+        for (State state : c.after)
+            if (state != State::RestartDue) expected.push_back(state);
+        EXPECT_EQ(states, expected);
+#ifndef NDEBUG
+        const std::wstring prefix = L"Game field: ";
+        std::vector<std::wstring> logged;
+        for (const std::wstring& text : *log) {
+            const std::size_t at = text.find(prefix);
+            if (at != std::wstring::npos) logged.push_back(text.substr(at + prefix.size()));
+        }
+        std::vector<std::wstring> changes;
+        State from = State::Playing;
+        for (State to : c.after) {
+            changes.push_back(std::wstring(GameField::GetStateName(from)) + L" -> " + GameField::GetStateName(to) +
+                              L"\n");
+            from = to;
+        }
+        EXPECT_EQ(logged, changes);
+#endif
+        if (c.end == End::Summary) {
+            ASSERT_EQ(links.summaries, std::vector<int>{c.level});
+            EXPECT_EQ(links.lastResult.IsWon(), c.won);
+        } else {
+            EXPECT_TRUE(links.summaries.empty());
+            EXPECT_TRUE(Board().HasGroupOfThree());
+        }
     }
 }
 
@@ -708,8 +870,8 @@ TEST_F(GameFieldTest, EverySlotPayoutPaysItsRowsColumnForEachIconInIconOrder) {
                 ASSERT_EQ(manager.RemoveFrame(screen, true, false), QN_OK);
             }
             ASSERT_NO_FATAL_FAILURE(Open(level));
-            for (int i = 0; i < 600 && Field().GetState() != GameField::STATE_PLAYING; ++i) Frame();
-            ASSERT_EQ(Field().GetState(), GameField::STATE_PLAYING);
+            for (int i = 0; i < 600 && Field().GetState() != GameField::State::Playing; ++i) Frame();
+            ASSERT_EQ(Field().GetState(), GameField::State::Playing);
 
             // Every kind on one to five reels: its row's column for that many.
             for (int n = 1; n <= 5; ++n) {
@@ -749,7 +911,7 @@ TEST_F(GameFieldTest, EverySlotPayoutPaysItsRowsColumnForEachIconInIconOrder) {
                       (Payout{0.0f, 0, 0, score[2], crystals[1]}));
             // A value no reel shows pays nothing.
             EXPECT_EQ(pay({4, -1}), Payout{});
-            EXPECT_EQ(Field().GetState(), GameField::STATE_PLAYING) << "no payout here ends the level";
+            EXPECT_EQ(Field().GetState(), GameField::State::Playing) << "no payout here ends the level";
         }
     }
 }
@@ -797,8 +959,8 @@ TEST_F(GameFieldTest, ALimitUsedUpMidSpinWaitsForThePayoutWhichRevivesOrEndsTheL
             }
             links = RecordingLinks();
             ASSERT_NO_FATAL_FAILURE(Open(level));
-            for (int i = 0; i < 600 && Field().GetState() != GameField::STATE_PLAYING; ++i) Frame();
-            ASSERT_EQ(Field().GetState(), GameField::STATE_PLAYING);
+            for (int i = 0; i < 600 && Field().GetState() != GameField::State::Playing; ++i) Frame();
+            ASSERT_EQ(Field().GetState(), GameField::State::Playing);
             SlotMachine* machine = Field().GetSlotMachine();
             ASSERT_NE(machine, nullptr);
             const uint32_t seed = seedFor(clock);
@@ -828,7 +990,7 @@ TEST_F(GameFieldTest, ALimitUsedUpMidSpinWaitsForThePayoutWhichRevivesOrEndsTheL
 
             // The payout decides.
             std::vector<std::wstring> messages;
-            for (int i = 0; i < 30 * 60 && Field().GetState() != GameField::STATE_SUMMARY; ++i) {
+            for (int i = 0; i < 30 * 60 && Field().GetState() != GameField::State::Summary; ++i) {
                 ASSERT_NO_FATAL_FAILURE(Frame());
                 if (!Field().GetMessageText().empty() &&
                     (messages.empty() || messages.back() != Field().GetMessageText()))
@@ -841,7 +1003,7 @@ TEST_F(GameFieldTest, ALimitUsedUpMidSpinWaitsForThePayoutWhichRevivesOrEndsTheL
             ASSERT_EQ(paidAClock, clock) << "the seed's spin";
             EXPECT_FALSE(Field().IsEndPending());
             if (clock) {
-                EXPECT_EQ(Field().GetState(), GameField::STATE_PLAYING);
+                EXPECT_EQ(Field().GetState(), GameField::State::Playing);
                 EXPECT_FALSE(Field().IsEnding());
                 EXPECT_FALSE(Board().IsBlocked()) << "play goes on";
                 EXPECT_TRUE(timeLevel ? limit.GetTimeLeft() > 0.0f : limit.GetMovesLeft() > 0u);
@@ -900,7 +1062,7 @@ TEST_F(GameFieldTest, TheBoardFileAloneIsEnoughToWinTheFirstLevel) {
 #else
     unsigned last = 0;
     int moves = 0;
-    for (int frame = 0; frame < 30 * 900 && Field().GetState() != GameField::STATE_SUMMARY; ++frame) {
+    for (int frame = 0; frame < 30 * 900 && Field().GetState() != GameField::State::Summary; ++frame) {
         ASSERT_NO_FATAL_FAILURE(Frame());
         const BoardFile file = BoardFile::Parse(support::ReadFileBytes(path));
         if (file.serial == last) continue;
@@ -946,7 +1108,7 @@ TEST_F(GameFieldTest, TheBoardFileAloneIsEnoughToWinTheFirstLevel) {
         ASSERT_EQ(manager.OnMouseUp(file.centres.at(best.back()), 1), QN_OK);
         ++moves;
     }
-    ASSERT_EQ(Field().GetState(), GameField::STATE_SUMMARY) << "after " << moves << " moves";
+    ASSERT_EQ(Field().GetState(), GameField::State::Summary) << "after " << moves << " moves";
     EXPECT_TRUE(links.lastResult.IsWon());
 #endif
 }

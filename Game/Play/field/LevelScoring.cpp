@@ -1,0 +1,75 @@
+#include "Game/Play/field/LevelScoring.h"
+
+#include "Game/Play/hud/FieldHud.h"
+#include "Game/Play/data/GameProfile.h"
+#include "Game/Play/hud/QuestPanel.h"
+#include "Game/Play/hud/ScorePanel.h"
+#include "Game/Play/slot/SlotRewards.h"
+
+void LevelScoring::OnMoveMade() {
+    if (TimeLine* limit = mHud.GetLimitBar()) limit->CountMove();
+    mMoveChips = 0;
+}
+
+void LevelScoring::AddPoints(int points) {
+    if (ScorePanel* score = mHud.GetScorePanel()) score->AddPoints(points);
+    if (QuestPanel* quests = mHud.GetQuestPanel()) static_cast<void>(quests->AddScore(points));
+}
+
+void LevelScoring::OnChipCollected(int32_t colour) {
+    ++mMoveChips;
+    AddPoints(mMoveChips <= 3 ? 50 : 10 * mMoveChips + 20);
+    if (QuestPanel* quests = mHud.GetQuestPanel()) static_cast<void>(quests->OnChipCollected(colour));
+}
+
+void LevelScoring::OnBonusCollected(int32_t bonusType) {
+    if (QuestPanel* quests = mHud.GetQuestPanel()) static_cast<void>(quests->OnBonusCollected(bonusType));
+}
+
+void LevelScoring::OnFigureCollected(int32_t figureKind) {
+    if (QuestPanel* quests = mHud.GetQuestPanel()) quests->OnFigureCollected(figureKind);
+}
+
+void LevelScoring::PayOut(const std::vector<int>& icons, const SlotRewards& rewards, bool timeMode,
+                          GameProfile* profile) {
+    QuestPanel* quests = mHud.GetQuestPanel();
+    if (!quests) return;
+    quests->OnSlotWin();
+    int counts[kSlotIconKinds] = {};
+    for (int icon : icons)
+        if (icon >= 0 && icon < kSlotIconKinds) ++counts[icon];
+    TimeLine* limit = mHud.GetLimitBar();
+    for (int icon = 0; icon < kSlotIconKinds; ++icon) {
+        const int n = counts[icon];
+        if (n == 0) continue;
+        switch (icon) {
+            case SLOT_ICON_CLOCK:
+                if (!limit) break;
+                if (timeMode)
+                    limit->AddTime(static_cast<float>(rewards.Get(L"time", n)));
+                else
+                    limit->AddMoves(rewards.Get(L"moves", n));
+                break;
+            case SLOT_ICON_LUCK:
+                if (quests->IsOnlyScoreLeft())
+                    AddPoints(rewards.Get(L"luck_score", n));
+                else
+                    quests->AddLuck(rewards.Get(L"luck", n));
+                break;
+            case SLOT_ICON_SCORE:
+                AddPoints(rewards.Get(L"score", n));
+                break;
+            default:
+                if (profile) profile->AddCrystals(rewards.Get(L"crystall", n));
+                break;
+        }
+    }
+}
+
+LevelResult LevelScoring::MakeResult() const {
+    const ScorePanel* score = mHud.GetScorePanel();
+    LevelResult result(score ? static_cast<int>(score->GetScore()) : 0);
+    if (const QuestPanel* quests = mHud.GetQuestPanel()) quests->FillResult(&result);
+    result.ComputeStars();
+    return result;
+}
