@@ -6,6 +6,7 @@
 #include "Core/Layer/Layer.h"
 #include "Core/Math/Vector3.h"
 #include "Game/Play/data/LevelConfig.h"
+#include "Game/Play/field/LevelResult.h"
 
 namespace file {
 class ImageContainer;
@@ -19,36 +20,6 @@ class SoundSink;
 // The entry of a quest kind's icon in "data/gui/quest_icons"; null for a
 // kind without one.
 const wchar_t* QuestIconEntry(int kind);
-
-// What a level came to: the score, every quest's required and done amounts
-// with its share of the stars, and the stars (0 to 3).
-class LevelResult {
-public:
-    struct Quest {
-        unsigned required = 0;
-        unsigned done = 0;  // never above required
-        float share = 0.0f;
-        int kind = 0;
-    };
-
-    explicit LevelResult(int score = 0) : mScore(score) {}
-
-    // done is held at required; the stars are computed again.
-    void AddQuest(int kind, unsigned required, unsigned done);
-    // Three when every quest is done (or there is none), else the sum of the
-    // shares (done x 3 / (quests x required)) truncated, summed exactly.
-    void ComputeStars();
-    bool IsWon() const { return mStars >= 1; }
-
-    int GetScore() const { return mScore; }
-    int GetStars() const { return mStars; }
-    const std::vector<Quest>& GetQuests() const { return mQuests; }
-
-private:
-    int mScore;
-    std::vector<Quest> mQuests;
-    int mStars = 3;
-};
 
 // The HUD's quests: up to three slots with an icon, a done-of-required
 // counter and a tick once done. It counts progress by kind.
