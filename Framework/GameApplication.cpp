@@ -38,6 +38,153 @@ math::Matrix4 Scaling(float x, float y) {
     return m;
 }
 
+// The display the game opens on: the primary one, else the first; without
+// displays, an output of the widest design.
+MonitorInfo ChooseMonitor(const MonitorList& monitors, unsigned wideDesignWidth, unsigned designHeight) {
+    for (const MonitorInfo& monitor : monitors.monitors) {
+        if (monitor.primary) return monitor;
+    }
+    if (const MonitorInfo* first = monitors.At(0)) return *first;
+    MonitorInfo output;
+    output.width = output.workWidth = static_cast<int>(wideDesignWidth);
+    output.height = output.workHeight = static_cast<int>(designHeight);
+    return output;
+}
+
+// Fills the window's rectangle and the renderer's output size and mode: a
+// window centred in the work area when one is asked for and its outer size
+// fits there, else the whole monitor.
+void PlaceWindow(const MonitorInfo& monitor, bool windowed, int clientWidth, int clientHeight, int outerWidth,
+                 int outerHeight, ScreenLayout& layout) {
+    if (windowed) {
+        // A window wider than the work area would hang off both edges.
+        if (outerHeight <= monitor.workHeight && outerWidth <= monitor.workWidth) {
+            layout.windowX = (monitor.workWidth - outerWidth) / 2 + monitor.workX;
+            layout.windowY = (monitor.workHeight - outerHeight) / 2 + monitor.workY;
+            layout.windowWidth = outerWidth;
+            layout.windowHeight = outerHeight;
+            layout.render.width = static_cast<uint32_t>(clientWidth);
+            layout.render.height = static_cast<uint32_t>(clientHeight);
+            layout.render.windowed = true;
+            return;
+        }
+        layout.doesNotFit = true;
+    }
+    layout.windowX = monitor.x;
+    layout.windowY = monitor.y;
+    layout.windowWidth = monitor.width;
+    layout.windowHeight = monitor.height;
+    layout.render.width = static_cast<uint32_t>(monitor.width);
+    layout.render.height = static_cast<uint32_t>(monitor.height);
+    layout.render.windowed = false;
+}
+
+// How the design sits on the output.
+struct DesignFit {
+    // The whole output and the part of it that shows the design, in pixels.
+    float outputWidth = 0.0f;
+    float outputHeight = 0.0f;
+    float areaWidth = 0.0f;
+    float areaHeight = 0.0f;
+    // The width of the design shown there, in design units; it is always
+    // the design's full height.
+    unsigned visibleWidth = 0;
+};
+
+// Fills the bars (in output pixels) and whether the output is wider than
+// the design. An output narrower than the design shows all of it between
+// bars above and below; one wider than the widest design shows the widest,
+// between bars at the sides where they are allowed and stretched where
+// not; one in between is filled with as much of the design as its own
+// ratio shows. The ratios compare in whole numbers, as lowest terms.
+DesignFit FitDesign(const AspectRatio& design, const AspectRatio& wide, unsigned designHeight, unsigned outputWidth,
+                    unsigned outputHeight, bool sideBarsAllowed, ScreenLayout& layout) {
+    const AspectRatio output(outputWidth, outputHeight);
+    DesignFit fit;
+    fit.outputWidth = static_cast<float>(outputWidth);
+    fit.outputHeight = static_cast<float>(outputHeight);
+    fit.areaWidth = fit.outputWidth;
+    fit.areaHeight = fit.outputHeight;
+    AspectRatio shown = output;
+    if (design.height * output.width / output.height < design.width ||
+        output.width < design.width * output.height / design.height) {
+        fit.areaHeight = static_cast<float>(design.height * outputWidth / design.width);
+        const float bar = (fit.outputHeight - fit.areaHeight) * 0.5f;
+        layout.barsActive = true;
+        layout.bar1 = math::Rect{0.0f, 0.0f, fit.outputWidth, bar};
+        layout.bar2 = math::Rect{0.0f, fit.outputHeight - bar, fit.outputWidth, bar};
+        shown = design;
+    } else if (output.height * wide.width / wide.height < output.width ||
+               wide.width < wide.height * output.width / output.height) {
+        if (sideBarsAllowed) {
+            fit.areaWidth = static_cast<float>(wide.width * outputHeight / wide.height);
+            const float bar = (fit.outputWidth - fit.areaWidth) * 0.5f;
+            layout.barsActive = true;
+            layout.bar1 = math::Rect{0.0f, 0.0f, bar, fit.outputHeight};
+            layout.bar2 = math::Rect{fit.outputWidth - bar, 0.0f, bar, fit.outputHeight};
+        }
+        layout.widerThanDesign = true;
+        shown = wide;
+    }
+    fit.visibleWidth = designHeight * shown.width / shown.height;
+    return fit;
+}
+
+// Fills the visible design area, centred on the design, and the mapping
+// of client pixels into design space.
+void MapVisibleArea(unsigned designWidth, unsigned designHeight, const DesignFit& fit, ScreenLayout& layout) {
+    const float visibleWidth = static_cast<float>(fit.visibleWidth);
+    const float height = static_cast<float>(designHeight);
+    layout.visible = math::Rect{(static_cast<float>(designWidth) - visibleWidth) * 0.5f, 0.0f, visibleWidth, height};
+    layout.inputScaleX = visibleWidth / fit.areaWidth;
+    layout.inputScaleY = height / fit.areaHeight;
+    layout.inputOffsetX = (fit.areaWidth - fit.outputWidth) / 2.0f + layout.visible.x / layout.inputScaleX;
+    layout.inputOffsetY = (fit.areaHeight - fit.outputHeight) / 2.0f;
+}
+
+// Fills the drawing for a design part of the output taller than the
+// design: through an off-screen target the size of the visible area, drawn
+// scaled to that part at the output's centre. The projection is the
+// target's.
+void DrawThroughTarget(const DesignFit& fit, const math::Matrix4& projection, ScreenLayout& layout) {
+    const math::Rect& visible = layout.visible;
+    layout.useTarget = true;
+    layout.render.buildProjection = true;
+    layout.targetWidth = static_cast<int>(fit.visibleWidth);
+    layout.targetHeight = static_cast<int>(visible.height);
+    layout.targetMatrix = Translation(-visible.x, -visible.y) * projection;
+    layout.targetOffsetX = -visible.x;
+    layout.targetOffsetY = -visible.y;
+    layout.drawScaleX = fit.areaWidth / visible.width;
+    layout.drawScaleY = fit.areaHeight / visible.height;
+    layout.targetCenterX = fit.outputWidth / 2.0f;
+    layout.targetCenterY = fit.outputHeight / 2.0f;
+}
+
+// Fills the renderer's projection that draws the design straight onto the
+// output, scaled into the design's part of it, and moves the bars into
+// design space, where they are then drawn. The projection is the output's.
+void DrawDirect(const DesignFit& fit, const math::Matrix4& projection, ScreenLayout& layout) {
+    const math::Rect& visible = layout.visible;
+    const float scaleX = fit.areaWidth / visible.width;
+    const float scaleY = fit.areaHeight / visible.height;
+    const float offsetX = (fit.outputWidth - fit.areaWidth) / 2.0f;
+    const float offsetY = (fit.outputHeight - fit.areaHeight) / 2.0f;
+    layout.render.buildProjection = false;
+    layout.render.projection =
+        Translation(-visible.x, -visible.y) * Scaling(scaleX, scaleY) * Translation(offsetX, offsetY) * projection;
+    layout.render.scaleX = scaleX;
+    layout.render.scaleY = scaleY;
+    layout.render.offsetX = offsetX / scaleX - visible.x;
+    layout.render.offsetY = offsetY / scaleY - visible.y;
+    if (layout.barsActive) {
+        for (math::Rect* bar : {&layout.bar1, &layout.bar2}) {
+            *bar = math::Rect{(bar->x - offsetX) / scaleX + visible.x, (bar->y - offsetY) / scaleY + visible.y,
+                              bar->width / scaleX, bar->height / scaleY};
+        }
+    }
+}
+
 }  // namespace
 
 GameApplication::GameApplication() : app::Application(true, false) { resource::ResourceManager::Instance(); }
@@ -178,141 +325,38 @@ QNResultEnum GameApplication::ComputeScreenLayout(bool windowed, ScreenLayout& l
         QN_LOG(L"No design size to lay out\n").SetStyle(base::LogStyle(L"error"));
         return QN_FAIL;
     }
-    MonitorInfo monitor;
-    const MonitorInfo* chosen = nullptr;
-    for (const MonitorInfo& m : mMonitors.monitors) {
-        if (m.primary) {
-            chosen = &m;
-            break;
-        }
-    }
-    if (!chosen) chosen = mMonitors.At(0);
-    if (chosen) {
-        monitor = *chosen;
-    } else {
-        // Without displays: an output of the widest design.
-        monitor.width = monitor.workWidth = static_cast<int>(mWideDesignWidth);
-        monitor.height = monitor.workHeight = static_cast<int>(mDesignHeight);
-    }
+    const MonitorInfo monitor = ChooseMonitor(mMonitors, mWideDesignWidth, mDesignHeight);
 
-    const AspectRatio design(mDesignWidth, mDesignHeight);
-    const AspectRatio wide(mWideDesignWidth, mDesignHeight);
-
-    bool useWindow = false;
-    if (windowed) {
-        const int clientWidth = static_cast<int>(mWideDesignWidth);
-        const int clientHeight = static_cast<int>(mDesignHeight);
-        int outerWidth = clientWidth, outerHeight = clientHeight;
-        if (mWindow) mWindow->GetWindowSizeForClient(clientWidth, clientHeight, outerWidth, outerHeight);
-        // A window wider than the work area would hang off both edges.
-        if (outerHeight <= monitor.workHeight && outerWidth <= monitor.workWidth) {
-            useWindow = true;
-            layout.windowX = (monitor.workWidth - outerWidth) / 2 + monitor.workX;
-            layout.windowY = (monitor.workHeight - outerHeight) / 2 + monitor.workY;
-            layout.windowWidth = outerWidth;
-            layout.windowHeight = outerHeight;
-            layout.render.width = static_cast<uint32_t>(clientWidth);
-            layout.render.height = static_cast<uint32_t>(clientHeight);
-            layout.render.windowed = true;
-        } else {
-            layout.doesNotFit = true;
-        }
-    }
-    if (!useWindow) {
-        layout.windowX = monitor.x;
-        layout.windowY = monitor.y;
-        layout.windowWidth = monitor.width;
-        layout.windowHeight = monitor.height;
-        layout.render.width = static_cast<uint32_t>(monitor.width);
-        layout.render.height = static_cast<uint32_t>(monitor.height);
-        layout.render.windowed = false;
-    }
-
-    const unsigned cw = layout.render.width;
-    const unsigned ch = layout.render.height;
-    if (cw == 0 || ch == 0) {
-        QN_LOG(L"The output %ux%u has no area\n").SetStyle(base::LogStyle(L"error")) % cw % ch;
+    // The window's client area holds the widest design at its own size.
+    const int clientWidth = static_cast<int>(mWideDesignWidth);
+    const int clientHeight = static_cast<int>(mDesignHeight);
+    int outerWidth = clientWidth, outerHeight = clientHeight;
+    if (windowed && mWindow) mWindow->GetWindowSizeForClient(clientWidth, clientHeight, outerWidth, outerHeight);
+    PlaceWindow(monitor, windowed, clientWidth, clientHeight, outerWidth, outerHeight, layout);
+    if (layout.render.width == 0 || layout.render.height == 0) {
+        QN_LOG(L"The output %ux%u has no area\n").SetStyle(base::LogStyle(L"error")) % layout.render.width %
+            layout.render.height;
         return QN_FAIL;
     }
-    const AspectRatio view(cw, ch);
-    const float cwf = static_cast<float>(cw);
-    const float chf = static_cast<float>(ch);
-    // The area of the output that shows the design, in pixels.
-    float outW = cwf, outH = chf;
-    unsigned s = view.width, u = view.height;
-    if (design.height * view.width / view.height < design.width ||
-        view.width < design.width * view.height / design.height) {
-        const unsigned h = design.height * cw / design.width;
-        outH = static_cast<float>(h);
-        const float b = (chf - outH) * 0.5f;
-        layout.barsActive = true;
-        layout.bar1 = math::Rect{0.0f, 0.0f, cwf, b};
-        layout.bar2 = math::Rect{0.0f, chf - b, cwf, b};
-        s = design.width;
-        u = design.height;
-    } else if (view.height * wide.width / wide.height < view.width ||
-               wide.width < wide.height * view.width / view.height) {
-        const unsigned m = wide.width * ch / wide.height;
-        if (mSideBarsAllowed) {
-            outW = static_cast<float>(m);
-            const float b = (cwf - outW) * 0.5f;
-            layout.barsActive = true;
-            layout.bar1 = math::Rect{0.0f, 0.0f, b, chf};
-            layout.bar2 = math::Rect{cwf - b, 0.0f, b, chf};
-        }
-        layout.widerThanDesign = true;
-        s = wide.width;
-        u = wide.height;
-    }
 
-    const unsigned visibleWidth = mDesignHeight * s / u;
-    const float d = static_cast<float>(visibleWidth);
-    const float designH = static_cast<float>(mDesignHeight);
-    layout.visible = math::Rect{(static_cast<float>(mDesignWidth) - d) * 0.5f, 0.0f, d, designH};
-    const float vx = layout.visible.x;
-    const float vy = layout.visible.y;
+    const DesignFit fit =
+        FitDesign(AspectRatio(mDesignWidth, mDesignHeight), AspectRatio(mWideDesignWidth, mDesignHeight), mDesignHeight,
+                  layout.render.width, layout.render.height, mSideBarsAllowed, layout);
+    MapVisibleArea(mDesignWidth, mDesignHeight, fit, layout);
 
-    layout.inputScaleX = d / outW;
-    layout.inputScaleY = designH / outH;
-    layout.inputOffsetX = (outW - cwf) / 2.0f + vx / layout.inputScaleX;
-    layout.inputOffsetY = (outH - chf) / 2.0f;
-
-    if (outH > designH) {
-        layout.useTarget = true;
-        layout.render.buildProjection = true;
-        layout.targetWidth = static_cast<int>(visibleWidth);
-        layout.targetHeight = static_cast<int>(mDesignHeight);
-        math::Matrix4 projection;
+    math::Matrix4 projection;
+    if (fit.areaHeight > static_cast<float>(mDesignHeight)) {
         if (mRender) {
-            if (QNResultEnum r = mRender->MakeProjection(d, designH, true, projection)) return r;
+            if (QNResultEnum r = mRender->MakeProjection(layout.visible.width, layout.visible.height, true, projection))
+                return r;
         }
-        layout.targetMatrix = Translation(-vx, -vy) * projection;
-        layout.targetOffsetX = -vx;
-        layout.targetOffsetY = -vy;
-        layout.drawScaleX = outW / d;
-        layout.drawScaleY = outH / designH;
-        layout.targetCenterX = cwf / 2.0f;
-        layout.targetCenterY = chf / 2.0f;
+        DrawThroughTarget(fit, projection, layout);
     } else {
-        layout.render.buildProjection = false;
-        const float sx = outW / d;
-        const float sy = outH / designH;
-        const float ox = (cwf - outW) / 2.0f;
-        const float oy = (chf - outH) / 2.0f;
-        math::Matrix4 projection;
         if (mRender) {
-            if (QNResultEnum r = mRender->MakeProjection(cwf, chf, false, projection)) return r;
+            if (QNResultEnum r = mRender->MakeProjection(fit.outputWidth, fit.outputHeight, false, projection))
+                return r;
         }
-        layout.render.projection = Translation(-vx, -vy) * Scaling(sx, sy) * Translation(ox, oy) * projection;
-        layout.render.scaleX = sx;
-        layout.render.scaleY = sy;
-        layout.render.offsetX = ox / sx - vx;
-        layout.render.offsetY = oy / sy - vy;
-        if (layout.barsActive) {
-            for (math::Rect* bar : {&layout.bar1, &layout.bar2}) {
-                *bar = math::Rect{(bar->x - ox) / sx + vx, (bar->y - oy) / sy + vy, bar->width / sx, bar->height / sy};
-            }
-        }
+        DrawDirect(fit, projection, layout);
     }
     return QN_OK;
 }

@@ -98,6 +98,7 @@ public:
         mWindowed = windowed;
         return StartScreen();
     }
+    void AllowSideBars(bool allowed) { mSideBarsAllowed = allowed; }
     FakeWindow& Window() { return *static_cast<FakeWindow*>(GetWindow()); }
     FakeRender& Render() { return *static_cast<FakeRender*>(GetRender()); }
 
@@ -462,6 +463,51 @@ TEST_F(GameApplicationTest, AWindowThatFitsIsCentredInTheWorkArea) {
     EXPECT_FLOAT_EQ(application->GetBoardRect().x, -171.0f);
     EXPECT_FLOAT_EQ(application->GetBoardRect().width, 1366.0f);
     EXPECT_FLOAT_EQ(application->GetBoardRect().height, 768.0f);
+}
+
+TEST_F(GameApplicationTest, FullScreenIsOnThePrimaryDisplayElseTheFirstElseAnOutputOfTheWidestDesign) {
+    framework::MonitorInfo left = Monitor(1280, 1024, 984);
+    left.primary = false;
+    framework::MonitorInfo right = Monitor(1920, 1080, 1040);
+    right.x = right.workX = 1280;
+    framework::MonitorInfo rightSecondary = right;
+    rightSecondary.primary = false;
+    const struct {
+        const char* name;
+        std::vector<framework::MonitorInfo> monitors;
+        std::vector<int> window;  // x, y, width, height
+    } cases[] = {
+        {"primary second", {left, right}, {1280, 0, 1920, 1080}},
+        {"no primary", {left, rightSecondary}, {0, 0, 1280, 1024}},
+        {"no displays", {}, {0, 0, 1366, 768}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* application = new TestGameApplication(registry, c.monitors, calls);
+        ASSERT_EQ(application->StartIn(false), QN_OK);
+        framework::ScreenLayout layout;
+        ASSERT_EQ(application->ComputeScreenLayout(false, layout), QN_OK);
+        EXPECT_EQ((std::vector<int>{layout.windowX, layout.windowY, layout.windowWidth, layout.windowHeight}),
+                  c.window);
+        EXPECT_EQ(static_cast<int>(layout.render.width), c.window[2]);
+        EXPECT_EQ(static_cast<int>(layout.render.height), c.window[3]);
+    }
+}
+
+TEST_F(GameApplicationTest, WithoutSideBarsAnOutputWiderThanTheWidestDesignIsFilledByIt) {
+    auto application = Start(Monitor(2560, 1080, 1080), false);
+    application->AllowSideBars(false);
+    framework::ScreenLayout layout;
+    ASSERT_EQ(application->ComputeScreenLayout(false, layout), QN_OK);
+    EXPECT_FALSE(layout.barsActive);
+    EXPECT_TRUE(layout.widerThanDesign);
+    EXPECT_FLOAT_EQ(layout.visible.x, -171.0f);
+    EXPECT_FLOAT_EQ(layout.visible.width, 1366.0f);
+    ASSERT_TRUE(layout.useTarget);
+    EXPECT_FLOAT_EQ(layout.drawScaleX, 2560.0f / 1366);
+    EXPECT_FLOAT_EQ(layout.drawScaleY, 1080.0f / 768);
+    EXPECT_FLOAT_EQ(layout.inputScaleX, 1366.0f / 2560);
+    EXPECT_FLOAT_EQ(layout.inputOffsetX, -171.0f * 2560 / 1366);
 }
 
 TEST(AspectRatioTest, ReducesByTheGreatestCommonDivisor) {

@@ -15,12 +15,27 @@ constexpr float kDipTime = 0.17f;
 constexpr float kDipDepth = 0.1f;  // of the cell height
 constexpr float kNudgeOutTime = 0.2f;
 constexpr float kNudgeHold = 0.2f;
+constexpr float kNudgeBackTime = 0.5f;
 constexpr float kAppearTime = 0.2f;
 constexpr float kTransitionTime = 0.4f;
 constexpr float kWaveTime = 0.4f;
 
 // Opacity that falls from 1 to 0 over the last 30 % of a run.
 float FadeOutAbove07(float progress) { return progress > 0.7f ? 1.0f - (progress - 0.7f) / 0.3f : 1.0f; }
+// Opacity that rises from 0 to 1 over the first 30 % of a run.
+float FadeInBelow03(float progress) { return progress < 0.3f ? progress / 0.3f : 1.0f; }
+
+// The drop-in swells to 1.2 and settles at full size.
+float DropInScale(float p) {
+    return p < 0.7f ? 0.8f + 0.4f * animation::EaseInOutSine(p / 0.7f)
+                    : 1.2f - 0.2f * animation::EaseInSine((p - 0.7f) / 0.3f);
+}
+
+// The collect burst shrinks to 0.8, then swells to 1.5.
+float BurstScale(float p) {
+    return p < 0.3f ? 1.0f - 0.2f * animation::EaseInOutSine(p / 0.3f)
+                    : 0.8f + 0.7f * animation::EaseInSine((p - 0.3f) / 0.7f);
+}
 
 const char* GlintName(int32_t colour, bool fast) {
     static const char* const kSlow[4] = {"red_t", "blue_t", "green_t", "yellow_t"};
@@ -31,7 +46,16 @@ const char* GlintName(int32_t colour, bool fast) {
 
 }  // namespace
 
-ZorvekChip::ZorvekChip() : match3::Chip(match3::WildcardKind) {
+ZorvekChip::ZorvekChip()
+    : match3::Chip(match3::WildcardKind),
+      mAppear(kAppearTime),
+      mWaveOut(kWaveTime, animation::EaseInSine),
+      mColourIn(kWaveTime, animation::EaseOutSine),
+      mTransition(kTransitionTime),
+      mDipDown(kDipTime, animation::EaseOutSine),
+      mDipBack(kDipTime, animation::EaseInOutSine),
+      mNudgeOut(kNudgeOutTime, animation::EaseOutSine),
+      mNudgeBack(kNudgeBackTime, animation::EaseInOutSine) {
     mWobble.Setup(1.0f, 40.0f, 100.0f, 0.3f);
     mSway.Setup(2.0f, 10.0f, 0.3f);
     SetHitTestable(false);
@@ -73,8 +97,7 @@ void ZorvekChip::ChangeColour(render::Image* image, const math::Vector3& imageOf
     mBonus = false;
     SetKind(colour + ColourKindBase);
     mColour = colour;
-    mColourInActive = true;
-    mColourInProgress = 0.0f;
+    mColourIn.Start(0.0f, 1.0f);
 }
 
 void ZorvekChip::SetPendingBonus(render::Image* image, const math::Vector3& imageOffset, int32_t bonusType) {
@@ -100,6 +123,7 @@ void ZorvekChip::StartTransition() {
         mTransitionStarted = true;
     }
     mTransitionForward = true;
+    mTransition.RunTo(1.0f);
 }
 
 QNResultEnum ZorvekChip::Select() {
@@ -186,30 +210,22 @@ void ZorvekChip::StartFall(const math::Vector3& target, float delay) {
     mFalling = true;
 }
 
-void ZorvekChip::StartDip() {
-    mDipActive = true;
-    mDipDown = true;
-    mDipProgress = 0.0f;
-}
+// A new dip or push starts over; the back half of an earlier one waits
+// behind the new way down or out, which starts it afresh.
+void ZorvekChip::StartDip() { mDipDown.Start(0.0f, 1.0f); }
 
 void ZorvekChip::StartNudge(const math::Vector3& vector) {
-    mNudgeActive = true;
-    mNudgeOutward = true;
-    mNudgeProgress = 0.0f;
+    mNudgeOut.Start(0.0f, 1.0f);
+    mNudgeHold.Start(kNudgeHold);
     mNudgeVector = vector;
-    mNudgeHold = kNudgeHold;
 }
 
 void ZorvekChip::StartAppear(float delay) {
-    mAppearActive = true;
-    mAppearDelay = delay;
-    mAppearProgress = 0.0f;
+    mAppearDelay.Start(delay);
+    mAppear.Start(0.0f, 1.0f);
 }
 
-void ZorvekChip::StartWaveOut() {
-    mWaveOutActive = true;
-    mWaveOutProgress = 0.0f;
-}
+void ZorvekChip::StartWaveOut() { mWaveOut.Start(0.0f, 1.0f); }
 
 void ZorvekChip::StopBonusEffect() {
     if (mBonusEffect == kNoEffect) return;
@@ -231,8 +247,7 @@ void ZorvekChip::PlayGlintAfter(float delay, bool fast) {
         PlayGlint(fast);
         return;
     }
-    mGlintPending = true;
-    mGlintDelay = delay;
+    mGlintDelay.Start(delay);
 }
 
 void ZorvekChip::SetUniformScale(float scale) {
@@ -240,47 +255,69 @@ void ZorvekChip::SetUniformScale(float scale) {
     if (now.x != scale || now.y != scale) SetScale(math::Vector3{scale, scale, now.z});
 }
 
+float ZorvekChip::StepDip(float dt) {
+    if (!IsDipping()) return 0.0f;
+    float d = 0.0f;
+    if (!mDipDown.IsDone()) {
+        if (mDipDown.Step(dt)) mDipBack.Start(1.0f, 0.0f);
+        d = mDipDown.GetValue();
+    } else {
+        mDipBack.Step(dt);
+        d = mDipBack.GetValue();
+    }
+    return d * (mBoard ? mBoard->GetCellHeight() : 0.0f) * kDipDepth;
+}
+
+math::Vector3 ZorvekChip::StepNudge(float dt) {
+    float n = 0.0f;
+    if (IsNudgingOut()) {
+        const bool out = mNudgeOut.Step(dt);
+        // The hold counts from the moment the push is all the way out.
+        const bool held = mNudgeOut.GetProgress() >= 1.0f && mNudgeHold.Step(dt);
+        if (out && held) mNudgeBack.Start(1.0f, 0.0f);
+        n = mNudgeOut.GetValue();
+    } else if (!mNudgeBack.IsDone()) {
+        mNudgeBack.Step(dt);
+        n = mNudgeBack.GetValue();
+    } else {
+        return math::Vector3{0.0f, 0.0f, 0.0f};
+    }
+    return math::Vector3{mNudgeVector.x * n, mNudgeVector.y * n, 0.0f};
+}
+
+void ZorvekChip::TurnIntoBonus() {
+    mTransitionForward = false;
+    mTransition.RunTo(0.0f);
+    if (mImage) {
+        layer::Layer::RemoveFromParent(mImage);
+        delete mImage;
+    }
+    mImage = mPendingImage;
+    mPendingImage = nullptr;
+    mImageOffset = mPendingOffset;
+    if (mImage) mImage->SetOpacity(1.0f);
+    mBonus = true;
+    mColour = 0;
+    SetKind(match3::WildcardKind);
+    mBonusType = mPendingBonusType;
+    EffectsSink* effects = Effects();
+    if (mBonusEffect == kNoEffect && effects) {
+        EffectOptions looping;
+        looping.loop = true;
+        if (effects->Spawn("bonus_sp", EffectLayer::Upper, GetPosition(), looping, &mBonusEffect) != QN_OK)
+            mBonusEffect = kNoEffect;
+    }
+}
+
 QNResultEnum ZorvekChip::Update(float dt) {
-    // 1. Oscillators and the wait.
+    // The oscillators and the wait.
     mWobble.Update(dt);
     mSway.Update(dt);
-    math::StepTowards(mWait, dt, 0.0f);
+    mWait.Step(dt);
 
-    // 2. The landing dip.
-    float dip = 0.0f;
-    if (mDipActive) {
-        float d = 0.0f;
-        if (mDipDown) {
-            if (math::StepTowards(mDipProgress, dt / kDipTime, 1.0f)) mDipDown = false;
-            d = animation::EaseOutSine(mDipProgress);
-        } else {
-            if (math::StepTowards(mDipProgress, dt / kDipTime, 0.0f)) mDipActive = false;
-            d = animation::EaseInOutSine(mDipProgress);
-        }
-        dip = d * (mBoard ? mBoard->GetCellHeight() : 0.0f) * kDipDepth;
-    }
-
-    // 3. The push away from a blast.
-    math::Vector3 nudge{0.0f, 0.0f, 0.0f};
-    if (mNudgeActive) {
-        float n = 0.0f;
-        if (mNudgeOutward) {
-            const bool out = math::StepTowards(mNudgeProgress, dt / kNudgeOutTime, 1.0f);
-            bool held = false;
-            if (mNudgeProgress >= 1.0f) held = math::StepTowards(mNudgeHold, dt, 0.0f);
-            if (out && held) mNudgeOutward = false;
-            n = animation::EaseOutSine(mNudgeProgress);
-        } else {
-            if (math::StepTowards(mNudgeProgress, 2.0f * dt, 0.0f)) {
-                mNudgeActive = false;
-                mNudgeOutward = true;
-            }
-            n = animation::EaseInOutSine(mNudgeProgress);
-        }
-        nudge = math::Vector3{mNudgeVector.x * n, mNudgeVector.y * n, 0.0f};
-    }
-
-    // 4. Where the picture sits.
+    // Where the picture sits.
+    const float dip = StepDip(dt);
+    const math::Vector3 nudge = StepNudge(dt);
     if (mImage) {
         const math::Vector3& wobble = mWobble.GetOffset();
         const math::Vector3& sway = mSway.GetOffset();
@@ -290,81 +327,44 @@ QNResultEnum ZorvekChip::Update(float dt) {
         if (now.x != at.x || now.y != at.y || now.z != at.z) mImage->SetPosition(at);
     }
 
-    // 5. The drop-in.
-    if (mAppearActive && math::StepTowards(mAppearDelay, dt, 0.0f)) {
-        if (math::StepTowards(mAppearProgress, dt / kAppearTime, 1.0f)) {
-            mAppearActive = false;
-            PlayGlint(true);
-        }
-        const float p = mAppearProgress;
-        SetUniformScale(p < 0.7f ? 0.8f + 0.4f * animation::EaseInOutSine(p / 0.7f)
-                                 : 1.2f - 0.2f * animation::EaseInSine((p - 0.7f) / 0.3f));
-        SetOpacity(p < 0.3f ? p / 0.3f : 1.0f);
+    // The drop-in.
+    if (!mAppear.IsDone() && mAppearDelay.Step(dt)) {
+        if (mAppear.Step(dt)) PlayGlint(true);
+        SetUniformScale(DropInScale(mAppear.GetProgress()));
+        SetOpacity(FadeInBelow03(mAppear.GetProgress()));
     }
 
-    // 6. The collect burst or the turn into a bonus.
-    const bool forward = mTransitionForward;
+    // The collect burst, or the turn into a bonus: forward to the swap,
+    // then back to full size as the bonus.
     const bool backward = !mTransitionForward && mBonusImagePending && mTransitionStarted;
-    if (forward || backward) {
-        const float target = forward ? 1.0f : 0.0f;
-        if (math::StepTowards(mTransitionProgress, dt / kTransitionTime, target) && mBonusImagePending) {
-            if (forward) {
-                mTransitionForward = false;
-                if (mImage) {
-                    layer::Layer::RemoveFromParent(mImage);
-                    delete mImage;
-                }
-                mImage = mPendingImage;
-                mPendingImage = nullptr;
-                mImageOffset = mPendingOffset;
-                if (mImage) mImage->SetOpacity(1.0f);
-                mBonus = true;
-                mColour = 0;
-                SetKind(match3::WildcardKind);
-                mBonusType = mPendingBonusType;
-                EffectsSink* effects = Effects();
-                if (mBonusEffect == kNoEffect && effects) {
-                    EffectOptions looping;
-                    looping.loop = true;
-                    if (effects->Spawn("bonus_sp", EffectLayer::Upper, GetPosition(), looping, &mBonusEffect) !=
-                        QN_OK)
-                        mBonusEffect = kNoEffect;
-                }
-            } else {
+    if (mTransitionForward || backward) {
+        if (mTransition.Step(dt) && mBonusImagePending) {
+            if (mTransitionForward)
+                TurnIntoBonus();
+            else
                 mBonusImagePending = false;
-            }
         }
-        const float p = mTransitionProgress;
-        SetUniformScale(p < 0.3f ? 1.0f - 0.2f * animation::EaseInOutSine(p / 0.3f)
-                                 : 0.8f + 0.7f * animation::EaseInSine((p - 0.3f) / 0.7f));
-        SetOpacity(FadeOutAbove07(p));
+        SetUniformScale(BurstScale(mTransition.GetProgress()));
+        SetOpacity(FadeOutAbove07(mTransition.GetProgress()));
     }
 
-    // 7. The shuffle's pop-out, or the colour coming back.
-    if (mWaveOutActive) {
-        if (math::StepTowards(mWaveOutProgress, dt / kWaveTime, 1.0f)) mWaveOutActive = false;
-        const float v = mWaveOutProgress;
-        SetUniformScale(1.0f - 0.2f * animation::EaseInSine(v));
-        SetOpacity(FadeOutAbove07(v));
-    } else if (mColourInActive) {
-        if (math::StepTowards(mColourInProgress, dt / kWaveTime, 1.0f)) {
-            mColourInActive = false;
-            PlayGlint(true);
-        }
-        const float p = mColourInProgress;
-        SetUniformScale(0.8f + 0.2f * animation::EaseOutSine(p));
-        SetOpacity(p < 0.3f ? p / 0.3f : 1.0f);
+    // The shuffle's pop-out, or the colour coming back.
+    if (!mWaveOut.IsDone()) {
+        mWaveOut.Step(dt);
+        SetUniformScale(1.0f - 0.2f * mWaveOut.GetValue());
+        SetOpacity(FadeOutAbove07(mWaveOut.GetProgress()));
+    } else if (!mColourIn.IsDone()) {
+        if (mColourIn.Step(dt)) PlayGlint(true);
+        SetUniformScale(0.8f + 0.2f * mColourIn.GetValue());
+        SetOpacity(FadeInBelow03(mColourIn.GetProgress()));
     }
 
-    // 8. The bonus sparkle follows the chip.
+    // The bonus sparkle follows the chip.
     if (mBonusEffect != kNoEffect) {
         if (EffectsSink* effects = Effects()) effects->Move(mBonusEffect, GetPosition(), false);
     }
 
-    // 9. A glint asked for with a delay.
-    if (mGlintPending && math::StepTowards(mGlintDelay, dt, 0.0f)) {
-        mGlintPending = false;
-        PlayGlint(true);
-    }
+    // A glint asked for with a delay.
+    if (!mGlintDelay.IsDone() && mGlintDelay.Step(dt)) PlayGlint(true);
     return QN_OK;
 }

@@ -10,6 +10,7 @@
 #include "Game/Play/board/Cell.h"
 #include "Game/Play/board/Chip.h"
 #include "Game/Play/field/ChipMotion.h"
+#include "Game/Play/field/ChipTween.h"
 #include "Game/Play/board/EffectsSink.h"
 
 namespace layer {
@@ -65,7 +66,7 @@ public:
     void StartFall(const math::Vector3& target, float delay);
     void StartDip();
     void StartNudge(const math::Vector3& vector);
-    void SetWait(float seconds) { mWait = seconds; }
+    void SetWait(float seconds) { mWait.Start(seconds); }
     void StartAppear(float delay);
     void StartWaveOut();
     // The bonus sparkle stops emitting and its particles run out.
@@ -88,13 +89,13 @@ public:
     bool IsTransitionStarted() const { return mTransitionStarted; }
     void SetTransitionStarted(bool started) { mTransitionStarted = started; }
     bool IsTransitionForward() const { return mTransitionForward; }
-    float GetTransitionProgress() const { return mTransitionProgress; }
+    float GetTransitionProgress() const { return mTransition.GetProgress(); }
     // Taken in this move already: its burst runs, or its bonus has started
     // to turn in. Such a chip is not collected again.
     bool IsCollected() const { return mTransitionForward || (mBonusAssigned && mTransitionStarted); }
     // The collect burst has run to its end: the board may delete the chip.
     bool IsCollectFinished() const {
-        return mTransitionForward && mTransitionProgress >= 1.0f && !mBonusImagePending && !mTransitionStarted;
+        return mTransitionForward && mTransition.GetProgress() >= 1.0f && !mBonusImagePending && !mTransitionStarted;
     }
 
     bool IsFalling() const { return mFalling; }
@@ -104,14 +105,14 @@ public:
     const math::Vector3& GetFallTarget() const { return mFallTarget; }
     float GetFallSpeed() const { return mFallSpeed; }
     void SetFallSpeed(float speed) { mFallSpeed = speed; }
-    float GetWait() const { return mWait; }
+    float GetWait() const { return mWait.GetLeft(); }
     // Pushed away by a blast and not yet at the end of the push.
-    bool IsNudgingOut() const { return mNudgeActive && mNudgeOutward; }
+    bool IsNudgingOut() const { return !mNudgeOut.IsDone() || !mNudgeHold.IsDone(); }
 
-    bool IsAppearing() const { return mAppearActive; }
-    bool IsColouringIn() const { return mColourInActive; }
-    bool IsDipping() const { return mDipActive; }
-    bool IsGlintPending() const { return mGlintPending; }
+    bool IsAppearing() const { return !mAppear.IsDone(); }
+    bool IsColouringIn() const { return !mColourIn.IsDone(); }
+    bool IsDipping() const { return !mDipDown.IsDone() || !mDipBack.IsDone(); }
+    bool IsGlintPending() const { return !mGlintDelay.IsDone(); }
     EffectId GetBonusEffect() const { return mBonusEffect; }
     const ChipWobble& GetWobble() const { return mWobble; }
     const ChipSway& GetSway() const { return mSway; }
@@ -122,6 +123,12 @@ private:
     // The direction and phase of the sway from the targeters, and whether
     // it runs.
     void RecomputeSway();
+    // The picture's offset from the landing dip and from the push away.
+    float StepDip(float dt);
+    math::Vector3 StepNudge(float dt);
+    // The end of the collect burst of a chip with a bonus waiting: the
+    // bonus picture takes over and the chip becomes that bonus.
+    void TurnIntoBonus();
     void SetUniformScale(float scale);
     EffectsSink* Effects() const;
 
@@ -132,13 +139,10 @@ private:
     std::vector<const match3::Cell*> mTargeters;
     math::Vector3 mOwnCellPosition{0.0f, 0.0f, 0.0f};
 
-    bool mAppearActive = false;
-    float mAppearDelay = 0.0f;
-    float mAppearProgress = 0.0f;
-    bool mWaveOutActive = false;
-    float mWaveOutProgress = 0.0f;
-    bool mColourInActive = false;
-    float mColourInProgress = 0.0f;
+    ChipDelay mAppearDelay;
+    ChipTween mAppear;
+    ChipTween mWaveOut;
+    ChipTween mColourIn;
 
     bool mBonusAssigned = false;
     bool mBonusImagePending = false;
@@ -146,31 +150,30 @@ private:
     int32_t mPendingBonusType = 0;
     layer::ImageLayer* mPendingImage = nullptr;
     math::Vector3 mPendingOffset{0.0f, 0.0f, 0.0f};
+    // Runs to 1 while forward, then back to 0 for a bonus turning in.
     bool mTransitionForward = false;
-    float mTransitionProgress = 0.0f;
+    ChipTween mTransition;
 
     bool mFalling = false;
     float mFallDelay = 0.0f;
     math::Vector3 mFallTarget{0.0f, 0.0f, 0.0f};
     float mFallSpeed = 0.0f;
 
-    bool mDipActive = false;
-    bool mDipDown = false;
-    float mDipProgress = 0.0f;
+    ChipTween mDipDown;
+    ChipTween mDipBack;
 
-    bool mNudgeActive = false;
-    bool mNudgeOutward = true;
+    // Out, held there, then back; the vector is the push at its farthest.
+    ChipTween mNudgeOut;
+    ChipDelay mNudgeHold;
+    ChipTween mNudgeBack;
     math::Vector3 mNudgeVector{0.0f, 0.0f, 0.0f};
-    float mNudgeProgress = 0.0f;
-    float mNudgeHold = 0.0f;
 
-    float mWait = 0.0f;
+    ChipDelay mWait;
     layer::ImageLayer* mImage = nullptr;
     EffectId mBonusEffect = kNoEffect;
     math::Vector3 mImageOffset{0.0f, 0.0f, 0.0f};
     ChipWobble mWobble;
     ChipSway mSway;
     BonusTargets mTargets;
-    bool mGlintPending = false;
-    float mGlintDelay = 0.0f;
+    ChipDelay mGlintDelay;
 };
