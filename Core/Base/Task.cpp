@@ -49,10 +49,9 @@ QNResultEnum Task::UpdateChildren(float dt) {
     return QN_OK;
 }
 
-bool Task::AddChild(Task* task) {
+void Task::AddChild(Task* task) {
     app::CriticalSectionGuard guard(mLock.get());
     mPending.push_back(task);
-    return true;
 }
 
 void Task::FinishAll() {

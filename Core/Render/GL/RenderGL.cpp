@@ -94,8 +94,9 @@ QNResultEnum RenderGL::InitRender(app::Window* window, const RenderInitParam& pa
     if (QNResultEnum r = CreateOwnObjects()) return r;
     // Frames go at the display's pace; where the swap cannot wait for it, the
     // window paces the loop instead. With pacing turned off (benchmarks that
-    // measure a frame's cost) frames are presented at once.
-    SetSwapInterval(mWindow->GetFramePacer().IsEnabled() ? 1 : 0);
+    // measure a frame's cost) frames are presented at once. A refusal is no
+    // failure: the window paces the loop then.
+    static_cast<void>(SetSwapInterval(mWindow->GetFramePacer().IsEnabled() ? 1 : 0));
     if (QNResultEnum r = InitDeviceState()) return r;
     return Render::InitRender(window, param);
 }
