@@ -68,7 +68,7 @@ QNResultEnum GameApplication::ParseArguments(const std::vector<std::wstring>& ar
         return QN_OK;
     }
     if (arguments.size() != 2) {
-        QN_LOG(L"%s needs exactly one further argument\n").SetStyle(base::LogStyle(L"error")) % arguments[0];
+        QN_LOG_ERROR(L"%s needs exactly one further argument\n") % arguments[0];
         return QN_FAIL;
     }
     value = arguments[1];
@@ -102,7 +102,7 @@ QNResultEnum GameApplication::Init() {
     // A failed parse leaves the document empty with its error, so that its
     // readers can tell a damaged file from a missing one.
     if (!text.empty() && mGameDocument.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS) {
-        QN_LOG(L"\"%s\" is not well-formed XML\n").SetStyle(base::LogStyle(L"error")) % kGameDataFile;
+        QN_LOG_ERROR(L"\"%s\" is not well-formed XML\n") % kGameDataFile;
     }
     const tinyxml2::XMLElement* root = mGameDocument.FirstChildElement("Game");
     const tinyxml2::XMLElement* effects = root ? root->FirstChildElement("DialogEffects") : nullptr;
@@ -135,7 +135,7 @@ QNResultEnum GameApplication::StartScreen() {
         static_cast<int>(layout.visible.width) % layout.targetWidth % layout.targetHeight;
     if (QNResultEnum r = mRender->InitRender(mWindow.get(), layout.render)) {
         // The application tells the player at exit.
-        QN_LOG(L"The renderer could not start\n").SetStyle(base::LogStyle(L"error"));
+        QN_LOG_ERROR(L"The renderer could not start\n");
         SetRenderInitFailed(true);
         FinishAll();
         return r;
@@ -175,7 +175,7 @@ void GameApplication::ComputeBoardRect() {
 QNResultEnum GameApplication::ComputeScreenLayout(bool windowed, ScreenLayout& layout) {
     layout = ScreenLayout();
     if (mDesignWidth == 0 || mDesignHeight == 0 || mWideDesignWidth == 0) {
-        QN_LOG(L"No design size to lay out\n").SetStyle(base::LogStyle(L"error"));
+        QN_LOG_ERROR(L"No design size to lay out\n");
         return QN_FAIL;
     }
     MonitorInfo monitor;
@@ -231,7 +231,7 @@ QNResultEnum GameApplication::ComputeScreenLayout(bool windowed, ScreenLayout& l
     const unsigned cw = layout.render.width;
     const unsigned ch = layout.render.height;
     if (cw == 0 || ch == 0) {
-        QN_LOG(L"The output %ux%u has no area\n").SetStyle(base::LogStyle(L"error")) % cw % ch;
+        QN_LOG_ERROR(L"The output %ux%u has no area\n") % cw % ch;
         return QN_FAIL;
     }
     const AspectRatio view(cw, ch);
@@ -337,8 +337,7 @@ QNResultEnum GameApplication::CreateScreenTarget(const ScreenLayout& layout) {
     if (!layout.useTarget) return QN_OK;
     render::Image* target = nullptr;
     if (QNResultEnum r = mRender->CreateRenderTarget(layout.targetWidth, layout.targetHeight, target, false)) {
-        QN_LOG(L"The screen target %dx%d could not be made\n").SetStyle(base::LogStyle(L"error")) % layout.targetWidth %
-            layout.targetHeight;
+        QN_LOG_ERROR(L"The screen target %dx%d could not be made\n") % layout.targetWidth % layout.targetHeight;
         return r;
     }
     target->GetTargetProjection() = layout.targetMatrix;
@@ -433,7 +432,7 @@ QNResultEnum GameApplication::SwitchScreenMode() {
         }
     }
     if (result != QN_OK) {
-        QN_LOG(L"The screen mode could not be switched\n").SetStyle(base::LogStyle(L"error"));
+        QN_LOG_ERROR(L"The screen mode could not be switched\n");
         // Back to the layout of the mode the window is in.
         ScreenLayout current;
         if (ComputeScreenLayout(mWindow->IsWindowed(), current) == QN_OK) {
@@ -511,7 +510,7 @@ QNResultEnum GameApplication::LoadFont(const std::wstring& path, float spacing,
     out = resource::ResourcePtr<render::BMFont>();
     resource::ResourcePtr<render::BMFont> font = resource::ResourceManager::Instance()->Get<render::BMFont>(path);
     if (!font) {
-        QN_LOG(L"No font \"%s\"\n").SetStyle(base::LogStyle(L"error")) % path;
+        QN_LOG_ERROR(L"No font \"%s\"\n") % path;
         return QN_FAIL;
     }
     font->SetRender(mRender.get());

@@ -19,7 +19,7 @@ namespace {
 
 void LogFailure(const std::wstring& what, const std::wstring& why) {
     if (base::MainLog::WasDeleted()) return;
-    QN_LOG(L"%s: %s; its particle effects are missing\n").SetStyle(base::LogStyle(L"error")) % what % why;
+    QN_LOG_ERROR(L"%s: %s; its particle effects are missing\n") % what % why;
 }
 
 }  // namespace

@@ -20,8 +20,7 @@ void CheckAudio(bool succeeded) {
     static std::set<std::string> logged;
     const std::string reason = audio::GetLastError();
     if (logged.insert(reason).second && !base::MainLog::WasDeleted())
-        QN_LOG(L"Audio call failed: %s\n").SetStyle(base::LogStyle(L"error")) %
-            base::ToWide(reason, base::ENCODING_UTF8);
+        QN_LOG_ERROR(L"Audio call failed: %s\n") % base::ToWide(reason, base::ENCODING_UTF8);
 }
 
 Sound::~Sound() {

@@ -122,9 +122,7 @@ void SoundSystem::PlayMusic(const std::string& path) {
             file::FileManager::Instance()->GetFileInfo(base::ToWide(path, base::ENCODING_UTF8)));
         base::StreamPtr stream(info ? info->Open() : nullptr);
         if (!stream) {
-            if (CanLog())
-                QN_LOG(L"Music file '%s' not found\n").SetStyle(base::LogStyle(L"error")) %
-                    base::ToWide(path, base::ENCODING_UTF8);
+            if (CanLog()) QN_LOG_ERROR(L"Music file '%s' not found\n") % base::ToWide(path, base::ENCODING_UTF8);
             return;
         }
         mMusic = audio::StreamCreateFileUser(audio::kStreamFileBuffer, 0, &kMusicProcs, stream.get());
@@ -134,8 +132,8 @@ void SoundSystem::PlayMusic(const std::string& path) {
             CheckAudio(audio::ChannelSetAttribute(mMusic, audio::kAttribVolume, mMusicVolume));
             CheckAudio(audio::ChannelPlay(mMusic, true));
         } else if (audio::IsInitialised() && CanLog()) {
-            QN_LOG(L"Music file '%s' could not be opened (%s)\n").SetStyle(base::LogStyle(L"error")) %
-                base::ToWide(path, base::ENCODING_UTF8) % base::ToWide(audio::GetLastError(), base::ENCODING_UTF8);
+            QN_LOG_ERROR(L"Music file '%s' could not be opened (%s)\n") % base::ToWide(path, base::ENCODING_UTF8) %
+                base::ToWide(audio::GetLastError(), base::ENCODING_UTF8);
         }
         if (!mPlaylist.empty()) {
             EnsureEndSync();

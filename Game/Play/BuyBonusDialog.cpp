@@ -37,7 +37,7 @@ BuyBonusDialog::~BuyBonusDialog() {
 QNResultEnum BuyBonusDialog::Init() {
     mPicture.reset(file::FileManager::Instance()->OpenImageContainer(kInterfacePicture));
     if (!mPicture) {
-        QN_LOG(L"No picture \"%s\"\n").SetStyle(base::LogStyle(L"error")) % kInterfacePicture;
+        QN_LOG_ERROR(L"No picture \"%s\"\n") % kInterfacePicture;
         return QN_FAIL;
     }
     file::ImageContainer* picture = mPicture.get();

@@ -23,7 +23,7 @@ namespace {
 constexpr float kDesignWidth = 1024.0f;
 constexpr float kDesignHeight = 768.0f;
 
-void LogError(const std::wstring& message) { QN_LOG(L"%s\n").SetStyle(base::LogStyle(L"error")) % message; }
+void LogError(const std::wstring& message) { QN_LOG_ERROR(L"%s\n") % message; }
 
 }  // namespace
 

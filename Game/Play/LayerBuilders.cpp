@@ -35,7 +35,7 @@ BuiltLayer<L> BuildImageLayer(L* created, file::ImageContainer* picture, const s
 template <class Build>
 auto WithPicture(const std::wstring& path, Build build) -> decltype(build(nullptr)) {
     std::unique_ptr<file::ImageContainer> picture(file::FileManager::Instance()->OpenImageContainer(path));
-    if (!picture) QN_LOG(L"No picture \"%s\"\n").SetStyle(base::LogStyle(L"error")) % path;
+    if (!picture) QN_LOG_ERROR(L"No picture \"%s\"\n") % path;
     return build(picture.get());
 }
 
@@ -56,12 +56,12 @@ BuiltLayer<layer::TextLayer> CreateTextLayer(file::ImageContainer* picture, cons
     BuiltLayer<layer::TextLayer> built;
     const base::ImageInfo* description = picture ? picture->GetImageInfo(entry) : nullptr;
     if (!description) {
-        QN_LOG(L"No text entry \"%s\"\n").SetStyle(base::LogStyle(L"error")) % entry;
+        QN_LOG_ERROR(L"No text entry \"%s\"\n") % entry;
         return built;
     }
     const layer::TextLayer::FontPtr& font = game::PublishedFont(game::FONT_SMALL);
     if (!font) {
-        QN_LOG(L"No font for the text entry \"%s\"\n").SetStyle(base::LogStyle(L"error")) % entry;
+        QN_LOG_ERROR(L"No font for the text entry \"%s\"\n") % entry;
         return built;
     }
     built.info = std::make_unique<base::ImageInfo>(*description);
@@ -74,7 +74,7 @@ BuiltLayer<layer::TextLayer> CreateTextLayer(file::ImageContainer* picture, cons
 
 layer::ImageLayer* CreateRequiredImageLayer(file::ImageContainer* picture, const std::wstring& entry) {
     if (!picture || !picture->GetImageInfo(entry)) {
-        QN_LOG(L"No picture entry \"%s\"\n").SetStyle(base::LogStyle(L"error")) % entry;
+        QN_LOG_ERROR(L"No picture entry \"%s\"\n") % entry;
         return nullptr;
     }
     BuiltLayer<layer::ImageLayer> built = CreateImageLayer(picture, entry, nullptr);
@@ -107,13 +107,13 @@ std::wstring GetGuiText(const std::wstring& key) { return lang::GetString(L"GUI"
 QNResultEnum LoadScene(const std::wstring& path, resource::ResourcePtr<animation::AnimData>& out) {
     out = resource::ResourceManager::Instance()->Get<animation::AnimData>(path);
     if (!out) {
-        QN_LOG(L"No scene \"%s\"\n").SetStyle(base::LogStyle(L"error")) % path;
+        QN_LOG_ERROR(L"No scene \"%s\"\n") % path;
         return QN_FAIL;
     }
     if (out->IsLoaded()) return QN_OK;
     out->SetRender(game::gRender);
     if (QNResultEnum r = out->Load()) {
-        QN_LOG(L"The scene \"%s\" cannot be loaded\n").SetStyle(base::LogStyle(L"error")) % path;
+        QN_LOG_ERROR(L"The scene \"%s\" cannot be loaded\n") % path;
         out = resource::ResourcePtr<animation::AnimData>();
         return r;
     }

@@ -118,7 +118,7 @@ QNResultEnum QuestPanel::Init(file::ImageContainer* interfacePicture, file::Imag
         const LevelQuest& quest = quests[static_cast<std::size_t>(i)];
         const wchar_t* iconEntry = QuestIconEntry(quest.kind);
         if (!iconEntry) {
-            QN_LOG(L"Quest %d has no kind %d\n").SetStyle(base::LogStyle(L"error")) % (i + 1) % quest.kind;
+            QN_LOG_ERROR(L"Quest %d has no kind %d\n") % (i + 1) % quest.kind;
             return QN_FAIL;
         }
         slot.kind = quest.kind;
@@ -155,7 +155,7 @@ QNResultEnum QuestPanel::Init(file::ImageContainer* interfacePicture, file::Imag
 
         const base::ImageInfo* box = interfacePicture->GetImageInfo(std::wstring(prefix) + L"90_90");
         if (!box) {
-            QN_LOG(L"No picture entry \"%s90_90\"\n").SetStyle(base::LogStyle(L"error")) % prefix;
+            QN_LOG_ERROR(L"No picture entry \"%s90_90\"\n") % prefix;
             return QN_FAIL;
         }
         slot.counter = math::Vector3{static_cast<float>(box->rect.x) + static_cast<float>(box->rect.width) / 2.0f,

@@ -57,7 +57,7 @@ math::IntRect RectOf(file::ImageContainer* picture, const wchar_t* entry) {
 
 SlotMachineLayers::SlotMachineLayers(layer::Layer* parent, SlotMachine& machine) : mParent(parent), mMachine(&machine) {
     mPicture.reset(file::FileManager::Instance()->OpenImageContainer(kInterfacePicture));
-    if (!mPicture) QN_LOG(L"No picture \"%s\"\n").SetStyle(base::LogStyle(L"error")) % kInterfacePicture;
+    if (!mPicture) QN_LOG_ERROR(L"No picture \"%s\"\n") % kInterfacePicture;
 
     const math::IntRect window = RectOf(mPicture.get(), kWindowEntry);
     const math::IntRect icon = RectOf(mPicture.get(), kIconEntries[0]);
@@ -158,8 +158,7 @@ void SlotMachineLayers::BuildPurchase() {
 
     mDialog = std::make_unique<BuyBonusDialog>(mMachine->GetPurchase());
     if (mDialog->Init() != QN_OK) {
-        QN_LOG(L"The slot reel's buy dialog cannot be built; the reel cannot be bought\n")
-            .SetStyle(base::LogStyle(L"error"));
+        QN_LOG_ERROR(L"The slot reel's buy dialog cannot be built; the reel cannot be bought\n");
         mDialog.reset();
     }
     mShownBought = !mMachine->GetPurchase().IsBought();
@@ -310,8 +309,7 @@ void SlotMachineLayers::Sync() {
 
 void SlotMachineLayers::OpenDialog() {
     if (!mDialog || !game::gFrameManager) return;
-    if (mDialog->Open(*game::gFrameManager) != QN_OK)
-        QN_LOG(L"The slot reel's buy dialog cannot be shown\n").SetStyle(base::LogStyle(L"error"));
+    if (mDialog->Open(*game::gFrameManager) != QN_OK) QN_LOG_ERROR(L"The slot reel's buy dialog cannot be shown\n");
 }
 
 QNResultEnum SlotMachineLayers::Buyer::OnMouseDown(const math::Vector3&, const layer::OnMouseDown&) {

@@ -24,9 +24,7 @@ constexpr float kDropInStep = 0.07f;
 constexpr float kDiagonalTime = 0.1f;
 constexpr float kRecolourDelay = 1.0f;
 
-void LogError(const std::wstring& message) {
-    QN_LOG(L"%s\n").SetStyle(base::LogStyle(L"error")) % message;
-}
+void LogError(const std::wstring& message) { QN_LOG_ERROR(L"%s\n") % message; }
 
 ZorvekChip* AsChip(match3::Chip* chip) { return static_cast<ZorvekChip*>(chip); }
 

@@ -106,8 +106,7 @@ QNResultEnum DialogNavigator::Show(ZorvekDialog* dialog) {
         ++mOpenCount;
         return QN_OK;
     }
-    QN_LOG(L"Dialog \"%s\" could not be opened\n").SetStyle(base::LogStyle(L"error")) %
-        base::ToWide(dialog->GetName(), base::ENCODING_UTF8);
+    QN_LOG_ERROR(L"Dialog \"%s\" could not be opened\n") % base::ToWide(dialog->GetName(), base::ENCODING_UTF8);
     delete dialog;
     if (mOpenCount == 0) AfterLastClosed();
     return r;
@@ -191,7 +190,7 @@ QNResultEnum DialogNavigator::OpenUpgradesAfterFirstLevel(widget::Dialog* from) 
 QNResultEnum DialogNavigator::OpenLevelStart(int level, widget::Dialog* from) {
     // A level the table lacks is never offered, whoever asks.
     if (!LevelStartDialog::IsStartable(level)) {
-        QN_LOG(L"Level %d is not in the level table\n").SetStyle(base::LogStyle(L"error")) % (level + 1);
+        QN_LOG_ERROR(L"Level %d is not in the level table\n") % (level + 1);
         return QN_FAIL;
     }
     return Open(new LevelStartDialog(level), from);
@@ -222,7 +221,7 @@ QNResultEnum DialogNavigator::OpenExitConfirmation(widget::Dialog* from) {
     if (game::gMainMenuCurrent) return QN_OK;
     // The question is up and answers either way; only the menu is missing.
     if (!game::gRoutes) {
-        QN_LOG(L"No main menu to put behind the exit question\n").SetStyle(base::LogStyle(L"error"));
+        QN_LOG_ERROR(L"No main menu to put behind the exit question\n");
         return QN_OK;
     }
     return game::gRoutes->ShowMainMenu(false, false);

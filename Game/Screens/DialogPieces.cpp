@@ -21,7 +21,7 @@ render::ParticleEmitter* EmitterOf(const layer::ParticlesLayer* effect) {
 }
 
 QNResultEnum Refuse(const wchar_t* move) {
-    QN_LOG(L"No screens to %s\n").SetStyle(base::LogStyle(L"error")) % move;
+    QN_LOG_ERROR(L"No screens to %s\n") % move;
     return QN_FAIL;
 }
 
@@ -72,7 +72,7 @@ math::IntRect PictureLayers::RectOf(const std::wstring& entry) const {
     file::ImageContainer* picture = mDialog->GetPicture();
     const base::ImageInfo* info = picture ? picture->GetImageInfo(entry) : nullptr;
     if (!info) {
-        QN_LOG(L"No picture entry \"%s\"\n").SetStyle(base::LogStyle(L"error")) % entry;
+        QN_LOG_ERROR(L"No picture entry \"%s\"\n") % entry;
         return math::IntRect{0, 0, 0, 0};
     }
     return info->rect;
@@ -117,7 +117,7 @@ ZorvekButton* PictureLayers::Button(const std::wstring& inactive, const std::wst
                                     const std::wstring& shadow, widget::ButtonListener* listener) {
     auto* button = new ZorvekButton();
     if (button->Load(mDialog->GetPicture(), inactive, active, shadow) != QN_OK)
-        QN_LOG(L"The button \"%s\" has no faces\n").SetStyle(base::LogStyle(L"error")) % inactive;
+        QN_LOG_ERROR(L"The button \"%s\" has no faces\n") % inactive;
     button->SetButtonListener(listener);
     if (mDialog->AddChild(button) != QN_OK) {
         delete button;

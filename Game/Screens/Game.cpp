@@ -39,7 +39,7 @@ struct FontSpec {
 };
 const FontSpec kFonts[] = {{L"data/font/24", -2.0f}, {L"data/font/32", -3.0f}, {L"data/font/42", -4.0f}};
 
-void LogError(const std::wstring& text) { QN_LOG(L"%s\n").SetStyle(base::LogStyle(L"error")) % text; }
+void LogError(const std::wstring& text) { QN_LOG_ERROR(L"%s\n") % text; }
 
 }  // namespace
 

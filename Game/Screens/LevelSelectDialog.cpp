@@ -26,7 +26,7 @@ namespace {
 
 const base::ImageInfo* FindPlace(file::ImageContainer* picture, const wchar_t* entry) {
     const base::ImageInfo* info = picture ? picture->GetImageInfo(entry) : nullptr;
-    if (!info) QN_LOG(L"No text entry \"%s\"\n").SetStyle(base::LogStyle(L"error")) % entry;
+    if (!info) QN_LOG_ERROR(L"No text entry \"%s\"\n") % entry;
     return info;
 }
 
@@ -63,8 +63,7 @@ bool LevelSelectDialog::IsLevelLocked(const GameProfile& profile, const GameConf
 
 QNResultEnum LevelSelectDialog::Init() {
     if (!game::gProfile || !game::gConfig) {
-        QN_LOG(L"The level map needs the player's progress and the game's configuration\n")
-            .SetStyle(base::LogStyle(L"error"));
+        QN_LOG_ERROR(L"The level map needs the player's progress and the game's configuration\n");
         return QN_FAIL;
     }
     if (QNResultEnum r = OpenPsd(L"data/gui/level_select", this, nullptr, nullptr, true)) return r;
@@ -319,7 +318,7 @@ QNResultEnum LevelSelectDialog::OnHidden() {
     if (!mBackToMenu) return QN_OK;
     mBackToMenu = false;
     if (!game::gRoutes) {
-        QN_LOG(L"No way back to the main menu\n").SetStyle(base::LogStyle(L"error"));
+        QN_LOG_ERROR(L"No way back to the main menu\n");
         return QN_FAIL;
     }
     return game::gRoutes->ShowMainMenu(false, true);

@@ -59,7 +59,7 @@ SummaryQuestCell::~SummaryQuestCell() { DeleteLayer(mSign.layer); }
 
 SummaryStar::SummaryStar(layer::Layer* parent, int number, unsigned minimum, unsigned maximum)
     : mPicture(file::FileManager::Instance()->OpenImageContainer(kPicture)) {
-    if (!mPicture) QN_LOG(L"No picture \"%s\"\n").SetStyle(base::LogStyle(L"error")) % kPicture;
+    if (!mPicture) QN_LOG_ERROR(L"No picture \"%s\"\n") % kPicture;
     const std::wstring prefix = L"end/star" + std::to_wstring(number);
     mSocket = CreateImageLayer(mPicture.get(), prefix + L"/in", parent);
     mSocket.layer->SetHitTestable(false);

@@ -27,7 +27,7 @@ render::ParticleEmitter* NewEmitter(const std::string& name) {
     return system ? system->CreateEmitter(name) : nullptr;
 }
 
-void LogError(const std::wstring& text) { QN_LOG(L"%s\n").SetStyle(base::LogStyle(L"error")) % text; }
+void LogError(const std::wstring& text) { QN_LOG_ERROR(L"%s\n") % text; }
 
 }  // namespace
 

@@ -129,7 +129,7 @@ QNResultEnum OptionsDialog::OnClick(widget::Button* button) {
         // other mode; the selection moves when the switch is announced.
         auto* application = dynamic_cast<framework::GameApplication*>(app::Application::Peek());
         if (!application) {
-            QN_LOG(L"No application to switch the screen mode\n").SetStyle(base::LogStyle(L"error"));
+            QN_LOG_ERROR(L"No application to switch the screen mode\n");
             return QN_OK;
         }
         // A failed switch is logged where it failed and leaves the mode as it was.

@@ -31,7 +31,7 @@ void SetText(layer::TextLayer* text, const std::wstring& value) {
 // The record every change of player goes through; null only in a game
 // that failed to load it, where the boxes show but change nothing.
 GameProfile* Record() {
-    if (!game::gProfile) QN_LOG(L"No player record for the players dialog\n").SetStyle(base::LogStyle(L"error"));
+    if (!game::gProfile) QN_LOG_ERROR(L"No player record for the players dialog\n");
     return game::gProfile;
 }
 
@@ -196,7 +196,7 @@ math::Rect ProfileBox::RectOf(const std::wstring& entry) const {
     file::ImageContainer* picture = mHelper.GetPicture();
     const base::ImageInfo* info = picture ? picture->GetImageInfo(entry) : nullptr;
     if (!info) {
-        QN_LOG(L"No entry \"%s\" in \"%s\"\n").SetStyle(base::LogStyle(L"error")) % entry % kPicture;
+        QN_LOG_ERROR(L"No entry \"%s\" in \"%s\"\n") % entry % kPicture;
         return math::Rect{0.0f, 0.0f, 0.0f, 0.0f};
     }
     return math::Rect{static_cast<float>(info->rect.x), static_cast<float>(info->rect.y),

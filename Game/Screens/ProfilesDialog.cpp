@@ -31,7 +31,7 @@ void FirstProfileImpl::OnCurrentChanged() {
 
 QNResultEnum FirstProfileImpl::OnHidden() {
     if (!game::gRoutes) {
-        QN_LOG(L"Nowhere to play on after the first player\n").SetStyle(base::LogStyle(L"error"));
+        QN_LOG_ERROR(L"Nowhere to play on after the first player\n");
         return QN_OK;
     }
     return game::gRoutes->Play();

@@ -44,7 +44,7 @@ void ShowTutorial(int id) {
     if (!manager || !profile || profile->IsTutorialComplete(id)) return;
     auto dialog = std::make_unique<TutorialDialog>(id);
     if (dialog->Init() != QN_OK) {
-        QN_LOG(L"The tutorial %d could not be shown\n").SetStyle(base::LogStyle(L"error")) % id;
+        QN_LOG_ERROR(L"The tutorial %d could not be shown\n") % id;
         return;
     }
     if (manager->AddModalFrame(dialog.get(), true) == QN_OK) static_cast<void>(dialog.release());
@@ -93,7 +93,7 @@ TutorialDialog::~TutorialDialog() {
 QNResultEnum TutorialDialog::Init() {
     mFolder.reset(file::FileManager::Instance()->OpenImageContainer(kPicture));
     if (!mFolder) {
-        QN_LOG(L"No picture \"%s\"\n").SetStyle(base::LogStyle(L"error")) % kPicture;
+        QN_LOG_ERROR(L"No picture \"%s\"\n") % kPicture;
         return QN_FAIL;
     }
     // Nothing under the tutorial takes a click while it is up.

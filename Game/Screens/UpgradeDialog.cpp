@@ -112,7 +112,7 @@ void UpgradeDialog::SetLinks(UpgradeDialogLinks* links) { mLinks = links ? links
 QNResultEnum UpgradeDialog::Init() {
     mPicture.reset(file::FileManager::Instance()->OpenImageContainer(kPicture));
     if (!mPicture) {
-        QN_LOG(L"No picture \"%s\"\n").SetStyle(base::LogStyle(L"error")) % kPicture;
+        QN_LOG_ERROR(L"No picture \"%s\"\n") % kPicture;
         return QN_FAIL;
     }
     // The plate stands where the picture puts it; the dialog's show effect
