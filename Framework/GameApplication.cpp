@@ -93,7 +93,7 @@ QNResultEnum GameApplication::Init() {
     // A second instance found the first: nothing more to start.
     if (IsFinishRequested() || IsFinished() || !mFrameManager) return QN_OK;
 
-    if (mode == StartMode::Pack) return SetBoard(new gui::PackScreen(value));
+    if (mode == StartMode::Pack) return SetBoard(std::make_unique<gui::PackScreen>(value));
 
     // The data set may come without it; the game then runs without dialog
     // effects.
@@ -456,20 +456,18 @@ void GameApplication::SendSwitchScreenModeMessage(const SwitchScreenModeMessage&
     SwitchScreenModeMessage::Send(message);
 }
 
-QNResultEnum GameApplication::SetBoard(widget::BaseBoard* board) {
+QNResultEnum GameApplication::SetBoard(std::unique_ptr<widget::BaseBoard> board) {
     if (mBoard) {
         static_cast<void>(mFrameManager->RemoveFrame(mBoard, true, true));
         mBoard = nullptr;
     }
     if (!board) return QN_OK;
     board->SetHitRect(mBoardRect);
-    if (QNResultEnum r = board->Init()) {
-        // Never added: nobody else deletes it.
-        delete board;
-        return r;
-    }
-    mBoard = board;
-    return mFrameManager->AddFrame(board, false, true, true);
+    // A failed Init deletes it with the pointer: it was never added.
+    if (QNResultEnum r = board->Init()) return r;
+    // The frame manager owns it from here (a deferred add takes any frame).
+    mBoard = board.release();
+    return mFrameManager->AddFrame(mBoard, false, true, true);
 }
 
 QNResultEnum GameApplication::CreateImageLayer(render::Render* render, const std::wstring& entry,

@@ -13,10 +13,9 @@
 namespace {
 
 template <class L>
-BuiltLayer<L> BuildImageLayer(L* created, file::ImageContainer* picture, const std::wstring& entry,
+BuiltLayer<L> BuildImageLayer(std::unique_ptr<L> created, file::ImageContainer* picture, const std::wstring& entry,
                               layer::Layer* parent) {
     BuiltLayer<L> built;
-    built.layer = created;
     built.info = std::make_unique<base::ImageInfo>();
     render::Image* image = nullptr;
     if (game::gRender && game::gRender->CreateImage(entry, picture, image, built.info.get()) == QN_OK) {
@@ -27,7 +26,9 @@ BuiltLayer<L> BuildImageLayer(L* created, file::ImageContainer* picture, const s
     }
     created->SetX(static_cast<float>(built.info->rect.x));
     created->SetY(static_cast<float>(built.info->rect.y));
-    if (parent) parent->AddChild(created);
+    // Handed to the parent, or to the caller without one.
+    built.layer = created.release();
+    if (parent) parent->AddChild(built.layer);
     return built;
 }
 
@@ -43,12 +44,12 @@ auto WithPicture(const std::wstring& path, Build build) -> decltype(build(nullpt
 
 BuiltLayer<layer::ImageLayer> CreateImageLayer(file::ImageContainer* picture, const std::wstring& entry,
                                                layer::Layer* parent) {
-    return BuildImageLayer(new layer::ImageLayer(), picture, entry, parent);
+    return BuildImageLayer(std::make_unique<layer::ImageLayer>(), picture, entry, parent);
 }
 
 BuiltLayer<ProgressLayer> CreateProgressLayer(file::ImageContainer* picture, const std::wstring& entry,
                                               layer::Layer* parent) {
-    return BuildImageLayer(new ProgressLayer(0, 0), picture, entry, parent);
+    return BuildImageLayer(std::make_unique<ProgressLayer>(0, 0), picture, entry, parent);
 }
 
 BuiltLayer<layer::TextLayer> CreateTextLayer(file::ImageContainer* picture, const std::wstring& entry,
@@ -77,12 +78,9 @@ layer::ImageLayer* CreateRequiredImageLayer(file::ImageContainer* picture, const
         QN_LOG_ERROR(L"No picture entry \"%s\"\n") % entry;
         return nullptr;
     }
-    BuiltLayer<layer::ImageLayer> built = CreateImageLayer(picture, entry, nullptr);
-    if (!built.layer->GetImage()) {
-        delete built.layer;
-        return nullptr;
-    }
-    return built.layer;
+    std::unique_ptr<layer::ImageLayer> created(CreateImageLayer(picture, entry, nullptr).layer);
+    if (!created->GetImage()) return nullptr;
+    return created.release();
 }
 
 BuiltLayer<layer::ImageLayer> CreateImageLayerFromPsd(const std::wstring& path, const std::wstring& entry,

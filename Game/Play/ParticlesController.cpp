@@ -1,6 +1,7 @@
 #include "Game/Play/ParticlesController.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "Core/Animation/AnimData.h"
 #include "Core/Layer/ParticlesLayer.h"
@@ -113,27 +114,23 @@ MoviesController::~MoviesController() {
 QNResultEnum MoviesController::Play(const resource::ResourcePtr<animation::AnimData>& scene, float duration,
                                     bool randomStart, layer::SceneLWLayer** out) {
     if (out) *out = nullptr;
-    auto* created = new layer::SceneLWLayer();
-    if (QNResultEnum r = created->SetAnimData(scene)) {
-        delete created;
-        return r;
-    }
+    auto created = std::make_unique<layer::SceneLWLayer>();
+    if (QNResultEnum r = created->SetAnimData(scene)) return r;
     const float start = created->GetStartTime();
     const float end = created->GetEndTime();
     float at = start;
     if (randomStart) at = math::RandomRange(start, end - std::min(duration, end - start));
-    if (QNResultEnum r = created->SetTime(at)) {
-        delete created;
-        return r;
-    }
+    if (QNResultEnum r = created->SetTime(at)) return r;
     created->SetPlaying(true);
     Entry entry;
-    entry.layer = created;
+    entry.layer = created.get();
     entry.hasEnd = true;
     entry.end = at + duration;
     mEntries.push_back(entry);
-    AddChild(created);
-    if (out) *out = created;
+    // Its entry owns it now: Update or the destructor deletes it.
+    layer::SceneLWLayer* played = created.release();
+    AddChild(played);
+    if (out) *out = played;
     return QN_OK;
 }
 

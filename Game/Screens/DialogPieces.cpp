@@ -1,5 +1,7 @@
 #include "Game/Screens/DialogPieces.h"
 
+#include <memory>
+
 #include "Core/Base/Log.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/Layer/ImageLayer.h"
@@ -115,15 +117,13 @@ layer::TextLayer* PictureLayers::CenteredText(layer::Layer* parent, const std::w
 
 ZorvekButton* PictureLayers::Button(const std::wstring& inactive, const std::wstring& active,
                                     const std::wstring& shadow, widget::ButtonListener* listener) {
-    auto* button = new ZorvekButton();
+    auto button = std::make_unique<ZorvekButton>();
     if (button->Load(mDialog->GetPicture(), inactive, active, shadow) != QN_OK)
         QN_LOG_ERROR(L"The button \"%s\" has no faces\n") % inactive;
     button->SetButtonListener(listener);
-    if (mDialog->AddChild(button) != QN_OK) {
-        delete button;
-        return nullptr;
-    }
-    return button;
+    if (mDialog->AddChild(button.get()) != QN_OK) return nullptr;
+    // The dialog owns it now.
+    return button.release();
 }
 
 }  // namespace screens

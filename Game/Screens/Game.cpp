@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cwchar>
 #include <iterator>
+#include <memory>
 
 #include "Core/App/MessageBox.h"
 #include "Core/Base/Log.h"
@@ -260,9 +261,9 @@ QNResultEnum Game::StartLevel(int level) {
         return ShowMainMenu(false, true);
     }
     game::gMainMenuCurrent = false;
-    auto* screen = new GameScreen(level);
+    auto screen = std::make_unique<GameScreen>(level);
     PlayScreenMusic(screen->GetMusicName());
-    if (SetBoard(screen) != QN_OK) {
+    if (SetBoard(std::move(screen)) != QN_OK) {
         LogError(L"Level " + std::to_wstring(level) + L" cannot start; back to the main menu");
         return ShowMainMenu(false, true);
     }
@@ -272,10 +273,11 @@ QNResultEnum Game::StartLevel(int level) {
 
 QNResultEnum Game::ShowMainMenu(bool playAtOnce, bool active) {
     game::gMainMenuCurrent = true;
-    auto* menu = new MainMenu();
+    auto created = std::make_unique<MainMenu>();
+    MainMenu* menu = created.get();
     PlayScreenMusic(menu->GetMusicName());
     if (playAtOnce) menu->RequestPlay();
-    if (QNResultEnum r = SetBoard(menu)) {
+    if (QNResultEnum r = SetBoard(std::move(created))) {
         Fail(L"The main menu cannot be shown: " + MainMenu::GetLastFailure() +
              L".\nThe game's data is incomplete; see \"log.html\" in the game's folder.");
         return r;
