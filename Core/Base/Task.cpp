@@ -1,5 +1,7 @@
 #include "Core/Base/Task.h"
 
+#include <cassert>
+
 #include "Core/App/CriticalSection.h"
 
 namespace base {
@@ -50,6 +52,8 @@ QNResultEnum Task::UpdateChildren(float dt) {
 }
 
 void Task::AddChild(Task* task) {
+    // A null child would only fail later, in the children pass.
+    assert(task);
     app::CriticalSectionGuard guard(mLock.get());
     mPending.push_back(task);
 }

@@ -1,5 +1,6 @@
 #include "Game/Screens/DialogNavigator.h"
 
+#include <cassert>
 #include <cmath>
 #include <memory>
 
@@ -81,7 +82,8 @@ DialogNavigator* DialogNavigator::Instance() { return gNavigator; }
 void DialogNavigator::SetInstance(DialogNavigator* navigator) { gNavigator = navigator; }
 
 QNResultEnum DialogNavigator::Open(std::unique_ptr<ZorvekDialog> dialog, widget::Dialog* from) {
-    if (!dialog) return QN_FAIL;
+    // Every opener makes its dialog first.
+    assert(dialog);
     if (from) {
         // The new dialog is made ready once the old one has gone.
         mReplaced = from;
@@ -206,7 +208,8 @@ QNResultEnum DialogNavigator::OpenLevelStart(int level, widget::Dialog* from) {
 
 QNResultEnum DialogNavigator::OpenLevelSummary(int level, LevelResult* result, LevelSummaryDialogListener* listener,
                                                widget::Dialog* from) {
-    if (!result) return QN_FAIL;
+    // The field hands over the result it keeps.
+    assert(result);
     auto dialog = std::make_unique<LevelSummaryDialog>(level, result);
     dialog->SetListener(listener);
     return Open(std::move(dialog), from);

@@ -1,6 +1,7 @@
 #include "Game/Screens/LevelSelectDialog.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "Core/Animation/Easing.h"
@@ -234,7 +235,8 @@ QNResultEnum LevelSelectDialog::BuildLevelButtons(int cluster, bool animate, boo
 }
 
 QNResultEnum LevelSelectDialog::OnClick(widget::Button* button) {
-    if (!button) return QN_OK;
+    // A button reports its clicks with itself.
+    assert(button);
     if (button == static_cast<widget::Button*>(mMenu)) {
         // Over a level there is no main menu to come back to by closing.
         mBackToMenu = !game::gMainMenuCurrent;

@@ -1,5 +1,7 @@
 #include "Game/Screens/LevelStartDialog.h"
 
+#include <cassert>
+
 #include "Core/Base/Log.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/Layer/ParticlesLayer.h"
@@ -147,7 +149,8 @@ QNResultEnum LevelStartDialog::OnUpdate(float dt) {
 }
 
 QNResultEnum LevelStartDialog::OnClick(widget::Button* button) {
-    if (!button) return QN_OK;
+    // A button reports its clicks with itself.
+    assert(button);
     DialogNavigator* navigator = DialogNavigator::Instance();
     if (button == static_cast<widget::Button*>(mMenu)) {
         // Over the menu the level map takes this dialog's place; over a

@@ -1,6 +1,7 @@
 #include "Game/Screens/LevelSummaryDialog.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include <string>
 
@@ -268,7 +269,8 @@ void LevelSummaryDialog::Award() {
 }
 
 QNResultEnum LevelSummaryDialog::OnClick(widget::Button* button) {
-    if (!button) return QN_OK;
+    // A button reports its clicks with itself.
+    assert(button);
     if (button == static_cast<widget::Button*>(mMenu)) {
         mChoice = kMainMenu;
         return Close(true);

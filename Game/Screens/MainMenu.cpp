@@ -1,6 +1,7 @@
 #include "Game/Screens/MainMenu.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "Core/Base/Log.h"
 #include "Core/Base/Strings.h"
@@ -269,8 +270,10 @@ QNResultEnum MainMenu::OnUpdate(float dt) {
 }
 
 QNResultEnum MainMenu::OnClick(widget::Button* button) {
+    // A button reports its clicks with itself.
+    assert(button);
     // A press taken just before the menu went inactive ends here.
-    if (!button || !TakesClicks()) return QN_OK;
+    if (!TakesClicks()) return QN_OK;
     DialogNavigator* navigator = DialogNavigator::Instance();
     if (button == static_cast<widget::Button*>(mPlay)) return game::gRoutes ? game::gRoutes->Play() : QN_OK;
     if (!navigator) return QN_OK;

@@ -1,6 +1,7 @@
 #include "Game/Screens/OptionsDialog.h"
 
 #include <algorithm>
+#include <cassert>
 #include <memory>
 
 #include "Core/App/Application.h"
@@ -122,7 +123,8 @@ void OptionsDialog::ShowMode(bool windowed) {
 void OptionsDialog::OnSwitchScreenMode(const SwitchScreenModeMessage& message) { ShowMode(message.windowed); }
 
 QNResultEnum OptionsDialog::OnClick(widget::Button* button) {
-    if (!button) return QN_OK;
+    // A button reports its clicks with itself.
+    assert(button);
     if (button == static_cast<widget::Button*>(mBack)) return Close(true);
     if (button == static_cast<widget::Button*>(mWindow) || button == static_cast<widget::Button*>(mFullScreen)) {
         // The selected switch takes no clicks, so this one asks for the

@@ -1,5 +1,6 @@
 #include "Game/Screens/ProfilesDialog.h"
 
+#include <cassert>
 #include <string>
 #include <vector>
 
@@ -119,7 +120,8 @@ QNResultEnum ProfilesDialog::Init() {
 }
 
 QNResultEnum ProfilesDialog::OnClick(widget::Button* button) {
-    if (!button) return QN_OK;
+    // A button reports its clicks with itself.
+    assert(button);
     if (button == static_cast<widget::Button*>(mMenu) || button == static_cast<widget::Button*>(mNext))
         return Close(true);
     return QN_OK;

@@ -1,5 +1,7 @@
 #include "Game/Screens/TutorialDialog.h"
 
+#include <cassert>
+
 #include "Core/Base/Log.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
@@ -183,7 +185,8 @@ void TutorialDialog::ShowPage() {
 }
 
 QNResultEnum TutorialDialog::OnClick(widget::Button* button) {
-    if (!button) return QN_OK;
+    // A button reports its clicks with itself.
+    assert(button);
     if (button == static_cast<widget::Button*>(mBack)) {
         PreviousPage();
         return QN_OK;

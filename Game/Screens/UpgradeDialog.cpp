@@ -1,6 +1,7 @@
 #include "Game/Screens/UpgradeDialog.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "Core/Base/Log.h"
 #include "Core/File/FileManager.h"
@@ -237,7 +238,8 @@ QNResultEnum UpgradeDialog::OnUpdate(float) {
 }
 
 QNResultEnum UpgradeDialog::OnClick(widget::Button* button) {
-    if (!button) return QN_OK;
+    // A button reports its clicks with itself.
+    assert(button);
     if (button == static_cast<widget::Button*>(mPlus)) {
         Buy();
         return QN_OK;
