@@ -31,6 +31,7 @@ BuyBonusDialog::~BuyBonusDialog() {
     DestroyLayerPair(mCaption);
     DestroyLayerPair(mGem);
     DestroyLayerPair(mBackground);
+    // Teardown: the children go whatever a listener answers.
     static_cast<void>(RemoveAllChildren(true, true));
 }
 

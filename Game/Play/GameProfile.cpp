@@ -67,6 +67,7 @@ QNResultEnum GameProfile::Remove(const std::wstring& name) {
     mStore->DeleteProfile(name);
     QNResultEnum loaded = QN_OK;
     if (before == name) loaded = Load();
+    // A store that cannot write has logged it; the record holds in memory.
     static_cast<void>(mStore->Save());
     return loaded;
 }

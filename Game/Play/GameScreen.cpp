@@ -126,6 +126,7 @@ GameScreen::~GameScreen() {
 
 void GameScreen::ReleaseContent() {
     if (mMovie) {
+        // Teardown: the children go whatever a listener answers.
         static_cast<void>(RemoveChild(mMovie, true));
         delete mMovie;
         mMovie = nullptr;

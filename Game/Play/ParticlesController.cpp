@@ -46,8 +46,8 @@ QNResultEnum ParticlesController::SpawnTimed(const std::string& name, const math
         return r;
     }
     if (prewarm != 0.0f) {
-        static_cast<void>(created->GetEmitter()->Update(0.0f));
-        static_cast<void>(created->GetEmitter()->Update(prewarm));
+        created->GetEmitter()->Update(0.0f);
+        created->GetEmitter()->Update(prewarm);
     }
     Entry& entry = mEntries.back();
     entry.timed = true;
@@ -71,7 +71,7 @@ QNResultEnum ParticlesController::Update(float dt) {
     while (i < mEntries.size()) {
         Entry& entry = mEntries[i];
         render::ParticleEmitter* emitter = entry.layer->GetEmitter();
-        static_cast<void>(emitter->Update(dt));
+        emitter->Update(dt);
         if (entry.timed) {
             entry.elapsed += dt;
             if (entry.elapsed >= entry.duration) {
@@ -138,6 +138,7 @@ QNResultEnum MoviesController::Update(float dt) {
     std::size_t i = 0;
     while (i < mEntries.size()) {
         Entry& entry = mEntries[i];
+        // A scene that cannot step stands still and still ends on time.
         static_cast<void>(entry.layer->Update(dt));
         const float end = entry.hasEnd ? entry.end : entry.layer->GetEndTime();
         if (end <= entry.layer->GetTime()) {

@@ -159,7 +159,7 @@ PathArrows::~PathArrows() {
     }
 }
 
-QNResultEnum PathArrows::Init(render::Image* arrow, uint32_t capacity) {
+void PathArrows::Init(render::Image* arrow, uint32_t capacity) {
     if (mArrow && mArrow != arrow) {
         mArrow->Release();
         delete mArrow;
@@ -167,7 +167,6 @@ QNResultEnum PathArrows::Init(render::Image* arrow, uint32_t capacity) {
     mArrow = arrow;
     mPoints.assign(static_cast<std::size_t>(capacity) + 1, math::Vector3{0.0f, 0.0f, 0.0f});
     mCount = 0;
-    return QN_OK;
 }
 
 void PathArrows::AddPoint(const math::Vector3& position) {
@@ -179,7 +178,7 @@ void PathArrows::RemoveLastPoint() {
     if (mCount > 0) --mCount;
 }
 
-QNResultEnum PathArrows::Update(float dt) {
+void PathArrows::Update(float dt) {
     if (mCount < 3) {
         mTime = 0.0f;
         math::StepTowards(mStrength, kFlashRate * dt, 0.0f);
@@ -187,7 +186,6 @@ QNResultEnum PathArrows::Update(float dt) {
         mTime += dt;
         math::StepTowards(mStrength, kFlashRate * dt, 1.0f);
     }
-    return QN_OK;
 }
 
 QNResultEnum PathArrows::DrawContent(render::Graphics* graphics) {
@@ -241,6 +239,7 @@ QNResultEnum PathExecution::Start(ZorvekBoard* board, const match3::CellCoord* c
         c.reserved = true;
         if (ZorvekChip* chip = AsChip(c.chip)) {
             if (chip->IsBonus()) chip->ClearTargetHighlights();
+            // Only its look changes; a chip that refuses is collected all the same.
             static_cast<void>(chip->Deselect());
         }
     }

@@ -196,12 +196,12 @@ int QuestPanel::Advance(bool (*matches)(int questKind, int value), int value, un
 }
 
 int QuestPanel::OnChipCollected(int kind) { return Advance(MatchesChip, kind, 1); }
-void QuestPanel::OnFigureCollected(int kind) { static_cast<void>(Advance(MatchesFigure, kind, 1)); }
+void QuestPanel::OnFigureCollected(int kind) { Advance(MatchesFigure, kind, 1); }
 int QuestPanel::OnBonusCollected(int kind) { return Advance(MatchesBonus, kind, 1); }
 int QuestPanel::AddScore(int points) {
     return points > 0 ? Advance(MatchesScore, 0, static_cast<unsigned>(points)) : 0;
 }
-void QuestPanel::OnSlotWin() { static_cast<void>(Advance(MatchesSlotWin, 0, 1)); }
+void QuestPanel::OnSlotWin() { Advance(MatchesSlotWin, 0, 1); }
 
 void QuestPanel::AddLuck(int amount) {
     int open[kSlots];

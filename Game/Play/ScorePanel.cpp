@@ -265,6 +265,7 @@ void TimeLine::AddTime(float seconds) {
     }
     mPlateTarget = TargetFor(Fraction());
     ShowCount();
+    // Effects are decoration: a missing one is a missing flourish.
     static_cast<void>(StartEffect());
 }
 
@@ -275,6 +276,7 @@ void TimeLine::AddMoves(int moves) {
     mPlateTarget = TargetFor(Fraction());
     ShowCount();
     PlaceCounter();
+    // Effects are decoration: a missing one is a missing flourish.
     static_cast<void>(StartEffect());
 }
 

@@ -83,7 +83,7 @@ uint32_t SlotMachine::GetCapacity() const {
 
 void SlotMachine::AddChips(int colour, uint32_t count) {
     for (SlotColourCell& cell : mCells)
-        if (cell.GetColour() == colour) (void)cell.Add(count);
+        if (cell.GetColour() == colour) cell.Add(count);
     const bool allFull =
         std::all_of(mCells.begin(), mCells.end(), [](const SlotColourCell& cell) { return cell.IsFull(); });
     if (allFull) {

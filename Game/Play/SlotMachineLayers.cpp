@@ -81,6 +81,7 @@ SlotMachineLayers::SlotMachineLayers(layer::Layer* parent, SlotMachine& machine)
 
 SlotMachineLayers::~SlotMachineLayers() {
     if (mDialog && mDialog->GetFrameManager())
+        // Teardown: the frame goes whatever the manager answers.
         (void)mDialog->GetFrameManager()->RemoveFrame(mDialog.get(), false, false);
     mDialog.reset();
     for (IconLayers& icon : mIcons) {
@@ -233,7 +234,7 @@ void SlotMachineLayers::SetEffectPlaying(layer::ParticlesLayer* effect, bool pla
 
 void SlotMachineLayers::UpdateEffect(layer::ParticlesLayer* effect, float dt) {
     render::ParticleEmitter* emitter = effect ? effect->GetEmitter() : nullptr;
-    if (emitter) (void)emitter->Update(dt);
+    if (emitter) emitter->Update(dt);
 }
 
 void SlotMachineLayers::Update(float dt) {
@@ -248,7 +249,7 @@ void SlotMachineLayers::Sync() {
         const SlotColourCell& cell = cells[i];
         CellLayers& layers = mCells[i];
         layers.fill.layer->SetMax(cell.GetCapacity());
-        (void)layers.fill.layer->SetValue(cell.GetValue());
+        layers.fill.layer->SetValue(cell.GetValue());
         layers.fill.layer->SetVisible(cell.IsFillShown());
         layers.gem.layer->SetVisible(cell.IsGemShown());
         if (layers.number.layer) {

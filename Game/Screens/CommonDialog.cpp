@@ -23,6 +23,7 @@ CommonDialog::CommonDialog(const std::wstring& titleKey, const std::wstring& tex
     SetName("Common");
 }
 
+// Teardown: the children go whatever a listener answers.
 CommonDialog::~CommonDialog() { static_cast<void>(RemoveAllChildren(true, true)); }
 
 QNResultEnum CommonDialog::Init() {

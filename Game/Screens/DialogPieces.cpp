@@ -47,7 +47,7 @@ void PlayEffect(layer::ParticlesLayer* effect) {
 }
 
 void AdvanceEffect(layer::ParticlesLayer* effect, float dt) {
-    if (render::ParticleEmitter* emitter = EmitterOf(effect)) static_cast<void>(emitter->Update(dt));
+    if (render::ParticleEmitter* emitter = EmitterOf(effect)) emitter->Update(dt);
 }
 
 bool IsEffectPlaying(const layer::ParticlesLayer* effect) {

@@ -66,9 +66,11 @@ void Game::Construct() {
 
 Game::~Game() {
     SoundTable::Instance()->ReleaseSounds();
+    // At exit a store that cannot write has logged it; nothing is left to try.
     if (mProfile) static_cast<void>(mProfile->Save());
     // Frames their screens own (the pause overlay) are left to them.
     if (widget::FrameManager* manager = GetFrameManager())
+        // Teardown: the frames go whatever the manager answers.
         static_cast<void>(manager->RemoveAllFrames(true, false));
     // The atlases go while their renderer still exists.
     if (render::ParticleSystem* particles = render::ParticleSystem::Peek()) particles->UnloadAtlases();
@@ -174,6 +176,7 @@ QNResultEnum Game::InitGame() {
     return QN_OK;
 }
 
+// A menu that cannot be shown ends the game itself, with its message.
 void Game::OnSplashFinished() { static_cast<void>(ShowMainMenu(false, true)); }
 
 QNResultEnum Game::Update(float dt) {

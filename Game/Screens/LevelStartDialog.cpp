@@ -24,6 +24,7 @@ constexpr Place E = CellPositions::kEnd, M = CellPositions::kMiddle, T1 = CellPo
 
 LevelStartDialog::LevelStartDialog(int level) : mLevel(level) {
     SetName("LevelStartDialog");
+    // A missing picture is logged there; each piece Init asks of it is then logged missing.
     static_cast<void>(OpenPsd(L"data/gui/start_end", this, nullptr, nullptr, true));
     if (IsStartable(level)) mQuests = game::gConfig->levels[static_cast<std::size_t>(level)].quests;
     mStartEffect = screens::MakeEffect("btn_ef_0", 1);
@@ -34,6 +35,7 @@ LevelStartDialog::~LevelStartDialog() {
     mAnimators.clear();
     mCells.clear();
     mStartEffect.reset();
+    // Teardown: the children go whatever a listener answers.
     static_cast<void>(RemoveAllChildren(true, true));
 }
 

@@ -112,6 +112,7 @@ void SummaryStar::Advance(float dt) {
 LevelSummaryDialog::LevelSummaryDialog(int level, const LevelResult* result)
     : mLevel(level), mResult(result ? *result : LevelResult()) {
     SetName("LevelSummaryDialog");
+    // A missing picture is logged there; each piece Init asks of it is then logged missing.
     static_cast<void>(OpenPsd(kPicture, this, nullptr, nullptr, true));
 }
 
@@ -121,6 +122,7 @@ LevelSummaryDialog::~LevelSummaryDialog() {
     mAnimators.clear();
     mCells.clear();
     for (std::unique_ptr<SummaryStar>& star : mStars) star.reset();
+    // Teardown: the children go whatever a listener answers.
     static_cast<void>(RemoveAllChildren(true, true));
 }
 

@@ -64,7 +64,7 @@ void MainMenuButton::PlayEffect() {
     if (!emitter) return;
     emitter->SetLoopMode(0);
     emitter->SetRandomMode(1);
-    static_cast<void>(emitter->Update(0.0f));
+    emitter->Update(0.0f);
     emitter->SetState(render::PARTICLE_PLAYING);
     auto* effect = new layer::ParticlesLayer();
     effect->SetEmitter(emitter, true);
@@ -80,7 +80,7 @@ QNResultEnum MainMenuButton::OnUpdate(float dt) {
         layer::ParticlesLayer* effect = *it;
         render::ParticleEmitter* emitter = effect->GetEmitter();
         if (emitter && emitter->GetState() == render::PARTICLE_PLAYING) {
-            static_cast<void>(emitter->Update(dt));
+            emitter->Update(dt);
             ++it;
             continue;
         }
@@ -105,6 +105,7 @@ MainMenu::~MainMenu() {
         delete mCopyright;
         mCopyright = nullptr;
     }
+    // Teardown: the children go whatever a listener answers.
     static_cast<void>(RemoveAllChildren(true, true));
     if (DialogNavigator* navigator = DialogNavigator::Instance()) {
         if (navigator->GetMainMenu() == this) navigator->SetMainMenu(nullptr);
@@ -140,9 +141,9 @@ void MainMenu::AddEffect(const std::string& name, float x, float y, float warmUp
     emitter->SetLoopMode(1);
     emitter->SetPosition(x, y, 0);
     emitter->SetState(render::PARTICLE_PLAYING);
-    static_cast<void>(emitter->Update(0.0f));
+    emitter->Update(0.0f);
     // A long warm-up shows the effect in full swing from the first frame.
-    static_cast<void>(emitter->Update(warmUp));
+    emitter->Update(warmUp);
     mEffects.push_back(emitter);
     auto* effect = new layer::ParticlesLayer();
     effect->SetEmitter(emitter, true);
@@ -246,6 +247,7 @@ bool MainMenu::TakesClicks() const { return mActive && !mPlayRequested && mOpaci
 void MainMenu::UpdateClickable() {
     // A disabled menu passes it on to its buttons, which drop their hover.
     const bool disabled = !TakesClicks();
+    // A button that refuses keeps its look; the menu's own flag holds.
     if (IsDisabled() != disabled) static_cast<void>(SetDisabled(disabled));
 }
 
@@ -256,7 +258,7 @@ QNResultEnum MainMenu::OnUpdate(float dt) {
         mSkipUpdate = false;
         return QN_OK;
     }
-    for (render::ParticleEmitter* effect : mEffects) static_cast<void>(effect->Update(dt));
+    for (render::ParticleEmitter* effect : mEffects) effect->Update(dt);
     const float target = mActive ? 1.0f : 0.0f;
     const float step = kFadeSpeed * dt;
     mOpacity = mOpacity < target ? std::min(target, mOpacity + step) : std::max(target, mOpacity - step);

@@ -28,6 +28,7 @@ bool IsWindowed() {
 }
 
 void SaveProfile() {
+    // A store that cannot write has logged it; the options hold in memory.
     if (game::gProfile) static_cast<void>(game::gProfile->Save());
 }
 
@@ -65,6 +66,7 @@ QNResultEnum LoadSwitch(OptionsDialog* dialog, const std::wstring& prefix, Zorve
 OptionsDialog::OptionsDialog() { SetName("Options"); }
 
 OptionsDialog::~OptionsDialog() {
+    // Teardown: the children go whatever a listener answers.
     static_cast<void>(RemoveAllChildren(true, true));
     SwitchScreenModeMessage::Subscribers().erase(this);
 }

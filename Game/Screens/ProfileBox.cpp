@@ -182,8 +182,10 @@ ProfileBox::~ProfileBox() {
     if (mState) mState->Leave();
     mState.reset();
     for (ZorvekButton* button : {mOk.get(), mDelete.get(), mYes.get(), mNo.get()}) {
+        // Teardown: the children go whatever a listener answers.
         if (button && mDialog) static_cast<void>(mDialog->RemoveChild(button, true));
     }
+    // Teardown: the children go whatever a listener answers.
     if (mEdit && mDialog) static_cast<void>(mDialog->RemoveChild(mEdit.get(), true));
 }
 
@@ -311,6 +313,7 @@ void ProfileBox::HideAll() {
           static_cast<layer::Layer*>(mQuestionText), static_cast<layer::Layer*>(mStarsText)})
         Show(layer, false);
     for (ZorvekButton* button : {mOk.get(), mDelete.get(), mYes.get(), mNo.get()}) ShowButton(button, false);
+    // A field that refuses is hidden all the same.
     if (mEdit) static_cast<void>(mEdit->SetEditDisabled(true));
     mPressed = false;
 }
@@ -330,6 +333,7 @@ void ProfileBox::ShowEmpty() {
 void ProfileBox::ShowTyping() {
     Show(mPromptText, true);
     if (mEdit) {
+        // A field that refuses leaves the prompt showing; the buttons still answer.
         static_cast<void>(mEdit->SetEditDisabled(false));
         mEdit->SetText(DefaultProfileName());
     }
@@ -377,6 +381,7 @@ void ProfileBox::CreateProfile() {
     // The new player starts from nothing: SwitchTo reads the empty record
     // and Save writes it under the new name.
     static_cast<void>(record->SwitchTo(mName));
+    // A store that cannot write has logged it; the player plays on from memory.
     static_cast<void>(record->Save());
     EnterProfileState();
     if (mDialog) mDialog->OnBoxEditing(nullptr);
@@ -391,6 +396,7 @@ void ProfileBox::AbandonTyping() {
 void ProfileBox::RemoveProfile() {
     GameProfile* record = Record();
     if (!record) return;
+    // A store that cannot write has logged it; the list shows what it holds.
     static_cast<void>(record->Remove(mName));
     // The store may have fallen back on the placeholder; a player left goes
     // first.

@@ -80,6 +80,7 @@ void EditProfilesImpl::OnCurrentChanged() {
 
 ProfilesDialog::ProfilesDialog(int mode) : mMode(mode) { SetName("ProfilesDialog"); }
 
+// Teardown: the children go whatever a listener answers.
 ProfilesDialog::~ProfilesDialog() { static_cast<void>(RemoveAllChildren(true, true)); }
 
 QNResultEnum ProfilesDialog::RemoveAllChildren(bool destroy, bool recursive, int unused) {

@@ -105,6 +105,7 @@ QNResultEnum SplashScreen::OnUpdate(float dt) {
     if (!HasLogo()) {
         mFinished = true;
         if (widget::FrameManager* manager = GetFrameManager())
+            // A deferred removal of a frame in the manager is always taken.
             static_cast<void>(manager->RemoveFrame(this, true, true));
         if (mOnFinished) mOnFinished();
         return QN_OK;

@@ -49,6 +49,7 @@ void ShowTutorial(int id) {
         QN_LOG_ERROR(L"The tutorial %d could not be shown\n") % id;
         return;
     }
+    // Taken, the manager owns it; refused, it goes with the pointer.
     if (manager->AddModalFrame(dialog.get(), true) == QN_OK) static_cast<void>(dialog.release());
 }
 
@@ -83,6 +84,7 @@ void ShowUpgradeTutorial() { ShowTutorial(kUpgradeTutorial); }
 TutorialDialog::TutorialDialog(int id) : mId(id), mPages(TutorialPages(id)) { SetName("TutorialDialog"); }
 
 TutorialDialog::~TutorialDialog() {
+    // Teardown: the children go whatever a listener answers.
     static_cast<void>(RemoveAllChildren(true, true));
     mBack = nullptr;
     mNext = nullptr;

@@ -159,7 +159,7 @@ void UpgradeItem::SetInside(bool inside) {
 }
 
 void UpgradeItem::Update(float dt) {
-    if (mEmitter) static_cast<void>(mEmitter->Update(dt));
+    if (mEmitter) mEmitter->Update(dt);
 }
 
 // ---------------------------------------------------------------------------

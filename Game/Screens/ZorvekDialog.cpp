@@ -24,6 +24,7 @@ const base::ImageInfo* FindEntry(file::ImageContainer* picture, const std::wstri
 }  // namespace
 
 ZorvekDialog::ZorvekDialog() {
+    // Refused only by a child, and a new dialog has none.
     static_cast<void>(SetDisabled(true));
     if (game::gRender) SetRender(game::gRender);
 }

@@ -223,7 +223,7 @@ QNResultEnum ZorvekSlider::OnCapturedMouseUp(const widget::MouseCapture& capture
 }
 
 QNResultEnum ZorvekSlider::OnUpdate(float dt) {
-    if (mEmitter) static_cast<void>(mEmitter->Update(dt));
+    if (mEmitter) mEmitter->Update(dt);
 
     const bool inUse = IsHovered() || IsCaptured() || IsGliding();
     if (inUse != mParticlesPlaying) {
