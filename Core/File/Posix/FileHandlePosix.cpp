@@ -29,6 +29,7 @@ FileHandlePosix::~FileHandlePosix() {
 }
 
 QNResultEnum FileHandlePosix::Open(const std::wstring& path, int access, int disposition) {
+    // The old descriptor is let go either way; the open below is what counts.
     if (IsOpen()) static_cast<void>(Close());
     int flags = O_CLOEXEC;
     switch (access) {
