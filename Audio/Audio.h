@@ -61,56 +61,56 @@ struct FileProcs {
 // Opens the default output (device -1) at 44100 Hz stereo and starts it.
 // False when a device cannot be opened (the layer stays silent) or when the
 // layer is already up.
-bool Init(int device, uint32_t frequency, uint32_t flags);
+[[nodiscard]] bool Init(int device, uint32_t frequency, uint32_t flags);
 // Closes the device and frees every sample, channel and stream. Streams'
 // close procs are called.
 void Free();
 bool IsInitialised();
 
 // Accepted and ignored: the layer has no options.
-bool SetConfig(uint32_t option, uint32_t value);
+[[nodiscard]] bool SetConfig(uint32_t option, uint32_t value);
 
 // Decodes an OGG Vorbis or WAV file from memory (the bytes are copied) into
 // a sample at the output format. 0 when the data cannot be decoded.
-Handle SampleLoad(const void* data, std::size_t length, uint32_t maxPlaybacks);
+[[nodiscard]] Handle SampleLoad(const void* data, std::size_t length, uint32_t maxPlaybacks);
 // Frees the sample and its channels.
-bool SampleFree(Handle sample);
+[[nodiscard]] bool SampleFree(Handle sample);
 // A new channel of the sample: stopped, gain 1. 0 for an invalid sample or
 // when the sample already has its maximum of channels.
-Handle SampleGetChannel(Handle sample);
+[[nodiscard]] Handle SampleGetChannel(Handle sample);
 
 // Plays; with restart from the beginning (a stream seeks its file to 0).
-bool ChannelPlay(Handle channel, bool restart);
+[[nodiscard]] bool ChannelPlay(Handle channel, bool restart);
 // Stops. A sample channel is freed; a stream stays until StreamFree.
-bool ChannelStop(Handle channel);
+[[nodiscard]] bool ChannelStop(Handle channel);
 // 0 when stopped, ended or invalid; 1 while playing, also while the output
 // is paused.
 uint32_t ChannelIsActive(Handle channel);
 // Sets the gain at once. Ends a running slide, whose slide syncs then fire.
-bool ChannelSetAttribute(Handle channel, uint32_t attribute, float value);
+[[nodiscard]] bool ChannelSetAttribute(Handle channel, uint32_t attribute, float value);
 // Ramps the gain linearly to value over milliseconds of output, then fires
 // the channel's slide syncs.
-bool ChannelSlideAttribute(Handle channel, uint32_t attribute, float value, uint32_t milliseconds);
+[[nodiscard]] bool ChannelSlideAttribute(Handle channel, uint32_t attribute, float value, uint32_t milliseconds);
 // Registers a sync that fires each time its event happens, until the channel
 // is freed or the sync removed. 0 for an invalid channel or type.
-Handle ChannelSetSync(Handle channel, uint32_t type, uint64_t param, SyncProc proc, void* user);
+[[nodiscard]] Handle ChannelSetSync(Handle channel, uint32_t type, uint64_t param, SyncProc proc, void* user);
 // Removes the sync; its pending events are dropped.
-bool ChannelRemoveSync(Handle channel, Handle sync);
+[[nodiscard]] bool ChannelRemoveSync(Handle channel, Handle sync);
 
 // A stream over a file read through the procs, decoded while it plays
 // (OGG Vorbis). Not playing yet. 0 when the file cannot be opened.
-Handle StreamCreateFileUser(uint32_t system, uint32_t flags, const FileProcs* procs, void* user);
+[[nodiscard]] Handle StreamCreateFileUser(uint32_t system, uint32_t flags, const FileProcs* procs, void* user);
 // The first fault the stream's decoding met, or kStreamOk; it stays, also
 // across restarts. The mixer only records it: the caller asks, on its own
 // thread, and reports it. kStreamOk for anything that is no stream.
 uint32_t StreamGetError(Handle stream);
 // Stops and frees the stream. Once it returns, the layer never calls the
 // stream's procs again, and its pending syncs are dropped.
-bool StreamFree(Handle stream);
+[[nodiscard]] bool StreamFree(Handle stream);
 
 // Pauses and resumes the whole output: slides and syncs freeze with it.
-bool Pause();
-bool Start();
+[[nodiscard]] bool Pause();
+[[nodiscard]] bool Start();
 
 // Runs the syncs the mixer queued, in order, on the calling thread. Events
 // of syncs or channels freed since are dropped. A sync proc may call any
@@ -119,7 +119,13 @@ int DispatchSyncs();
 
 // Manual mode only: mixes frames of stereo float into out (2 x frames
 // values). False when the layer is not in manual mode.
-bool MixFrames(float* out, uint32_t frames);
+[[nodiscard]] bool MixFrames(float* out, uint32_t frames);
+// Why the calling thread's last failed call failed, its name first
+// ("ChannelPlay: no channel 12"); empty before any failure, and left alone
+// by calls that succeed. The mixer's thread never writes it, so the caller
+// reads it on its own thread, right after the failure, and reports it.
+const char* GetLastError();
+
 // The frames the mixer has produced since Init.
 uint64_t GetMixedFrames();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Audio/Audio.h"
+#include "Audio/Error.h"
 
 namespace audio {
 
@@ -14,8 +15,11 @@ constexpr uint32_t kMaxRate = 384000;
 }  // namespace
 
 std::unique_ptr<Converter> Converter::Create(int channels, int rate) {
-    if (channels < 1 || channels > 2 || rate < static_cast<int>(kMinRate) || rate > static_cast<int>(kMaxRate))
+    if (channels < 1 || channels > 2 || rate < static_cast<int>(kMinRate) || rate > static_cast<int>(kMaxRate)) {
+        SetError("sound of " + std::to_string(channels) + " channels at " + std::to_string(rate) +
+                 " Hz (one or two channels, 1000 to 384000 Hz)");
         return nullptr;
+    }
     return std::unique_ptr<Converter>(new Converter(channels, static_cast<uint32_t>(rate)));
 }
 

@@ -17,7 +17,7 @@ class Converter {
 public:
     // Null for a channel count other than 1 or 2, or a rate outside
     // 1000..384000 (a damaged header).
-    static std::unique_ptr<Converter> Create(int channels, int rate);
+    [[nodiscard]] static std::unique_ptr<Converter> Create(int channels, int rate);
 
     void Put(const float* frames, uint32_t count);
     // The end of the source: the frames held back for interpolation come out.

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
+#include "Audio/Error.h"
 #include "Audio/StreamDecoder.h"
 
 namespace audio {
@@ -14,6 +16,12 @@ float ClampGain(float gain) { return std::min(1.0f, std::max(0.0f, gain)); }
 // One count for every mixer of the process: a handle kept from before the
 // layer was freed and started again never names something new.
 std::atomic<Handle> gLastHandle{0};
+
+// The reasons of the public operations' failures. They are met on the
+// calling thread only: Mix never fails.
+std::string NoChannel(Handle handle) { return "no channel " + std::to_string(handle); }
+std::string NoSample(Handle handle) { return "no sample " + std::to_string(handle); }
+bool NanGain() { return Fail("the volume is not a number"); }
 
 }  // namespace
 
@@ -48,7 +56,7 @@ Handle Mixer::AddSample(std::vector<float> pcm, uint32_t maxChannels) {
 bool Mixer::FreeSample(Handle sample) {
     std::lock_guard<std::mutex> lock(mMutex);
     auto found = mSamples.find(sample);
-    if (found == mSamples.end()) return false;
+    if (found == mSamples.end()) return Fail(NoSample(sample));
     for (auto it = mChannels.begin(); it != mChannels.end();) {
         if (it->second.sample == found->second.get())
             EraseChannel(it++);
@@ -62,7 +70,15 @@ bool Mixer::FreeSample(Handle sample) {
 Handle Mixer::AddSampleChannel(Handle sample) {
     std::lock_guard<std::mutex> lock(mMutex);
     auto found = mSamples.find(sample);
-    if (found == mSamples.end() || found->second->channels >= found->second->maxChannels) return 0;
+    if (found == mSamples.end()) {
+        SetError(NoSample(sample));
+        return 0;
+    }
+    if (found->second->channels >= found->second->maxChannels) {
+        SetError("sample " + std::to_string(sample) + " has all its " + std::to_string(found->second->maxChannels) +
+                 " channels");
+        return 0;
+    }
     const Handle handle = NextHandle();
     Channel& channel = mChannels[handle];
     channel.handle = handle;
@@ -72,7 +88,10 @@ Handle Mixer::AddSampleChannel(Handle sample) {
 }
 
 Handle Mixer::AddStream(std::unique_ptr<StreamDecoder> decoder) {
-    if (!decoder) return 0;
+    if (!decoder) {
+        SetError("no decoder");
+        return 0;
+    }
     std::lock_guard<std::mutex> lock(mMutex);
     const Handle handle = NextHandle();
     Channel& channel = mChannels[handle];
@@ -86,7 +105,7 @@ bool Mixer::FreeStream(Handle stream) {
     {
         std::lock_guard<std::mutex> lock(mMutex);
         auto found = mChannels.find(stream);
-        if (found == mChannels.end() || !found->second.stream) return false;
+        if (found == mChannels.end() || !found->second.stream) return Fail("no stream " + std::to_string(stream));
         decoder = std::move(found->second.stream);
         EraseChannel(found);
     }
@@ -115,10 +134,10 @@ void Mixer::DropEvents(Handle channel, Handle sync) {
 bool Mixer::Play(Handle handle, bool restart) {
     std::lock_guard<std::mutex> lock(mMutex);
     Channel* channel = FindChannel(handle);
-    if (!channel) return false;
+    if (!channel) return Fail(NoChannel(handle));
     if (channel->stream) {
         if (restart || channel->stream->IsEnded()) {
-            if (!channel->stream->Rewind()) return false;
+            if (!channel->stream->Rewind()) return Fail("stream " + std::to_string(handle) + " cannot go back to its start");
         }
     } else if (restart || channel->position >= channel->sample->frames) {
         channel->position = 0;
@@ -130,7 +149,7 @@ bool Mixer::Play(Handle handle, bool restart) {
 bool Mixer::Stop(Handle handle) {
     std::lock_guard<std::mutex> lock(mMutex);
     auto found = mChannels.find(handle);
-    if (found == mChannels.end()) return false;
+    if (found == mChannels.end()) return Fail(NoChannel(handle));
     if (found->second.sample)
         EraseChannel(found);
     else
@@ -145,10 +164,10 @@ bool Mixer::IsPlaying(Handle handle) {
 }
 
 bool Mixer::SetGain(Handle handle, float gain) {
-    if (std::isnan(gain)) return false;
+    if (std::isnan(gain)) return NanGain();
     std::lock_guard<std::mutex> lock(mMutex);
     Channel* channel = FindChannel(handle);
-    if (!channel) return false;
+    if (!channel) return Fail(NoChannel(handle));
     // A slide cut short still ends: whoever waits for it hears of it.
     if (channel->slideLeft > 0) EndSlide(*channel);
     channel->gain = ClampGain(gain);
@@ -156,10 +175,10 @@ bool Mixer::SetGain(Handle handle, float gain) {
 }
 
 bool Mixer::SlideGain(Handle handle, float gain, uint32_t frames) {
-    if (std::isnan(gain)) return false;
+    if (std::isnan(gain)) return NanGain();
     std::lock_guard<std::mutex> lock(mMutex);
     Channel* channel = FindChannel(handle);
-    if (!channel) return false;
+    if (!channel) return Fail(NoChannel(handle));
     channel->slideTarget = ClampGain(gain);
     if (frames == 0) {
         EndSlide(*channel);
@@ -177,10 +196,16 @@ void Mixer::EndSlide(Channel& channel) {
 }
 
 Handle Mixer::AddSync(Handle handle, uint32_t type, SyncProc proc, void* user) {
-    if (!proc || (type != kSyncEnd && type != kSyncSlide)) return 0;
+    if (!proc || (type != kSyncEnd && type != kSyncSlide)) {
+        SetError(proc ? "no sync type " + std::to_string(type) : std::string("no sync proc"));
+        return 0;
+    }
     std::lock_guard<std::mutex> lock(mMutex);
     Channel* channel = FindChannel(handle);
-    if (!channel) return 0;
+    if (!channel) {
+        SetError(NoChannel(handle));
+        return 0;
+    }
     const Handle sync = NextHandle();
     channel->syncs.push_back(Sync{sync, type, proc, user});
     return sync;
@@ -189,10 +214,10 @@ Handle Mixer::AddSync(Handle handle, uint32_t type, SyncProc proc, void* user) {
 bool Mixer::RemoveSync(Handle handle, Handle sync) {
     std::lock_guard<std::mutex> lock(mMutex);
     Channel* channel = FindChannel(handle);
-    if (!channel) return false;
+    if (!channel) return Fail(NoChannel(handle));
     auto& syncs = channel->syncs;
     auto found = std::find_if(syncs.begin(), syncs.end(), [&](const Sync& s) { return s.handle == sync; });
-    if (found == syncs.end()) return false;
+    if (found == syncs.end()) return Fail("channel " + std::to_string(handle) + " has no sync " + std::to_string(sync));
     syncs.erase(found);
     DropEvents(handle, sync);
     return true;

@@ -31,21 +31,21 @@ public:
     Mixer(const Mixer&) = delete;
     Mixer& operator=(const Mixer&) = delete;
 
-    Handle AddSample(std::vector<float> pcm, uint32_t maxChannels);
-    bool FreeSample(Handle sample);
-    Handle AddSampleChannel(Handle sample);
+    [[nodiscard]] Handle AddSample(std::vector<float> pcm, uint32_t maxChannels);
+    [[nodiscard]] bool FreeSample(Handle sample);
+    [[nodiscard]] Handle AddSampleChannel(Handle sample);
     // 0 when the decoder is null.
-    Handle AddStream(std::unique_ptr<StreamDecoder> decoder);
-    bool FreeStream(Handle stream);
+    [[nodiscard]] Handle AddStream(std::unique_ptr<StreamDecoder> decoder);
+    [[nodiscard]] bool FreeStream(Handle stream);
     uint32_t GetStreamError(Handle stream);
 
-    bool Play(Handle channel, bool restart);
-    bool Stop(Handle channel);
+    [[nodiscard]] bool Play(Handle channel, bool restart);
+    [[nodiscard]] bool Stop(Handle channel);
     bool IsPlaying(Handle channel);
-    bool SetGain(Handle channel, float gain);
-    bool SlideGain(Handle channel, float gain, uint32_t frames);
-    Handle AddSync(Handle channel, uint32_t type, SyncProc proc, void* user);
-    bool RemoveSync(Handle channel, Handle sync);
+    [[nodiscard]] bool SetGain(Handle channel, float gain);
+    [[nodiscard]] bool SlideGain(Handle channel, float gain, uint32_t frames);
+    [[nodiscard]] Handle AddSync(Handle channel, uint32_t type, SyncProc proc, void* user);
+    [[nodiscard]] bool RemoveSync(Handle channel, Handle sync);
     void SetPaused(bool paused);
 
     // Adds frames of every playing channel into out, zeroed first.
@@ -53,7 +53,7 @@ public:
 
     std::vector<Event> TakeEvents();
     // The proc and user value of a sync that still exists on its channel.
-    bool FindSync(const Event& event, SyncProc& proc, void*& user);
+    [[nodiscard]] bool FindSync(const Event& event, SyncProc& proc, void*& user);
 
     uint64_t GetMixedFrames() const { return mMixedFrames.load(); }
 

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "Audio/Converter.h"
+#include "Audio/Error.h"
 #include "Audio/VorbisFile.h"
 
 namespace audio {
@@ -34,11 +36,13 @@ bool MemorySeek(uint64_t offset, void* user) {
     return true;
 }
 
+bool TooLong() { return Fail("longer than " + std::to_string(kMaxSampleFrames / kOutputRate) + " s"); }
+
 // Moves what the converter holds to the end of pcm; false past the limit.
 bool Drain(Converter& converter, std::vector<float>& pcm) {
     const std::size_t frames = pcm.size() / 2;
     const uint32_t ready = converter.Available();
-    if (frames + ready > kMaxSampleFrames) return false;
+    if (frames + ready > kMaxSampleFrames) return TooLong();
     pcm.resize((frames + ready) * 2);
     const uint32_t got = converter.Get(pcm.data() + frames * 2, ready);
     pcm.resize((frames + got) * 2);
@@ -65,18 +69,19 @@ bool DecodeOgg(const void* data, std::size_t length, std::vector<float>& pcm) {
         const uint32_t got = file->Read(chunk.data(), kChunkFrames);
         if (got == 0) break;
         sourceFrames += got;
-        if (sourceFrames > maxSourceFrames) return false;
+        if (sourceFrames > maxSourceFrames) return TooLong();
         converter->Put(chunk.data(), got);
         if (!Drain(*converter, pcm)) return false;
     }
     converter->Flush();
-    return Drain(*converter, pcm) && !pcm.empty();
+    if (!Drain(*converter, pcm)) return false;
+    return !pcm.empty() || Fail("OGG Vorbis data without a frame");
 }
 
 }  // namespace
 
 bool DecodeSample(const void* data, std::size_t length, std::vector<float>& pcm) {
-    if (!data || length < 4) return false;
+    if (!data || length < 4) return Fail("no data (" + std::to_string(length) + " bytes)");
     if (std::memcmp(data, "OggS", 4) == 0) return DecodeOgg(data, length, pcm);
     return DecodeWav(data, length, pcm);
 }

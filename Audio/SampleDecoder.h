@@ -14,9 +14,9 @@ constexpr std::size_t kMaxSampleFrames = 180u * kOutputRate;
 // Decodes a whole OGG Vorbis ("OggS" at the start) or WAV file from memory
 // into interleaved stereo float at the output rate. False when the data is
 // damaged, in a format the layer cannot convert, or too long.
-bool DecodeSample(const void* data, std::size_t length, std::vector<float>& pcm);
+[[nodiscard]] bool DecodeSample(const void* data, std::size_t length, std::vector<float>& pcm);
 
 // The WAV half of DecodeSample, through SDL.
-bool DecodeWav(const void* data, std::size_t length, std::vector<float>& pcm);
+[[nodiscard]] bool DecodeWav(const void* data, std::size_t length, std::vector<float>& pcm);
 
 }  // namespace audio

@@ -16,7 +16,7 @@ class VorbisFile;
 class StreamDecoder {
 public:
     // Null when the file is no OGG Vorbis file the layer can convert.
-    static std::unique_ptr<StreamDecoder> Open(const FileProcs& procs, void* user);
+    [[nodiscard]] static std::unique_ptr<StreamDecoder> Open(const FileProcs& procs, void* user);
     // Calls the close proc.
     ~StreamDecoder();
     StreamDecoder(const StreamDecoder&) = delete;
@@ -24,7 +24,7 @@ public:
 
     // Up to frames output frames into out; fewer only at the end.
     uint32_t Fill(float* out, uint32_t frames);
-    bool Rewind();
+    [[nodiscard]] bool Rewind();
     bool IsEnded() const { return mDecodeEnded && mEmpty; }
     // The first fault met (kStreamErrorFile or kStreamErrorDecode), or
     // kStreamOk; kept across Rewind.

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <string>
+
+#include "Audio/Error.h"
 
 namespace audio {
 
@@ -16,17 +19,29 @@ constexpr int kMaxChannels = 8;
 }  // namespace
 
 std::unique_ptr<VorbisFile> VorbisFile::Open(const FileProcs& procs, void* user) {
-    if (!procs.read || !procs.seek || !procs.length) return nullptr;
+    if (!procs.read || !procs.seek || !procs.length) {
+        SetError("the file procs lack read, seek or length");
+        return nullptr;
+    }
     std::unique_ptr<VorbisFile> file(new VorbisFile());
     file->mReader = Reader{procs, user, 0, false};
-    if (!procs.seek(0, user)) return nullptr;
+    if (!procs.seek(0, user)) {
+        SetError("the file cannot seek to its start");
+        return nullptr;
+    }
     const ov_callbacks callbacks{&VorbisFile::ReadProc, &VorbisFile::SeekProc, nullptr, &VorbisFile::TellProc};
-    if (ov_open_callbacks(&file->mReader, &file->mFile, nullptr, 0, callbacks) != 0) return nullptr;
+    if (const int code = ov_open_callbacks(&file->mReader, &file->mFile, nullptr, 0, callbacks)) {
+        SetError("no OGG Vorbis data (libvorbisfile: " + std::to_string(code) + ")");
+        return nullptr;
+    }
     file->mOpen = true;
     const vorbis_info* info = ov_info(&file->mFile, -1);
     if (!info || info->channels < 1 || info->channels > kMaxChannels || info->rate <= 0 ||
-        info->rate > std::numeric_limits<int>::max())
+        info->rate > std::numeric_limits<int>::max()) {
+        SetError("OGG Vorbis data of " + std::to_string(info ? info->channels : 0) + " channels at " +
+                 std::to_string(info ? info->rate : 0) + " Hz");
         return nullptr;
+    }
     file->mChannels = info->channels;
     file->mRate = static_cast<int>(info->rate);
     return file;

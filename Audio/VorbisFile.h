@@ -15,7 +15,7 @@ namespace audio {
 class VorbisFile {
 public:
     // Null when the data is no OGG Vorbis file. The procs are not closed.
-    static std::unique_ptr<VorbisFile> Open(const FileProcs& procs, void* user);
+    [[nodiscard]] static std::unique_ptr<VorbisFile> Open(const FileProcs& procs, void* user);
     ~VorbisFile();
     VorbisFile(const VorbisFile&) = delete;
     VorbisFile& operator=(const VorbisFile&) = delete;
@@ -29,7 +29,7 @@ public:
     // cannot be skipped.
     uint32_t Read(float* out, uint32_t frames);
     // Back to the first frame.
-    bool Rewind();
+    [[nodiscard]] bool Rewind();
 
     // A read came back short before the end of the file (the file's length
     // says where that is). Stays set.

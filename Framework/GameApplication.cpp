@@ -215,7 +215,7 @@ QNResultEnum GameApplication::ParseArguments(const std::vector<std::wstring>& ar
         return QN_OK;
     }
     if (arguments.size() != 2) {
-        QN_LOG(L"%s needs exactly one further argument\n").SetStyle(base::LogStyle(L"error")) % arguments[0];
+        QN_LOG_ERROR(L"%s needs exactly one further argument\n") % arguments[0];
         return QN_FAIL;
     }
     value = arguments[1];
@@ -240,7 +240,7 @@ QNResultEnum GameApplication::Init() {
     // A second instance found the first: nothing more to start.
     if (IsFinishRequested() || IsFinished() || !mFrameManager) return QN_OK;
 
-    if (mode == StartMode::Pack) return SetBoard(new gui::PackScreen(value));
+    if (mode == StartMode::Pack) return SetBoard(std::make_unique<gui::PackScreen>(value));
 
     // The data set may come without it; the game then runs without dialog
     // effects.
@@ -249,7 +249,7 @@ QNResultEnum GameApplication::Init() {
     // A failed parse leaves the document empty with its error, so that its
     // readers can tell a damaged file from a missing one.
     if (!text.empty() && mGameDocument.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS) {
-        QN_LOG(L"\"%s\" is not well-formed XML\n").SetStyle(base::LogStyle(L"error")) % kGameDataFile;
+        QN_LOG_ERROR(L"\"%s\" is not well-formed XML\n") % kGameDataFile;
     }
     const tinyxml2::XMLElement* root = mGameDocument.FirstChildElement("Game");
     const tinyxml2::XMLElement* effects = root ? root->FirstChildElement("DialogEffects") : nullptr;
@@ -282,7 +282,7 @@ QNResultEnum GameApplication::StartScreen() {
         static_cast<int>(layout.visible.width) % layout.targetWidth % layout.targetHeight;
     if (QNResultEnum r = mRender->InitRender(mWindow.get(), layout.render)) {
         // The application tells the player at exit.
-        QN_LOG(L"The renderer could not start\n").SetStyle(base::LogStyle(L"error"));
+        QN_LOG_ERROR(L"The renderer could not start\n");
         SetRenderInitFailed(true);
         FinishAll();
         return r;
@@ -322,7 +322,7 @@ void GameApplication::ComputeBoardRect() {
 QNResultEnum GameApplication::ComputeScreenLayout(bool windowed, ScreenLayout& layout) {
     layout = ScreenLayout();
     if (mDesignWidth == 0 || mDesignHeight == 0 || mWideDesignWidth == 0) {
-        QN_LOG(L"No design size to lay out\n").SetStyle(base::LogStyle(L"error"));
+        QN_LOG_ERROR(L"No design size to lay out\n");
         return QN_FAIL;
     }
     const MonitorInfo monitor = ChooseMonitor(mMonitors, mWideDesignWidth, mDesignHeight);
@@ -334,7 +334,7 @@ QNResultEnum GameApplication::ComputeScreenLayout(bool windowed, ScreenLayout& l
     if (windowed && mWindow) mWindow->GetWindowSizeForClient(clientWidth, clientHeight, outerWidth, outerHeight);
     PlaceWindow(monitor, windowed, clientWidth, clientHeight, outerWidth, outerHeight, layout);
     if (layout.render.width == 0 || layout.render.height == 0) {
-        QN_LOG(L"The output %ux%u has no area\n").SetStyle(base::LogStyle(L"error")) % layout.render.width %
+        QN_LOG_ERROR(L"The output %ux%u has no area\n") % layout.render.width %
             layout.render.height;
         return QN_FAIL;
     }
@@ -381,8 +381,7 @@ QNResultEnum GameApplication::CreateScreenTarget(const ScreenLayout& layout) {
     if (!layout.useTarget) return QN_OK;
     render::Image* target = nullptr;
     if (QNResultEnum r = mRender->CreateRenderTarget(layout.targetWidth, layout.targetHeight, target, false)) {
-        QN_LOG(L"The screen target %dx%d could not be made\n").SetStyle(base::LogStyle(L"error")) % layout.targetWidth %
-            layout.targetHeight;
+        QN_LOG_ERROR(L"The screen target %dx%d could not be made\n") % layout.targetWidth % layout.targetHeight;
         return r;
     }
     target->GetTargetProjection() = layout.targetMatrix;
@@ -477,7 +476,7 @@ QNResultEnum GameApplication::SwitchScreenMode() {
         }
     }
     if (result != QN_OK) {
-        QN_LOG(L"The screen mode could not be switched\n").SetStyle(base::LogStyle(L"error"));
+        QN_LOG_ERROR(L"The screen mode could not be switched\n");
         // Back to the layout of the mode the window is in.
         ScreenLayout current;
         if (ComputeScreenLayout(mWindow->IsWindowed(), current) == QN_OK) {
@@ -501,20 +500,18 @@ void GameApplication::SendSwitchScreenModeMessage(const SwitchScreenModeMessage&
     SwitchScreenModeMessage::Send(message);
 }
 
-QNResultEnum GameApplication::SetBoard(widget::BaseBoard* board) {
+QNResultEnum GameApplication::SetBoard(std::unique_ptr<widget::BaseBoard> board) {
     if (mBoard) {
         static_cast<void>(mFrameManager->RemoveFrame(mBoard, true, true));
         mBoard = nullptr;
     }
     if (!board) return QN_OK;
     board->SetHitRect(mBoardRect);
-    if (QNResultEnum r = board->Init()) {
-        // Never added: nobody else deletes it.
-        delete board;
-        return r;
-    }
-    mBoard = board;
-    return mFrameManager->AddFrame(board, false, true, true);
+    // A failed Init deletes it with the pointer: it was never added.
+    if (QNResultEnum r = board->Init()) return r;
+    // The frame manager owns it from here (a deferred add takes any frame).
+    mBoard = board.release();
+    return mFrameManager->AddFrame(mBoard, false, true, true);
 }
 
 QNResultEnum GameApplication::CreateImageLayer(render::Render* render, const std::wstring& entry,
@@ -555,7 +552,7 @@ QNResultEnum GameApplication::LoadFont(const std::wstring& path, float spacing,
     out = resource::ResourcePtr<render::BMFont>();
     resource::ResourcePtr<render::BMFont> font = resource::ResourceManager::Instance()->Get<render::BMFont>(path);
     if (!font) {
-        QN_LOG(L"No font \"%s\"\n").SetStyle(base::LogStyle(L"error")) % path;
+        QN_LOG_ERROR(L"No font \"%s\"\n") % path;
         return QN_FAIL;
     }
     font->SetRender(mRender.get());

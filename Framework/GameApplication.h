@@ -77,7 +77,7 @@ public:
     // The current board leaves (destroyed, deferred); the new one gets the
     // board rectangle, its Init, and is added. On a failed Init it is not
     // added and the error is returned.
-    QNResultEnum SetBoard(widget::BaseBoard* board);
+    QNResultEnum SetBoard(std::unique_ptr<widget::BaseBoard> board);
     // An image layer owning the entry's image; placed at the entry's
     // position in the picture when asked.
     static QNResultEnum CreateImageLayer(render::Render* render, const std::wstring& entry,

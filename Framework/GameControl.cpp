@@ -23,7 +23,7 @@ GameControl::~GameControl() {
 QNResultEnum GameControl::AddImage(int index, const std::wstring& entry, layer::ImageLayer** out) {
     if (entry.empty()) return QN_OK;
     if (index < 0 || index >= mImageCount) {
-        QN_LOG(L"No image slot %d for \"%s\"\n").SetStyle(base::LogStyle(L"error")) % index % entry;
+        QN_LOG_ERROR(L"No image slot %d for \"%s\"\n") % index % entry;
         return QN_FAIL;
     }
     math::Rect rect{};

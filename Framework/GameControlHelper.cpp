@@ -38,7 +38,7 @@ QNResultEnum GameControlHelper::OpenPsd(const std::wstring& path, widget::Widget
                                         layer::HitTestListener* listener, layer::Layer* parent, bool ownPicture) {
     file::ImageContainer* picture = file::FileManager::Instance()->OpenImageContainer(path);
     if (!picture) {
-        QN_LOG(L"No picture \"%s\"\n").SetStyle(base::LogStyle(L"error")) % path;
+        QN_LOG_ERROR(L"No picture \"%s\"\n") % path;
         return QN_FAIL;
     }
     return Init(picture, owner, listener, parent, ownPicture);
@@ -52,7 +52,7 @@ QNResultEnum GameControlHelper::LoadImageLayer(const std::wstring& entry, math::
         render = application ? application->GetRender() : nullptr;
     }
     if (!render) {
-        QN_LOG(L"No renderer for \"%s\"\n").SetStyle(base::LogStyle(L"error")) % entry;
+        QN_LOG_ERROR(L"No renderer for \"%s\"\n") % entry;
         return QN_FAIL;
     }
     base::ImageInfo info;

@@ -14,7 +14,7 @@ class MonitorList {
 public:
     // Empties the list and reads every display; false when they cannot be
     // read (the list then holds those read so far).
-    bool Enumerate();
+    [[nodiscard]] bool Enumerate();
 
     int GetCount() const { return static_cast<int>(monitors.size()); }
     // Null out of range.

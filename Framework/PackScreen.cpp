@@ -23,7 +23,7 @@ QNResultEnum PackScreen::BuildPacks() {
 QNResultEnum PackScreen::BuildPack(const std::wstring& folder, const std::wstring& packFile) {
     std::string error;
     if (QNResultEnum r = file::WritePack(folder, packFile, error)) {
-        QN_LOG(L"Packing \"%s\" into \"%s\" failed: %s\n").SetStyle(base::LogStyle(L"error")) % folder % packFile %
+        QN_LOG_ERROR(L"Packing \"%s\" into \"%s\" failed: %s\n") % folder % packFile %
             base::ToWide(error, base::ENCODING_UTF8);
         return r;
     }

@@ -49,7 +49,7 @@ public:
     // "" the root, ".." the parent (the root stays the root), else a child
     // of the current folder. False, the current folder unchanged, for a
     // child that does not exist.
-    bool SetCurrentFolder(const std::string& name);
+    [[nodiscard]] bool SetCurrentFolder(const std::string& name);
     const Folder& GetCurrentFolder() const { return *mCurrent; }
 
     // The first and the next entry of the current folder that the flags

@@ -28,11 +28,11 @@ public:
 private:
     explicit ParticleFileReader(std::string& error) : mError(error) {}
 
-    bool ReadFolder(const tinyxml2::XMLElement* element, Folder& folder);
-    bool ReadEmitter(const tinyxml2::XMLElement* element, EmitterDef& def);
-    bool ReadKind(const tinyxml2::XMLElement* element, ParticleKind& kind);
+    [[nodiscard]] bool ReadFolder(const tinyxml2::XMLElement* element, Folder& folder);
+    [[nodiscard]] bool ReadEmitter(const tinyxml2::XMLElement* element, EmitterDef& def);
+    [[nodiscard]] bool ReadKind(const tinyxml2::XMLElement* element, ParticleKind& kind);
     // Fails on an attribute outside the list.
-    bool CheckAttributes(const tinyxml2::XMLElement* element, std::initializer_list<const char*> allowed);
+    [[nodiscard]] bool CheckAttributes(const tinyxml2::XMLElement* element, std::initializer_list<const char*> allowed);
     bool Fail(const tinyxml2::XMLElement* element, const std::string& message);
 
     std::string& mError;

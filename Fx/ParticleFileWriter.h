@@ -22,17 +22,17 @@ public:
     // The atlas's index.
     int AddAtlas(const std::string& file);
     // Opens a child of the current folder; false when it exists already.
-    bool BeginFolder(const std::string& name);
+    [[nodiscard]] bool BeginFolder(const std::string& name);
     // Back to the parent; false at the root.
-    bool EndFolder();
+    [[nodiscard]] bool EndFolder();
     // Into the current folder. False, nothing added, when the definition is
     // invalid with the atlases added so far or its name is taken.
-    bool AddEmitter(const EmitterDef& def, std::string* error = nullptr);
+    [[nodiscard]] bool AddEmitter(const EmitterDef& def, std::string* error = nullptr);
 
     // The whole file as text.
     std::string ToString() const;
     // Writes the file; false when it cannot be written.
-    bool Save(const std::string& path) const;
+    [[nodiscard]] bool Save(const std::string& path) const;
 
 private:
     std::string mName;

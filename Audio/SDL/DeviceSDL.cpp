@@ -2,9 +2,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "Audio/Audio.h"
+#include "Audio/Error.h"
 #include "Audio/Mixer.h"
 
 namespace audio {
@@ -44,8 +46,14 @@ OutputHints ReadOutputHints(const std::string& root) {
 }
 
 std::unique_ptr<DeviceSDL> DeviceSDL::Open(Mixer* mixer) {
-    if (!ReadOutputHints().Any()) return nullptr;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+    if (!ReadOutputHints().Any()) {
+        SetError("nothing hints at a sound output (no SDL_AUDIODRIVER, sound server, ALSA or OSS device)");
+        return nullptr;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        SetError(std::string("SDL: ") + SDL_GetError());
+        return nullptr;
+    }
     SDL_AudioSpec wanted{};
     wanted.freq = static_cast<int>(kOutputRate);
     wanted.format = AUDIO_F32SYS;
@@ -57,6 +65,7 @@ std::unique_ptr<DeviceSDL> DeviceSDL::Open(Mixer* mixer) {
     // No changes allowed: SDL converts to whatever the hardware takes.
     const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (device == 0) {
+        SetError(std::string("SDL: ") + SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }

@@ -33,7 +33,7 @@ public:
     // Starts SDL's audio, opens the device and starts it; null when there is
     // no device (no driver, no sound server), and without asking SDL when
     // nothing hints at one.
-    static std::unique_ptr<DeviceSDL> Open(Mixer* mixer);
+    [[nodiscard]] static std::unique_ptr<DeviceSDL> Open(Mixer* mixer);
     // Closes the device: once it returns, the callback never runs again.
     ~DeviceSDL();
     DeviceSDL(const DeviceSDL&) = delete;

@@ -3,9 +3,11 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Audio/Converter.h"
+#include "Audio/Error.h"
 #include "Audio/SampleDecoder.h"
 
 namespace audio {
@@ -42,40 +44,45 @@ bool ChunksFit(const uint8_t* data, std::size_t length) {
 }  // namespace
 
 bool DecodeWav(const void* data, std::size_t length, std::vector<float>& pcm) {
-    if (length > INT_MAX || !ChunksFit(static_cast<const uint8_t*>(data), length)) return false;
+    if (length > INT_MAX || !ChunksFit(static_cast<const uint8_t*>(data), length))
+        return Fail("no WAV data whose chunks fit its " + std::to_string(length) + " bytes");
     SDL_RWops* source = SDL_RWFromConstMem(data, static_cast<int>(length));
-    if (!source) return false;
+    if (!source) return Fail(std::string("SDL: ") + SDL_GetError());
     SDL_AudioSpec spec{};
     WavBuffer buffer;
     Uint32 bytes = 0;
     // Closes the source whatever happens.
-    if (!SDL_LoadWAV_RW(source, 1, &spec, &buffer.data, &bytes)) return false;
+    if (!SDL_LoadWAV_RW(source, 1, &spec, &buffer.data, &bytes)) return Fail(std::string("SDL: ") + SDL_GetError());
 
     std::unique_ptr<Converter> converter = Converter::Create(spec.channels, spec.freq);
     const uint32_t frameBytes = static_cast<uint32_t>(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
-    if (!converter || frameBytes == 0) return false;
+    if (!converter) return false;
+    if (frameBytes == 0) return Fail("WAV frames of 0 bytes");
     const uint64_t sourceFrames = bytes / frameBytes;
     const uint64_t outputFrames = sourceFrames * kOutputRate / static_cast<uint64_t>(spec.freq) + 1;
-    if (sourceFrames == 0 || outputFrames > kMaxSampleFrames) return false;
+    if (sourceFrames == 0) return Fail("WAV data without a frame");
+    if (outputFrames > kMaxSampleFrames)
+        return Fail("longer than " + std::to_string(kMaxSampleFrames / kOutputRate) + " s");
 
     // SDL changes the sample format only; the converter does the rest.
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, spec.channels, spec.freq) < 0)
-        return false;
+        return Fail(std::string("SDL: ") + SDL_GetError());
     const uint64_t sourceBytes = sourceFrames * frameBytes;
-    if (sourceBytes * static_cast<uint64_t>(cvt.len_mult) > INT_MAX) return false;
+    if (sourceBytes * static_cast<uint64_t>(cvt.len_mult) > INT_MAX)
+        return Fail("WAV data too large to convert (" + std::to_string(sourceBytes) + " bytes)");
     std::vector<Uint8> work(static_cast<std::size_t>(sourceBytes) * static_cast<std::size_t>(cvt.len_mult));
     std::copy(buffer.data, buffer.data + sourceBytes, work.begin());
     cvt.buf = work.data();
     cvt.len = static_cast<int>(sourceBytes);
-    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) return false;
+    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) return Fail(std::string("SDL: ") + SDL_GetError());
 
     converter->Put(reinterpret_cast<const float*>(work.data()), static_cast<uint32_t>(sourceFrames));
     converter->Flush();
     const uint32_t ready = converter->Available();
     pcm.assign(static_cast<std::size_t>(ready) * 2, 0.0f);
     pcm.resize(static_cast<std::size_t>(converter->Get(pcm.data(), ready)) * 2);
-    return !pcm.empty();
+    return !pcm.empty() || Fail("WAV data without a frame");
 }
 
 }  // namespace audio

@@ -19,7 +19,7 @@ constexpr uint64_t kMinRecordBytes = 3 * 4 + 4 * 4 + AnimRecord::CHANNEL_COUNT *
 
 void LogFailure(const std::wstring& path, const std::wstring& why) {
     if (base::MainLog::WasDeleted()) return;
-    QN_LOG(L"Scene %s: %s\n").SetStyle(base::LogStyle(L"error")) % path % why;
+    QN_LOG_ERROR(L"Scene %s: %s\n") % path % why;
 }
 
 void SetWhy(std::wstring* why, const std::wstring& text) {

@@ -19,7 +19,7 @@ constexpr uint32_t kVersions[] = {2011, 2012};
 
 void LogFailure(const std::wstring& path, const std::wstring& why) {
     if (base::MainLog::WasDeleted()) return;
-    QN_LOG(L"Mesh library %s: %s\n").SetStyle(base::LogStyle(L"error")) % path % why;
+    QN_LOG_ERROR(L"Mesh library %s: %s\n") % path % why;
 }
 
 void SetWhy(std::wstring* why, const std::wstring& text) {

@@ -56,6 +56,8 @@ LogStyle LogStyle::Default() { return LogStyle(L""); }
 
 LogStyle LogStyle::Block() { return LogStyle(L"block"); }
 
+LogStyle LogStyle::Error() { return LogStyle(L"error"); }
+
 Log::~Log() {
     FlushQueued();
     for (auto& output : mHtml) output->Write(kLogHtmlFooter);

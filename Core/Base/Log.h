@@ -62,6 +62,7 @@ public:
     explicit LogStyle(const std::wstring& className);
     static LogStyle Default();
     static LogStyle Block();
+    static LogStyle Error();
 
     // An error or a warning.
     bool IsImportant() const { return mImportant; }
@@ -186,3 +187,8 @@ std::wstring EscapeHtml(const std::wstring& text);
 //   QN_LOG(L"%s(0): Html log file\n").SetStyle(base::LogStyle::Default()) % path;
 #define QN_LOG(format) \
     ::base::LogMessage(::base::MainLog::Get(), format, __FILE__, __DATE__ " " __TIME__, __PRETTY_FUNCTION__, __LINE__)
+
+// An error on the main log, in the error style (what a player sees on
+// standard error too):
+//   QN_LOG_ERROR(L"No picture \"%s\"\n") % name;
+#define QN_LOG_ERROR(format) QN_LOG(format).SetStyle(::base::LogStyle::Error())

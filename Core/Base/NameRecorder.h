@@ -73,8 +73,8 @@ public:
     // One name a line, "kind<TAB>scope<TAB>name" in UTF-8, for runs of the
     // whole program to hand their names to a test; Read gives back what
     // Write wrote. False when the file cannot be written or read.
-    static bool Write(const std::vector<RecordedName>& names, const std::string& path);
-    static bool Read(const std::string& path, std::vector<RecordedName>& names);
+    [[nodiscard]] static bool Write(const std::vector<RecordedName>& names, const std::string& path);
+    [[nodiscard]] static bool Read(const std::string& path, std::vector<RecordedName>& names);
 
     static const char* KindName(NameKind kind);
 

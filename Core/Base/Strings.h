@@ -61,6 +61,6 @@ private:
 int StringToInt(const std::string& text, int& out);
 
 // True exactly for "1" and "true"; stored in out and returned.
-bool StringToBool(const std::string& text, bool& out);
+[[nodiscard]] bool StringToBool(const std::string& text, bool& out);
 
 }  // namespace base

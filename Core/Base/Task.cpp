@@ -1,5 +1,7 @@
 #include "Core/Base/Task.h"
 
+#include <cassert>
+
 #include "Core/App/CriticalSection.h"
 
 namespace base {
@@ -49,10 +51,11 @@ QNResultEnum Task::UpdateChildren(float dt) {
     return QN_OK;
 }
 
-bool Task::AddChild(Task* task) {
+void Task::AddChild(Task* task) {
+    // A null child would only fail later, in the children pass.
+    assert(task);
     app::CriticalSectionGuard guard(mLock.get());
     mPending.push_back(task);
-    return true;
 }
 
 void Task::FinishAll() {

@@ -32,7 +32,8 @@ public:
 
     QNResultEnum Update(float dt);
     QNResultEnum UpdateChildren(float dt);
-    bool AddChild(Task* task);
+    // Cannot fail: the task joins the pending list.
+    void AddChild(Task* task);
     void FinishAll();
     bool HasKeepAliveChild() const;
     bool HasNoChildren() const { return mChildren.empty(); }

@@ -53,8 +53,8 @@ void GameDataXml::DropUnreadableFieldNames(const std::wstring& path) {
                 const tinyxml2::XMLAttribute* next = field->Next();
                 if (!base::IsValidUtf8(field->Name())) {
                     const char* sheetId = sheet->Attribute("id");
-                    QN_LOG(L"Game data %s, sheet %s, line %d: a field name is not UTF-8; the field is left out\n")
-                            .SetStyle(base::LogStyle(L"error")) %
+                    QN_LOG_ERROR(
+                        L"Game data %s, sheet %s, line %d: a field name is not UTF-8; the field is left out\n") %
                         path % base::ToWide(sheetId ? sheetId : "", base::ENCODING_UTF8) % record->GetLineNum();
                     record->DeleteAttribute(field->Name());
                 }

@@ -78,7 +78,7 @@ Archiver::Archiver(const std::wstring& prefix, const std::wstring& packPath, Con
 void Archiver::ReadDirectory() {
     base::FileStream file;
     if (file.GetHandle().Open(mPackPath, FileHandlePosix::kRead, FileHandlePosix::kOpenExisting)) {
-        QN_LOG(L"Pack %s cannot be opened\n").SetStyle(base::LogStyle(L"error")) % mPackPath;
+        QN_LOG_ERROR(L"Pack %s cannot be opened\n") % mPackPath;
         mUnopened = true;
         return;
     }
@@ -96,7 +96,7 @@ QNResultEnum Archiver::ReadDirectory(base::Stream& pack) {
     mDirectoryDamaged = result != QN_OK;
     mLeftOut.clear();
     if (result != QN_OK) {
-        QN_LOG(L"Pack %s has a damaged directory: %d entries kept\n").SetStyle(base::LogStyle(L"error")) % mPackPath %
+        QN_LOG_ERROR(L"Pack %s has a damaged directory: %d entries kept\n") % mPackPath %
             static_cast<uint32_t>(mHeader.entries.size());
     }
 
@@ -113,8 +113,8 @@ QNResultEnum Archiver::ReadDirectory(base::Stream& pack) {
             continue;
         }
         if (refused < kRefusalsNamed) {
-            QN_LOG(L"Pack %s: entry %s claims %u bytes at offset %u, past the pack's end (%u bytes); left out\n")
-                    .SetStyle(base::LogStyle(L"error")) %
+            QN_LOG_ERROR(
+                L"Pack %s: entry %s claims %u bytes at offset %u, past the pack's end (%u bytes); left out\n") %
                 mPackPath % it->first % entry.size % entry.offset % packSize;
         }
         ++refused;
@@ -122,8 +122,7 @@ QNResultEnum Archiver::ReadDirectory(base::Stream& pack) {
         it = mHeader.entries.erase(it);
     }
     if (refused > kRefusalsNamed) {
-        QN_LOG(L"Pack %s: %u more entries past its end left out\n").SetStyle(base::LogStyle(L"error")) % mPackPath %
-            (refused - kRefusalsNamed);
+        QN_LOG_ERROR(L"Pack %s: %u more entries past its end left out\n") % mPackPath % (refused - kRefusalsNamed);
     }
     return result;
 }

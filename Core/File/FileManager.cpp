@@ -21,7 +21,7 @@ QNResultEnum CreateDirectories(const std::wstring& path) {
     if (manager->CreateDirectory(folder) == QN_OK) return QN_OK;
     // Someone else may have made it meanwhile.
     if (manager->FolderExistsImpl(folder)) return QN_OK;
-    QN_LOG(L"Cannot create the folder %s\n").SetStyle(base::LogStyle(L"error")) % folder;
+    QN_LOG_ERROR(L"Cannot create the folder %s\n") % folder;
     return QN_FAIL;
 }
 

@@ -72,7 +72,7 @@ QNResultEnum ImageDataDevil::Load(base::Stream* stream, const std::wstring& exte
 
     const std::wstring refusal = DevilFileRefusal(TypeForExtension(extension), bytes);
     if (!refusal.empty()) {
-        QN_LOG(L"Image %s is not decoded: %s\n").SetStyle(base::LogStyle(L"error")) %
+        QN_LOG_ERROR(L"Image %s is not decoded: %s\n") %
             (GetSourceName().empty() ? L"(" + extension + L")" : GetSourceName()) % refusal;
         return QN_FAIL;
     }

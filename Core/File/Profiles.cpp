@@ -89,10 +89,9 @@ void Profiles::SetAside(const std::wstring& path, const std::wstring& reason) {
     if (kept) static_cast<void>(FileHandlePosix::SyncFolder(mContainer->GetPath()));
     if (!CanLog()) return;
     if (kept) {
-        QN_LOG(L"%s %s; kept as %s, profiles start over\n").SetStyle(base::LogStyle(L"error")) % path % reason % bad;
+        QN_LOG_ERROR(L"%s %s; kept as %s, profiles start over\n") % path % reason % bad;
     } else {
-        QN_LOG(L"%s %s and cannot be set aside; profiles start over\n").SetStyle(base::LogStyle(L"error")) % path %
-            reason;
+        QN_LOG_ERROR(L"%s %s and cannot be set aside; profiles start over\n") % path % reason;
     }
 }
 
@@ -116,8 +115,8 @@ void Profiles::Load() {
         // left, a failing disk, its permissions): it is kept as it is, and
         // nothing is saved over it this run.
         if (CanLog()) {
-            QN_LOG(L"%s cannot be %s; kept, and no profile is saved this run\n").SetStyle(base::LogStyle(L"error")) %
-                path % (stream ? L"read" : L"opened");
+            QN_LOG_ERROR(L"%s cannot be %s; kept, and no profile is saved this run\n") % path %
+                (stream ? L"read" : L"opened");
         }
         mSaveBlocked = true;
         StartOver();
@@ -264,14 +263,13 @@ QNResultEnum Profiles::Save() {
         // The rename itself must reach the disk too, or a power cut could
         // bring back the old file, or none.
         if (FileHandlePosix::SyncFolder(mContainer->GetPath()) != QN_OK && CanLog()) {
-            QN_LOG(L"%s saved, but its folder cannot be flushed to the disk\n").SetStyle(base::LogStyle(L"error")) %
-                path;
+            QN_LOG_ERROR(L"%s saved, but its folder cannot be flushed to the disk\n") % path;
         }
         return QN_OK;
     }
 
     std::remove(ToNativePath(temporary).c_str());
-    if (CanLog()) QN_LOG(L"%s cannot be saved\n").SetStyle(base::LogStyle(L"error")) % path;
+    if (CanLog()) QN_LOG_ERROR(L"%s cannot be saved\n") % path;
     return QN_FAIL;
 }
 

@@ -29,16 +29,14 @@ float ImageScale() {
 QNResultEnum PsdFile::Load() {
     // The document is parsed from a disk path; a pack offers none.
     if (mFiles->IsPacked()) {
-        QN_LOG(L"Picture %s lies in a pack; PSD documents are read from the disk only\n")
-                .SetStyle(base::LogStyle(L"error")) %
+        QN_LOG_ERROR(L"Picture %s lies in a pack; PSD documents are read from the disk only\n") %
             (mFiles->GetPath() + mName);
         return QN_FAIL;
     }
     const std::wstring path = mFiles->GetPath() + mName;
     const psd::Status status = psd::LoadDocument(mDocument, ToNativePath(path));
     if (status != psd::Status::Ok) {
-        QN_LOG(L"Picture %s cannot be read as a PSD document: status %d\n").SetStyle(base::LogStyle(L"error")) % path %
-            psd::StatusCode(status);
+        QN_LOG_ERROR(L"Picture %s cannot be read as a PSD document: status %d\n") % path % psd::StatusCode(status);
         return QN_FAIL;
     }
     AddLayers();

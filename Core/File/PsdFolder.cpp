@@ -86,7 +86,7 @@ void PsdFolder::ReadLayers() {
 
     tinyxml2::XMLDocument document;
     if (document.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) {
-        QN_LOG(L"Picture %s: %s cannot be parsed\n").SetStyle(base::LogStyle(L"error")) % GetPath() % xmlPath;
+        QN_LOG_ERROR(L"Picture %s: %s cannot be parsed\n") % GetPath() % xmlPath;
         return;
     }
     const tinyxml2::XMLElement* root = document.RootElement();
@@ -121,8 +121,7 @@ void PsdFolder::ReadLayers() {
                                  static_cast<float>(tv2 - tv1)};
             // Textures divide by the region's size to map hit tests.
             if (!(info.uv.width > 0.0f && info.uv.height > 0.0f)) {
-                QN_LOG(L"Picture %s: atlas region of %s is empty\n").SetStyle(base::LogStyle(L"error")) % GetPath() %
-                    name;
+                QN_LOG_ERROR(L"Picture %s: atlas region of %s is empty\n") % GetPath() % name;
                 Clear();
                 return;
             }

@@ -16,9 +16,7 @@ namespace lang {
 namespace {
 
 void LogFailure(const std::wstring& fileName, const std::wstring& reason) {
-    QN_LOG(L"Language file %s: %s; every text falls back to the not-found text\n")
-            .SetStyle(base::LogStyle(L"error")) %
-        fileName % reason;
+    QN_LOG_ERROR(L"Language file %s: %s; every text falls back to the not-found text\n") % fileName % reason;
 }
 
 // Turns each backslash-n pair into a line feed; other backslashes stay.

@@ -93,7 +93,7 @@ QNResultEnum BMFont::LoadImpl() {
     mGlyphs.clear();
     const std::string text = file::LoadTextFile(GetName() + L".fnt");
     if (text.empty()) {
-        QN_LOG(L"Font %s.fnt is missing or empty\n").SetStyle(base::LogStyle(L"error")) % GetName();
+        QN_LOG_ERROR(L"Font %s.fnt is missing or empty\n") % GetName();
         return QN_FAIL;
     }
     app::Application* application = app::Application::Peek();
@@ -102,8 +102,7 @@ QNResultEnum BMFont::LoadImpl() {
     const QNResultEnum r = Parse(text);
     if (r) {
         // A page image that failed has said which; this names the font.
-        QN_LOG(L"Font %s.fnt is not a complete font description (%d)\n").SetStyle(base::LogStyle(L"error")) %
-            GetName() % static_cast<int>(r);
+        QN_LOG_ERROR(L"Font %s.fnt is not a complete font description (%d)\n") % GetName() % static_cast<int>(r);
         ReleasePages();
         mGlyphs.clear();
     }

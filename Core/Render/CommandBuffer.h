@@ -44,34 +44,34 @@ public:
 // Operands are stored as they lie in memory (little-endian on every target).
 // Pointers take 8 bytes: they are valid only until the frame is replayed.
 template <class T>
-bool WriteOperand(base::Stream& stream, const T& value) {
+[[nodiscard]] bool WriteOperand(base::Stream& stream, const T& value) {
     static_assert(std::is_trivially_copyable_v<T>, "operands are plain values");
     return stream.Write(&value, sizeof(T)) == sizeof(T);
 }
 
 template <class T>
-bool ReadOperand(base::Stream& stream, T& value) {
+[[nodiscard]] bool ReadOperand(base::Stream& stream, T& value) {
     static_assert(std::is_trivially_copyable_v<T>, "operands are plain values");
     return stream.Read(&value, sizeof(T)) == sizeof(T);
 }
 
-inline bool WriteBool(base::Stream& stream, bool value) {
+[[nodiscard]] inline bool WriteBool(base::Stream& stream, bool value) {
     return WriteOperand<uint8_t>(stream, value ? 1 : 0);
 }
 
-inline bool ReadBool(base::Stream& stream, bool& value) {
+[[nodiscard]] inline bool ReadBool(base::Stream& stream, bool& value) {
     uint8_t byte = 0;
     if (!ReadOperand(stream, byte)) return false;
     value = byte != 0;
     return true;
 }
 
-inline bool WritePointer(base::Stream& stream, const void* pointer) {
+[[nodiscard]] inline bool WritePointer(base::Stream& stream, const void* pointer) {
     return WriteOperand<uint64_t>(stream, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(pointer)));
 }
 
 template <class T>
-bool ReadPointer(base::Stream& stream, T*& pointer) {
+[[nodiscard]] bool ReadPointer(base::Stream& stream, T*& pointer) {
     uint64_t value = 0;
     if (!ReadOperand(stream, value)) return false;
     pointer = reinterpret_cast<T*>(static_cast<uintptr_t>(value));

@@ -19,7 +19,7 @@ namespace {
 
 void LogFailure(const std::wstring& what, const std::wstring& why) {
     if (base::MainLog::WasDeleted()) return;
-    QN_LOG(L"%s: %s; its particle effects are missing\n").SetStyle(base::LogStyle(L"error")) % what % why;
+    QN_LOG_ERROR(L"%s: %s; its particle effects are missing\n") % what % why;
 }
 
 }  // namespace
@@ -74,7 +74,9 @@ QNResultEnum ParticleSystem::LoadAtlases(fx::ParticleFile* file, Render* render)
 }
 
 void ParticleSystem::LoadEmitters(fx::ParticleFile& file, const std::string& folderName) {
-    file.SetCurrentFolder(folderName);
+    // The name comes from the folder's own listing, so it is there; without
+    // it the walk would load the wrong folder and climb out of its parent.
+    if (!file.SetCurrentFolder(folderName)) return;
     fx::FindRecord record;
     for (bool found = file.FindFirst(record, fx::FIND_FOLDERS | fx::FIND_EMITTERS); found;
          found = file.FindNext(record)) {
@@ -91,7 +93,8 @@ void ParticleSystem::LoadEmitters(fx::ParticleFile& file, const std::string& fol
         prototype->mHasAtlas = file.GetStaticAtlasCount() > 0;
         mEmitters[record.name] = std::move(prototype);
     }
-    file.SetCurrentFolder("..");
+    // Up from a folder always succeeds (at the top it stays).
+    static_cast<void>(file.SetCurrentFolder(".."));
 }
 
 ParticleEmitter* ParticleSystem::CreateEmitter(const std::string& name) const {

@@ -70,7 +70,7 @@ Render::~Render() {
 
 QNResultEnum Render::InitRender(app::Window*, const RenderInitParam& param) {
     if (mShaderGeom || mIndexCache) {
-        QN_LOG(L"Render::InitRender: the renderer is started already\n").SetStyle(base::LogStyle(L"error"));
+        QN_LOG_ERROR(L"Render::InitRender: the renderer is started already\n");
         return QN_FAIL;
     }
 
@@ -482,7 +482,7 @@ QNResultEnum Render::ReplayCommands(base::Stream& stream) {
     for (;;) {
         uint32_t opcode = 0;
         if (!ReadOperand(stream, opcode)) {
-            QN_LOG(L"Render: the frame's commands end without an end command\n").SetStyle(base::LogStyle(L"error"));
+            QN_LOG_ERROR(L"Render: the frame's commands end without an end command\n");
             return QN_FAIL;
         }
         bool ended = false;
@@ -636,8 +636,7 @@ QNResultEnum Render::CreateImage(const std::wstring& name, file::ImageContainer*
     resource::ResourcePtr<resource::ResourceTexture> texture =
         resource::ResourceManager::Instance()->Get<resource::ResourceTexture>(resourceName);
     if (!texture) {
-        QN_LOG(L"Render::CreateImage: no texture resource for \"%s\"\n").SetStyle(base::LogStyle(L"error")) %
-            resourceName;
+        QN_LOG_ERROR(L"Render::CreateImage: no texture resource for \"%s\"\n") % resourceName;
         return QN_FAIL;
     }
     // Plain setters: they always succeed.

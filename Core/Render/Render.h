@@ -163,7 +163,7 @@ public:
 
     // False when the device cannot draw this frame: the recording so far is
     // dropped and the caller skips the frame.
-    bool CheckDevice();
+    [[nodiscard]] bool CheckDevice();
     QNResultEnum BeginScene();
     // Records the wanted target first when the stream is on another one.
     QNResultEnum Clear(uint32_t flags, const math::Color* color, float depth, uint32_t stencil);

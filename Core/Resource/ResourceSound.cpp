@@ -27,7 +27,7 @@ QNResultEnum ResourceSound::LoadImpl() {
         GetName(), kSoundExtensions, static_cast<uint32_t>(std::size(kSoundExtensions))));
     std::unique_ptr<base::Stream> stream(info ? info->Open() : nullptr);
     if (!stream) {
-        QN_LOG(L"Sound file '%s' not found\n").SetStyle(base::LogStyle(L"error")) % GetName();
+        QN_LOG_ERROR(L"Sound file '%s' not found\n") % GetName();
         return QN_FAIL;
     }
     const uint32_t size = stream->GetSize();
@@ -39,8 +39,7 @@ QNResultEnum ResourceSound::LoadImpl() {
     mSample = bytes.size() == size ? audio::SampleLoad(bytes.data(), bytes.size(), kMaxPlaybacks) : 0;
     // Without a device nothing decodes, and that is no fault of the file.
     if (!mSample && audio::IsInitialised())
-        QN_LOG(L"Sound file '%s' could not be decoded (%u bytes)\n").SetStyle(base::LogStyle(L"error")) %
-            info->fullPath % size;
+        QN_LOG_ERROR(L"Sound file '%s' could not be decoded (%u bytes)\n") % info->fullPath % size;
     return QN_OK;
 }
 

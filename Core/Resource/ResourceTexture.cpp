@@ -54,7 +54,7 @@ render::Texture* ResourceTexture::GetRootTexture() const {
 namespace {
 
 QNResultEnum Fail(const wchar_t* why, const std::wstring& name) {
-    QN_LOG(L"Picture %s: %s\n").SetStyle(base::LogStyle(L"error")) % name % why;
+    QN_LOG_ERROR(L"Picture %s: %s\n") % name % why;
     return QN_FAIL;
 }
 

@@ -5,6 +5,12 @@
 #include "Core/Resource/ResourcePtr.h"
 #include "Core/Resource/ResourceSound.h"
 
+// Hears whether an audio call succeeded. A failure is logged with the layer's
+// reason, here on the game's thread, once per reason: a voice played every
+// turn would fill the log otherwise. A layer that never started fails every
+// call, and the sound system said so at start: that is no new failure.
+void CheckAudio(bool succeeded);
+
 // One voice of a sound effect: a channel of a shared sample. Play restarts
 // it from the beginning.
 class Sound : public base::NoCopy {
@@ -12,6 +18,7 @@ public:
     Sound(resource::ResourcePtr<resource::ResourceSound> resource, audio::Handle channel)
         : mResource(std::move(resource)), mChannel(channel) {}
     // Stops the voice, then lets go of the sample (the last one unloads it).
+    // A voice without a channel (no sample) stays silent and calls nothing.
     virtual ~Sound();
 
     void Play();

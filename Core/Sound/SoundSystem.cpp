@@ -49,9 +49,11 @@ SoundSystem::SoundSystem(base::SingletoneRegistry& registry, uint32_t audioFlags
 
 void SoundSystem::Start(uint32_t audioFlags) {
     const bool started = audio::Init(-1, kOutputRate, audioFlags);
-    audio::SetConfig(kConfigOption, kConfigValue);
+    // Accepted and ignored by the layer, which has no options.
+    static_cast<void>(audio::SetConfig(kConfigOption, kConfigValue));
     if (!started && CanLog())
-        QN_LOG(L"No sound output could be opened: the game runs silent\n").SetStyle(base::LogStyle::Default());
+        QN_LOG(L"No sound output could be opened (%s): the game runs silent\n").SetStyle(base::LogStyle::Default()) %
+            base::ToWide(audio::GetLastError(), base::ENCODING_UTF8);
 }
 
 SoundSystem::~SoundSystem() {
@@ -78,6 +80,8 @@ std::unique_ptr<Sound> SoundSystem::CreateSound(const std::string& path) {
     // A missing file was logged by the load; the sound stays silent.
     if (sample && !sample->IsLoaded() && sample->Load() != QN_OK) return std::make_unique<Sound>(sample, 0);
     const audio::Handle channel = sample ? audio::SampleGetChannel(sample->GetSample()) : 0;
+    // A sample that did not decode was logged by the load.
+    if (sample && sample->GetSample()) CheckAudio(channel != 0);
     return std::make_unique<Sound>(sample, channel);
 }
 
@@ -89,7 +93,7 @@ void SoundSystem::SetSoundVolume(float volume) {
 void SoundSystem::SetMusicVolume(float volume) {
     mMusicVolume = volume;
     // During a fade-out this ends the fade, and the queued track follows.
-    if (mMusic) audio::ChannelSetAttribute(mMusic, audio::kAttribVolume, volume);
+    if (mMusic) CheckAudio(audio::ChannelSetAttribute(mMusic, audio::kAttribVolume, volume));
 }
 
 void SoundSystem::PlayMusic(const std::string& path) {
@@ -98,15 +102,16 @@ void SoundSystem::PlayMusic(const std::string& path) {
     if (path == mCurrent) {
         // Asked for again while fading out towards another track: it stays.
         if (mFadeSync) CancelFade();
-        if (!(mMusic && audio::ChannelIsActive(mMusic)) && !path.empty()) audio::ChannelPlay(mMusic, true);
+        if (mMusic && !audio::ChannelIsActive(mMusic) && !path.empty()) CheckAudio(audio::ChannelPlay(mMusic, true));
         return;
     }
     if (mMusic && audio::ChannelIsActive(mMusic) && !path.empty()) {
         // One fade per stream; a later request only changes what follows it.
         if (!mFadeSync) {
-            audio::ChannelSlideAttribute(mMusic, audio::kAttribVolume, 0.0f, kFadeMilliseconds);
+            CheckAudio(audio::ChannelSlideAttribute(mMusic, audio::kAttribVolume, 0.0f, kFadeMilliseconds));
             mFadeSync = audio::ChannelSetSync(mMusic, audio::kSyncSlide | audio::kSyncMixTime, 0,
                                               &SoundSystem::MusicSyncProc, this);
+            CheckAudio(mFadeSync != 0);
         }
         mQueued = path;
         return;
@@ -117,20 +122,18 @@ void SoundSystem::PlayMusic(const std::string& path) {
             file::FileManager::Instance()->GetFileInfo(base::ToWide(path, base::ENCODING_UTF8)));
         base::StreamPtr stream(info ? info->Open() : nullptr);
         if (!stream) {
-            if (CanLog())
-                QN_LOG(L"Music file '%s' not found\n").SetStyle(base::LogStyle(L"error")) %
-                    base::ToWide(path, base::ENCODING_UTF8);
+            if (CanLog()) QN_LOG_ERROR(L"Music file '%s' not found\n") % base::ToWide(path, base::ENCODING_UTF8);
             return;
         }
         mMusic = audio::StreamCreateFileUser(audio::kStreamFileBuffer, 0, &kMusicProcs, stream.get());
         if (mMusic) {
             mMusicStream = std::move(stream);
             // The gain first: no blip at full volume.
-            audio::ChannelSetAttribute(mMusic, audio::kAttribVolume, mMusicVolume);
-            audio::ChannelPlay(mMusic, true);
+            CheckAudio(audio::ChannelSetAttribute(mMusic, audio::kAttribVolume, mMusicVolume));
+            CheckAudio(audio::ChannelPlay(mMusic, true));
         } else if (audio::IsInitialised() && CanLog()) {
-            QN_LOG(L"Music file '%s' could not be opened\n").SetStyle(base::LogStyle(L"error")) %
-                base::ToWide(path, base::ENCODING_UTF8);
+            QN_LOG_ERROR(L"Music file '%s' could not be opened (%s)\n") % base::ToWide(path, base::ENCODING_UTF8) %
+                base::ToWide(audio::GetLastError(), base::ENCODING_UTF8);
         }
         if (!mPlaylist.empty()) {
             EnsureEndSync();
@@ -154,8 +157,9 @@ void SoundSystem::SetPlaylist(const std::vector<std::string>& playlist) {
 }
 
 void SoundSystem::EnsureEndSync() {
-    if (mMusic && !mEndSync)
-        mEndSync = audio::ChannelSetSync(mMusic, audio::kSyncEnd, 0, &SoundSystem::MusicSyncProc, this);
+    if (!mMusic || mEndSync) return;
+    mEndSync = audio::ChannelSetSync(mMusic, audio::kSyncEnd, 0, &SoundSystem::MusicSyncProc, this);
+    CheckAudio(mEndSync != 0);
 }
 
 std::string SoundSystem::NextInPlaylist(const std::string& path) const {
@@ -168,9 +172,9 @@ std::string SoundSystem::NextInPlaylist(const std::string& path) const {
 void SoundSystem::CancelFade() {
     // The sync goes first, with its pending notification; only then may the
     // volume change end the slide.
-    audio::ChannelRemoveSync(mMusic, mFadeSync);
+    CheckAudio(audio::ChannelRemoveSync(mMusic, mFadeSync));
     mFadeSync = 0;
-    audio::ChannelSetAttribute(mMusic, audio::kAttribVolume, mMusicVolume);
+    CheckAudio(audio::ChannelSetAttribute(mMusic, audio::kAttribVolume, mMusicVolume));
     mQueued = NextInPlaylist(mCurrent);
 }
 
@@ -179,8 +183,8 @@ void SoundSystem::StopMusic() {
     // A track that ended on a fault is often stopped in the same turn (its
     // end notification), before Update could look.
     ReportMusicFault();
-    audio::ChannelStop(mMusic);
-    audio::StreamFree(mMusic);
+    CheckAudio(audio::ChannelStop(mMusic));
+    CheckAudio(audio::StreamFree(mMusic));
     mMusic = 0;
     mFadeSync = 0;
     mEndSync = 0;
@@ -200,9 +204,9 @@ void SoundSystem::MusicSyncProc(audio::Handle sync, audio::Handle channel, uint3
     system->PlayMusic(system->GetQueuedTrack());
 }
 
-void SoundSystem::Pause() { audio::Pause(); }
+void SoundSystem::Pause() { CheckAudio(audio::Pause()); }
 
-void SoundSystem::Resume() { audio::Start(); }
+void SoundSystem::Resume() { CheckAudio(audio::Start()); }
 
 void SoundSystem::Update() {
     audio::DispatchSyncs();

@@ -45,7 +45,7 @@ QNResultEnum Dialog::SetEffects(DialogEffects* effects) {
     if (!manager) {
         // Effects run as a task of the frame manager; without one nothing
         // would ever update or delete them.
-        QN_LOG(L"Dialog \"%s\" has effects but is not in the frame manager\n").SetStyle(base::LogStyle(L"error")) %
+        QN_LOG_ERROR(L"Dialog \"%s\" has effects but is not in the frame manager\n") %
             base::ToWide(mName, base::ENCODING_UTF8);
         std::unique_ptr<DialogEffects> unused(effects);
         unused->Detach();

@@ -12,8 +12,7 @@ namespace {
 QNResultEnum CheckOneObject(const resource::ResourcePtr<animation::AnimData>& scene) {
     const std::size_t count = scene->GetRecordCount();
     if (count == 1) return QN_OK;
-    QN_LOG(L"%s: a dialog effect scene needs one object, it has %d\n").SetStyle(base::LogStyle(L"error")) %
-        scene->GetName() % count;
+    QN_LOG_ERROR(L"%s: a dialog effect scene needs one object, it has %d\n") % scene->GetName() % count;
     return QN_FAIL;
 }
 

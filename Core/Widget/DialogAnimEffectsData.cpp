@@ -16,8 +16,7 @@ QNResultEnum DialogAnimEffectsData::Read(const tinyxml2::XMLElement& element) {
     const char* hide = element.Attribute("hide_anim_data");
     if (!show || !hide) {
         const char* name = element.Attribute("name");
-        QN_LOG(L"data/game.xml: DialogEffects: effect \"%s\" lacks \"%s\" (line %d)\n")
-                .SetStyle(base::LogStyle(L"error")) %
+        QN_LOG_ERROR(L"data/game.xml: DialogEffects: effect \"%s\" lacks \"%s\" (line %d)\n") %
             base::ToWide(name ? name : "", base::ENCODING_UTF8) % (show ? L"hide_anim_data" : L"show_anim_data") %
             element.GetLineNum();
         return QN_FAIL;

@@ -16,7 +16,7 @@ namespace widget {
 namespace {
 
 QNResultEnum LoadError(const wchar_t* what, const char* value, int line) {
-    QN_LOG(L"data/game.xml: DialogEffects: %s \"%s\" (line %d)\n").SetStyle(base::LogStyle(L"error")) % what %
+    QN_LOG_ERROR(L"data/game.xml: DialogEffects: %s \"%s\" (line %d)\n") % what %
         base::ToWide(value ? value : "", base::ENCODING_UTF8) % line;
     return QN_FAIL;
 }
@@ -81,8 +81,7 @@ QNResultEnum DialogEffectsManager::CreateEffects(Dialog* dialog, std::unique_ptr
     if (listed == mDialogs.end()) return QN_OK;
     auto data = mData.find(listed->second);
     if (data == mData.end()) {
-        QN_LOG(L"data/game.xml: DialogEffects: dialog \"%s\" names the unknown effect \"%s\"\n")
-                .SetStyle(base::LogStyle(L"error")) %
+        QN_LOG_ERROR(L"data/game.xml: DialogEffects: dialog \"%s\" names the unknown effect \"%s\"\n") %
             base::ToWide(listed->first, base::ENCODING_UTF8) % base::ToWide(listed->second, base::ENCODING_UTF8);
         return QN_FAIL;
     }

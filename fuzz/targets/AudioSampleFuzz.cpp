@@ -60,18 +60,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const audio::Handle channel = audio::SampleGetChannel(sample);
         if (!channel || !audio::ChannelPlay(channel, true)) fuzz::PropertyFailed("a loaded sample did not play");
         MixWhile(channel);
-        audio::SampleFree(sample);
+        if (!audio::SampleFree(sample)) fuzz::PropertyFailed("a loaded sample could not be freed");
     }
 
     Memory memory{data, size, 0};
     const audio::Handle stream = audio::StreamCreateFileUser(audio::kStreamFileBuffer, 0, &kProcs, &memory);
     if (stream) {
-        audio::ChannelPlay(stream, true);
+        // Damaged data may refuse to start or to go back to its start; a
+        // refusal is a fair answer, and the mix after it must hold anyway.
+        static_cast<void>(audio::ChannelPlay(stream, true));
         MixWhile(stream);
         // Played again from the start, as a music track that is asked for again.
-        audio::ChannelPlay(stream, true);
+        static_cast<void>(audio::ChannelPlay(stream, true));
         MixWhile(stream);
-        audio::StreamFree(stream);
+        if (!audio::StreamFree(stream)) fuzz::PropertyFailed("an open stream could not be freed");
     }
     return 0;
 }

@@ -26,7 +26,8 @@ void Walk(fx::ParticleFile& file, int depth) {
     for (const std::string& name : folders) {
         if (!file.SetCurrentFolder(name)) continue;
         Walk(file, depth + 1);
-        file.SetCurrentFolder("..");
+        // Up from a folder always succeeds.
+        static_cast<void>(file.SetCurrentFolder(".."));
     }
 }
 

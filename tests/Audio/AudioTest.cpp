@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -385,7 +386,9 @@ TEST_F(ManualLayer, AStreamKeepsWhyItsMusicEndedEarly) {
         const Handle stream = Stream(file);
         ASSERT_NE(stream, 0u);
         EXPECT_EQ(audio::StreamGetError(stream), audio::kStreamOk) << "nothing has played yet";
-        audio::ChannelPlay(stream, true);
+        // Data damaged near its start may already refuse to go back there;
+        // it plays on from where it stands.
+        static_cast<void>(audio::ChannelPlay(stream, true));
         Mix(1000);
         file.failing = c.readsFailMidway;
         for (int i = 0; i < 400 && audio::ChannelIsActive(stream); ++i) Mix(1024);
@@ -393,7 +396,9 @@ TEST_F(ManualLayer, AStreamKeepsWhyItsMusicEndedEarly) {
         EXPECT_EQ(audio::StreamGetError(stream), c.error);
         // It stays for the caller, across a restart.
         file.failing = false;
-        audio::ChannelPlay(stream, true);
+        // Damaged data may refuse to go back to its start; either way the
+        // fault stays.
+        static_cast<void>(audio::ChannelPlay(stream, true));
         EXPECT_EQ(audio::StreamGetError(stream), c.error);
         ASSERT_TRUE(audio::StreamFree(stream));
         EXPECT_EQ(audio::StreamGetError(stream), audio::kStreamOk) << "no stream";
@@ -436,6 +441,47 @@ TEST_F(ManualLayer, UnknownHandlesAndArgumentsAreRefused) {
     EXPECT_EQ(Mix(1)[0], 0.5f);
 }
 
+TEST_F(ManualLayer, ARefusedCallSaysWhyAndASuccessLeavesTheReason) {
+    const Handle channel = LoadedChannel(LevelWav(16384, 50));
+    const std::string stray = std::to_string(channel + 100);
+    const std::string garbage = "RIFF....WAVEdata";
+    ProcFile notOgg;
+    notOgg.bytes = LevelWav(1, 100);
+    SyncLog log;
+    struct Case {
+        const char* title;
+        std::function<bool()> call;  // true when the call was refused
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"unknown channel", [&] { return !audio::ChannelPlay(channel + 100, true); }, "ChannelPlay: no channel " + stray},
+        {"unknown attribute", [&] { return !audio::ChannelSetAttribute(channel, 1, 0.5f); },
+         "ChannelSetAttribute: no attribute 1"},
+        {"volume not a number", [&] { return !audio::ChannelSlideAttribute(channel, audio::kAttribVolume, std::nanf(""), 10); },
+         "ChannelSlideAttribute: the volume is not a number"},
+        {"unknown sync type", [&] { return audio::ChannelSetSync(channel, 7, 0, &SyncLog::Proc, &log) == 0; },
+         "ChannelSetSync: no sync type 7"},
+        {"channel is no stream", [&] { return !audio::StreamFree(channel); },
+         "StreamFree: no stream " + std::to_string(channel)},
+        {"sync not on the channel", [&] { return !audio::ChannelRemoveSync(channel, 1); },
+         "ChannelRemoveSync: channel " + std::to_string(channel) + " has no sync 1"},
+        {"damaged WAV", [&] { return audio::SampleLoad(garbage.data(), garbage.size(), 1) == 0; },
+         "SampleLoad: no WAV data whose chunks fit its 16 bytes"},
+        {"stream of no OGG data", [&] { return Stream(notOgg) == 0; },
+         "StreamCreateFileUser: no OGG Vorbis data (libvorbisfile: -132)"},
+        {"second start", [&] { return !audio::Init(-1, 44100, audio::kInitManual); },
+         "Init: the layer is up already"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        EXPECT_TRUE(c.call());
+        EXPECT_EQ(std::string(audio::GetLastError()), c.reason);
+        // The caller reads it after its next, successful, calls as well.
+        ASSERT_TRUE(audio::ChannelSetAttribute(channel, audio::kAttribVolume, 1.0f));
+        EXPECT_EQ(std::string(audio::GetLastError()), c.reason);
+    }
+}
+
 TEST(RestartedLayer, HandlesFromBeforeNameNothingNew) {
     const std::string wav = LevelWav(16384, 64);
     ASSERT_TRUE(audio::Init(-1, 44100, audio::kInitManual));
@@ -456,6 +502,8 @@ TEST(RestartedLayer, HandlesFromBeforeNameNothingNew) {
 TEST(DevicelessLayer, EveryCallIsAHarmlessNoOp) {
     support::ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
     ASSERT_FALSE(audio::Init(-1, 44100, 0));
+    // SDL's own words follow.
+    EXPECT_EQ(std::string(audio::GetLastError()).rfind("Init: SDL: ", 0), 0u) << audio::GetLastError();
     EXPECT_FALSE(audio::IsInitialised());
     const std::string wav = LevelWav(16384, 64);
     const audio::FileProcs procs = ProcFile::Procs();
@@ -476,6 +524,7 @@ TEST(DevicelessLayer, EveryCallIsAHarmlessNoOp) {
     EXPECT_FALSE(audio::Pause());
     EXPECT_FALSE(audio::Start());
     EXPECT_FALSE(audio::MixFrames(out, 2));
+    EXPECT_STREQ(audio::GetLastError(), "MixFrames: the layer is not initialised");
     EXPECT_EQ(audio::DispatchSyncs(), 0);
     EXPECT_EQ(audio::GetMixedFrames(), 0u);
     audio::Free();

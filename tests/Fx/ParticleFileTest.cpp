@@ -27,7 +27,7 @@ void Walk(fx::ParticleFile& file, const std::string& folder, const std::string& 
             Walk(file, entry.name, path + entry.name + "/", out);
         }
     }
-    file.SetCurrentFolder("..");
+    ASSERT_TRUE(file.SetCurrentFolder(".."));
 }
 
 // Values whose shortest decimal forms are long, tiny or negative.

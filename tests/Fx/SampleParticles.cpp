@@ -1,5 +1,7 @@
 #include "SampleParticles.h"
 
+#include <gtest/gtest.h>
+
 #include "Fx/ParticleFileWriter.h"
 
 namespace fxtest {
@@ -94,16 +96,16 @@ std::string SampleFile() {
     writer.SetName("sample");
     writer.AddAtlas("dots.png");
     writer.AddAtlas("stars.png");
-    writer.AddEmitter(StillDef());
-    writer.BeginFolder("chips");
-    writer.AddEmitter(BurstDef());
-    writer.AddEmitter(SteadyDef());
-    writer.EndFolder();
-    writer.BeginFolder("menu");
-    writer.BeginFolder("buttons");
-    writer.AddEmitter(KindsDef());
-    writer.EndFolder();
-    writer.EndFolder();
+    EXPECT_TRUE(writer.AddEmitter(StillDef()));
+    EXPECT_TRUE(writer.BeginFolder("chips"));
+    EXPECT_TRUE(writer.AddEmitter(BurstDef()));
+    EXPECT_TRUE(writer.AddEmitter(SteadyDef()));
+    EXPECT_TRUE(writer.EndFolder());
+    EXPECT_TRUE(writer.BeginFolder("menu"));
+    EXPECT_TRUE(writer.BeginFolder("buttons"));
+    EXPECT_TRUE(writer.AddEmitter(KindsDef()));
+    EXPECT_TRUE(writer.EndFolder());
+    EXPECT_TRUE(writer.EndFolder());
     return writer.ToString();
 }
 

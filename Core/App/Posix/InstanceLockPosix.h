@@ -35,7 +35,7 @@ public:
 
     // Asks the holder of the lock in the folder to come to the front. Best
     // effort: false when nobody listens.
-    static bool SendRaiseRequest(const std::wstring& folder);
+    [[nodiscard]] static bool SendRaiseRequest(const std::wstring& folder);
 
     static const char* const kLockFileName;
     static const char* const kSocketFileName;

@@ -47,7 +47,7 @@ QNResultEnum ApplicationSDL::PreInit() {
 
     std::wstring baseFolder;
     if (QNResultEnum r = FindUserDataBaseFolder(baseFolder)) {
-        QN_LOG(L"No folder for the player's data: set HOME or XDG_DATA_HOME\n").SetStyle(base::LogStyle(L"error"));
+        QN_LOG_ERROR(L"No folder for the player's data: set HOME or XDG_DATA_HOME\n");
         return r;
     }
     mUserDataBaseFolder = file::NormalizeFolder(baseFolder);
@@ -70,7 +70,7 @@ QNResultEnum ApplicationSDL::Run() {
     if (IsFinishRequested()) return result;
     if (result != QN_OK) {
         // A half-started game would run as a black window with no word why.
-        QN_LOG(L"Application initialisation failed (%d)\n").SetStyle(base::LogStyle(L"error")) % result;
+        QN_LOG_ERROR(L"Application initialisation failed (%d)\n") % result;
         std::wstring text = L"The game could not start.";
         if (!mStartFailure.empty()) text += L"\n" + mStartFailure;
         if (!mLogFolder.empty()) text += L"\nDetails are in " + mLogFolder + L"log.html";
@@ -82,7 +82,7 @@ QNResultEnum ApplicationSDL::Run() {
 }
 
 void ApplicationSDL::ReportStartFailure(const std::wstring& text) {
-    QN_LOG(L"%s\n").SetStyle(base::LogStyle(L"error")) % text;
+    QN_LOG_ERROR(L"%s\n") % text;
     mStartFailure = text;
 }
 

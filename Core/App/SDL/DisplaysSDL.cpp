@@ -10,8 +10,7 @@ QNResultEnum EnumerateDisplays(std::vector<DisplayInfo>& out) {
     out.clear();
     // Counted by SDL: the window's own start of the video part keeps it up.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        QN_LOG(L"Displays cannot be read: %s\n").SetStyle(base::LogStyle(L"error")) %
-            base::ToWide(SDL_GetError(), base::ENCODING_UTF8);
+        QN_LOG_ERROR(L"Displays cannot be read: %s\n") % base::ToWide(SDL_GetError(), base::ENCODING_UTF8);
         return QN_FAIL;
     }
     QNResultEnum result = QN_OK;
@@ -20,8 +19,7 @@ QNResultEnum EnumerateDisplays(std::vector<DisplayInfo>& out) {
     for (int i = 0; i < count; ++i) {
         SDL_Rect bounds{}, work{};
         if (SDL_GetDisplayBounds(i, &bounds) != 0) {
-            QN_LOG(L"Display %d cannot be read: %s\n").SetStyle(base::LogStyle(L"error")) % i %
-                base::ToWide(SDL_GetError(), base::ENCODING_UTF8);
+            QN_LOG_ERROR(L"Display %d cannot be read: %s\n") % i % base::ToWide(SDL_GetError(), base::ENCODING_UTF8);
             result = QN_FAIL;
             break;
         }

@@ -35,7 +35,7 @@ std::string ReasonWindowSystemRefused() {
 }
 
 void LogSdlError(const wchar_t* what) {
-    QN_LOG(L"%s: %s\n").SetStyle(base::LogStyle(L"error")) % what % base::ToWide(SDL_GetError(), base::ENCODING_UTF8);
+    QN_LOG_ERROR(L"%s: %s\n") % what % base::ToWide(SDL_GetError(), base::ENCODING_UTF8);
 }
 
 // What the renderer needs: an OpenGL 3.3 core context on a double-buffered
@@ -160,7 +160,7 @@ void WindowSDL::ReportDisplayFailure(const char* driverAsked, const std::string&
     mDisplayFailed = true;
     const std::wstring text =
         DescribeDisplayFailure(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"), driverAsked, reason);
-    QN_LOG(L"%s\n").SetStyle(base::LogStyle(L"error")) % text;
+    QN_LOG_ERROR(L"%s\n") % text;
     // The log's copy on standard error may not be there yet (or ever, in a
     // tool): the player who started the game from a terminal reads it here.
     if (base::MainLog::WasDeleted() || base::MainLog::Get().GetPlainOutputs().empty())
@@ -170,7 +170,7 @@ void WindowSDL::ReportDisplayFailure(const char* driverAsked, const std::string&
 void WindowSDL::ReportDisplayLost() {
     mDisplayLost = true;
     const char* display = std::getenv("DISPLAY");
-    QN_LOG(L"The display \"%s\" went away; the game ends\n").SetStyle(base::LogStyle(L"error")) %
+    QN_LOG_ERROR(L"The display \"%s\" went away; the game ends\n") %
         base::ToWide(display ? display : "", base::ENCODING_UTF8);
     // Nothing can be shown any more: the game ends in its normal order,
     // whatever it would ask the player first, and says it did not end well.

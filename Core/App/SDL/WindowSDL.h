@@ -82,7 +82,7 @@ public:
     void SwapGLBuffers();
     // 0 presents at once, 1 waits for the display; false when the driver
     // refuses. The frame pacer hears the answer to 1.
-    bool SetGLSwapInterval(int interval);
+    [[nodiscard]] bool SetGLSwapInterval(int interval);
     // Where the swap does not wait for the display, each update first waits
     // for the next frame; a minimised or hidden window waits for events with
     // a short timeout instead. Off through "QN_NO_FRAME_PACING".

@@ -18,8 +18,7 @@ namespace {
 // A failed open is often a question (is the file there?) and its caller
 // decides; a failed transfer on an open file is always news.
 void LogIoError(const wchar_t* what, const std::wstring& path, int error) {
-    QN_LOG(L"%s %s failed: %s\n").SetStyle(base::LogStyle(L"error")) % what % path %
-        base::ToWide(std::strerror(error), base::ENCODING_UTF8);
+    QN_LOG_ERROR(L"%s %s failed: %s\n") % what % path % base::ToWide(std::strerror(error), base::ENCODING_UTF8);
 }
 
 }  // namespace
@@ -30,6 +29,7 @@ FileHandlePosix::~FileHandlePosix() {
 }
 
 QNResultEnum FileHandlePosix::Open(const std::wstring& path, int access, int disposition) {
+    // The old descriptor is let go either way; the open below is what counts.
     if (IsOpen()) static_cast<void>(Close());
     int flags = O_CLOEXEC;
     switch (access) {
@@ -37,7 +37,7 @@ QNResultEnum FileHandlePosix::Open(const std::wstring& path, int access, int dis
         case kWrite: flags |= O_WRONLY; break;
         case kReadWrite: flags |= O_RDWR; break;
         default:
-            QN_LOG(L"Opening %s: no access mode %d\n").SetStyle(base::LogStyle(L"error")) % path % access;
+            QN_LOG_ERROR(L"Opening %s: no access mode %d\n") % path % access;
             return QN_FAIL;
     }
     switch (disposition) {
@@ -45,7 +45,7 @@ QNResultEnum FileHandlePosix::Open(const std::wstring& path, int access, int dis
         case kCreateNew: flags |= O_CREAT | O_EXCL; break;
         case kOpenExisting: break;
         default:
-            QN_LOG(L"Opening %s: no disposition %d\n").SetStyle(base::LogStyle(L"error")) % path % disposition;
+            QN_LOG_ERROR(L"Opening %s: no disposition %d\n") % path % disposition;
             return QN_FAIL;
     }
     const std::string native = ToNativePath(path);

@@ -108,6 +108,7 @@ QNResultEnum FileManagerPosix::EnumerateFoldersImpl(const std::wstring& root, co
                                                     bool relative) {
     const std::string base = ToNativePath(folder + sub);
     std::vector<std::string> names;
+    // A folder that cannot be listed has no subfolders to offer.
     static_cast<void>(ListFolder(base, names));
     for (const std::string& narrowName : names) {
         if (KindOf(base + narrowName) != Kind::Folder) continue;

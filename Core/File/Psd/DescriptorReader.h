@@ -28,37 +28,37 @@ public:
     // key and type and must consume the value (Skip, or a reader below).
     // handleItem returns false to abandon.
     using ItemHandler = std::function<bool(const std::string& key, uint32_t type)>;
-    bool ReadDescriptor(const ItemHandler& handleItem, std::string* classId = nullptr);
+    [[nodiscard]] bool ReadDescriptor(const ItemHandler& handleItem, std::string* classId = nullptr);
 
-    bool Skip(uint32_t type);
+    [[nodiscard]] bool Skip(uint32_t type);
 
     // Value readers for an item of the given type; false when the type does
     // not fit or the descriptor was abandoned.
-    bool ReadNumber(uint32_t type, double& out);
-    bool ReadInt(uint32_t type, int& out);
-    bool ReadBool(uint32_t type, bool& out);
+    [[nodiscard]] bool ReadNumber(uint32_t type, double& out);
+    [[nodiscard]] bool ReadInt(uint32_t type, int& out);
+    [[nodiscard]] bool ReadBool(uint32_t type, bool& out);
     // A percentage as a byte: percent x 2.55 + 0.5, truncated.
-    bool ReadOpacity(uint32_t type, uint8_t& out);
-    bool ReadEnum(uint32_t type, std::string& value);
-    bool ReadBlendMode(uint32_t type, int& out);
-    bool ReadText(uint32_t type, std::u16string& out);
-    bool ReadColor(uint32_t type, uint32_t& out);
-    bool ReadPoint(uint32_t type, Point& out);
-    bool ReadGradient(uint32_t type, Gradient& out);
-    bool ReadPattern(uint32_t type, PatternReference& out);
-    bool ReadContour(uint32_t type, Contour& out);
+    [[nodiscard]] bool ReadOpacity(uint32_t type, uint8_t& out);
+    [[nodiscard]] bool ReadEnum(uint32_t type, std::string& value);
+    [[nodiscard]] bool ReadBlendMode(uint32_t type, int& out);
+    [[nodiscard]] bool ReadText(uint32_t type, std::u16string& out);
+    [[nodiscard]] bool ReadColor(uint32_t type, uint32_t& out);
+    [[nodiscard]] bool ReadPoint(uint32_t type, Point& out);
+    [[nodiscard]] bool ReadGradient(uint32_t type, Gradient& out);
+    [[nodiscard]] bool ReadPattern(uint32_t type, PatternReference& out);
+    [[nodiscard]] bool ReadContour(uint32_t type, Contour& out);
 
     // The blend-mode number of a descriptor's mode id.
     static int BlendModeFromId(const std::string& id);
 
 private:
     bool Fail();
-    bool Fits(uint64_t bytes);
-    bool ReadId(std::string& out);
-    bool SkipUnicode();
-    bool SkipValue(uint32_t type, int depth);
-    bool ReadDescriptorAt(const ItemHandler& handleItem, std::string* classId, int depth);
-    bool SkipReference();
+    [[nodiscard]] bool Fits(uint64_t bytes);
+    [[nodiscard]] bool ReadId(std::string& out);
+    [[nodiscard]] bool SkipUnicode();
+    [[nodiscard]] bool SkipValue(uint32_t type, int depth);
+    [[nodiscard]] bool ReadDescriptorAt(const ItemHandler& handleItem, std::string* classId, int depth);
+    [[nodiscard]] bool SkipReference();
 
     Input& mInput;
     uint64_t mEnd;

@@ -427,6 +427,7 @@ Status ReadSolidColor(Input& input, uint64_t end, LayerRecord& record) {
     SolidColor fill;
     DescriptorReader d(input, end);
     bool first = true;
+    // As for the effects: what was read stays, the block ends by position.
     (void)d.ReadDescriptor(
         [&](const std::string&, uint32_t type) {
             if (!first) return d.Skip(type);
@@ -443,6 +444,7 @@ Status ReadGradientFill(Input& input, uint64_t end, LayerRecord& record) {
     if (input.ReadU32() != kDescriptorVersion) return Status::BadGradientFillVersion;
     GradientFill fill;
     DescriptorReader d(input, end);
+    // As for the effects: what was read stays, the block ends by position.
     (void)d.ReadDescriptor([&](const std::string& key, uint32_t type) {
         std::string id;
         if (key == "Algn") return d.ReadBool(type, fill.align);
@@ -467,6 +469,7 @@ Status ReadPatternFill(Input& input, uint64_t end, LayerRecord& record) {
     if (input.ReadU32() != kDescriptorVersion) return Status::BadPatternFillVersion;
     PatternFill fill;
     DescriptorReader d(input, end);
+    // As for the effects: what was read stays, the block ends by position.
     (void)d.ReadDescriptor([&](const std::string& key, uint32_t type) {
         if (key == "Ptrn") return d.ReadPattern(type, fill.pattern);
         if (key == "Scl ") return d.ReadInt(type, fill.scale);

@@ -17,7 +17,7 @@ public:
     // Up to n bytes from the current position; the count delivered.
     virtual uint64_t Read(void* buffer, uint64_t n) = 0;
     // An absolute position at most the length.
-    virtual bool SeekTo(uint64_t position) = 0;
+    [[nodiscard]] virtual bool SeekTo(uint64_t position) = 0;
 };
 
 // A file opened for reading as bytes; null when it cannot be opened or

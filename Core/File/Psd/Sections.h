@@ -25,7 +25,7 @@ Status ReadPatterns(Input& input, uint64_t end, Document& document);
 
 // A u32 count of UTF-16 units, then the units, within end; false when the
 // count reaches past it.
-bool ReadUnicodeString(Input& input, uint64_t end, std::u16string& out);
+[[nodiscard]] bool ReadUnicodeString(Input& input, uint64_t end, std::u16string& out);
 // A double truncated toward zero and held inside the int range.
 int TruncateToInt(double value);
 

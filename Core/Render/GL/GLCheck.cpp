@@ -32,8 +32,8 @@ void CheckGLErrors(const char* call, const char* file, int line) {
         const GLenum error = glGetError();
         if (error == GL_NO_ERROR) return;
         ++gErrorCount;
-        QN_LOG(L"%s in %s (%s:%d)\n").SetStyle(base::LogStyle(L"error")) % ErrorName(error) %
-            base::ToWide(call, base::ENCODING_UTF8) % base::ToWide(file, base::ENCODING_UTF8) % line;
+        QN_LOG_ERROR(L"%s in %s (%s:%d)\n") % ErrorName(error) % base::ToWide(call, base::ENCODING_UTF8) %
+            base::ToWide(file, base::ENCODING_UTF8) % line;
     }
 }
 

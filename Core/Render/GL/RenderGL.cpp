@@ -77,7 +77,7 @@ QNResultEnum RenderGL::InitRender(app::Window* window, const RenderInitParam& pa
         const wchar_t* why = L"a back buffer of size 0";
         if (!window) why = L"no window";
         if (mWindow) why = L"started twice";
-        QN_LOG(L"RenderGL::InitRender: %s\n").SetStyle(base::LogStyle(L"error")) % why;
+        QN_LOG_ERROR(L"RenderGL::InitRender: %s\n") % why;
         return QN_FAIL;
     }
     mWindow = window;
@@ -94,8 +94,9 @@ QNResultEnum RenderGL::InitRender(app::Window* window, const RenderInitParam& pa
     if (QNResultEnum r = CreateOwnObjects()) return r;
     // Frames go at the display's pace; where the swap cannot wait for it, the
     // window paces the loop instead. With pacing turned off (benchmarks that
-    // measure a frame's cost) frames are presented at once.
-    SetSwapInterval(mWindow->GetFramePacer().IsEnabled() ? 1 : 0);
+    // measure a frame's cost) frames are presented at once. A refusal is no
+    // failure: the window paces the loop then.
+    static_cast<void>(SetSwapInterval(mWindow->GetFramePacer().IsEnabled() ? 1 : 0));
     if (QNResultEnum r = InitDeviceState()) return r;
     return Render::InitRender(window, param);
 }
@@ -107,7 +108,7 @@ QNResultEnum RenderGL::CreateContext() {
     if (epoxy_gl_version() >= 33) glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
     if (!(profile & GL_CONTEXT_CORE_PROFILE_BIT)) {
         const GLubyte* version = glGetString(GL_VERSION);
-        QN_LOG(L"OpenGL %s is not a 3.3 core context\n").SetStyle(base::LogStyle(L"error")) %
+        QN_LOG_ERROR(L"OpenGL %s is not a 3.3 core context\n") %
             base::ToWide(version ? reinterpret_cast<const char*>(version) : "(unknown)", base::ENCODING_UTF8);
         return QN_FAIL;
     }
@@ -186,8 +187,7 @@ QNResultEnum RenderGL::CreateOwnObjects() {
     QN_GL(glGenRenderbuffers(1, &mBackColor));
     QN_GL(glGenRenderbuffers(1, &mBackDepthStencil));
     if (!mVertexArray || !mSampler || !mTargetBlock || !mBackFramebuffer || !mBackColor || !mBackDepthStencil) {
-        QN_LOG(L"RenderGL: the device gave no name for its vertex array, sampler, target block or back buffer\n")
-            .SetStyle(base::LogStyle(L"error"));
+        QN_LOG_ERROR(L"RenderGL: the device gave no name for its vertex array, sampler, target block or back buffer\n");
         return QN_FAIL;
     }
     return SizeBackBuffer();
@@ -428,8 +428,7 @@ QNResultEnum RenderGL::DoSetRenderTarget(Texture* texture) {
     }
     auto* target = static_cast<TextureGL*>(texture);
     if (!target->IsRenderTarget() || !target->GetFramebuffer()) {
-        QN_LOG(L"RenderGL: a texture of %d x %d that is not a render target was set as one\n")
-                .SetStyle(base::LogStyle(L"error")) %
+        QN_LOG_ERROR(L"RenderGL: a texture of %d x %d that is not a render target was set as one\n") %
             target->GetWidth() % target->GetHeight();
         return QN_FAIL;
     }
@@ -460,7 +459,7 @@ QNResultEnum RenderGL::DoSetShaderImpl(ShaderImpl* impl) {
 QNResultEnum RenderGL::DoSetVertexFormat(uint32_t formatIndex) {
     if (!mContext) return QN_FAIL;
     if (!GetVertexFormat(static_cast<int>(formatIndex))) {
-        QN_LOG(L"RenderGL: no vertex format %d\n").SetStyle(base::LogStyle(L"error")) % formatIndex;
+        QN_LOG_ERROR(L"RenderGL: no vertex format %d\n") % formatIndex;
         return QN_FAIL;
     }
     mFormatIndex = formatIndex;
@@ -626,7 +625,7 @@ QNResultEnum RenderGL::ReadPixels(Texture* target, int x, int y, int width, int 
 QNResultEnum RenderGL::CreateTexture(Texture*& out) {
     out = nullptr;
     if (!mContext) {
-        QN_LOG(L"RenderGL: no texture without a GL context\n").SetStyle(base::LogStyle(L"error"));
+        QN_LOG_ERROR(L"RenderGL: no texture without a GL context\n");
         return QN_FAIL;
     }
     out = new TextureGL(this);
@@ -661,7 +660,7 @@ QNResultEnum RenderGL::CreateVertexBufferImpl(const VertexFormat& format, int ve
     out = nullptr;
     auto buffer = std::make_unique<VertexBufferImplGL>(this, format, vertexCount);
     if (QNResultEnum r = buffer->Create(dynamic)) {
-        QN_LOG(L"RenderGL: no vertex buffer of %d vertices\n").SetStyle(base::LogStyle(L"error")) % vertexCount;
+        QN_LOG_ERROR(L"RenderGL: no vertex buffer of %d vertices\n") % vertexCount;
         return r;
     }
     out = buffer.release();
@@ -671,12 +670,12 @@ QNResultEnum RenderGL::CreateVertexBufferImpl(const VertexFormat& format, int ve
 QNResultEnum RenderGL::CreateIndexBufferImpl(int indexSize, int indexCount, bool dynamic, IndexBufferImpl*& out) {
     out = nullptr;
     if (indexSize != 2 && indexSize != 4) {
-        QN_LOG(L"RenderGL: no index buffer of %d-byte indices\n").SetStyle(base::LogStyle(L"error")) % indexSize;
+        QN_LOG_ERROR(L"RenderGL: no index buffer of %d-byte indices\n") % indexSize;
         return QN_FAIL;
     }
     auto buffer = std::make_unique<IndexBufferImplGL>(this, indexSize, indexCount);
     if (QNResultEnum r = buffer->Create(dynamic)) {
-        QN_LOG(L"RenderGL: no index buffer of %d indices\n").SetStyle(base::LogStyle(L"error")) % indexCount;
+        QN_LOG_ERROR(L"RenderGL: no index buffer of %d indices\n") % indexCount;
         return r;
     }
     out = buffer.release();

@@ -79,7 +79,7 @@ public:
 
     // 0 presents at once (the start-up setting), 1 waits for the display.
     // False when the driver refuses.
-    bool SetSwapInterval(int interval);
+    [[nodiscard]] bool SetSwapInterval(int interval);
     // Pixels of the back buffer (null) or of a render target as 0xAARRGGBB
     // words, rows from the top. For tests and screenshots; GL bindings are
     // left as they were.

@@ -150,8 +150,8 @@ GLuint Compile(GLenum stage, const std::string& source) {
     GLint ok = GL_FALSE;
     QN_GL(glGetShaderiv(shader, GL_COMPILE_STATUS, &ok));
     if (!ok) {
-        QN_LOG(L"%s shader does not compile: %s\n").SetStyle(base::LogStyle(L"error")) %
-            (stage == GL_VERTEX_SHADER ? L"Vertex" : L"Pixel") % base::ToWide(ShaderLog(shader), base::ENCODING_UTF8);
+        QN_LOG_ERROR(L"%s shader does not compile: %s\n") % (stage == GL_VERTEX_SHADER ? L"Vertex" : L"Pixel") %
+            base::ToWide(ShaderLog(shader), base::ENCODING_UTF8);
         QN_GL(glDeleteShader(shader));
         return 0;
     }
@@ -232,8 +232,7 @@ QNResultEnum ShaderImplGL::Create(const std::string& vertexSource, const std::st
     GLint ok = GL_FALSE;
     QN_GL(glGetProgramiv(program, GL_LINK_STATUS, &ok));
     if (!ok) {
-        QN_LOG(L"Shader program does not link: %s\n").SetStyle(base::LogStyle(L"error")) %
-            base::ToWide(ProgramLog(program), base::ENCODING_UTF8);
+        QN_LOG_ERROR(L"Shader program does not link: %s\n") % base::ToWide(ProgramLog(program), base::ENCODING_UTF8);
         QN_GL(glDeleteProgram(program));
         return QN_FAIL;
     }

@@ -98,8 +98,8 @@ QNResultEnum TextureGL::Begin(int width, int height) {
     if (!gl || !gl->HasContext() || width <= 0 || height <= 0) return QN_FAIL;
     const RenderCaps& caps = gl->GetCaps();
     if (static_cast<uint32_t>(width) > caps.maxTextureWidth || static_cast<uint32_t>(height) > caps.maxTextureHeight) {
-        QN_LOG(L"Texture of %d x %d is larger than the device's %d x %d\n").SetStyle(base::LogStyle(L"error")) % width %
-            height % caps.maxTextureWidth % caps.maxTextureHeight;
+        QN_LOG_ERROR(L"Texture of %d x %d is larger than the device's %d x %d\n") % width % height %
+            caps.maxTextureWidth % caps.maxTextureHeight;
         return QN_FAIL;
     }
     ReleaseGLNames();
@@ -171,9 +171,8 @@ QNResultEnum TextureGL::CreateRenderTarget(int width, int height) {
     QN_GL(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw)));
     QN_GL(glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read)));
     if (status != GL_FRAMEBUFFER_COMPLETE) {
-        QN_LOG(L"Render target of %d x %d is incomplete (framebuffer status 0x%x)\n")
-                .SetStyle(base::LogStyle(L"error")) %
-            width % height % static_cast<uint32_t>(status);
+        QN_LOG_ERROR(L"Render target of %d x %d is incomplete (framebuffer status 0x%x)\n") % width % height %
+            static_cast<uint32_t>(status);
         ReleaseGLNames();
         return QN_FAIL;
     }

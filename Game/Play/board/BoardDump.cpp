@@ -66,5 +66,6 @@ void BoardDump::Update(const GameField& field) {
     std::FILE* file = std::fopen(temporary.c_str(), "wb");
     if (!file) return;
     const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    // A dump that cannot take its place leaves the last whole one for the reader.
     if (std::fclose(file) == 0 && written) static_cast<void>(std::rename(temporary.c_str(), mPath.c_str()));
 }

@@ -73,6 +73,7 @@ void BonusExecutor::PlayBlast(const match3::CellCoord& cell, int32_t reach) {
     EffectsSink* effects = mBoard ? mBoard->GetEffects() : nullptr;
     if (!effects) return;
     const std::string name = "blow_0" + std::to_string(reach + 1);
+    // Effects are decoration: a missing one is a missing flourish.
     static_cast<void>(effects->Spawn(name, EffectLayer::Upper, PositionOf(cell), EffectOptions(), nullptr));
 }
 
@@ -111,6 +112,7 @@ void BonusExecutor::Fire() {
                 m = std::min(m, kLongestBeam);
                 mTimer = mInterval = 0.3f * math::RandomRange(0.6f, 1.0f);
                 if (effects)
+                    // Effects are decoration: a missing one is a missing flourish.
                     static_cast<void>(effects->PlayBeam(m + 1, mInterval, true, start,
                                                         math::Atan2(end.y - start.y, end.x - start.x),
                                                         static_cast<float>(m) / d));
@@ -158,11 +160,13 @@ void BonusExecutor::Work(BonusStep& step, float dt) {
             for (int i = 0; i < 4; ++i) {
                 const int32_t length = std::min(step.armLengths[arms[i]], kLongestBeam);
                 if (length <= 0 || !effects) continue;
+                // Effects are decoration: a missing one is a missing flourish.
                 static_cast<void>(effects->PlayBeam(length + 1, math::RandomRange(0.6f, 1.0f), false, centre,
                                                     static_cast<float>(i) * kPi / 2.0f, 1.0f));
             }
             if (SoundSink* sounds = mBoard->GetSounds()) sounds->PlayThrottled(L"game_bonus_lightning", 0.5f);
         } else if (effects) {
+            // Effects are decoration: a missing one is a missing flourish.
             static_cast<void>(effects->Spawn("la_target2", EffectLayer::Upper, centre, EffectOptions(), nullptr));
         }
         step.clock = 1.0f;

@@ -25,7 +25,7 @@ struct Cell {
 
     // False (and nothing linked) when the cell already has every link it
     // can hold.
-    bool AddGroup(Group* group);
+    [[nodiscard]] bool AddGroup(Group* group);
     bool HasGroup(const Group* group) const;
     // Whether the most recently added link is the group.
     bool IsLastGroup(const Group* group) const;

@@ -21,7 +21,9 @@ void Group::Build(const CellCoord& start) {
 
 void Group::Flood(const CellCoord& cell) {
     mMembers.emplace(cell, NeighbourSet());
-    mBoard->GetCell(cell).AddGroup(this);
+    // A cell takes four links, asserted there; the flood goes on without a
+    // fifth.
+    static_cast<void>(mBoard->GetCell(cell).AddGroup(this));
     for (uint32_t direction = 0; direction < kDirectionCount; ++direction) {
         CellCoord neighbour{0, 0};
         if (!mBoard->GetNeighbour(cell, direction, neighbour)) continue;

@@ -14,7 +14,7 @@ const wchar_t* const kSelectSound = L"game_chip_select";
 // The chip's answer does not change the path; a failure is only logged.
 void Check(QNResultEnum result, const wchar_t* what, const CellCoord& cell) {
     if (result == QN_OK) return;
-    QN_LOG(L"Path: chip %s failed at cell (%d, %d)\n").SetStyle(base::LogStyle(L"error")) % what % cell.col % cell.row;
+    QN_LOG_ERROR(L"Path: chip %s failed at cell (%d, %d)\n") % what % cell.col % cell.row;
 }
 
 }  // namespace

@@ -38,13 +38,13 @@ public:
     void DragTo(int32_t col, int32_t row);
     // Appends the cell when it is a 4-neighbour of the last cell and fits
     // the path's kind.
-    bool Extend(const CellCoord& cell);
+    [[nodiscard]] bool Extend(const CellCoord& cell);
     // Appends unconditionally, with every notification.
     void Push(const CellCoord& cell);
     // Removes the last cell, with every notification.
     void Pop();
     // When the cell is on the path, removes every cell after it.
-    bool BacktrackTo(const CellCoord& cell);
+    [[nodiscard]] bool BacktrackTo(const CellCoord& cell);
     // Empties the path, last cell first; with clearCollectable the chips also
     // lose their collectable state. The kind state stays until the next Start.
     void Clear(bool clearCollectable);

@@ -37,7 +37,7 @@ QNResultEnum ShapeManager::Load(ZorvekBoard* board, file::ImageContainer* interf
     for (int i = 0; i < 3; ++i) {
         const std::wstring name = L"field/figure_chees_" + std::to_wstring(i + 1);
         if (!interfacePicture->GetImageInfo(name)) {
-            QN_LOG(L"No picture entry \"%s\"\n").SetStyle(base::LogStyle(L"error")) % name;
+            QN_LOG_ERROR(L"No picture entry \"%s\"\n") % name;
             return QN_FAIL;
         }
         if (QNResultEnum r = game::gRender->CreateImage(name, interfacePicture, mPictures[i], nullptr)) {

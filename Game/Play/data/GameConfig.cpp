@@ -28,7 +28,7 @@ GameConfig::~GameConfig() = default;
 QNResultEnum GameConfig::Load(const tinyxml2::XMLDocument& gameXml) {
     data::GameData* bookOut = nullptr;
     if (data::LoadGameData(L"levels", bookOut) != QN_OK) {
-        QN_LOG(L"data/levels.xml cannot be read\n").SetStyle(base::LogStyle(L"error"));
+        QN_LOG_ERROR(L"data/levels.xml cannot be read\n");
         return QN_FAIL;
     }
     std::unique_ptr<data::GameData> book(bookOut);
@@ -45,15 +45,13 @@ QNResultEnum GameConfig::Load(const tinyxml2::XMLDocument& gameXml) {
     const tinyxml2::XMLElement* root = gameXml.RootElement();
     if (!root) {
         // A document that did not parse was reported where it was read.
-        if (!gameXml.Error())
-            QN_LOG(L"data/game.xml is missing, empty or cannot be read\n").SetStyle(base::LogStyle(L"error"));
+        if (!gameXml.Error()) QN_LOG_ERROR(L"data/game.xml is missing, empty or cannot be read\n");
         return QN_FAIL;
     }
     const tinyxml2::XMLElement* zorvek = root->FirstChildElement("Zorvek");
     const char* stars = zorvek ? zorvek->Attribute("stars_count_to_unlock_cluster") : nullptr;
     if (!stars) {
-        QN_LOG(L"data/game.xml has no \"Zorvek\" element with \"stars_count_to_unlock_cluster\"\n")
-            .SetStyle(base::LogStyle(L"error"));
+        QN_LOG_ERROR(L"data/game.xml has no \"Zorvek\" element with \"stars_count_to_unlock_cluster\"\n");
         return QN_FAIL;
     }
     base::StringToInt(stars, starsToUnlock);
@@ -64,7 +62,7 @@ QNResultEnum GameConfig::LoadLevels(data::GameData& book) {
     std::unique_ptr<data::GameDataSheet> sheet;
     std::unique_ptr<data::GameDataRecord> record;
     if (data::OpenSheetRecords(book, L"levels", sheet, record) != QN_OK) {
-        QN_LOG(L"data/levels.xml has no \"levels\" sheet\n").SetStyle(base::LogStyle(L"error"));
+        QN_LOG_ERROR(L"data/levels.xml has no \"levels\" sheet\n");
         return QN_FAIL;
     }
 

@@ -67,6 +67,7 @@ QNResultEnum GameProfile::Remove(const std::wstring& name) {
     mStore->DeleteProfile(name);
     QNResultEnum loaded = QN_OK;
     if (before == name) loaded = Load();
+    // A store that cannot write has logged it; the record holds in memory.
     static_cast<void>(mStore->Save());
     return loaded;
 }
@@ -152,8 +153,7 @@ QNResultEnum GameProfile::Load() {
 }
 
 void GameProfile::Warn(const std::wstring& what) const {
-    QN_LOG(L"profiles.xml, profile \"%s\": %s\n").SetStyle(base::LogStyle(L"error")) % mStore->GetCurrentProfileName() %
-        what;
+    QN_LOG_ERROR(L"profiles.xml, profile \"%s\": %s\n") % mStore->GetCurrentProfileName() % what;
 }
 
 void GameProfile::ReadLevel(const tinyxml2::XMLElement& element) {
@@ -321,8 +321,7 @@ int GameProfile::GetLevelStars(int level) const {
 
 void GameProfile::SetLevelStars(int level, int stars) {
     if (level < 0 || level >= kMaxLevels) {
-        QN_LOG(L"Stars for level %s ignored: outside 0..9999\n").SetStyle(base::LogStyle(L"error")) %
-            std::to_wstring(level);
+        QN_LOG_ERROR(L"Stars for level %s ignored: outside 0..9999\n") % std::to_wstring(level);
         return;
     }
     if (mStars.size() <= static_cast<std::size_t>(level)) mStars.resize(static_cast<std::size_t>(level) + 1, 0);

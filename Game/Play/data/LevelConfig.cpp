@@ -30,7 +30,7 @@ std::wstring RowName(const data::GameDataRecord& record, int recordIndex) {
 }
 
 QNResultEnum RowError(const data::GameDataRecord& record, int recordIndex, const std::wstring& message) {
-    QN_LOG(L"%s: %s\n").SetStyle(base::LogStyle(L"error")) % RowName(record, recordIndex) % message;
+    QN_LOG_ERROR(L"%s: %s\n") % RowName(record, recordIndex) % message;
     return QN_FAIL;
 }
 
@@ -90,7 +90,7 @@ void LevelConfig::AddFigureKind(int kind) {
 QNResultEnum LevelConfig::GetChipColours(std::vector<int>* out) const {
     out->clear();
     if (chipColours.empty()) {
-        QN_LOG(L"Level %u has no chip colours\n").SetStyle(base::LogStyle(L"error")) % (number + 1);
+        QN_LOG_ERROR(L"Level %u has no chip colours\n") % (number + 1);
         return QN_FAIL;
     }
     std::vector<int> pool = {1, 2, 3, 4};

@@ -51,8 +51,7 @@ std::wstring ColumnName(int level) { return level == 0 ? std::wstring(L"base") :
 int ClampLevel(int level) { return std::clamp(level, 0, kUpgradeMaxLevel); }
 
 void LogRowError(const wchar_t* message, const wchar_t* row, const std::wstring& column, const std::wstring& text) {
-    QN_LOG(L"upgrades sheet, row \"%s\", column \"%s\" (\"%s\"): %s\n").SetStyle(base::LogStyle(L"error")) % row %
-        column % text % message;
+    QN_LOG_ERROR(L"upgrades sheet, row \"%s\", column \"%s\" (\"%s\"): %s\n") % row % column % text % message;
 }
 
 // Reads one row's six columns into its kind's block.
@@ -123,7 +122,7 @@ QNResultEnum UpgradesTable::Load(data::GameData& book) {
     std::unique_ptr<data::GameDataSheet> sheet;
     std::unique_ptr<data::GameDataRecord> record;
     if (data::OpenSheetRecords(book, kSheetId, sheet, record) != QN_OK) {
-        QN_LOG(L"The game data has no \"upgrades\" sheet\n").SetStyle(base::LogStyle(L"error"));
+        QN_LOG_ERROR(L"The game data has no \"upgrades\" sheet\n");
         return QN_FAIL;
     }
 
@@ -131,7 +130,7 @@ QNResultEnum UpgradesTable::Load(data::GameData& book) {
     for (int index = 0; record->IsValid(); record->Next(), ++index) {
         std::wstring name;
         if (record->TryGetString(L"name", name) != QN_OK) {
-            QN_LOG(L"upgrades sheet, record %u: no \"name\"\n").SetStyle(base::LogStyle(L"error")) % (index + 1);
+            QN_LOG_ERROR(L"upgrades sheet, record %u: no \"name\"\n") % (index + 1);
             return QN_FAIL;
         }
         for (int i = 0; i < kRowCount; ++i) {
@@ -144,7 +143,7 @@ QNResultEnum UpgradesTable::Load(data::GameData& book) {
     // A missing row would leave that upgrade worth nothing at every level.
     for (int i = 0; i < kRowCount; ++i) {
         if (seen[i]) continue;
-        QN_LOG(L"upgrades sheet: no row \"%s\"\n").SetStyle(base::LogStyle(L"error")) % kRows[i].name;
+        QN_LOG_ERROR(L"upgrades sheet: no row \"%s\"\n") % kRows[i].name;
         return QN_FAIL;
     }
     return QN_OK;

@@ -33,7 +33,7 @@ enum Player { PLAYER_LEFT = 0, PLAYER_RIGHT = 1, PLAYER_MESSAGE = 2 };
 
 const wchar_t* const kScenes[3] = {L"data/scene/l_move.scn", L"data/scene/r_move.scn", L"data/scene/text_move.scn"};
 
-void LogError(const std::wstring& message) { QN_LOG(L"%s\n").SetStyle(base::LogStyle(L"error")) % message; }
+void LogError(const std::wstring& message) { QN_LOG_ERROR(L"%s\n") % message; }
 
 // A field without the game around it (tools, some tests): no dialogs open,
 // and the way back to the menu takes the published routes if there are any.

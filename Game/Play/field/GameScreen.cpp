@@ -22,7 +22,7 @@ namespace {
 constexpr auto kDesignWidth = static_cast<float>(game::kDesignWidth);
 constexpr auto kDesignHeight = static_cast<float>(game::kDesignHeight);
 
-void LogError(const std::wstring& message) { QN_LOG(L"%s\n").SetStyle(base::LogStyle(L"error")) % message; }
+void LogError(const std::wstring& message) { QN_LOG_ERROR(L"%s\n") % message; }
 
 }  // namespace
 
@@ -125,6 +125,7 @@ GameScreen::~GameScreen() {
 
 void GameScreen::ReleaseContent() {
     if (mMovie) {
+        // Teardown: the children go whatever a listener answers.
         static_cast<void>(RemoveChild(mMovie, true));
         delete mMovie;
         mMovie = nullptr;

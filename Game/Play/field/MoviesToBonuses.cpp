@@ -94,6 +94,7 @@ void MoviesToBonuses::Launch(Meteor& meteor) {
         looping.randomMode = true;
         if (mEffects->Spawn("meteor", EffectLayer::Upper, plate, looping, &meteor.effect) != QN_OK)
             meteor.effect = kNoEffect;
+        // Effects are decoration: a missing one is a missing flourish.
         static_cast<void>(mEffects->Spawn("blow_01", EffectLayer::Upper, plate, EffectOptions(), nullptr));
     }
     mField->TakeMoveFromBar();

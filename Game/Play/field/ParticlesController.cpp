@@ -1,6 +1,7 @@
 #include "Game/Play/field/ParticlesController.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "Core/Animation/AnimData.h"
 #include "Core/Layer/ParticlesLayer.h"
@@ -45,8 +46,8 @@ QNResultEnum ParticlesController::SpawnTimed(const std::string& name, const math
         return r;
     }
     if (prewarm != 0.0f) {
-        static_cast<void>(created->GetEmitter()->Update(0.0f));
-        static_cast<void>(created->GetEmitter()->Update(prewarm));
+        created->GetEmitter()->Update(0.0f);
+        created->GetEmitter()->Update(prewarm);
     }
     Entry& entry = mEntries.back();
     entry.timed = true;
@@ -70,7 +71,7 @@ QNResultEnum ParticlesController::Update(float dt) {
     while (i < mEntries.size()) {
         Entry& entry = mEntries[i];
         render::ParticleEmitter* emitter = entry.layer->GetEmitter();
-        static_cast<void>(emitter->Update(dt));
+        emitter->Update(dt);
         if (entry.timed) {
             entry.elapsed += dt;
             if (entry.elapsed >= entry.duration) {
@@ -113,27 +114,23 @@ MoviesController::~MoviesController() {
 QNResultEnum MoviesController::Play(const resource::ResourcePtr<animation::AnimData>& scene, float duration,
                                     bool randomStart, layer::SceneLWLayer** out) {
     if (out) *out = nullptr;
-    auto* created = new layer::SceneLWLayer();
-    if (QNResultEnum r = created->SetAnimData(scene)) {
-        delete created;
-        return r;
-    }
+    auto created = std::make_unique<layer::SceneLWLayer>();
+    if (QNResultEnum r = created->SetAnimData(scene)) return r;
     const float start = created->GetStartTime();
     const float end = created->GetEndTime();
     float at = start;
     if (randomStart) at = math::RandomRange(start, end - std::min(duration, end - start));
-    if (QNResultEnum r = created->SetTime(at)) {
-        delete created;
-        return r;
-    }
+    if (QNResultEnum r = created->SetTime(at)) return r;
     created->SetPlaying(true);
     Entry entry;
-    entry.layer = created;
+    entry.layer = created.get();
     entry.hasEnd = true;
     entry.end = at + duration;
     mEntries.push_back(entry);
-    AddChild(created);
-    if (out) *out = created;
+    // Its entry owns it now: Update or the destructor deletes it.
+    layer::SceneLWLayer* played = created.release();
+    AddChild(played);
+    if (out) *out = played;
     return QN_OK;
 }
 
@@ -141,6 +138,7 @@ QNResultEnum MoviesController::Update(float dt) {
     std::size_t i = 0;
     while (i < mEntries.size()) {
         Entry& entry = mEntries[i];
+        // A scene that cannot step stands still and still ends on time.
         static_cast<void>(entry.layer->Update(dt));
         const float end = entry.hasEnd ? entry.end : entry.layer->GetEndTime();
         if (end <= entry.layer->GetTime()) {

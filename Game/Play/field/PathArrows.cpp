@@ -23,7 +23,7 @@ PathArrows::~PathArrows() {
     }
 }
 
-QNResultEnum PathArrows::Init(render::Image* arrow, uint32_t capacity) {
+void PathArrows::Init(render::Image* arrow, uint32_t capacity) {
     if (mArrow && mArrow != arrow) {
         mArrow->Release();
         delete mArrow;
@@ -31,7 +31,6 @@ QNResultEnum PathArrows::Init(render::Image* arrow, uint32_t capacity) {
     mArrow = arrow;
     mPoints.assign(static_cast<std::size_t>(capacity) + 1, math::Vector3{0.0f, 0.0f, 0.0f});
     mCount = 0;
-    return QN_OK;
 }
 
 void PathArrows::AddPoint(const math::Vector3& position) {
@@ -43,7 +42,7 @@ void PathArrows::RemoveLastPoint() {
     if (mCount > 0) --mCount;
 }
 
-QNResultEnum PathArrows::Update(float dt) {
+void PathArrows::Update(float dt) {
     if (mCount < 3) {
         mTime = 0.0f;
         math::StepTowards(mStrength, kFlashRate * dt, 0.0f);
@@ -51,7 +50,6 @@ QNResultEnum PathArrows::Update(float dt) {
         mTime += dt;
         math::StepTowards(mStrength, kFlashRate * dt, 1.0f);
     }
-    return QN_OK;
 }
 
 QNResultEnum PathArrows::DrawContent(render::Graphics* graphics) {

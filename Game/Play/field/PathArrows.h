@@ -18,12 +18,12 @@ public:
     ~PathArrows() override;
 
     // Takes the picture; room for capacity + 1 points.
-    QNResultEnum Init(render::Image* arrow, uint32_t capacity);
+    void Init(render::Image* arrow, uint32_t capacity);
     // A point beyond the room is dropped.
     void AddPoint(const math::Vector3& position);
     void RemoveLastPoint();
     void Clear() { mCount = 0; }
-    QNResultEnum Update(float dt);
+    void Update(float dt);
     QNResultEnum DrawContent(render::Graphics* graphics) override;
 
     uint32_t GetCount() const { return mCount; }

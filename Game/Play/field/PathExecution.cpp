@@ -53,6 +53,7 @@ QNResultEnum PathExecution::Start(ZorvekBoard* board, const match3::CellCoord* c
         c.reserved = true;
         if (ZorvekChip* chip = AsChip(c.chip)) {
             if (chip->IsBonus()) chip->ClearTargetHighlights();
+            // Only its look changes; a chip that refuses is collected all the same.
             static_cast<void>(chip->Deselect());
         }
     }

@@ -43,7 +43,7 @@ QNResultEnum PathExecutionLightning::Build(ZorvekBoard* board, const match3::Cel
     if (!render) return QN_FAIL;
     if (QNResultEnum r = render->CreateImage(L"data/fx/lightning", nullptr, mPicture, nullptr)) {
         mPicture = nullptr;
-        QN_LOG(L"No picture \"data/fx/lightning\"\n").SetStyle(base::LogStyle(L"error"));
+        QN_LOG_ERROR(L"No picture \"data/fx/lightning\"\n");
         return r;
     }
     const float w = static_cast<float>(mPicture->GetWidth());

@@ -23,9 +23,7 @@ namespace {
 
 constexpr float kDropInStep = 0.07f;
 
-void LogError(const std::wstring& message) {
-    QN_LOG(L"%s\n").SetStyle(base::LogStyle(L"error")) % message;
-}
+void LogError(const std::wstring& message) { QN_LOG_ERROR(L"%s\n") % message; }
 
 ZorvekChip* AsChip(match3::Chip* chip) { return static_cast<ZorvekChip*>(chip); }
 
@@ -169,7 +167,7 @@ QNResultEnum ZorvekBoard::Load(BoardHost* field, uint32_t cols, uint32_t rows,
         return r;
     }
     mArrows = new PathArrows();
-    static_cast<void>(mArrows->Init(arrow, cols * rows - 1));
+    mArrows->Init(arrow, cols * rows - 1);
     layer::Layer::AddChild(mArrows);
 
     for (int k = 2; k <= 7; ++k) {
@@ -276,8 +274,10 @@ void ZorvekBoard::PlaceBonus(const match3::CellCoord& cell, int32_t bonusType, b
 void ZorvekBoard::TriggerBonus(const match3::CellCoord& cell) {
     ZorvekChip* chip = ChipAt(cell);
     if (!chip) return;
+    // Marks the bonus's targets; a chip that refuses is collected unmarked.
     static_cast<void>(chip->SetCollectable(cell));
     auto execution = std::make_unique<PathExecution>();
+    // Without its strip picture the bonus still goes off, undecorated.
     static_cast<void>(execution->Start(this, &cell, 1));
     mExecutions.push_back(std::move(execution));
 }
@@ -322,6 +322,7 @@ void ZorvekBoard::PlayCollectEffects(ZorvekChip* chip) {
                                              {"yellow_crust_a", "yellow_crust_b"}};
     const int32_t colour = chip->GetColour();
     if (colour >= 1 && colour <= 4 && mEffects) {
+        // Effects are decoration: a missing one is a missing flourish.
         static_cast<void>(
             mEffects->Spawn(kCrust[colour - 1][0], EffectLayer::Lower, chip->GetPosition(), EffectOptions(), nullptr));
         EffectOptions random;
@@ -500,7 +501,7 @@ void ZorvekBoard::UpdateGlints(float dt) {
 
 QNResultEnum ZorvekBoard::OnUpdate(float dt) {
     if (mFrozen) return QN_OK;
-    if (mArrows) static_cast<void>(mArrows->Update(dt));
+    if (mArrows) mArrows->Update(dt);
     if (QNResultEnum r = UpdateExecutions(dt)) return r;
     if (QNResultEnum r = UpdateChips(dt)) return r;
     mShapeManager.Update(dt);

@@ -81,7 +81,7 @@ QNResultEnum QuestPanel::Init(file::ImageContainer* interfacePicture, file::Imag
         const LevelQuest& quest = quests[static_cast<std::size_t>(i)];
         const wchar_t* iconEntry = QuestIconEntry(quest.kind);
         if (!iconEntry) {
-            QN_LOG(L"Quest %d has no kind %d\n").SetStyle(base::LogStyle(L"error")) % (i + 1) % quest.kind;
+            QN_LOG_ERROR(L"Quest %d has no kind %d\n") % (i + 1) % quest.kind;
             return QN_FAIL;
         }
         slot.kind = quest.kind;
@@ -118,7 +118,7 @@ QNResultEnum QuestPanel::Init(file::ImageContainer* interfacePicture, file::Imag
 
         const base::ImageInfo* box = interfacePicture->GetImageInfo(std::wstring(prefix) + L"90_90");
         if (!box) {
-            QN_LOG(L"No picture entry \"%s90_90\"\n").SetStyle(base::LogStyle(L"error")) % prefix;
+            QN_LOG_ERROR(L"No picture entry \"%s90_90\"\n") % prefix;
             return QN_FAIL;
         }
         slot.counter = math::Vector3{static_cast<float>(box->rect.x) + static_cast<float>(box->rect.width) / 2.0f,
@@ -159,12 +159,12 @@ int QuestPanel::Advance(bool (*matches)(int questKind, int value), int value, un
 }
 
 int QuestPanel::OnChipCollected(int kind) { return Advance(MatchesChip, kind, 1); }
-void QuestPanel::OnFigureCollected(int kind) { static_cast<void>(Advance(MatchesFigure, kind, 1)); }
+void QuestPanel::OnFigureCollected(int kind) { Advance(MatchesFigure, kind, 1); }
 int QuestPanel::OnBonusCollected(int kind) { return Advance(MatchesBonus, kind, 1); }
 int QuestPanel::AddScore(int points) {
     return points > 0 ? Advance(MatchesScore, 0, static_cast<unsigned>(points)) : 0;
 }
-void QuestPanel::OnSlotWin() { static_cast<void>(Advance(MatchesSlotWin, 0, 1)); }
+void QuestPanel::OnSlotWin() { Advance(MatchesSlotWin, 0, 1); }
 
 void QuestPanel::AddLuck(int amount) {
     int open[kSlots];

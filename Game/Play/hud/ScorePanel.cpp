@@ -50,7 +50,7 @@ QNResultEnum ScorePanel::Init(file::ImageContainer* interfacePicture) {
     AddChild(mBackground);
     const base::ImageInfo* box = interfacePicture->GetImageInfo(L"time_score/score");
     if (!box) {
-        QN_LOG(L"No picture entry \"time_score/score\"\n").SetStyle(base::LogStyle(L"error"));
+        QN_LOG_ERROR(L"No picture entry \"time_score/score\"\n");
         return QN_FAIL;
     }
     const math::Vector3& at = mBackground->GetPosition();
@@ -140,7 +140,7 @@ QNResultEnum TimeLine::Build(file::ImageContainer* interfacePicture) {
     base::ImageInfo info;
     if (!interfacePicture->GetImageInfo(L"timer/timer_effect") || !game::gRender ||
         game::gRender->CreateImage(L"timer/timer_effect", interfacePicture, mEffectImage, &info) != QN_OK) {
-        QN_LOG(L"No picture entry \"timer/timer_effect\"\n").SetStyle(base::LogStyle(L"error"));
+        QN_LOG_ERROR(L"No picture entry \"timer/timer_effect\"\n");
         return QN_FAIL;
     }
     mEffectLayer.SetPosition(math::Vector3{static_cast<float>(info.rect.x), static_cast<float>(info.rect.y), 0.0f});
@@ -265,6 +265,7 @@ void TimeLine::AddTime(float seconds) {
     }
     mPlateTarget = TargetFor(Fraction());
     ShowCount();
+    // Effects are decoration: a missing one is a missing flourish.
     static_cast<void>(StartEffect());
 }
 
@@ -275,6 +276,7 @@ void TimeLine::AddMoves(int moves) {
     mPlateTarget = TargetFor(Fraction());
     ShowCount();
     PlaceCounter();
+    // Effects are decoration: a missing one is a missing flourish.
     static_cast<void>(StartEffect());
 }
 

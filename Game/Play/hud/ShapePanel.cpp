@@ -261,6 +261,7 @@ void ShapePanel::OnFigureArrived(int32_t kind) {
         slot.count = 0;
         if (mEffects && slot.icon) {
             EffectId ignored = kNoEffect;
+            // Effects are decoration: a missing one is a missing flourish.
             static_cast<void>(
                 mEffects->Spawn("la_target_3", EffectLayer::Upper, CentreOf(slot.icon), EffectOptions{}, &ignored));
         }

@@ -31,13 +31,14 @@ BuyBonusDialog::~BuyBonusDialog() {
     DestroyLayerPair(mCaption);
     DestroyLayerPair(mGem);
     DestroyLayerPair(mBackground);
+    // Teardown: the children go whatever a listener answers.
     static_cast<void>(RemoveAllChildren(true, true));
 }
 
 QNResultEnum BuyBonusDialog::Init() {
     mPicture.reset(file::FileManager::Instance()->OpenImageContainer(kInterfacePicture));
     if (!mPicture) {
-        QN_LOG(L"No picture \"%s\"\n").SetStyle(base::LogStyle(L"error")) % kInterfacePicture;
+        QN_LOG_ERROR(L"No picture \"%s\"\n") % kInterfacePicture;
         return QN_FAIL;
     }
     file::ImageContainer* picture = mPicture.get();

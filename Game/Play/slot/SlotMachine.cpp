@@ -74,8 +74,8 @@ uint32_t SlotMachine::GetCapacity() const {
     const UpgradeInfo& upgrade = mConfig->upgrades.Get(UPGRADE_SLOT_MACHINE);
     const int capacity = upgrade.GetInt(mProfile->GetUpgradeLevel(upgrade.kind));
     if (capacity < 1) {
-        QN_LOG(L"Slot machine capacity %s at upgrade level %s counts as 1\n").SetStyle(base::LogStyle(L"error")) %
-            std::to_wstring(capacity) % mProfile->GetUpgradeLevel(upgrade.kind);
+        QN_LOG_ERROR(L"Slot machine capacity %s at upgrade level %s counts as 1\n") % std::to_wstring(capacity) %
+            mProfile->GetUpgradeLevel(upgrade.kind);
         return 1;
     }
     return static_cast<uint32_t>(capacity);
@@ -83,7 +83,7 @@ uint32_t SlotMachine::GetCapacity() const {
 
 void SlotMachine::AddChips(int colour, uint32_t count) {
     for (SlotColourCell& cell : mCells)
-        if (cell.GetColour() == colour) (void)cell.Add(count);
+        if (cell.GetColour() == colour) cell.Add(count);
     const bool allFull =
         std::all_of(mCells.begin(), mCells.end(), [](const SlotColourCell& cell) { return cell.IsFull(); });
     if (allFull) {

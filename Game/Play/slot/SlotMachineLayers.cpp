@@ -57,7 +57,7 @@ math::IntRect RectOf(file::ImageContainer* picture, const wchar_t* entry) {
 
 SlotMachineLayers::SlotMachineLayers(layer::Layer* parent, SlotMachine& machine) : mParent(parent), mMachine(&machine) {
     mPicture.reset(file::FileManager::Instance()->OpenImageContainer(kInterfacePicture));
-    if (!mPicture) QN_LOG(L"No picture \"%s\"\n").SetStyle(base::LogStyle(L"error")) % kInterfacePicture;
+    if (!mPicture) QN_LOG_ERROR(L"No picture \"%s\"\n") % kInterfacePicture;
 
     const math::IntRect window = RectOf(mPicture.get(), kWindowEntry);
     const math::IntRect icon = RectOf(mPicture.get(), kIconEntries[0]);
@@ -81,6 +81,7 @@ SlotMachineLayers::SlotMachineLayers(layer::Layer* parent, SlotMachine& machine)
 
 SlotMachineLayers::~SlotMachineLayers() {
     if (mDialog && mDialog->GetFrameManager())
+        // Teardown: the frame goes whatever the manager answers.
         (void)mDialog->GetFrameManager()->RemoveFrame(mDialog.get(), false, false);
     mDialog.reset();
     for (IconLayers& icon : mIcons) {
@@ -158,8 +159,7 @@ void SlotMachineLayers::BuildPurchase() {
 
     mDialog = std::make_unique<BuyBonusDialog>(mMachine->GetPurchase());
     if (mDialog->Init() != QN_OK) {
-        QN_LOG(L"The slot reel's buy dialog cannot be built; the reel cannot be bought\n")
-            .SetStyle(base::LogStyle(L"error"));
+        QN_LOG_ERROR(L"The slot reel's buy dialog cannot be built; the reel cannot be bought\n");
         mDialog.reset();
     }
     mShownBought = !mMachine->GetPurchase().IsBought();
@@ -234,7 +234,7 @@ void SlotMachineLayers::SetEffectPlaying(layer::ParticlesLayer* effect, bool pla
 
 void SlotMachineLayers::UpdateEffect(layer::ParticlesLayer* effect, float dt) {
     render::ParticleEmitter* emitter = effect ? effect->GetEmitter() : nullptr;
-    if (emitter) (void)emitter->Update(dt);
+    if (emitter) emitter->Update(dt);
 }
 
 void SlotMachineLayers::Update(float dt) {
@@ -249,7 +249,7 @@ void SlotMachineLayers::Sync() {
         const SlotColourCell& cell = cells[i];
         CellLayers& layers = mCells[i];
         layers.fill.layer->SetMax(cell.GetCapacity());
-        (void)layers.fill.layer->SetValue(cell.GetValue());
+        layers.fill.layer->SetValue(cell.GetValue());
         layers.fill.layer->SetVisible(cell.IsFillShown());
         layers.gem.layer->SetVisible(cell.IsGemShown());
         if (layers.number.layer) {
@@ -310,8 +310,7 @@ void SlotMachineLayers::Sync() {
 
 void SlotMachineLayers::OpenDialog() {
     if (!mDialog || !game::gFrameManager) return;
-    if (mDialog->Open(*game::gFrameManager) != QN_OK)
-        QN_LOG(L"The slot reel's buy dialog cannot be shown\n").SetStyle(base::LogStyle(L"error"));
+    if (mDialog->Open(*game::gFrameManager) != QN_OK) QN_LOG_ERROR(L"The slot reel's buy dialog cannot be shown\n");
 }
 
 QNResultEnum SlotMachineLayers::Buyer::OnMouseDown(const math::Vector3&, const layer::OnMouseDown&) {

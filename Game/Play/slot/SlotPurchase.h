@@ -25,7 +25,7 @@ public:
     // Takes the price and records the level, then the machine adds the reel.
     // Refused (false, nothing changes) when bought already, while the button
     // is locked, or with too few crystals.
-    bool Buy();
+    [[nodiscard]] bool Buy();
 
 private:
     GameProfile* mProfile;

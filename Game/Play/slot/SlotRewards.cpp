@@ -21,14 +21,14 @@ QNResultEnum SlotRewards::Load(data::GameData& book) {
     std::unique_ptr<data::GameDataSheet> sheet;
     std::unique_ptr<data::GameDataRecord> record;
     if (data::OpenSheetRecords(book, L"slotmachine", sheet, record) != QN_OK) {
-        QN_LOG(L"The game data has no \"slotmachine\" sheet\n").SetStyle(base::LogStyle(L"error"));
+        QN_LOG_ERROR(L"The game data has no \"slotmachine\" sheet\n");
         return QN_FAIL;
     }
 
     for (int index = 0; record->IsValid(); record->Next(), ++index) {
         std::wstring name;
         if (record->TryGetString(L"name", name) != QN_OK) {
-            QN_LOG(L"slotmachine sheet, record %u: no \"name\"\n").SetStyle(base::LogStyle(L"error")) % (index + 1);
+            QN_LOG_ERROR(L"slotmachine sheet, record %u: no \"name\"\n") % (index + 1);
             return QN_FAIL;
         }
         std::array<int, kMaxReels> prizes{};
@@ -36,23 +36,19 @@ QNResultEnum SlotRewards::Load(data::GameData& book) {
             const std::wstring column = L"eq" + std::to_wstring(n);
             unsigned value = 0;
             if (record->TryGetUnsigned(column, value) != QN_OK) {
-                QN_LOG(L"slotmachine sheet, row \"%s\": no column \"%s\"\n").SetStyle(base::LogStyle(L"error")) % name %
-                    column;
+                QN_LOG_ERROR(L"slotmachine sheet, row \"%s\": no column \"%s\"\n") % name % column;
                 return QN_FAIL;
             }
             prizes[static_cast<std::size_t>(n - 1)] = static_cast<int>(value);
         }
         if (!IsPrizeName(name))
-            QN_LOG(L"slotmachine sheet: row \"%s\" is no prize the game pays; misspelt?\n")
-                    .SetStyle(base::LogStyle(L"error")) %
-                name;
+            QN_LOG_ERROR(L"slotmachine sheet: row \"%s\" is no prize the game pays; misspelt?\n") % name;
         mPrizes[name] = prizes;
     }
     // A prize without its row would pay nothing without a word.
     for (const wchar_t* name : kPrizeNames) {
         if (mPrizes.count(name) == 0)
-            QN_LOG(L"slotmachine sheet: no row \"%s\"; that prize pays 0\n").SetStyle(base::LogStyle(L"error")) %
-                std::wstring(name);
+            QN_LOG_ERROR(L"slotmachine sheet: no row \"%s\"; that prize pays 0\n") % std::wstring(name);
     }
     return QN_OK;
 }

@@ -13,10 +13,9 @@
 namespace {
 
 template <class L>
-BuiltLayer<L> BuildImageLayer(L* created, file::ImageContainer* picture, const std::wstring& entry,
+BuiltLayer<L> BuildImageLayer(std::unique_ptr<L> created, file::ImageContainer* picture, const std::wstring& entry,
                               layer::Layer* parent) {
     BuiltLayer<L> built;
-    built.layer = created;
     built.info = std::make_unique<base::ImageInfo>();
     render::Image* image = nullptr;
     if (game::gRender && game::gRender->CreateImage(entry, picture, image, built.info.get()) == QN_OK) {
@@ -27,7 +26,9 @@ BuiltLayer<L> BuildImageLayer(L* created, file::ImageContainer* picture, const s
     }
     created->SetX(static_cast<float>(built.info->rect.x));
     created->SetY(static_cast<float>(built.info->rect.y));
-    if (parent) parent->AddChild(created);
+    // Handed to the parent, or to the caller without one.
+    built.layer = created.release();
+    if (parent) parent->AddChild(built.layer);
     return built;
 }
 
@@ -35,7 +36,7 @@ BuiltLayer<L> BuildImageLayer(L* created, file::ImageContainer* picture, const s
 template <class Build>
 auto WithPicture(const std::wstring& path, Build build) -> decltype(build(nullptr)) {
     std::unique_ptr<file::ImageContainer> picture(file::FileManager::Instance()->OpenImageContainer(path));
-    if (!picture) QN_LOG(L"No picture \"%s\"\n").SetStyle(base::LogStyle(L"error")) % path;
+    if (!picture) QN_LOG_ERROR(L"No picture \"%s\"\n") % path;
     return build(picture.get());
 }
 
@@ -43,12 +44,12 @@ auto WithPicture(const std::wstring& path, Build build) -> decltype(build(nullpt
 
 BuiltLayer<layer::ImageLayer> CreateImageLayer(file::ImageContainer* picture, const std::wstring& entry,
                                                layer::Layer* parent) {
-    return BuildImageLayer(new layer::ImageLayer(), picture, entry, parent);
+    return BuildImageLayer(std::make_unique<layer::ImageLayer>(), picture, entry, parent);
 }
 
 BuiltLayer<ProgressLayer> CreateProgressLayer(file::ImageContainer* picture, const std::wstring& entry,
                                               layer::Layer* parent) {
-    return BuildImageLayer(new ProgressLayer(0, 0), picture, entry, parent);
+    return BuildImageLayer(std::make_unique<ProgressLayer>(0, 0), picture, entry, parent);
 }
 
 BuiltLayer<layer::TextLayer> CreateTextLayer(file::ImageContainer* picture, const std::wstring& entry,
@@ -56,12 +57,12 @@ BuiltLayer<layer::TextLayer> CreateTextLayer(file::ImageContainer* picture, cons
     BuiltLayer<layer::TextLayer> built;
     const base::ImageInfo* description = picture ? picture->GetImageInfo(entry) : nullptr;
     if (!description) {
-        QN_LOG(L"No text entry \"%s\"\n").SetStyle(base::LogStyle(L"error")) % entry;
+        QN_LOG_ERROR(L"No text entry \"%s\"\n") % entry;
         return built;
     }
     const layer::TextLayer::FontPtr& font = game::PublishedFont(game::FONT_SMALL);
     if (!font) {
-        QN_LOG(L"No font for the text entry \"%s\"\n").SetStyle(base::LogStyle(L"error")) % entry;
+        QN_LOG_ERROR(L"No font for the text entry \"%s\"\n") % entry;
         return built;
     }
     built.info = std::make_unique<base::ImageInfo>(*description);
@@ -74,15 +75,12 @@ BuiltLayer<layer::TextLayer> CreateTextLayer(file::ImageContainer* picture, cons
 
 layer::ImageLayer* CreateRequiredImageLayer(file::ImageContainer* picture, const std::wstring& entry) {
     if (!picture || !picture->GetImageInfo(entry)) {
-        QN_LOG(L"No picture entry \"%s\"\n").SetStyle(base::LogStyle(L"error")) % entry;
+        QN_LOG_ERROR(L"No picture entry \"%s\"\n") % entry;
         return nullptr;
     }
-    BuiltLayer<layer::ImageLayer> built = CreateImageLayer(picture, entry, nullptr);
-    if (!built.layer->GetImage()) {
-        delete built.layer;
-        return nullptr;
-    }
-    return built.layer;
+    std::unique_ptr<layer::ImageLayer> created(CreateImageLayer(picture, entry, nullptr).layer);
+    if (!created->GetImage()) return nullptr;
+    return created.release();
 }
 
 BuiltLayer<layer::ImageLayer> CreateImageLayerFromPsd(const std::wstring& path, const std::wstring& entry,
@@ -107,13 +105,13 @@ std::wstring GetGuiText(const std::wstring& key) { return lang::GetString(L"GUI"
 QNResultEnum LoadScene(const std::wstring& path, resource::ResourcePtr<animation::AnimData>& out) {
     out = resource::ResourceManager::Instance()->Get<animation::AnimData>(path);
     if (!out) {
-        QN_LOG(L"No scene \"%s\"\n").SetStyle(base::LogStyle(L"error")) % path;
+        QN_LOG_ERROR(L"No scene \"%s\"\n") % path;
         return QN_FAIL;
     }
     if (out->IsLoaded()) return QN_OK;
     out->SetRender(game::gRender);
     if (QNResultEnum r = out->Load()) {
-        QN_LOG(L"The scene \"%s\" cannot be loaded\n").SetStyle(base::LogStyle(L"error")) % path;
+        QN_LOG_ERROR(L"The scene \"%s\" cannot be loaded\n") % path;
         out = resource::ResourcePtr<animation::AnimData>();
         return r;
     }

@@ -21,6 +21,7 @@ QNResultEnum LayerScenePlayer::Start(const resource::ResourcePtr<animation::Anim
     const float end = scene->GetEndTime();
     mCurrent = reverse ? end : start;
     mEnd = reverse ? start : end;
+    // An anim without its layer or record has nothing to move; time goes on.
     static_cast<void>(mAnim->Apply(mCurrent));
     return QN_OK;
 }
@@ -41,6 +42,7 @@ void LayerScenePlayer::Update(float dt) {
         done = mCurrent >= mEnd;
     }
     if (done) mCurrent = mEnd;
+    // As at the start: nothing to move, and time goes on.
     static_cast<void>(mAnim->Apply(mCurrent));
     if (!done) return;
     // The anim goes first, so a callback may start this player again.

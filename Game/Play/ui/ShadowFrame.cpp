@@ -65,6 +65,7 @@ ShadowFrame::ShadowFrame() {
 
 ShadowFrame::~ShadowFrame() {
     if (widget::FrameManager* manager = GetFrameManager()) {
+        // Teardown: the frame goes whatever the manager answers.
         static_cast<void>(manager->RemoveFrame(this, false, false));
     }
     layer::Layer* pause = mPause;

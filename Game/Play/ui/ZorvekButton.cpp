@@ -105,6 +105,7 @@ QNResultEnum ZorvekButton::OnUpdate(float dt) {
 ButtonWithHide::ButtonWithHide(float fadeTime, bool startHidden)
     : mFadeTime(fadeTime > 0.0f ? fadeTime : 0.001f), mHidden(startHidden), mProgress(startHidden ? 1.0f : 0.0f) {
     if (startHidden) {
+        // Refused only by a child, and a new button has none.
         static_cast<void>(SetDisabled(true));
         gui::GameControl::SetVisible(false);
     }

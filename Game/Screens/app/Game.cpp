@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cwchar>
 #include <iterator>
+#include <memory>
 
 #include "Core/App/MessageBox.h"
 #include "Core/Base/Log.h"
@@ -39,7 +40,7 @@ struct FontSpec {
 };
 const FontSpec kFonts[] = {{L"data/font/24", -2.0f}, {L"data/font/32", -3.0f}, {L"data/font/42", -4.0f}};
 
-void LogError(const std::wstring& text) { QN_LOG(L"%s\n").SetStyle(base::LogStyle(L"error")) % text; }
+void LogError(const std::wstring& text) { QN_LOG_ERROR(L"%s\n") % text; }
 
 }  // namespace
 
@@ -66,9 +67,11 @@ void Game::Construct() {
 
 Game::~Game() {
     SoundTable::Instance()->ReleaseSounds();
+    // At exit a store that cannot write has logged it; nothing is left to try.
     if (mProfile) static_cast<void>(mProfile->Save());
     // Frames their screens own (the pause overlay) are left to them.
     if (widget::FrameManager* manager = GetFrameManager())
+        // Teardown: the frames go whatever the manager answers.
         static_cast<void>(manager->RemoveAllFrames(true, false));
     // The atlases go while their renderer still exists.
     if (render::ParticleSystem* particles = render::ParticleSystem::Peek()) particles->UnloadAtlases();
@@ -174,6 +177,7 @@ QNResultEnum Game::InitGame() {
     return QN_OK;
 }
 
+// A menu that cannot be shown ends the game itself, with its message.
 void Game::OnSplashFinished() { static_cast<void>(ShowMainMenu(false, true)); }
 
 QNResultEnum Game::Update(float dt) {
@@ -261,9 +265,9 @@ QNResultEnum Game::StartLevel(int level) {
         return ShowMainMenu(false, true);
     }
     game::gMainMenuCurrent = false;
-    auto* screen = new GameScreen(level);
+    auto screen = std::make_unique<GameScreen>(level);
     PlayScreenMusic(screen->GetMusicName());
-    if (SetBoard(screen) != QN_OK) {
+    if (SetBoard(std::move(screen)) != QN_OK) {
         LogError(L"Level " + std::to_wstring(level) + L" cannot start; back to the main menu");
         return ShowMainMenu(false, true);
     }
@@ -273,10 +277,11 @@ QNResultEnum Game::StartLevel(int level) {
 
 QNResultEnum Game::ShowMainMenu(bool playAtOnce, bool active) {
     game::gMainMenuCurrent = true;
-    auto* menu = new MainMenu();
+    auto created = std::make_unique<MainMenu>();
+    MainMenu* menu = created.get();
     PlayScreenMusic(menu->GetMusicName());
     if (playAtOnce) menu->RequestPlay();
-    if (QNResultEnum r = SetBoard(menu)) {
+    if (QNResultEnum r = SetBoard(std::move(created))) {
         Fail(L"The main menu cannot be shown: " + MainMenu::GetLastFailure() +
              L".\nThe game's data is incomplete; see \"log.html\" in the game's folder.");
         return r;

@@ -16,7 +16,7 @@ GameCursor::~GameCursor() {
 
 QNResultEnum GameCursor::Load() {
     if (!game::gRender) {
-        QN_LOG(L"No renderer for the cursor\n").SetStyle(base::LogStyle(L"error"));
+        QN_LOG_ERROR(L"No renderer for the cursor\n");
         return QN_FAIL;
     }
     render::Image* image = nullptr;

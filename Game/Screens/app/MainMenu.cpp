@@ -1,6 +1,7 @@
 #include "Game/Screens/app/MainMenu.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "Core/Base/Log.h"
 #include "Core/Base/Strings.h"
@@ -27,7 +28,7 @@ render::ParticleEmitter* NewEmitter(const std::string& name) {
     return system ? system->CreateEmitter(name) : nullptr;
 }
 
-void LogError(const std::wstring& text) { QN_LOG(L"%s\n").SetStyle(base::LogStyle(L"error")) % text; }
+void LogError(const std::wstring& text) { QN_LOG_ERROR(L"%s\n") % text; }
 
 }  // namespace
 
@@ -63,7 +64,7 @@ void MainMenuButton::PlayEffect() {
     if (!emitter) return;
     emitter->SetLoopMode(0);
     emitter->SetRandomMode(1);
-    static_cast<void>(emitter->Update(0.0f));
+    emitter->Update(0.0f);
     emitter->SetState(render::PARTICLE_PLAYING);
     auto* effect = new layer::ParticlesLayer();
     effect->SetEmitter(emitter, true);
@@ -79,7 +80,7 @@ QNResultEnum MainMenuButton::OnUpdate(float dt) {
         layer::ParticlesLayer* effect = *it;
         render::ParticleEmitter* emitter = effect->GetEmitter();
         if (emitter && emitter->GetState() == render::PARTICLE_PLAYING) {
-            static_cast<void>(emitter->Update(dt));
+            emitter->Update(dt);
             ++it;
             continue;
         }
@@ -104,6 +105,7 @@ MainMenu::~MainMenu() {
         delete mCopyright;
         mCopyright = nullptr;
     }
+    // Teardown: the children go whatever a listener answers.
     static_cast<void>(RemoveAllChildren(true, true));
     if (DialogNavigator* navigator = DialogNavigator::Instance()) {
         if (navigator->GetMainMenu() == this) navigator->SetMainMenu(nullptr);
@@ -139,9 +141,9 @@ void MainMenu::AddEffect(const std::string& name, float x, float y, float warmUp
     emitter->SetLoopMode(1);
     emitter->SetPosition(x, y, 0);
     emitter->SetState(render::PARTICLE_PLAYING);
-    static_cast<void>(emitter->Update(0.0f));
+    emitter->Update(0.0f);
     // A long warm-up shows the effect in full swing from the first frame.
-    static_cast<void>(emitter->Update(warmUp));
+    emitter->Update(warmUp);
     mEffects.push_back(emitter);
     auto* effect = new layer::ParticlesLayer();
     effect->SetEmitter(emitter, true);
@@ -245,6 +247,7 @@ bool MainMenu::TakesClicks() const { return mActive && !mPlayRequested && mOpaci
 void MainMenu::UpdateClickable() {
     // A disabled menu passes it on to its buttons, which drop their hover.
     const bool disabled = !TakesClicks();
+    // A button that refuses keeps its look; the menu's own flag holds.
     if (IsDisabled() != disabled) static_cast<void>(SetDisabled(disabled));
 }
 
@@ -255,7 +258,7 @@ QNResultEnum MainMenu::OnUpdate(float dt) {
         mSkipUpdate = false;
         return QN_OK;
     }
-    for (render::ParticleEmitter* effect : mEffects) static_cast<void>(effect->Update(dt));
+    for (render::ParticleEmitter* effect : mEffects) effect->Update(dt);
     const float target = mActive ? 1.0f : 0.0f;
     const float step = kFadeSpeed * dt;
     mOpacity = mOpacity < target ? std::min(target, mOpacity + step) : std::max(target, mOpacity - step);
@@ -269,8 +272,10 @@ QNResultEnum MainMenu::OnUpdate(float dt) {
 }
 
 QNResultEnum MainMenu::OnClick(widget::Button* button) {
+    // A button reports its clicks with itself.
+    assert(button);
     // A press taken just before the menu went inactive ends here.
-    if (!button || !TakesClicks()) return QN_OK;
+    if (!TakesClicks()) return QN_OK;
     DialogNavigator* navigator = DialogNavigator::Instance();
     if (button == static_cast<widget::Button*>(mPlay)) return game::gRoutes ? game::gRoutes->Play() : QN_OK;
     if (!navigator) return QN_OK;

@@ -68,7 +68,7 @@ SplashScreen::SplashScreen(std::function<void()> onFinished) : mOnFinished(std::
         const std::wstring path = L"logo/" + base::ToWide(names[i], base::ENCODING_UTF8);
         render::Image* image = nullptr;
         if (game::gRender->CreateImage(path, nullptr, image, nullptr) != QN_OK) {
-            QN_LOG(L"The logo \"%s\" cannot be shown\n").SetStyle(base::LogStyle(L"error")) % path;
+            QN_LOG_ERROR(L"The logo \"%s\" cannot be shown\n") % path;
             continue;
         }
         mLogos[i] = image;
@@ -105,6 +105,7 @@ QNResultEnum SplashScreen::OnUpdate(float dt) {
     if (!HasLogo()) {
         mFinished = true;
         if (widget::FrameManager* manager = GetFrameManager())
+            // A deferred removal of a frame in the manager is always taken.
             static_cast<void>(manager->RemoveFrame(this, true, true));
         if (mOnFinished) mOnFinished();
         return QN_OK;

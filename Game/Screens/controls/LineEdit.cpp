@@ -36,13 +36,16 @@ LineEdit::LineEdit(widget::Widget* owner, layer::Layer* parentLayer, LineEditLis
         if (mTextLayer) GetLayer()->AddChild(mTextLayer);
     }
     SetListener(this, false);
+    // Refused only by a child, and a new field has none.
     static_cast<void>(SetEditDisabled(true));
+    // Not taken, the field shows nowhere; its creator still holds it.
     if (owner) static_cast<void>(owner->AddChild(this, parentLayer));
 }
 
 LineEdit::~LineEdit() {
     // The text layer stays its creator's; it must not go with an owned layer.
     if (mTextLayer && OwnsLayer()) layer::Layer::RemoveFromParent(mTextLayer);
+    // Teardown: the field leaves whatever its parent answers.
     if (widget::Widget* parent = GetParent()) static_cast<void>(parent->RemoveChild(this, true));
 }
 

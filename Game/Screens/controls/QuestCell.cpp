@@ -24,7 +24,7 @@ file::ImageContainer* gQuestIcons = nullptr;
 file::ImageContainer* QuestIcons() {
     if (!gQuestIcons) {
         gQuestIcons = file::FileManager::Instance()->OpenImageContainer(kIconsPicture);
-        if (!gQuestIcons) QN_LOG(L"No picture \"%s\"\n").SetStyle(base::LogStyle(L"error")) % kIconsPicture;
+        if (!gQuestIcons) QN_LOG_ERROR(L"No picture \"%s\"\n") % kIconsPicture;
     }
     return gQuestIcons;
 }
@@ -58,7 +58,7 @@ QuestCell::QuestCell(layer::Layer* parent, const std::wstring& entry, int kind, 
       mEntry(entry),
       mKind(kind),
       mTarget(count) {
-    if (!mPicture) QN_LOG(L"No picture \"%s\"\n").SetStyle(base::LogStyle(L"error")) % kCellPicture;
+    if (!mPicture) QN_LOG_ERROR(L"No picture \"%s\"\n") % kCellPicture;
     mCell = CreateImageLayer(mPicture.get(), mEntry, mParent);
     mCell.layer->SetHitTestable(false);
 

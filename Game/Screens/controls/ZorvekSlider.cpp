@@ -71,7 +71,7 @@ widget::WidgetTypeId& ZorvekSlider::ClassTypeId() {
 QNResultEnum ZorvekSlider::Load(file::ImageContainer* picture, const std::wstring& bar, const std::wstring& knob,
                                 const std::wstring& frame) {
     if (bar.empty() || knob.empty()) {
-        QN_LOG(L"A slider needs a bar and a knob\n").SetStyle(base::LogStyle(L"error"));
+        QN_LOG_ERROR(L"A slider needs a bar and a knob\n");
         return QN_FAIL;
     }
     widget::Slider::SetLayer(this, false, false);
@@ -223,7 +223,7 @@ QNResultEnum ZorvekSlider::OnCapturedMouseUp(const widget::MouseCapture& capture
 }
 
 QNResultEnum ZorvekSlider::OnUpdate(float dt) {
-    if (mEmitter) static_cast<void>(mEmitter->Update(dt));
+    if (mEmitter) mEmitter->Update(dt);
 
     const bool inUse = IsHovered() || IsCaptured() || IsGliding();
     if (inUse != mParticlesPlaying) {

@@ -1,5 +1,6 @@
 #include "Game/Screens/dialogs/CommonDialog.h"
 
+#include <cassert>
 #include <memory>
 
 #include "Core/Layer/ImageLayer.h"
@@ -22,6 +23,7 @@ CommonDialog::CommonDialog(const std::wstring& titleKey, const std::wstring& tex
     SetName("Common");
 }
 
+// Teardown: the children go whatever a listener answers.
 CommonDialog::~CommonDialog() { static_cast<void>(RemoveAllChildren(true, true)); }
 
 QNResultEnum CommonDialog::Init() {
@@ -55,7 +57,8 @@ QNResultEnum CommonDialog::LoadButton(const std::wstring& name, ZorvekButton** o
 }
 
 QNResultEnum CommonDialog::OnClick(widget::Button* button) {
-    if (!button) return QN_OK;
+    // A button reports its clicks with itself.
+    assert(button);
     if (button == static_cast<widget::Button*>(mMenu)) return mListener->OnMenuButton(this);
     if (button == static_cast<widget::Button*>(mBack)) return mListener->OnBackButton(this);
     if (button == static_cast<widget::Button*>(mNext)) return mListener->OnNextButton(this);

@@ -1,5 +1,6 @@
 #include "Game/Screens/dialogs/DialogNavigator.h"
 
+#include <cassert>
 #include <cmath>
 #include <memory>
 
@@ -67,10 +68,11 @@ QNResultEnum FadeFrame::OnPreDraw(render::Graphics* graphics, layer::Layer*) {
     return QN_OK;
 }
 
+DialogNavigator::DialogNavigator() = default;
+
 DialogNavigator::~DialogNavigator() {
-    delete mPending;
-    mPending = nullptr;
-    for (ZorvekDialog* dialog : mWaiting) delete dialog;
+    // Before the instance goes: a dialog may look for it as it is deleted.
+    mPending.reset();
     mWaiting.clear();
     if (gNavigator == this) gNavigator = nullptr;
 }
@@ -79,36 +81,38 @@ DialogNavigator* DialogNavigator::Instance() { return gNavigator; }
 
 void DialogNavigator::SetInstance(DialogNavigator* navigator) { gNavigator = navigator; }
 
-QNResultEnum DialogNavigator::Open(ZorvekDialog* dialog, widget::Dialog* from) {
-    if (!dialog) return QN_FAIL;
+QNResultEnum DialogNavigator::Open(std::unique_ptr<ZorvekDialog> dialog, widget::Dialog* from) {
+    // Every opener makes its dialog first.
+    assert(dialog);
     if (from) {
         // The new dialog is made ready once the old one has gone.
         mReplaced = from;
-        delete mPending;
-        mPending = dialog;
+        mPending.reset();
+        mPending = std::move(dialog);
         return from->Close(true);
     }
     ShowBackdrop();
     if (mReplaced) {
         // A replacement under way keeps its dialog; this one opens above it
         // once it is shown.
-        mWaiting.push_back(dialog);
+        mWaiting.push_back(std::move(dialog));
         return QN_OK;
     }
-    return Show(dialog);
+    return Show(std::move(dialog));
 }
 
-QNResultEnum DialogNavigator::Show(ZorvekDialog* dialog) {
+QNResultEnum DialogNavigator::Show(std::unique_ptr<ZorvekDialog> dialog) {
     widget::FrameManager* manager = Manager();
-    QNResultEnum r = static_cast<widget::Dialog*>(dialog)->Init();
-    if (r == QN_OK) r = manager ? manager->AddModalFrame(dialog, true) : QN_FAIL;
+    QNResultEnum r = static_cast<widget::Dialog*>(dialog.get())->Init();
+    if (r == QN_OK) r = manager ? manager->AddModalFrame(dialog.get(), true) : QN_FAIL;
     if (r == QN_OK) {
+        // The frame manager owns it now.
+        static_cast<void>(dialog.release());
         ++mOpenCount;
         return QN_OK;
     }
-    QN_LOG(L"Dialog \"%s\" could not be opened\n").SetStyle(base::LogStyle(L"error")) %
-        base::ToWide(dialog->GetName(), base::ENCODING_UTF8);
-    delete dialog;
+    QN_LOG_ERROR(L"Dialog \"%s\" could not be opened\n") % base::ToWide(dialog->GetName(), base::ENCODING_UTF8);
+    dialog.reset();
     if (mOpenCount == 0) AfterLastClosed();
     return r;
 }
@@ -126,21 +130,20 @@ void DialogNavigator::ShowBackdrop() {
 
 QNResultEnum DialogNavigator::OnDialogRemoved(widget::Dialog* dialog) {
     if (!dialog || dialog != mReplaced) return QN_OK;
-    ZorvekDialog* next = mPending;
-    mPending = nullptr;
+    std::unique_ptr<ZorvekDialog> next = std::move(mPending);
     mReplaced = nullptr;
     QNResultEnum first = QN_OK;
     if (next) {
         // The old dialog's place in the count goes to the new one.
         --mOpenCount;
-        first = Show(next);
+        first = Show(std::move(next));
     }
-    std::vector<ZorvekDialog*> waiting;
+    std::vector<std::unique_ptr<ZorvekDialog>> waiting;
     waiting.swap(mWaiting);
-    for (ZorvekDialog* opened : waiting) {
+    for (std::unique_ptr<ZorvekDialog>& opened : waiting) {
         // A failed replacement may have let the backdrop go.
         ShowBackdrop();
-        const QNResultEnum r = Show(opened);
+        const QNResultEnum r = Show(std::move(opened));
         if (first == QN_OK) first = r;
     }
     return first;
@@ -165,64 +168,71 @@ void DialogNavigator::OnBackdropDestroyed() {
     if (manager && !manager->IsRemovingAll()) static_cast<void>(manager->RefreshHover());
 }
 
-QNResultEnum DialogNavigator::OpenOptions(widget::Dialog* from) { return Open(new OptionsDialog(), from); }
+QNResultEnum DialogNavigator::OpenOptions(widget::Dialog* from) {
+    return Open(std::make_unique<OptionsDialog>(), from);
+}
 QNResultEnum DialogNavigator::OpenFirstProfile(widget::Dialog* from) {
-    return Open(new ProfilesDialog(ProfilesDialog::MODE_FIRST_PROFILE), from);
+    return Open(std::make_unique<ProfilesDialog>(ProfilesDialog::MODE_FIRST_PROFILE), from);
 }
 QNResultEnum DialogNavigator::OpenProfiles(widget::Dialog* from) {
-    return Open(new ProfilesDialog(ProfilesDialog::MODE_EDIT), from);
+    return Open(std::make_unique<ProfilesDialog>(ProfilesDialog::MODE_EDIT), from);
 }
-QNResultEnum DialogNavigator::OpenLevelSelect(widget::Dialog* from) { return Open(new LevelSelectDialog(), from); }
-QNResultEnum DialogNavigator::OpenUpgrades(widget::Dialog* from) { return Open(new UpgradeDialog(), from); }
+QNResultEnum DialogNavigator::OpenLevelSelect(widget::Dialog* from) {
+    return Open(std::make_unique<LevelSelectDialog>(), from);
+}
+QNResultEnum DialogNavigator::OpenUpgrades(widget::Dialog* from) {
+    return Open(std::make_unique<UpgradeDialog>(), from);
+}
 
 QNResultEnum DialogNavigator::OpenUpgradesForLevel(int level, widget::Dialog* from) {
-    auto* dialog = new UpgradeDialog();
+    auto dialog = std::make_unique<UpgradeDialog>();
     dialog->SetReturnLevel(level);
-    return Open(dialog, from);
+    return Open(std::move(dialog), from);
 }
 
 QNResultEnum DialogNavigator::OpenUpgradesAfterFirstLevel(widget::Dialog* from) {
     // After the first level the shop leads on to the second.
-    auto* dialog = new UpgradeDialog();
+    auto dialog = std::make_unique<UpgradeDialog>();
     dialog->SetReturnLevel(1);
-    return Open(dialog, from);
+    return Open(std::move(dialog), from);
 }
 
 QNResultEnum DialogNavigator::OpenLevelStart(int level, widget::Dialog* from) {
     // A level the table lacks is never offered, whoever asks.
     if (!LevelStartDialog::IsStartable(level)) {
-        QN_LOG(L"Level %d is not in the level table\n").SetStyle(base::LogStyle(L"error")) % (level + 1);
+        QN_LOG_ERROR(L"Level %d is not in the level table\n") % (level + 1);
         return QN_FAIL;
     }
-    return Open(new LevelStartDialog(level), from);
+    return Open(std::make_unique<LevelStartDialog>(level), from);
 }
 
 QNResultEnum DialogNavigator::OpenLevelSummary(int level, LevelResult* result, LevelSummaryDialogListener* listener,
                                                widget::Dialog* from) {
-    if (!result) return QN_FAIL;
-    auto* dialog = new LevelSummaryDialog(level, result);
+    // The field hands over the result it keeps.
+    assert(result);
+    auto dialog = std::make_unique<LevelSummaryDialog>(level, result);
     dialog->SetListener(listener);
-    return Open(dialog, from);
+    return Open(std::move(dialog), from);
 }
 
 QNResultEnum DialogNavigator::OpenIngameMenu(IngameDialogListener* listener, widget::Dialog* from) {
-    auto* dialog = new IngameDialog();
+    auto dialog = std::make_unique<IngameDialog>();
     dialog->SetIngameListener(listener);
-    return Open(dialog, from);
+    return Open(std::move(dialog), from);
 }
 
 QNResultEnum DialogNavigator::OpenExitConfirmation(widget::Dialog* from) {
-    auto* dialog = new CommonDialog(L"ExitTitle", L"ExitText", true, false, true);
+    auto dialog = std::make_unique<CommonDialog>(L"ExitTitle", L"ExitText", true, false, true);
     dialog->SetNextDelegate(&DialogNavigator::RequestQuit);
     dialog->SetMenuDelegate(&DialogNavigator::CloseCommonDialog);
     dialog->SetName("Exit");
-    if (QNResultEnum r = Open(dialog, from)) return r;
+    if (QNResultEnum r = Open(std::move(dialog), from)) return r;
     // Asked over a level, the question leaves the main menu behind it,
     // inactive until the question has gone: "no" comes back to the menu.
     if (game::gMainMenuCurrent) return QN_OK;
     // The question is up and answers either way; only the menu is missing.
     if (!game::gRoutes) {
-        QN_LOG(L"No main menu to put behind the exit question\n").SetStyle(base::LogStyle(L"error"));
+        QN_LOG_ERROR(L"No main menu to put behind the exit question\n");
         return QN_OK;
     }
     return game::gRoutes->ShowMainMenu(false, false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "Core/Base/Result.h"
@@ -56,7 +57,8 @@ private:
 // unusable.
 class DialogNavigator {
 public:
-    DialogNavigator() = default;
+    // Out of line: the dialogs it holds are declared only here.
+    DialogNavigator();
     ~DialogNavigator();
     DialogNavigator(const DialogNavigator&) = delete;
     DialogNavigator& operator=(const DialogNavigator&) = delete;
@@ -68,7 +70,7 @@ public:
     // Takes the dialog: shown over the backdrop (no from-dialog) or after
     // the from-dialog has hidden. A dialog opened over the backdrop while a
     // replacement is under way waits for the replacement to be shown.
-    QNResultEnum Open(ZorvekDialog* dialog, widget::Dialog* from);
+    QNResultEnum Open(std::unique_ptr<ZorvekDialog> dialog, widget::Dialog* from);
     void ShowBackdrop();
     QNResultEnum OnDialogRemoved(widget::Dialog* dialog);
     QNResultEnum OnDialogClosing(widget::Dialog* dialog);
@@ -98,20 +100,20 @@ public:
     MainMenuLink* GetMainMenu() const { return mMainMenu; }
     FadeFrame* GetBackdrop() const { return mBackdrop; }
     int GetOpenCount() const { return mOpenCount; }
-    ZorvekDialog* GetPending() const { return mPending; }
+    ZorvekDialog* GetPending() const { return mPending.get(); }
     widget::Dialog* GetReplaced() const { return mReplaced; }
 
 private:
     // Initialises and adds a dialog; on failure deletes it and, when nothing
     // else is open, lets the backdrop go and the menu come back.
-    QNResultEnum Show(ZorvekDialog* dialog);
+    QNResultEnum Show(std::unique_ptr<ZorvekDialog> dialog);
     void AfterLastClosed();
 
     MainMenuLink* mMainMenu = nullptr;
     FadeFrame* mBackdrop = nullptr;
     int mOpenCount = 0;
-    ZorvekDialog* mPending = nullptr;
+    std::unique_ptr<ZorvekDialog> mPending;
     widget::Dialog* mReplaced = nullptr;
     // Opened over the backdrop during a replacement; owned until shown.
-    std::vector<ZorvekDialog*> mWaiting;
+    std::vector<std::unique_ptr<ZorvekDialog>> mWaiting;
 };

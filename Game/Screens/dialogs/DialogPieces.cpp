@@ -1,5 +1,7 @@
 #include "Game/Screens/dialogs/DialogPieces.h"
 
+#include <memory>
+
 #include "Core/Base/Log.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/Layer/ImageLayer.h"
@@ -21,7 +23,7 @@ render::ParticleEmitter* EmitterOf(const layer::ParticlesLayer* effect) {
 }
 
 QNResultEnum Refuse(const wchar_t* move) {
-    QN_LOG(L"No screens to %s\n").SetStyle(base::LogStyle(L"error")) % move;
+    QN_LOG_ERROR(L"No screens to %s\n") % move;
     return QN_FAIL;
 }
 
@@ -45,7 +47,7 @@ void PlayEffect(layer::ParticlesLayer* effect) {
 }
 
 void AdvanceEffect(layer::ParticlesLayer* effect, float dt) {
-    if (render::ParticleEmitter* emitter = EmitterOf(effect)) static_cast<void>(emitter->Update(dt));
+    if (render::ParticleEmitter* emitter = EmitterOf(effect)) emitter->Update(dt);
 }
 
 bool IsEffectPlaying(const layer::ParticlesLayer* effect) {
@@ -72,7 +74,7 @@ math::IntRect PictureLayers::RectOf(const std::wstring& entry) const {
     file::ImageContainer* picture = mDialog->GetPicture();
     const base::ImageInfo* info = picture ? picture->GetImageInfo(entry) : nullptr;
     if (!info) {
-        QN_LOG(L"No picture entry \"%s\"\n").SetStyle(base::LogStyle(L"error")) % entry;
+        QN_LOG_ERROR(L"No picture entry \"%s\"\n") % entry;
         return math::IntRect{0, 0, 0, 0};
     }
     return info->rect;
@@ -115,15 +117,13 @@ layer::TextLayer* PictureLayers::CenteredText(layer::Layer* parent, const std::w
 
 ZorvekButton* PictureLayers::Button(const std::wstring& inactive, const std::wstring& active,
                                     const std::wstring& shadow, widget::ButtonListener* listener) {
-    auto* button = new ZorvekButton();
+    auto button = std::make_unique<ZorvekButton>();
     if (button->Load(mDialog->GetPicture(), inactive, active, shadow) != QN_OK)
-        QN_LOG(L"The button \"%s\" has no faces\n").SetStyle(base::LogStyle(L"error")) % inactive;
+        QN_LOG_ERROR(L"The button \"%s\" has no faces\n") % inactive;
     button->SetButtonListener(listener);
-    if (mDialog->AddChild(button) != QN_OK) {
-        delete button;
-        return nullptr;
-    }
-    return button;
+    if (mDialog->AddChild(button.get()) != QN_OK) return nullptr;
+    // The dialog owns it now.
+    return button.release();
 }
 
 }  // namespace screens

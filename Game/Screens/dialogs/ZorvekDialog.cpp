@@ -17,13 +17,14 @@ namespace {
 
 const base::ImageInfo* FindEntry(file::ImageContainer* picture, const std::wstring& entry) {
     const base::ImageInfo* info = picture ? picture->GetImageInfo(entry) : nullptr;
-    if (!info) QN_LOG(L"No text entry \"%s\"\n").SetStyle(base::LogStyle(L"error")) % entry;
+    if (!info) QN_LOG_ERROR(L"No text entry \"%s\"\n") % entry;
     return info;
 }
 
 }  // namespace
 
 ZorvekDialog::ZorvekDialog() {
+    // Refused only by a child, and a new dialog has none.
     static_cast<void>(SetDisabled(true));
     if (game::gRender) SetRender(game::gRender);
 }

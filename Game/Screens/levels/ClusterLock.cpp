@@ -29,7 +29,7 @@ QNResultEnum ClusterLock::Init(file::ImageContainer* picture, widget::Widget* di
     if (QNResultEnum r = CreateImageLayer(L"lock_back", gui::HIT_MODE_NONE, nullptr, &mImage)) return r;
     const base::ImageInfo* place = picture ? picture->GetImageInfo(L"unlock_txt") : nullptr;
     if (!place) {
-        QN_LOG(L"No text entry \"unlock_txt\"\n").SetStyle(base::LogStyle(L"error"));
+        QN_LOG_ERROR(L"No text entry \"unlock_txt\"\n");
         return QN_FAIL;
     }
     mMessage = GetGuiText(L"LevelSelectLock");

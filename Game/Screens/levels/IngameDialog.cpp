@@ -12,6 +12,7 @@
 
 IngameDialog::IngameDialog() { SetName("IngameDialog"); }
 
+// Teardown: the children go whatever a listener answers.
 IngameDialog::~IngameDialog() { static_cast<void>(RemoveAllChildren(true, true)); }
 
 QNResultEnum IngameDialog::Init() {

@@ -25,7 +25,7 @@ const wchar_t* const kPieceEntries[LevelButtonImages::PIECE_COUNT] = {
 QNResultEnum LevelButtonImage::Load(file::ImageContainer* picture, const std::wstring& entry) {
     render::Render* render = game::gRender;
     if (!render) {
-        QN_LOG(L"No renderer for \"%s\"\n").SetStyle(base::LogStyle(L"error")) % entry;
+        QN_LOG_ERROR(L"No renderer for \"%s\"\n") % entry;
         return QN_FAIL;
     }
     base::ImageInfo info;

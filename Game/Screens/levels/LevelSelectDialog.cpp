@@ -1,6 +1,7 @@
 #include "Game/Screens/levels/LevelSelectDialog.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "Core/Animation/Easing.h"
@@ -26,7 +27,7 @@ namespace {
 
 const base::ImageInfo* FindPlace(file::ImageContainer* picture, const wchar_t* entry) {
     const base::ImageInfo* info = picture ? picture->GetImageInfo(entry) : nullptr;
-    if (!info) QN_LOG(L"No text entry \"%s\"\n").SetStyle(base::LogStyle(L"error")) % entry;
+    if (!info) QN_LOG_ERROR(L"No text entry \"%s\"\n") % entry;
     return info;
 }
 
@@ -63,8 +64,7 @@ bool LevelSelectDialog::IsLevelLocked(const GameProfile& profile, const GameConf
 
 QNResultEnum LevelSelectDialog::Init() {
     if (!game::gProfile || !game::gConfig) {
-        QN_LOG(L"The level map needs the player's progress and the game's configuration\n")
-            .SetStyle(base::LogStyle(L"error"));
+        QN_LOG_ERROR(L"The level map needs the player's progress and the game's configuration\n");
         return QN_FAIL;
     }
     if (QNResultEnum r = OpenPsd(L"data/gui/level_select", this, nullptr, nullptr, true)) return r;
@@ -235,7 +235,8 @@ QNResultEnum LevelSelectDialog::BuildLevelButtons(int cluster, bool animate, boo
 }
 
 QNResultEnum LevelSelectDialog::OnClick(widget::Button* button) {
-    if (!button) return QN_OK;
+    // A button reports its clicks with itself.
+    assert(button);
     if (button == static_cast<widget::Button*>(mMenu)) {
         // Over a level there is no main menu to come back to by closing.
         mBackToMenu = !game::gMainMenuCurrent;
@@ -319,7 +320,7 @@ QNResultEnum LevelSelectDialog::OnHidden() {
     if (!mBackToMenu) return QN_OK;
     mBackToMenu = false;
     if (!game::gRoutes) {
-        QN_LOG(L"No way back to the main menu\n").SetStyle(base::LogStyle(L"error"));
+        QN_LOG_ERROR(L"No way back to the main menu\n");
         return QN_FAIL;
     }
     return game::gRoutes->ShowMainMenu(false, true);

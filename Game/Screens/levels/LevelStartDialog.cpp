@@ -1,5 +1,7 @@
 #include "Game/Screens/levels/LevelStartDialog.h"
 
+#include <cassert>
+
 #include "Core/Base/Log.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/Layer/ParticlesLayer.h"
@@ -22,6 +24,7 @@ constexpr Place E = CellPositions::kEnd, M = CellPositions::kMiddle, T1 = CellPo
 
 LevelStartDialog::LevelStartDialog(int level) : mLevel(level) {
     SetName("LevelStartDialog");
+    // A missing picture is logged there; each piece Init asks of it is then logged missing.
     static_cast<void>(OpenPsd(L"data/gui/start_end", this, nullptr, nullptr, true));
     if (IsStartable(level)) mQuests = game::gConfig->levels[static_cast<std::size_t>(level)].quests;
     mStartEffect = screens::MakeEffect("btn_ef_0", 1);
@@ -32,6 +35,7 @@ LevelStartDialog::~LevelStartDialog() {
     mAnimators.clear();
     mCells.clear();
     mStartEffect.reset();
+    // Teardown: the children go whatever a listener answers.
     static_cast<void>(RemoveAllChildren(true, true));
 }
 
@@ -147,7 +151,8 @@ QNResultEnum LevelStartDialog::OnUpdate(float dt) {
 }
 
 QNResultEnum LevelStartDialog::OnClick(widget::Button* button) {
-    if (!button) return QN_OK;
+    // A button reports its clicks with itself.
+    assert(button);
     DialogNavigator* navigator = DialogNavigator::Instance();
     if (button == static_cast<widget::Button*>(mMenu)) {
         // Over the menu the level map takes this dialog's place; over a

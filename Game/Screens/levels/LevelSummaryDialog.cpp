@@ -1,6 +1,7 @@
 #include "Game/Screens/levels/LevelSummaryDialog.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include <string>
 
@@ -59,7 +60,7 @@ SummaryQuestCell::~SummaryQuestCell() { DeleteLayer(mSign.layer); }
 
 SummaryStar::SummaryStar(layer::Layer* parent, int number, unsigned minimum, unsigned maximum)
     : mPicture(file::FileManager::Instance()->OpenImageContainer(kPicture)) {
-    if (!mPicture) QN_LOG(L"No picture \"%s\"\n").SetStyle(base::LogStyle(L"error")) % kPicture;
+    if (!mPicture) QN_LOG_ERROR(L"No picture \"%s\"\n") % kPicture;
     const std::wstring prefix = L"end/star" + std::to_wstring(number);
     mSocket = CreateImageLayer(mPicture.get(), prefix + L"/in", parent);
     mSocket.layer->SetHitTestable(false);
@@ -111,6 +112,7 @@ void SummaryStar::Advance(float dt) {
 LevelSummaryDialog::LevelSummaryDialog(int level, const LevelResult* result)
     : mLevel(level), mResult(result ? *result : LevelResult()) {
     SetName("LevelSummaryDialog");
+    // A missing picture is logged there; each piece Init asks of it is then logged missing.
     static_cast<void>(OpenPsd(kPicture, this, nullptr, nullptr, true));
 }
 
@@ -120,6 +122,7 @@ LevelSummaryDialog::~LevelSummaryDialog() {
     mAnimators.clear();
     mCells.clear();
     for (std::unique_ptr<SummaryStar>& star : mStars) star.reset();
+    // Teardown: the children go whatever a listener answers.
     static_cast<void>(RemoveAllChildren(true, true));
 }
 
@@ -268,7 +271,8 @@ void LevelSummaryDialog::Award() {
 }
 
 QNResultEnum LevelSummaryDialog::OnClick(widget::Button* button) {
-    if (!button) return QN_OK;
+    // A button reports its clicks with itself.
+    assert(button);
     if (button == static_cast<widget::Button*>(mMenu)) {
         mChoice = kMainMenu;
         return Close(true);

@@ -1,5 +1,7 @@
 #include "Game/Screens/levels/TutorialDialog.h"
 
+#include <cassert>
+
 #include "Core/Base/Log.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
@@ -44,9 +46,10 @@ void ShowTutorial(int id) {
     if (!manager || !profile || profile->IsTutorialComplete(id)) return;
     auto dialog = std::make_unique<TutorialDialog>(id);
     if (dialog->Init() != QN_OK) {
-        QN_LOG(L"The tutorial %d could not be shown\n").SetStyle(base::LogStyle(L"error")) % id;
+        QN_LOG_ERROR(L"The tutorial %d could not be shown\n") % id;
         return;
     }
+    // Taken, the manager owns it; refused, it goes with the pointer.
     if (manager->AddModalFrame(dialog.get(), true) == QN_OK) static_cast<void>(dialog.release());
 }
 
@@ -81,6 +84,7 @@ void ShowUpgradeTutorial() { ShowTutorial(kUpgradeTutorial); }
 TutorialDialog::TutorialDialog(int id) : mId(id), mPages(TutorialPages(id)) { SetName("TutorialDialog"); }
 
 TutorialDialog::~TutorialDialog() {
+    // Teardown: the children go whatever a listener answers.
     static_cast<void>(RemoveAllChildren(true, true));
     mBack = nullptr;
     mNext = nullptr;
@@ -93,7 +97,7 @@ TutorialDialog::~TutorialDialog() {
 QNResultEnum TutorialDialog::Init() {
     mFolder.reset(file::FileManager::Instance()->OpenImageContainer(kPicture));
     if (!mFolder) {
-        QN_LOG(L"No picture \"%s\"\n").SetStyle(base::LogStyle(L"error")) % kPicture;
+        QN_LOG_ERROR(L"No picture \"%s\"\n") % kPicture;
         return QN_FAIL;
     }
     // Nothing under the tutorial takes a click while it is up.
@@ -183,7 +187,8 @@ void TutorialDialog::ShowPage() {
 }
 
 QNResultEnum TutorialDialog::OnClick(widget::Button* button) {
-    if (!button) return QN_OK;
+    // A button reports its clicks with itself.
+    assert(button);
     if (button == static_cast<widget::Button*>(mBack)) {
         PreviousPage();
         return QN_OK;

@@ -1,6 +1,7 @@
 #include "Game/Screens/options/OptionsDialog.h"
 
 #include <algorithm>
+#include <cassert>
 #include <memory>
 
 #include "Core/App/Application.h"
@@ -27,6 +28,7 @@ bool IsWindowed() {
 }
 
 void SaveProfile() {
+    // A store that cannot write has logged it; the options hold in memory.
     if (game::gProfile) static_cast<void>(game::gProfile->Save());
 }
 
@@ -64,6 +66,7 @@ QNResultEnum LoadSwitch(OptionsDialog* dialog, const std::wstring& prefix, Zorve
 OptionsDialog::OptionsDialog() { SetName("Options"); }
 
 OptionsDialog::~OptionsDialog() {
+    // Teardown: the children go whatever a listener answers.
     static_cast<void>(RemoveAllChildren(true, true));
     SwitchScreenModeMessage::Subscribers().erase(this);
 }
@@ -122,14 +125,15 @@ void OptionsDialog::ShowMode(bool windowed) {
 void OptionsDialog::OnSwitchScreenMode(const SwitchScreenModeMessage& message) { ShowMode(message.windowed); }
 
 QNResultEnum OptionsDialog::OnClick(widget::Button* button) {
-    if (!button) return QN_OK;
+    // A button reports its clicks with itself.
+    assert(button);
     if (button == static_cast<widget::Button*>(mBack)) return Close(true);
     if (button == static_cast<widget::Button*>(mWindow) || button == static_cast<widget::Button*>(mFullScreen)) {
         // The selected switch takes no clicks, so this one asks for the
         // other mode; the selection moves when the switch is announced.
         auto* application = dynamic_cast<framework::GameApplication*>(app::Application::Peek());
         if (!application) {
-            QN_LOG(L"No application to switch the screen mode\n").SetStyle(base::LogStyle(L"error"));
+            QN_LOG_ERROR(L"No application to switch the screen mode\n");
             return QN_OK;
         }
         // A failed switch is logged where it failed and leaves the mode as it was.

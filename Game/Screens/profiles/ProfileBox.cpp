@@ -31,7 +31,7 @@ void SetText(layer::TextLayer* text, const std::wstring& value) {
 // The record every change of player goes through; null only in a game
 // that failed to load it, where the boxes show but change nothing.
 GameProfile* Record() {
-    if (!game::gProfile) QN_LOG(L"No player record for the players dialog\n").SetStyle(base::LogStyle(L"error"));
+    if (!game::gProfile) QN_LOG_ERROR(L"No player record for the players dialog\n");
     return game::gProfile;
 }
 
@@ -182,8 +182,10 @@ ProfileBox::~ProfileBox() {
     if (mState) mState->Leave();
     mState.reset();
     for (ZorvekButton* button : {mOk.get(), mDelete.get(), mYes.get(), mNo.get()}) {
+        // Teardown: the children go whatever a listener answers.
         if (button && mDialog) static_cast<void>(mDialog->RemoveChild(button, true));
     }
+    // Teardown: the children go whatever a listener answers.
     if (mEdit && mDialog) static_cast<void>(mDialog->RemoveChild(mEdit.get(), true));
 }
 
@@ -196,7 +198,7 @@ math::Rect ProfileBox::RectOf(const std::wstring& entry) const {
     file::ImageContainer* picture = mHelper.GetPicture();
     const base::ImageInfo* info = picture ? picture->GetImageInfo(entry) : nullptr;
     if (!info) {
-        QN_LOG(L"No entry \"%s\" in \"%s\"\n").SetStyle(base::LogStyle(L"error")) % entry % kPicture;
+        QN_LOG_ERROR(L"No entry \"%s\" in \"%s\"\n") % entry % kPicture;
         return math::Rect{0.0f, 0.0f, 0.0f, 0.0f};
     }
     return math::Rect{static_cast<float>(info->rect.x), static_cast<float>(info->rect.y),
@@ -311,6 +313,7 @@ void ProfileBox::HideAll() {
           static_cast<layer::Layer*>(mQuestionText), static_cast<layer::Layer*>(mStarsText)})
         Show(layer, false);
     for (ZorvekButton* button : {mOk.get(), mDelete.get(), mYes.get(), mNo.get()}) ShowButton(button, false);
+    // A field that refuses is hidden all the same.
     if (mEdit) static_cast<void>(mEdit->SetEditDisabled(true));
     mPressed = false;
 }
@@ -330,6 +333,7 @@ void ProfileBox::ShowEmpty() {
 void ProfileBox::ShowTyping() {
     Show(mPromptText, true);
     if (mEdit) {
+        // A field that refuses leaves the prompt showing; the buttons still answer.
         static_cast<void>(mEdit->SetEditDisabled(false));
         mEdit->SetText(DefaultProfileName());
     }
@@ -377,6 +381,7 @@ void ProfileBox::CreateProfile() {
     // The new player starts from nothing: SwitchTo reads the empty record
     // and Save writes it under the new name.
     static_cast<void>(record->SwitchTo(mName));
+    // A store that cannot write has logged it; the player plays on from memory.
     static_cast<void>(record->Save());
     EnterProfileState();
     if (mDialog) mDialog->OnBoxEditing(nullptr);
@@ -391,6 +396,7 @@ void ProfileBox::AbandonTyping() {
 void ProfileBox::RemoveProfile() {
     GameProfile* record = Record();
     if (!record) return;
+    // A store that cannot write has logged it; the list shows what it holds.
     static_cast<void>(record->Remove(mName));
     // The store may have fallen back on the placeholder; a player left goes
     // first.

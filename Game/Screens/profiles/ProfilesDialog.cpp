@@ -1,5 +1,6 @@
 #include "Game/Screens/profiles/ProfilesDialog.h"
 
+#include <cassert>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,7 @@ void FirstProfileImpl::OnCurrentChanged() {
 
 QNResultEnum FirstProfileImpl::OnHidden() {
     if (!game::gRoutes) {
-        QN_LOG(L"Nowhere to play on after the first player\n").SetStyle(base::LogStyle(L"error"));
+        QN_LOG_ERROR(L"Nowhere to play on after the first player\n");
         return QN_OK;
     }
     return game::gRoutes->Play();
@@ -79,6 +80,7 @@ void EditProfilesImpl::OnCurrentChanged() {
 
 ProfilesDialog::ProfilesDialog(int mode) : mMode(mode) { SetName("ProfilesDialog"); }
 
+// Teardown: the children go whatever a listener answers.
 ProfilesDialog::~ProfilesDialog() { static_cast<void>(RemoveAllChildren(true, true)); }
 
 QNResultEnum ProfilesDialog::RemoveAllChildren(bool destroy, bool recursive, int unused) {
@@ -119,7 +121,8 @@ QNResultEnum ProfilesDialog::Init() {
 }
 
 QNResultEnum ProfilesDialog::OnClick(widget::Button* button) {
-    if (!button) return QN_OK;
+    // A button reports its clicks with itself.
+    assert(button);
     if (button == static_cast<widget::Button*>(mMenu) || button == static_cast<widget::Button*>(mNext))
         return Close(true);
     return QN_OK;

@@ -1,6 +1,7 @@
 #include "Game/Screens/shop/UpgradeDialog.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "Core/Base/Log.h"
 #include "Core/File/FileManager.h"
@@ -112,7 +113,7 @@ void UpgradeDialog::SetLinks(UpgradeDialogLinks* links) { mLinks = links ? links
 QNResultEnum UpgradeDialog::Init() {
     mPicture.reset(file::FileManager::Instance()->OpenImageContainer(kPicture));
     if (!mPicture) {
-        QN_LOG(L"No picture \"%s\"\n").SetStyle(base::LogStyle(L"error")) % kPicture;
+        QN_LOG_ERROR(L"No picture \"%s\"\n") % kPicture;
         return QN_FAIL;
     }
     // The plate stands where the picture puts it; the dialog's show effect
@@ -237,7 +238,8 @@ QNResultEnum UpgradeDialog::OnUpdate(float) {
 }
 
 QNResultEnum UpgradeDialog::OnClick(widget::Button* button) {
-    if (!button) return QN_OK;
+    // A button reports its clicks with itself.
+    assert(button);
     if (button == static_cast<widget::Button*>(mPlus)) {
         Buy();
         return QN_OK;

@@ -159,7 +159,7 @@ void UpgradeItem::SetInside(bool inside) {
 }
 
 void UpgradeItem::Update(float dt) {
-    if (mEmitter) static_cast<void>(mEmitter->Update(dt));
+    if (mEmitter) mEmitter->Update(dt);
 }
 
 // ---------------------------------------------------------------------------
@@ -179,7 +179,7 @@ UpgradeWidget::~UpgradeWidget() {
 QNResultEnum UpgradeWidget::Init() {
     mPicture.reset(file::FileManager::Instance()->OpenImageContainer(kPicture));
     if (!mPicture) {
-        QN_LOG(L"No picture \"%s\"\n").SetStyle(base::LogStyle(L"error")) % kPicture;
+        QN_LOG_ERROR(L"No picture \"%s\"\n") % kPicture;
         return QN_FAIL;
     }
     const base::ImageInfo* box = mPicture->GetImageInfo(L"icons/slide_box");

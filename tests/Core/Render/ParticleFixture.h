@@ -52,22 +52,22 @@ inline std::string SampleText() {
     fx::ParticleKind red = Burst(1, 0, false, 2.0f);
     red.size[0] = red.size[1] = 10.0f;
     red.color[0] = red.color[1] = 0xFFFF0000u;
-    writer.AddEmitter(Def("still", 1.0f, {red}));
-    writer.AddEmitter(Def("kinds", 1.0f,
+    EXPECT_TRUE(writer.AddEmitter(Def("still", 1.0f, {red})));
+    EXPECT_TRUE(writer.AddEmitter(Def("kinds", 1.0f,
                           {Burst(1, 0, true, 1.0f), Burst(2, 1, false, 1.0f), Burst(3, 1, false, 1.0f),
-                           Burst(4, 0, false, 1.0f)}));
-    writer.AddEmitter(Def("crowd", 1.0f, {Burst(400, 0, false, 1.0f)}));
-    writer.BeginFolder("menu");
+                           Burst(4, 0, false, 1.0f)})));
+    EXPECT_TRUE(writer.AddEmitter(Def("crowd", 1.0f, {Burst(400, 0, false, 1.0f)})));
+    EXPECT_TRUE(writer.BeginFolder("menu"));
     fx::ParticleKind steady = Burst(0, 1, false, 0.3f);
     steady.rate = 40.0f;
     fx::EmitterDef warm = Def("warm", 1.0f, {steady});
     warm.preroll = 0.5f;
     warm.loop = true;
-    writer.AddEmitter(warm);
-    writer.BeginFolder("buttons");
-    writer.AddEmitter(Def("pop", 0.1f, {Burst(5, 0, false, 0.2f)}));
-    writer.EndFolder();
-    writer.EndFolder();
+    EXPECT_TRUE(writer.AddEmitter(warm));
+    EXPECT_TRUE(writer.BeginFolder("buttons"));
+    EXPECT_TRUE(writer.AddEmitter(Def("pop", 0.1f, {Burst(5, 0, false, 0.2f)})));
+    EXPECT_TRUE(writer.EndFolder());
+    EXPECT_TRUE(writer.EndFolder());
     return writer.ToString();
 }
 

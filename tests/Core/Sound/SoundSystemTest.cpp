@@ -347,6 +347,32 @@ TEST_F(SoundEffectTest, VolumeSetsAtOnceOrSlides) {
     EXPECT_NEAR(out.back(), 0.0f, 0.001f);
 }
 
+// The layer says why a call failed; the sound layer logs it on the game's
+// thread, once, however often the call fails again.
+TEST_F(SoundEffectTest, AFailedAudioCallIsLoggedOnceWithTheLayersReason) {
+    auto texts = support::SharedMainLogTexts();
+    Write("data/sound/click.wav", support::WavBytes(std::vector<int16_t>(200, 16384), 2, 44100));
+    std::unique_ptr<Sound> sound = system->CreateSound("data/sound/click");
+    const audio::Handle channel = sound->GetChannel();
+    ASSERT_NE(channel, 0u);
+    // Stopping a sample's channel frees it: the voice's handle is stale now.
+    ASSERT_TRUE(audio::ChannelStop(channel));
+    texts->clear();
+    sound->Play();
+    sound->Play();
+    sound->SetVolume(0.5f, 0.0f);
+    const std::wstring play = L"ChannelPlay: no channel " + std::to_wstring(channel);
+    const std::wstring volume = L"ChannelSetAttribute: no channel " + std::to_wstring(channel);
+    int plays = 0;
+    int volumes = 0;
+    for (const std::wstring& text : *texts) {
+        plays += text.find(play) != std::wstring::npos;
+        volumes += text.find(volume) != std::wstring::npos;
+    }
+    EXPECT_EQ(plays, 1);
+    EXPECT_EQ(volumes, 1);
+}
+
 TEST(SoundSystemWithoutDevice, RunsSilent) {
     support::ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
     support::TempFolder folder;

@@ -94,7 +94,7 @@ protected:
 
 TEST_F(DialogNavigatorTest, ADialogOpensOverTheBackdropAndTheLastToCloseLetsItFade) {
     auto* a = new TestDialog("A", &log);
-    ASSERT_EQ(navigator.Open(a, nullptr), QN_OK);
+    ASSERT_EQ(navigator.Open(std::unique_ptr<ZorvekDialog>(a), nullptr), QN_OK);
     EXPECT_EQ(navigator.GetOpenCount(), 1);
     ASSERT_NE(navigator.GetBackdrop(), nullptr);
     EXPECT_TRUE(navigator.GetBackdrop()->IsShowing());
@@ -119,12 +119,12 @@ TEST_F(DialogNavigatorTest, ADialogOpensOverTheBackdropAndTheLastToCloseLetsItFa
 
 TEST_F(DialogNavigatorTest, AReplacementKeepsTheCountAndWaitsForTheOldDialogToGo) {
     auto* a = new TestDialog("A", &log);
-    ASSERT_EQ(navigator.Open(a, nullptr), QN_OK);
+    ASSERT_EQ(navigator.Open(std::unique_ptr<ZorvekDialog>(a), nullptr), QN_OK);
     Run(1);
     FadeFrame* backdrop = navigator.GetBackdrop();
 
     auto* b = new TestDialog("B", &log);
-    ASSERT_EQ(navigator.Open(b, a), QN_OK);
+    ASSERT_EQ(navigator.Open(std::unique_ptr<ZorvekDialog>(b), a), QN_OK);
     EXPECT_EQ(navigator.GetOpenCount(), 1);
     // A hides without an effect, so B is made ready at once, in A's place;
     // A leaves the manager at the next update.
@@ -146,7 +146,7 @@ TEST_F(DialogNavigatorTest, AReplacementKeepsTheCountAndWaitsForTheOldDialogToGo
     Run(1);
     const float value = backdrop->GetValue();
     EXPECT_LT(value, 1.0f);
-    ASSERT_EQ(navigator.Open(new TestDialog("C", &log), nullptr), QN_OK);
+    ASSERT_EQ(navigator.Open(std::unique_ptr<ZorvekDialog>(new TestDialog("C", &log)), nullptr), QN_OK);
     EXPECT_EQ(navigator.GetBackdrop(), backdrop);
     Run(1);
     EXPECT_GT(backdrop->GetValue(), value);
@@ -158,14 +158,14 @@ TEST_F(DialogNavigatorTest, AReplacementKeepsTheCountAndWaitsForTheOldDialogToGo
 TEST_F(DialogNavigatorTest, ADialogOpenedOverTheBackdropDuringAReplacementOpensAfterIt) {
     auto* a = new TestDialog("A", &log);
     a->holdHide = true;
-    ASSERT_EQ(navigator.Open(a, nullptr), QN_OK);
+    ASSERT_EQ(navigator.Open(std::unique_ptr<ZorvekDialog>(a), nullptr), QN_OK);
     Run(1);
     auto* b = new TestDialog("B", &log);
-    ASSERT_EQ(navigator.Open(b, a), QN_OK);
+    ASSERT_EQ(navigator.Open(std::unique_ptr<ZorvekDialog>(b), a), QN_OK);
     ASSERT_EQ(navigator.GetPending(), b) << "A is still hiding";
 
     auto* c = new TestDialog("C", &log);
-    ASSERT_EQ(navigator.Open(c, nullptr), QN_OK);
+    ASSERT_EQ(navigator.Open(std::unique_ptr<ZorvekDialog>(c), nullptr), QN_OK);
     EXPECT_EQ(navigator.GetPending(), b) << "the replacement goes on";
     EXPECT_EQ(navigator.GetReplaced(), a);
     Run(1);
@@ -191,7 +191,7 @@ TEST_F(DialogNavigatorTest, ADialogOpenedOverTheBackdropDuringAReplacementOpensA
 
 TEST_F(DialogNavigatorTest, AFailingDialogIsDeletedAndLeavesAUsableScreen) {
     // Over the backdrop.
-    ASSERT_NE(navigator.Open(new TestDialog("broken", &log, true), nullptr), QN_OK);
+    ASSERT_NE(navigator.Open(std::unique_ptr<ZorvekDialog>(new TestDialog("broken", &log, true)), nullptr), QN_OK);
     EXPECT_EQ(log, (Log{"broken init", "broken deleted"}));
     EXPECT_EQ(navigator.GetOpenCount(), 0);
     ASSERT_NE(navigator.GetBackdrop(), nullptr);
@@ -205,11 +205,11 @@ TEST_F(DialogNavigatorTest, AFailingDialogIsDeletedAndLeavesAUsableScreen) {
     log.clear();
     menu.states.clear();
     auto* a = new TestDialog("A", &log);
-    ASSERT_EQ(navigator.Open(a, nullptr), QN_OK);
+    ASSERT_EQ(navigator.Open(std::unique_ptr<ZorvekDialog>(a), nullptr), QN_OK);
     Run(1);
     // Without a hide effect the old dialog goes at once, and the
     // replacement's failure comes back to the opener.
-    EXPECT_NE(navigator.Open(new TestDialog("broken", &log, true), a), QN_OK);
+    EXPECT_NE(navigator.Open(std::unique_ptr<ZorvekDialog>(new TestDialog("broken", &log, true)), a), QN_OK);
     EXPECT_EQ(navigator.GetOpenCount(), 0);
     EXPECT_EQ(navigator.GetPending(), nullptr);
     ASSERT_NE(navigator.GetBackdrop(), nullptr);
@@ -309,7 +309,7 @@ TEST_F(DialogNavigatorTest, ShutdownWithTheBackdropFadingAndThePauseOverlayUpIsC
     ASSERT_EQ(manager.AddModalFrame(shadow.get(), false), QN_OK);
     shadow->SetShown(true);
     auto* a = new TestDialog("A", &log);
-    ASSERT_EQ(navigator.Open(a, nullptr), QN_OK);
+    ASSERT_EQ(navigator.Open(std::unique_ptr<ZorvekDialog>(a), nullptr), QN_OK);
     Run(6);
     ASSERT_EQ(a->Close(true), QN_OK);
     Run(1);

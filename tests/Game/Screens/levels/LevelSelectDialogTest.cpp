@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,7 @@ protected:
     RecordingMap* OpenMap() {
         auto* map = new RecordingMap();
         // The navigator deletes a map that cannot be built.
-        if (navigator.Open(map, nullptr) != QN_OK) {
+        if (navigator.Open(std::unique_ptr<ZorvekDialog>(map), nullptr) != QN_OK) {
             ADD_FAILURE() << "the map did not open";
             return nullptr;
         }

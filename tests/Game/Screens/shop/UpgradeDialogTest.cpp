@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -294,7 +295,7 @@ TEST_F(UpgradeDialogTest, DoneLeadsToTheLevelStartAfterAReturnLevelElseToTheMap)
 TEST_F(UpgradeDialogTest, AfterTheFirstLevelTheShopComesWithItsTutorialAndLeadsToTheSecondLevel) {
     // The summary of the first level hands over to the shop.
     auto* summary = new PlainDialog();
-    ASSERT_EQ(navigator.Open(summary, nullptr), QN_OK);
+    ASSERT_EQ(navigator.Open(std::unique_ptr<ZorvekDialog>(summary), nullptr), QN_OK);
     Run(1);
     ASSERT_EQ(navigator.OpenUpgradesAfterFirstLevel(summary), QN_OK);
     UpgradeDialog* shop = Shown();
