@@ -6,6 +6,7 @@
 
 #include "Core/Resource/ResourcePtr.h"
 #include "Game/Play/board/EffectsSink.h"
+#include "Game/Play/field/MoviesController.h"
 #include "Game/Play/field/ParticlesController.h"
 
 namespace animation {

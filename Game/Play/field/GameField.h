@@ -18,6 +18,7 @@
 #include "Game/Play/ui/LayerScenePlayer.h"
 #include "Game/Play/field/LevelScoring.h"
 #include "Game/Play/field/MoviesToBonuses.h"
+#include "Game/Play/field/MoviesController.h"
 #include "Game/Play/field/ParticlesController.h"
 #include "Game/Play/hud/QuestPanel.h"
 #include "Game/Play/slot/SlotReelListener.h"

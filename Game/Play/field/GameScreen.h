@@ -9,6 +9,7 @@
 #include "Core/Widget/Widget.h"
 #include "Core/Widget/WidgetListener.h"
 #include "Game/Play/field/GameField.h"
+#include "Game/Play/field/GameMovie.h"
 
 namespace animation {
 class AnimData;
@@ -19,35 +20,6 @@ class SceneLWLayer;
 
 class ShadowFrame;
 class SoundSink;
-
-// The cluster's animated background, playing at the design centre.
-namespace layer {
-class CachedLayer;
-}  // namespace layer
-
-class GameMovie : public widget::Widget, public widget::WidgetListener, public widget::ButtonListener {
-public:
-    GameMovie();
-    ~GameMovie() override;
-
-    // The background of the cluster (0-based): "data/scene/<cluster + 1>_bg.scn".
-    QNResultEnum Load(int cluster);
-    QNResultEnum OnUpdate(float dt) override;
-    void SetFrozen(bool frozen) { mFrozen = frozen; }
-    layer::SceneLWLayer* GetScene() const { return mSceneLayer; }
-
-    static std::wstring ScenePath(int cluster);
-    // Every curve of the record and of its parents holds one value.
-    static bool IsStillRecord(const animation::AnimData& scene, std::size_t index);
-
-private:
-    resource::ResourcePtr<animation::AnimData> mScene;
-    // The objects that never move, drawn once into one picture under the
-    // moving ones; the playing scene shows only those that move.
-    layer::CachedLayer* mStill = nullptr;
-    layer::SceneLWLayer* mSceneLayer = nullptr;
-    bool mFrozen = false;
-};
 
 // The screen a level is played on: the cluster's background, the field and
 // its panels. While the player's pause request stands, the level is frozen

@@ -4,7 +4,7 @@
 
 #include "Core/Animation/AnimRecord.h"
 #include "Core/Animation/SceneFixture.h"
-#include "Game/Play/field/GameScreen.h"
+#include "Game/Play/field/GameMovie.h"
 
 namespace {
 
