@@ -43,6 +43,7 @@ public:
     QNResultEnum OpenLevelSummary(int, LevelResult*, LevelSummaryDialogListener*) override { return QN_FAIL; }
     void ShowLevelTutorial(int) override {}
     void ShowMainMenu() override {
+        // A refused move is logged by the routes.
         if (game::gRoutes) static_cast<void>(game::gRoutes->ShowMainMenu(true, true));
     }
 };
@@ -88,7 +89,9 @@ GameField::~GameField() {
 
 void GameField::DeleteBoard() {
     if (!mBoard) return;
-    if (mScreen && mBoard->widget::Widget::GetParent()) static_cast<void>(mScreen->GetScreenWidget()->RemoveChild(mBoard, true));
+    // The board goes whatever the frame answers: it is deleted below.
+    if (mScreen && mBoard->widget::Widget::GetParent())
+        static_cast<void>(mScreen->GetScreenWidget()->RemoveChild(mBoard, true));
     mBoard->StopChipEffects();
     delete mBoard;
     mBoard = nullptr;
@@ -193,6 +196,7 @@ void GameField::SetInputLocked(bool locked) {
     mHud.SetLimitPaused(locked);
     if (mBoard) {
         mBoard->SetPaused(locked);
+        // Only the look of the board's children follows; the lock itself holds.
         static_cast<void>(mBoard->SetDisabled(locked));
     }
 }
@@ -280,12 +284,14 @@ void GameField::OnTimeOut() {
         mEndPending = true;
         return;
     }
+    // A level that cannot show its end message still ends: the state has moved on.
     static_cast<void>(EndLevel());
 }
 
 QNResultEnum GameField::EndLevel() {
     if (IsEnding()) return QN_OK;
     BlockBoard(true);
+    // The board is blocked above; its disabled look is all that could fail.
     if (mBoard) static_cast<void>(mBoard->SetDisabled(true));
     mHud.SetMenuEnabled(false);
     SetState(State::LimitMessage);
@@ -392,6 +398,7 @@ void GameField::SlidePanelsOut() {
     if (TimeLine* limit = mHud.GetLimitBar()) limit->StopEffect();
     RemoveMessage();
     const bool left = mPlayers[PLAYER_LEFT].Start(mScenes[PLAYER_LEFT], &mLeftPanel, true, [this] { OnPanelsOut(); }) == QN_OK;
+    // The left panel's slide carries the flow on; the right one only follows it.
     static_cast<void>(mPlayers[PLAYER_RIGHT].Start(mScenes[PLAYER_RIGHT], &mRightPanel, true, nullptr));
     if (!left) mPendingDone.push_back([this] { OnPanelsOut(); });
 }
@@ -405,13 +412,14 @@ void GameField::OnPanelsIn() {
 void GameField::OnStartTextDone() {
     if (mState != State::StartText) return;
     RemoveMessage();
+    // Without its effect the limit bar still counts down.
     if (TimeLine* limit = mHud.GetLimitBar()) static_cast<void>(limit->StartEffect());
     mLinks->ShowLevelTutorial(mLevel);
     SetInputLocked(false);
     mHud.SetMenuEnabled(true);
     SetState(State::Playing);
     // The board dealt at the start may hold no path.
-    static_cast<void>(ShuffleIfStuck());
+    ShuffleIfStuck();
 }
 
 void GameField::OnShuffleMessageDone() {
@@ -431,6 +439,7 @@ void GameField::OnQuestsDoneMessageDone() {
         SetState(State::Meteors);
         return;
     }
+    // Past play the board takes no input anyway; only its disabled look could fail.
     if (mBoard) static_cast<void>(mBoard->SetDisabled(true));
     SlidePanelsOut();
     SetState(State::SlideOut);
@@ -439,6 +448,7 @@ void GameField::OnQuestsDoneMessageDone() {
 void GameField::OnLimitMessageDone() {
     if (mState != State::LimitMessage) return;
     RemoveMessage();
+    // Past play the board takes no input anyway; only its disabled look could fail.
     if (mBoard) static_cast<void>(mBoard->SetDisabled(true));
     SlidePanelsOut();
     SetState(State::SlideOut);
@@ -552,6 +562,7 @@ QNResultEnum GameField::Update(float dt) {
     } else if (mState == State::Leftovers) {
         mLeftovers.Update(dt);
         if (mLeftovers.IsDone()) {
+            // Past play the board takes no input anyway; only its disabled look could fail.
             if (mBoard) static_cast<void>(mBoard->SetDisabled(true));
             SlidePanelsOut();
             SetState(State::SlideOut);

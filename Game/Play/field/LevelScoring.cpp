@@ -13,17 +13,17 @@ void LevelScoring::OnMoveMade() {
 
 void LevelScoring::AddPoints(int points) {
     if (ScorePanel* score = mHud.GetScorePanel()) score->AddPoints(points);
-    if (QuestPanel* quests = mHud.GetQuestPanel()) static_cast<void>(quests->AddScore(points));
+    if (QuestPanel* quests = mHud.GetQuestPanel()) quests->AddScore(points);
 }
 
 void LevelScoring::OnChipCollected(int32_t colour) {
     ++mMoveChips;
     AddPoints(mMoveChips <= 3 ? 50 : 10 * mMoveChips + 20);
-    if (QuestPanel* quests = mHud.GetQuestPanel()) static_cast<void>(quests->OnChipCollected(colour));
+    if (QuestPanel* quests = mHud.GetQuestPanel()) quests->OnChipCollected(colour);
 }
 
 void LevelScoring::OnBonusCollected(int32_t bonusType) {
-    if (QuestPanel* quests = mHud.GetQuestPanel()) static_cast<void>(quests->OnBonusCollected(bonusType));
+    if (QuestPanel* quests = mHud.GetQuestPanel()) quests->OnBonusCollected(bonusType);
 }
 
 void LevelScoring::OnFigureCollected(int32_t figureKind) {

@@ -18,6 +18,7 @@ FieldHud::~FieldHud() { Destroy(); }
 
 void FieldHud::Destroy() {
     if (mMenuButton) {
+        // The button goes whatever the screen answers: it is deleted next.
         if (mScreenWidget) static_cast<void>(mScreenWidget->RemoveChild(mMenuButton, true));
         delete mMenuButton;
         mMenuButton = nullptr;
@@ -82,6 +83,7 @@ void FieldHud::Update(float dt) {
 }
 
 void FieldHud::SetMenuEnabled(bool enabled) {
+    // The button's own state is set; only its children's look could fail.
     if (mMenuButton) static_cast<void>(mMenuButton->SetDisabled(!enabled));
 }
 

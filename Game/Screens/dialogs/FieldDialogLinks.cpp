@@ -17,6 +17,7 @@ QNResultEnum FieldDialogLinks::OpenLevelSummary(int level, LevelResult* result, 
 void FieldDialogLinks::ShowLevelTutorial(int level) { ::ShowLevelTutorial(level); }
 
 void FieldDialogLinks::ShowMainMenu() {
-    // The menu comes up running the play road, which opens the level map.
+    // The menu comes up running the play road, which opens the level map; a
+    // refused move is logged by the routes.
     if (game::gRoutes) static_cast<void>(game::gRoutes->ShowMainMenu(true, true));
 }
