@@ -433,10 +433,12 @@ QNResultEnum Render::ExecuteCommands() {
         } else {
             mCommands.Seek(0, 0);
             result = ReplayCommands(mCommands);
-            if (result == QN_OK)
+            if (result == QN_OK) {
+                ++mReplayedFrames;
                 RememberFrame(length);
-            else
+            } else {
                 mFullFrameDue = true;
+            }
         }
     }
     // A failed frame must not be replayed again with the next one.
@@ -645,6 +647,8 @@ QNResultEnum Render::CreateImage(const std::wstring& name, file::ImageContainer*
     if (container) static_cast<void>(texture->SetFolder(container, name));
     if (!texture->IsLoaded()) {
         if (QNResultEnum r = texture->Load()) return r;
+    } else if (QNResultEnum r = texture->RestorePixels()) {
+        return r;
     }
     auto image = std::make_unique<Image>();
     if (QNResultEnum r = image->Assign(texture)) return r;

@@ -206,6 +206,8 @@ public:
     void ForceFullFrame() { mFullFrameDue = true; }
     // Frames skipped since the renderer started.
     uint64_t GetSkippedFrameCount() const { return mSkippedFrames; }
+    // Frames replayed to the end since the renderer started.
+    uint64_t GetReplayedFrameCount() const { return mReplayedFrames; }
     // A buffer's block reaching the device (Buffer calls it at unlock).
     void NoteBufferUpload(const Buffer* buffer, const uint8_t* data, std::size_t bytes);
     // An object the recorded frame points to, read at its replay (a shader
@@ -287,6 +289,7 @@ private:
     bool mSkipUnchangedFrames = false;
     bool mFullFrameDue = true;
     uint64_t mSkippedFrames = 0;
+    uint64_t mReplayedFrames = 0;
     uint64_t mTextureGeneration = 0;
     uint64_t mLastTextureGeneration = 0;
     // Uploads and referenced values, as bytes.

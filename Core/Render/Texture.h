@@ -37,6 +37,12 @@ public:
     // pitch x height / 4.
     virtual QNResultEnum Lock(int& pixelCount, int& pitch, uint32_t*& bits) = 0;
     virtual QNResultEnum Unlock() = 0;
+    // A texture made from an image may give its pixels back to the device
+    // while nothing draws it; its size, hit mask and opacity stay. It is
+    // drawn again only once CreateFromImage has filled it again. False
+    // where the device keeps nothing to give (targets, dynamic textures).
+    virtual bool ReleasePixels() { return false; }
+    bool HasPixels() const { return !mPixelsReleased; }
 
     Render* GetRender() const { return mRender; }
     int GetWidth() const { return mWidth; }
@@ -62,6 +68,7 @@ protected:
     void SetKind(bool renderTarget, bool dynamic) {
         mRenderTarget = renderTarget;
         mDynamic = dynamic;
+        mPixelsReleased = false;
         if (renderTarget || dynamic) {
             mOpaque = false;
             mVisibleX1 = -1;
@@ -77,6 +84,10 @@ protected:
     // exactly as large as its format and size make it.
     QNResultEnum ReadImage(ImageData* data, std::vector<std::vector<uint8_t>>& levels);
     void DropHitMask();
+    void MarkPixelsReleased() {
+        mPixelsReleased = true;
+        MarkChanged();
+    }
     // Opacity and visible bounds from level 0's 0xAARRGGBB pixels (null:
     // not known).
     void ReadAlpha(const std::vector<uint8_t>* pixels);
@@ -90,6 +101,7 @@ private:
     bool mRenderTarget = false;
     bool mDynamic = false;
     bool mOpaque = false;
+    bool mPixelsReleased = false;
     // Visible bounds; a right edge below 0 stands for the whole texture.
     int mVisibleX0 = 0;
     int mVisibleY0 = 0;

@@ -146,6 +146,13 @@ QNResultEnum TextureGL::CreateFromImage(ImageData* data) {
     return QN_OK;
 }
 
+bool TextureGL::ReleasePixels() {
+    if (IsRenderTarget() || IsDynamic() || !mName) return false;
+    ReleaseGLNames();
+    MarkPixelsReleased();
+    return true;
+}
+
 QNResultEnum TextureGL::CreateRenderTarget(int width, int height) {
     if (QNResultEnum r = Begin(width, height)) return r;
     DropHitMask();
