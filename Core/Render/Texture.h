@@ -23,7 +23,8 @@ public:
     Texture& operator=(const Texture&) = delete;
 
     // Makes the device texture with every level of the decoded image and
-    // fills the hit mask.
+    // fills the hit mask. The image may give up its decoded pixels on the
+    // way (ImageData::ReleaseDecoded): one image makes one texture.
     virtual QNResultEnum CreateFromImage(ImageData* data) = 0;
     virtual QNResultEnum CreateRenderTarget(int width, int height) = 0;
     virtual QNResultEnum CreateDynamic(int width, int height) = 0;

@@ -115,6 +115,7 @@ QNResultEnum TextureGL::CreateFromImage(ImageData* data) {
     if (!data) return QN_FAIL;
     std::vector<std::vector<uint8_t>> levels;
     if (QNResultEnum r = ReadImage(data, levels)) return r;
+    data->ReleaseDecoded();
     if (QNResultEnum r = Begin(data->GetWidth(), data->GetHeight())) return r;
     SetKind(false, false);
 
