@@ -672,11 +672,15 @@ void Render::RegisterTexture(Texture* texture) {
     NoteTextureChange();
 }
 
+void Render::ForgetTextureInShaders(Texture* texture) {
+    for (ShaderImpl* impl : mShaderImpls) impl->ForgetTexture(texture);
+}
+
 void Render::UnregisterTexture(Texture* texture) {
     // Another texture may be made at its address.
     NoteTextureChange();
     RemoveFirst(mTextures, texture);
-    for (ShaderImpl* impl : mShaderImpls) impl->ForgetTexture(texture);
+    ForgetTextureInShaders(texture);
     if (mWanted.target == texture) mWanted.target = nullptr;
     if (mLast.target == texture) mLast.target = nullptr;
     if (mTargetInStream == texture) {

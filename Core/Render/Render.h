@@ -235,6 +235,10 @@ public:
     // Also clears the texture from every shader variable and from the
     // tracked state, so a new texture at its address is never taken for it.
     void UnregisterTexture(Texture* texture);
+    // Clears the texture from every shader variable: the device object it
+    // stood for is gone (its pixels were given back), so the next draw with
+    // it sets it again.
+    void ForgetTextureInShaders(Texture* texture);
     void RegisterShaderImpl(ShaderImpl* impl);
     void UnregisterShaderImpl(ShaderImpl* impl);
 

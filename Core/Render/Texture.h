@@ -85,10 +85,7 @@ protected:
     // exactly as large as its format and size make it.
     QNResultEnum ReadImage(ImageData* data, std::vector<std::vector<uint8_t>>& levels);
     void DropHitMask();
-    void MarkPixelsReleased() {
-        mPixelsReleased = true;
-        MarkChanged();
-    }
+    void MarkPixelsReleased();
     // Opacity and visible bounds from level 0's 0xAARRGGBB pixels (null:
     // not known).
     void ReadAlpha(const std::vector<uint8_t>* pixels);

@@ -11,6 +11,7 @@
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Render/Graphics.h"
 #include "Core/Render/Image.h"
+#include "Core/Render/ShaderTextured.h"
 #include "Core/Render/Texture.h"
 #include "RenderGLFixture.h"
 #include "support/ImageFiles.h"
@@ -153,9 +154,16 @@ TEST_F(CachedLayerGLTest, AGroupDrawnOnceLetsGoOfThePixelsOnlyItHoldsAndReadsThe
     still.AddChild(&spotLayer);
     const std::vector<uint32_t> first = DrawFrame(&root);
     EXPECT_TRUE(backTexture->HasPixels()) << "kept until the frame that draws the group has been replayed";
+    // As a draw with it would leave them: a shader that takes it for set
+    // would not set it again once it is read again.
+    render.GetShaderTexturedMult()->SetTexture(ownBack.get());
+    render.GetShaderTexturedTint()->SetTexture(ownBack.get());
     EXPECT_EQ(DrawFrame(&root), first);
     EXPECT_FALSE(backTexture->HasPixels());
     EXPECT_TRUE(spotTexture->HasPixels()) << "another holder draws it";
+    for (render::Texture* sampled : {render.GetShaderTexturedMult()->GetTextureVariable()->GetValue(),
+                                     render.GetShaderTexturedTint()->GetTextureVariable()->GetValue()})
+        EXPECT_NE(sampled, backTexture) << "a shader still takes the texture for the one that was";
     EXPECT_EQ(DrawFrame(&root), first);
 
     still.Invalidate();
