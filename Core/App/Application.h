@@ -49,6 +49,14 @@ private:
 // PreInit, then Run. Returns the application's exit code.
 int RunMain(int argc, const char* const* argv);
 
+// Pictures are decoded, copied and freed in blocks of megabytes. After such
+// a block is freed, glibc raises the size from which it maps blocks of their
+// own, and serves the next ones from its heap, which keeps their pages once
+// they are freed: the process keeps the peak of every screen it has shown.
+// A fixed size gives each large block back to the system when it is freed.
+// RunMain does it first; it does nothing where the C library is not glibc.
+void ReturnLargeBlocksWhenFreed();
+
 }  // namespace app
 
 // Supplied by the game: allocates and constructs the application object.

@@ -45,6 +45,11 @@ public:
     virtual QNResultEnum CopyLevel(int level, uint32_t pitch, void* destination);
     // width x height x 4.
     virtual uint32_t GetPixelDataSize();
+    // Once every level has been copied out, the decoder may let go of what
+    // it holds before the copies are handed on, so that a picture is not in
+    // memory three times over while it is uploaded; the copies fail after
+    // it. The size and format stay.
+    virtual void ReleaseDecoded() {}
 
     // The file the image is read from, for messages; empty when unknown.
     void SetSourceName(const std::wstring& name) { mSourceName = name; }

@@ -17,6 +17,7 @@ public:
     QNResultEnum Load(base::Stream* stream, const std::wstring& extension) override;
     // A pixel can be hit when its alpha is above 10.
     QNResultEnum CopyPixels(uint32_t pitch, void* destination, BitArray& mask) override;
+    void ReleaseDecoded() override { std::vector<uint8_t>().swap(mData); }
     QNResultEnum CopyLevel(int level, uint32_t pitch, void* destination) override;
 
     // The 16 alphas of one 4x4 block, row by row from the top.

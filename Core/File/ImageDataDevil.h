@@ -15,6 +15,7 @@ public:
     QNResultEnum Load(base::Stream* stream, const std::wstring& extension) override;
     // A pixel can be hit when its alpha is 50 or more.
     QNResultEnum CopyPixels(uint32_t pitch, void* destination, BitArray& mask) override;
+    void ReleaseDecoded() override { std::vector<uint32_t>().swap(mPixels); }
 
 private:
     QNResultEnum Decode(unsigned int type, const std::vector<uint8_t>& bytes);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Core/Layer/ImageLayer.h"
 #include "Core/Render/Graphics.h"
 #include "Core/Render/Image.h"
 #include "Core/Render/Render.h"
@@ -60,6 +61,33 @@ QNResultEnum CachedLayer::Compose(render::Graphics* graphics) {
     return QN_OK;
 }
 
+namespace {
+
+template <class Visit>
+void ForEachImageLayer(Layer* layer, const Visit& visit) {
+    for (Layer* child : layer->GetChildren()) {
+        if (auto* image = dynamic_cast<ImageLayer*>(child)) visit(*image);
+        ForEachImageLayer(child, visit);
+    }
+}
+
+}  // namespace
+
+QNResultEnum CachedLayer::SetPicturesReleased(bool released) {
+    QNResultEnum result = QN_OK;
+    ForEachImageLayer(this, [&](ImageLayer& layer) {
+        render::Image* image = layer.GetImage();
+        if (!image) return;
+        if (released) {
+            static_cast<void>(image->ReleasePixels());  // false: these pixels stay
+        } else if (QNResultEnum r = image->RestorePixels()) {
+            result = r;
+        }
+    });
+    mReleased = released;
+    return result;
+}
+
 math::Vector3 CachedLayer::WorldOrigin() {
     math::Vector3 origin;
     GetWorldTransform().TransformPoint(math::Vector3{0.0f, 0.0f, 0.0f}, origin);
@@ -77,8 +105,18 @@ QNResultEnum CachedLayer::Draw(render::Graphics* graphics) {
     if (!IsVisible()) return QN_OK;
     UpdateWorldTransform();
     UpdateOpacity();
+    render::Render* render = graphics->GetRender();
     if (!mValid || WorldOrigin() != mOrigin) {
+        if (mReleased) {
+            if (QNResultEnum r = SetPicturesReleased(false)) return r;
+        }
         if (QNResultEnum r = Compose(graphics)) return r;
+        mReleaseDue = mReleasePictures && render;
+        if (render) mComposedBefore = render->GetReplayedFrameCount();
+    } else if (mReleaseDue && render && render->GetReplayedFrameCount() > mComposedBefore) {
+        // The frame that drew the picture has been replayed.
+        mReleaseDue = false;
+        if (QNResultEnum r = SetPicturesReleased(true)) return r;
     }
     if (!mTarget) return QN_OK;
     ContentDrawScope scope(graphics, this, false);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "Core/Base/Result.h"
 #include "Core/Layer/Layer.h"
 #include "Core/Math/BoundingBox.h"
@@ -31,13 +33,25 @@ public:
     void SetArea(float x, float y, float width, float height);
     // Null until the first draw.
     render::Image* GetTarget() const { return mTarget; }
+    // For a group drawn once: when its picture has been drawn, the pictures
+    // of the image layers inside that nothing else holds give their pixels
+    // back to the device, and are decoded again from their files before the
+    // group is drawn again. Not for a group drawn again as it fades or pages.
+    void ReleasePicturesOnceDrawn() { mReleasePictures = true; }
 
 private:
     QNResultEnum Compose(render::Graphics* graphics);
     math::Vector3 WorldOrigin();
+    // Over the image layers of the subtree, released (or restored).
+    QNResultEnum SetPicturesReleased(bool released);
 
     bool mOpaque;
     bool mValid = false;
+    bool mReleasePictures = false;
+    // Released once the frame count passes the one the picture was made in.
+    bool mReleaseDue = false;
+    bool mReleased = false;
+    uint64_t mComposedBefore = 0;
     render::Image* mTarget = nullptr;
     float mX = 0.0f;
     float mY = 0.0f;

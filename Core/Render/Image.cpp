@@ -54,6 +54,13 @@ QNResultEnum Image::Assign(const resource::ResourcePtr<resource::ResourceTexture
     return QN_OK;
 }
 
+bool Image::ReleasePixels() {
+    if (mRenderTarget || !mResource || mResource.GetCount() != 1) return false;
+    return mResource->ReleasePixels();
+}
+
+QNResultEnum Image::RestorePixels() { return mResource ? mResource->RestorePixels() : QN_OK; }
+
 bool Image::HitTest(int x, int y) const {
     if (x < 0 || y < 0 || x >= mWidth || y >= mHeight || !mTexture) return false;
     if (!mResource) return mTexture->TestPixel(x, y);

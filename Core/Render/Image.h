@@ -38,6 +38,11 @@ public:
     // Lets go of the resource (the last holder unloads it) and deletes a
     // render target's texture.
     void Release();
+    // The device drops the pixels of a texture that this image alone holds,
+    // until RestorePixels decodes them again (see Texture::ReleasePixels);
+    // false where they stay: shared, an atlas region, a target.
+    bool ReleasePixels();
+    QNResultEnum RestorePixels();
 
     Texture* GetTexture() const { return mTexture; }
     resource::ResourceTexture* GetResource() const { return mResource.Get(); }

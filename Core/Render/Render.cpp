@@ -433,10 +433,12 @@ QNResultEnum Render::ExecuteCommands() {
         } else {
             mCommands.Seek(0, 0);
             result = ReplayCommands(mCommands);
-            if (result == QN_OK)
+            if (result == QN_OK) {
+                ++mReplayedFrames;
                 RememberFrame(length);
-            else
+            } else {
                 mFullFrameDue = true;
+            }
         }
     }
     // A failed frame must not be replayed again with the next one.
@@ -644,6 +646,8 @@ QNResultEnum Render::CreateImage(const std::wstring& name, file::ImageContainer*
     if (container) static_cast<void>(texture->SetFolder(container, name));
     if (!texture->IsLoaded()) {
         if (QNResultEnum r = texture->Load()) return r;
+    } else if (QNResultEnum r = texture->RestorePixels()) {
+        return r;
     }
     auto image = std::make_unique<Image>();
     if (QNResultEnum r = image->Assign(texture)) return r;
@@ -667,11 +671,15 @@ void Render::RegisterTexture(Texture* texture) {
     NoteTextureChange();
 }
 
+void Render::ForgetTextureInShaders(Texture* texture) {
+    for (ShaderImpl* impl : mShaderImpls) impl->ForgetTexture(texture);
+}
+
 void Render::UnregisterTexture(Texture* texture) {
     // Another texture may be made at its address.
     NoteTextureChange();
     RemoveFirst(mTextures, texture);
-    for (ShaderImpl* impl : mShaderImpls) impl->ForgetTexture(texture);
+    ForgetTextureInShaders(texture);
     if (mWanted.target == texture) mWanted.target = nullptr;
     if (mLast.target == texture) mLast.target = nullptr;
     if (mTargetInStream == texture) {

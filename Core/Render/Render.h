@@ -206,6 +206,8 @@ public:
     void ForceFullFrame() { mFullFrameDue = true; }
     // Frames skipped since the renderer started.
     uint64_t GetSkippedFrameCount() const { return mSkippedFrames; }
+    // Frames replayed to the end since the renderer started.
+    uint64_t GetReplayedFrameCount() const { return mReplayedFrames; }
     // A buffer's block reaching the device (Buffer calls it at unlock).
     void NoteBufferUpload(const Buffer* buffer, const uint8_t* data, std::size_t bytes);
     // An object the recorded frame points to, read at its replay (a shader
@@ -233,6 +235,10 @@ public:
     // Also clears the texture from every shader variable and from the
     // tracked state, so a new texture at its address is never taken for it.
     void UnregisterTexture(Texture* texture);
+    // Clears the texture from every shader variable: the device object it
+    // stood for is gone (its pixels were given back), so the next draw with
+    // it sets it again.
+    void ForgetTextureInShaders(Texture* texture);
     void RegisterShaderImpl(ShaderImpl* impl);
     void UnregisterShaderImpl(ShaderImpl* impl);
 
@@ -287,6 +293,7 @@ private:
     bool mSkipUnchangedFrames = false;
     bool mFullFrameDue = true;
     uint64_t mSkippedFrames = 0;
+    uint64_t mReplayedFrames = 0;
     uint64_t mTextureGeneration = 0;
     uint64_t mLastTextureGeneration = 0;
     // Uploads and referenced values, as bytes.

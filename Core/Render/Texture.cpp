@@ -84,6 +84,12 @@ void Texture::GetVisibleBounds(int& x0, int& y0, int& x1, int& y1) const {
 
 void Texture::DropHitMask() { mHitMask.reset(); }
 
+void Texture::MarkPixelsReleased() {
+    mPixelsReleased = true;
+    if (mRender) mRender->ForgetTextureInShaders(this);
+    MarkChanged();
+}
+
 void Texture::MarkChanged() {
     if (mRender) mRender->NoteTextureChange();
 }

@@ -23,7 +23,8 @@ public:
     Texture& operator=(const Texture&) = delete;
 
     // Makes the device texture with every level of the decoded image and
-    // fills the hit mask.
+    // fills the hit mask. The image may give up its decoded pixels on the
+    // way (ImageData::ReleaseDecoded): one image makes one texture.
     virtual QNResultEnum CreateFromImage(ImageData* data) = 0;
     virtual QNResultEnum CreateRenderTarget(int width, int height) = 0;
     virtual QNResultEnum CreateDynamic(int width, int height) = 0;
@@ -37,6 +38,12 @@ public:
     // pitch x height / 4.
     virtual QNResultEnum Lock(int& pixelCount, int& pitch, uint32_t*& bits) = 0;
     virtual QNResultEnum Unlock() = 0;
+    // A texture made from an image may give its pixels back to the device
+    // while nothing draws it; its size, hit mask and opacity stay. It is
+    // drawn again only once CreateFromImage has filled it again. False
+    // where the device keeps nothing to give (targets, dynamic textures).
+    virtual bool ReleasePixels() { return false; }
+    bool HasPixels() const { return !mPixelsReleased; }
 
     Render* GetRender() const { return mRender; }
     int GetWidth() const { return mWidth; }
@@ -62,6 +69,7 @@ protected:
     void SetKind(bool renderTarget, bool dynamic) {
         mRenderTarget = renderTarget;
         mDynamic = dynamic;
+        mPixelsReleased = false;
         if (renderTarget || dynamic) {
             mOpaque = false;
             mVisibleX1 = -1;
@@ -77,6 +85,7 @@ protected:
     // exactly as large as its format and size make it.
     QNResultEnum ReadImage(ImageData* data, std::vector<std::vector<uint8_t>>& levels);
     void DropHitMask();
+    void MarkPixelsReleased();
     // Opacity and visible bounds from level 0's 0xAARRGGBB pixels (null:
     // not known).
     void ReadAlpha(const std::vector<uint8_t>* pixels);
@@ -90,6 +99,7 @@ private:
     bool mRenderTarget = false;
     bool mDynamic = false;
     bool mOpaque = false;
+    bool mPixelsReleased = false;
     // Visible bounds; a right edge below 0 stands for the whole texture.
     int mVisibleX0 = 0;
     int mVisibleY0 = 0;

@@ -62,6 +62,21 @@ QNResultEnum Fail(const wchar_t* why, const std::wstring& name) {
 
 QNResultEnum ResourceTexture::LoadImpl() {
     if (!mRender) return Fail(L"no renderer to load it with", GetName());
+    std::unique_ptr<render::ImageData> data;
+    if (QNResultEnum r = Decode(data)) return r;
+    if (!data) return QN_OK;  // an atlas region: its parent holds the pixels
+
+    render::Texture* created = nullptr;
+    if (QNResultEnum r = mRender->CreateTexture(created)) return r;
+    std::unique_ptr<render::Texture> texture(created);
+    if (!texture) return QN_FAIL;
+    if (QNResultEnum r = texture->CreateFromImage(data.get())) return r;
+    delete mTexture;
+    mTexture = texture.release();
+    return QN_OK;
+}
+
+QNResultEnum ResourceTexture::Decode(std::unique_ptr<render::ImageData>& out) {
     const wchar_t* const* extensions = file::GetImageExtensions();
     const uint32_t extensionCount = file::GetImageExtensionCount();
     uint32_t matched = 0;
@@ -107,15 +122,19 @@ QNResultEnum ResourceTexture::LoadImpl() {
         rect.width = data->GetWidth();
         rect.height = data->GetHeight();
     }
-
-    render::Texture* created = nullptr;
-    if (QNResultEnum r = mRender->CreateTexture(created)) return r;
-    std::unique_ptr<render::Texture> texture(created);
-    if (!texture) return QN_FAIL;
-    if (QNResultEnum r = texture->CreateFromImage(data.get())) return r;
-    delete mTexture;
-    mTexture = texture.release();
+    out = std::move(data);
     return QN_OK;
+}
+
+bool ResourceTexture::ReleasePixels() { return mTexture && mTexture->ReleasePixels(); }
+
+QNResultEnum ResourceTexture::RestorePixels() {
+    if (!mTexture || mTexture->HasPixels()) return QN_OK;
+    if (!mRender) return Fail(L"no renderer to load it with", GetName());
+    std::unique_ptr<render::ImageData> data;
+    if (QNResultEnum r = Decode(data)) return r;
+    if (!data) return Fail(L"it became a region of an atlas", GetName());
+    return mTexture->CreateFromImage(data.get());
 }
 
 QNResultEnum ResourceTexture::UnLoadImpl() {

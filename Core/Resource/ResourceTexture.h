@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "Core/File/ImageInfo.h"
@@ -10,6 +11,7 @@ namespace file {
 class ImageContainer;
 }
 namespace render {
+class ImageData;
 class Render;
 class Texture;
 }  // namespace render
@@ -28,6 +30,12 @@ public:
     QNResultEnum LoadImpl() override;
     // Deletes the device texture; the parent atlas is held until destruction.
     QNResultEnum UnLoadImpl() override;
+    // The device's copy of the pixels goes while the texture stays (see
+    // render::Texture::ReleasePixels); false for an atlas region or a
+    // texture that keeps them.
+    bool ReleasePixels();
+    // Decodes the image again into the same texture when its pixels went.
+    QNResultEnum RestorePixels();
 
     QNResultEnum SetRender(render::Render* render);
     // Loads the entry of that name from the container instead of a file.
@@ -41,6 +49,10 @@ public:
     const base::ImageInfo& GetImageInfo() const { return *this; }
 
 private:
+    // The image of the file or entry (not an atlas region) opened and
+    // decoded.
+    QNResultEnum Decode(std::unique_ptr<render::ImageData>& out);
+
     ResourcePtr<ResourceTexture> mParent;
     render::Render* mRender = nullptr;
     render::Texture* mTexture = nullptr;

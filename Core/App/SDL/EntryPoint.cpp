@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "Core/App/Application.h"
 #include "Core/App/SDL/ApplicationSDL.h"
@@ -31,7 +34,16 @@ void QuitSdl() {
 
 }  // namespace
 
+void ReturnLargeBlocksWhenFreed() {
+#if defined(__GLIBC__)
+    // Below the smallest texture of a screen-wide picture, above the blocks
+    // of ordinary objects.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+}
+
 int RunMain(int argc, const char* const* argv) {
+    ReturnLargeBlocksWhenFreed();
     // Registered before the first singleton, so SDL shuts down after the
     // registry has deleted the window, the GL context and the audio device.
     std::atexit(QuitSdl);

@@ -196,15 +196,38 @@ QNResultEnum RenderGL::CreateOwnObjects() {
 QNResultEnum RenderGL::SizeBackBuffer() {
     QN_GL(glBindRenderbuffer(GL_RENDERBUFFER, mBackColor));
     QN_GL(glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, mWidth, mHeight));
+    QN_GL(glBindRenderbuffer(GL_RENDERBUFFER, 0));
+    QN_GL(glBindFramebuffer(GL_FRAMEBUFFER, mBackFramebuffer));
+    QN_GL(glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, mBackColor));
+    mFramebuffer = mBackFramebuffer;
+    if (mBackDepthAttached) {
+        mBackDepthAttached = false;
+        if (QNResultEnum r = AttachBackDepth()) return r;
+    }
+    GLenum status = 0;
+    QN_GL(status = glCheckFramebufferStatus(GL_FRAMEBUFFER));
+    return status == GL_FRAMEBUFFER_COMPLETE ? QN_OK : QN_FAIL;
+}
+
+QNResultEnum RenderGL::AttachBackDepth() {
+    if (mBackDepthAttached) return QN_OK;
     QN_GL(glBindRenderbuffer(GL_RENDERBUFFER, mBackDepthStencil));
     QN_GL(glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, mWidth, mHeight));
     QN_GL(glBindRenderbuffer(GL_RENDERBUFFER, 0));
     QN_GL(glBindFramebuffer(GL_FRAMEBUFFER, mBackFramebuffer));
-    QN_GL(glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, mBackColor));
     QN_GL(glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, mBackDepthStencil));
+    mBackDepthAttached = true;
+    // Cleared whole, as the clear that was asked for before would have.
+    if (mScissorEnabled) QN_GL(glDisable(GL_SCISSOR_TEST));
+    if (!mDepthWrite) QN_GL(glDepthMask(GL_TRUE));
+    QN_GL(glClearDepth(mBackDepthClear));
+    QN_GL(glClearStencil(static_cast<GLint>(mBackStencilClear)));
+    QN_GL(glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT));
+    if (mScissorEnabled) QN_GL(glEnable(GL_SCISSOR_TEST));
+    if (!mDepthWrite) QN_GL(glDepthMask(GL_FALSE));
+    QN_GL(glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer));
     GLenum status = 0;
     QN_GL(status = glCheckFramebufferStatus(GL_FRAMEBUFFER));
-    mFramebuffer = mBackFramebuffer;
     return status == GL_FRAMEBUFFER_COMPLETE ? QN_OK : QN_FAIL;
 }
 
@@ -226,6 +249,7 @@ void RenderGL::ReleaseGLObjects() {
     if (mSampler) QN_GL(glDeleteSamplers(1, &mSampler));
     if (mVertexArray) QN_GL(glDeleteVertexArrays(1, &mVertexArray));
     mBackFramebuffer = mBackColor = mBackDepthStencil = mTargetBlock = mSampler = mVertexArray = 0;
+    mBackDepthAttached = false;
     mFramebuffer = 0;
     mProgram = 0;
     mContext = false;
@@ -309,6 +333,7 @@ void RenderGL::SetDefaultStates() {
     QN_GL(glDisable(GL_DEPTH_TEST));
     QN_GL(glDepthMask(GL_TRUE));
     QN_GL(glDepthFunc(GL_LEQUAL));
+    mDepthTest = false;
     mDepthWrite = true;
     QN_GL(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
     QN_GL(glDisable(GL_STENCIL_TEST));
@@ -366,6 +391,8 @@ void RenderGL::BindTarget(unsigned int framebuffer, int width, int height) {
     // reset it to the whole target.
     QN_GL(glViewport(0, 0, width, height));
     mFramebuffer = framebuffer;
+    // A depth test set on a target goes on over the back buffer.
+    if (mDepthTest && framebuffer == mBackFramebuffer) static_cast<void>(AttachBackDepth());
     mTargetWidth = width;
     mTargetHeight = height;
     const float values[4] = {1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height), kYFlip, 0.0f};
@@ -383,6 +410,11 @@ QNResultEnum RenderGL::DoClear(uint32_t flags, const math::Color* color, float d
     if (flags & CLEAR_TARGET) mask |= GL_COLOR_BUFFER_BIT;
     if (flags & CLEAR_DEPTH) mask |= GL_DEPTH_BUFFER_BIT;
     if (flags & CLEAR_STENCIL) mask |= GL_STENCIL_BUFFER_BIT;
+    if (mFramebuffer == mBackFramebuffer && !mBackDepthAttached) {
+        if (flags & CLEAR_DEPTH) mBackDepthClear = depth;
+        if (flags & CLEAR_STENCIL) mBackStencilClear = stencil;
+        mask &= ~static_cast<GLbitfield>(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
     if (!mask) return QN_OK;
     const math::Color c = color ? *color : math::Color{0.0f, 0.0f, 0.0f, 0.0f};
     // The clear covers the whole target: GL would honour the scissor and
@@ -563,12 +595,15 @@ QNResultEnum RenderGL::DoSetScissorRect(int32_t x, int32_t y, int32_t width, int
 QNResultEnum RenderGL::DoSetDepth(bool enable, bool write) {
     if (!mContext) return QN_FAIL;
     if (enable) {
+        if (mFramebuffer == mBackFramebuffer)
+            if (QNResultEnum r = AttachBackDepth()) return r;
         QN_GL(glEnable(GL_DEPTH_TEST));
         QN_GL(glDepthMask(write ? GL_TRUE : GL_FALSE));
         mDepthWrite = write;
     } else {
         QN_GL(glDisable(GL_DEPTH_TEST));
     }
+    mDepthTest = enable;
     return QN_OK;
 }
 

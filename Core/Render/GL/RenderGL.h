@@ -130,6 +130,7 @@ private:
     // Deletes every GL name (the context is current) and forgets it.
     void ReleaseGLObjects();
     void BindTarget(unsigned int framebuffer, int width, int height);
+    QNResultEnum AttachBackDepth();
     void ApplyVertexLayout(const VertexFormat& format);
     bool CanDraw();
 
@@ -148,6 +149,12 @@ private:
     unsigned int mBackFramebuffer = 0;
     unsigned int mBackColor = 0;
     unsigned int mBackDepthStencil = 0;
+    // The back buffer's depth and stencil take memory the size of the screen
+    // and no screen of the game uses them: they are made at the first draw
+    // that tests depth, cleared to the values last asked for.
+    bool mBackDepthAttached = false;
+    float mBackDepthClear = 1.0f;
+    uint32_t mBackStencilClear = 0;
 
     // What the replay has set.
     unsigned int mFramebuffer = 0;
@@ -157,6 +164,7 @@ private:
     unsigned int mProgram = 0;
     uint32_t mFormatIndex = 0xFFFFFFFFu;
     bool mScissorEnabled = false;
+    bool mDepthTest = false;
     bool mDepthWrite = true;
     bool mToldDrawWithoutShader = false;
 };

@@ -115,6 +115,7 @@ QNResultEnum TextureGL::CreateFromImage(ImageData* data) {
     if (!data) return QN_FAIL;
     std::vector<std::vector<uint8_t>> levels;
     if (QNResultEnum r = ReadImage(data, levels)) return r;
+    data->ReleaseDecoded();
     if (QNResultEnum r = Begin(data->GetWidth(), data->GetHeight())) return r;
     SetKind(false, false);
 
@@ -146,18 +147,23 @@ QNResultEnum TextureGL::CreateFromImage(ImageData* data) {
     return QN_OK;
 }
 
+bool TextureGL::ReleasePixels() {
+    if (IsRenderTarget() || IsDynamic() || !mName) return false;
+    ReleaseGLNames();
+    MarkPixelsReleased();
+    return true;
+}
+
 QNResultEnum TextureGL::CreateRenderTarget(int width, int height) {
     if (QNResultEnum r = Begin(width, height)) return r;
     DropHitMask();
     SetSize(width, height);
     SetKind(true, false);
     mLevelCount = 1;
-    const std::vector<uint32_t> clear(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
     BindForEdit(mName);
     QN_GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0));
     QN_GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0));
-    QN_GL(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                       clear.data()));
+    QN_GL(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr));
     EndEdit();
 
     GLint draw = 0, read = 0;
@@ -168,6 +174,16 @@ QNResultEnum TextureGL::CreateRenderTarget(int width, int height) {
     QN_GL(glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, mName, 0));
     GLenum status = 0;
     QN_GL(status = glCheckFramebufferStatus(GL_FRAMEBUFFER));
+    if (status == GL_FRAMEBUFFER_COMPLETE) {
+        // A new target starts transparent black; cleared by the device
+        // rather than from a screen-sized block of zeros in memory.
+        GLboolean scissor = GL_FALSE;
+        QN_GL(scissor = glIsEnabled(GL_SCISSOR_TEST));
+        if (scissor) QN_GL(glDisable(GL_SCISSOR_TEST));
+        QN_GL(glClearColor(0.0f, 0.0f, 0.0f, 0.0f));
+        QN_GL(glClear(GL_COLOR_BUFFER_BIT));
+        if (scissor) QN_GL(glEnable(GL_SCISSOR_TEST));
+    }
     QN_GL(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw)));
     QN_GL(glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read)));
     if (status != GL_FRAMEBUFFER_COMPLETE) {

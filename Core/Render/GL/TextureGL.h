@@ -30,6 +30,7 @@ public:
     // The whole texture as rows of width words; Unlock uploads it.
     QNResultEnum Lock(int& pixelCount, int& pitch, uint32_t*& bits) override;
     QNResultEnum Unlock() override;
+    bool ReleasePixels() override;
     void ReleaseGLNames() override;
 
     unsigned int GetName() const { return mName; }

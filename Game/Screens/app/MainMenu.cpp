@@ -186,6 +186,7 @@ QNResultEnum MainMenu::Init() {
     // clouds drift over the sky, where the layers above the back are clear,
     // so they are drawn over that picture.
     auto* still = new layer::CachedLayer(true);
+    still->ReleasePicturesOnceDrawn();
     AddLayer(still, gui::HIT_MODE_NONE, nullptr);
     for (const wchar_t* entry : {L"back/back", L"back/ground", L"middle/bushes", L"middle/light1", L"middle/light2"}) {
         if (QNResultEnum r = AddImage(entry, nullptr, still)) return r;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -13,6 +14,20 @@
 #include "support/RecordingLogOutput.h"
 #include "support/TempFolder.h"
 #include "support/TestApplication.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QN_TEST_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define QN_TEST_ASAN 1
+#endif
+// The sanitizer's allocator stands in for glibc's and reports no mappings.
+#if defined(__GLIBC__) && !defined(QN_TEST_ASAN)
+#include <malloc.h>
+#define QN_TEST_GLIBC_MALLOC 1
+#endif
 
 namespace {
 
@@ -247,3 +262,25 @@ TEST(Application, StandardErrorGetsTheWholeLogInDebugBuildsOrWhenAskedElseOnlyEr
         EXPECT_EQ(app::CreateStandardErrorLogOutput(everything)->TakesOnlyImportant(), !everything);
     }
 }
+
+#if defined(QN_TEST_GLIBC_MALLOC)
+// A picture's block freed after a larger one was freed still goes back to
+// the system when it is freed, instead of staying in the heap.
+TEST(ReturnLargeBlocksWhenFreed, ABlockOfAMegabyteAfterALargerOneWasFreedIsMappedOfItsOwn) {
+    app::ReturnLargeBlocksWhenFreed();
+    auto touch = [](std::size_t bytes) {
+        auto* block = static_cast<volatile char*>(std::malloc(bytes));
+        if (block) block[bytes - 1] = 1;
+        return block;
+    };
+    volatile char* larger = touch(std::size_t{16} << 20);
+    ASSERT_NE(larger, nullptr);
+    std::free(const_cast<char*>(larger));
+    const std::size_t mappedBefore = mallinfo2().hblks;
+    volatile char* block = touch(std::size_t{1} << 20);
+    ASSERT_NE(block, nullptr);
+    const std::size_t mapped = mallinfo2().hblks;
+    std::free(const_cast<char*>(block));
+    EXPECT_EQ(mapped, mappedBefore + 1);
+}
+#endif

@@ -11,7 +11,13 @@
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Render/Graphics.h"
 #include "Core/Render/Image.h"
+#include "Core/Render/ShaderTextured.h"
+#include "Core/Render/Texture.h"
 #include "RenderGLFixture.h"
+#include "support/ImageFiles.h"
+#include "support/PackBytes.h"
+#include "support/ScopedCurrentFolder.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -111,6 +117,68 @@ TEST_F(CachedLayerGLTest, ATranslucentGroupBlendsAsItsLayersWould) {
                                                        << Hex(cached[i]) << " direct " << Hex(direct[i]);
         still.RemoveChild(&spotLayer);
     }
+}
+
+// A group drawn once lets the device drop the pixels of the pictures that
+// only it holds once its picture is on the screen, and decodes them again
+// from their files before it is drawn again or when another holder asks for
+// one.
+TEST_F(CachedLayerGLTest, AGroupDrawnOnceLetsGoOfThePixelsOnlyItHoldsAndReadsThemAgainWhenNeeded) {
+    support::TempFolder folder;
+    support::ScopedCurrentFolder cwd{folder.Path()};
+    auto file = [](int width, int height, uint32_t argb) {
+        return support::DdsBytes(static_cast<uint32_t>(width), static_cast<uint32_t>(height), 1, support::DdsFormat{},
+                                 support::Words(std::vector<uint32_t>(static_cast<std::size_t>(width * height), argb)));
+    };
+    support::WriteFileBytes(folder.Path() + "back.dds", file(40, 30, kBack));
+    support::WriteFileBytes(folder.Path() + "spot.dds", file(10, 10, kHalfYellow));
+    auto load = [&](const wchar_t* name) {
+        render::Image* image = nullptr;
+        EXPECT_EQ(render.CreateImage(name, nullptr, image, nullptr), QN_OK);
+        return std::unique_ptr<render::Image>(image);
+    };
+    std::unique_ptr<render::Image> ownBack = load(L"back");
+    std::unique_ptr<render::Image> ownSpot = load(L"spot");
+    std::unique_ptr<render::Image> spotElsewhere = load(L"spot");
+    ASSERT_TRUE(ownBack && ownSpot && spotElsewhere);
+    backLayer.SetImage(ownBack.get(), false);
+    spotLayer.SetImage(ownSpot.get(), false);
+    const render::Texture* backTexture = ownBack->GetTexture();
+    const render::Texture* spotTexture = ownSpot->GetTexture();
+
+    layer::Layer root;
+    layer::CachedLayer still(true);
+    still.ReleasePicturesOnceDrawn();
+    root.AddChild(&still);
+    still.AddChild(&backLayer);
+    still.AddChild(&spotLayer);
+    const std::vector<uint32_t> first = DrawFrame(&root);
+    EXPECT_TRUE(backTexture->HasPixels()) << "kept until the frame that draws the group has been replayed";
+    // As a draw with it would leave them: a shader that takes it for set
+    // would not set it again once it is read again.
+    render.GetShaderTexturedMult()->SetTexture(ownBack.get());
+    render.GetShaderTexturedTint()->SetTexture(ownBack.get());
+    EXPECT_EQ(DrawFrame(&root), first);
+    EXPECT_FALSE(backTexture->HasPixels());
+    EXPECT_TRUE(spotTexture->HasPixels()) << "another holder draws it";
+    for (render::Texture* sampled : {render.GetShaderTexturedMult()->GetTextureVariable()->GetValue(),
+                                     render.GetShaderTexturedTint()->GetTextureVariable()->GetValue()})
+        EXPECT_NE(sampled, backTexture) << "a shader still takes the texture for the one that was";
+    EXPECT_EQ(DrawFrame(&root), first);
+
+    still.Invalidate();
+    EXPECT_EQ(DrawFrame(&root), first) << "drawn again from the pictures read again";
+    EXPECT_TRUE(backTexture->HasPixels());
+    EXPECT_EQ(DrawFrame(&root), first);
+    ASSERT_FALSE(backTexture->HasPixels());
+    std::unique_ptr<render::Image> backElsewhere = load(L"back");
+    ASSERT_TRUE(backElsewhere);
+    EXPECT_EQ(backElsewhere->GetTexture(), backTexture);
+    EXPECT_TRUE(backTexture->HasPixels()) << "a new holder gets the pixels back";
+    EXPECT_TRUE(ownBack->HitTest(1, 1)) << "the hit mask stays through it all";
+
+    backLayer.SetImage(back.get(), false);
+    spotLayer.SetImage(spot.get(), false);
 }
 
 }  // namespace

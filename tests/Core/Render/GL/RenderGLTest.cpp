@@ -1,5 +1,6 @@
 #include "Core/Render/GL/RenderGL.h"
 
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -473,6 +474,64 @@ TEST_F(RenderGLTest, SwitchingTheScreenModeResizesTheBackBufferAndTheProjection)
     }));
     EXPECT_TRUE(Covers(
         Read(0, 0, 32, 24), 32, [](int x, int y) { return x >= 29 && y >= 21; }, 0xFFFFFFFFu, kClear));
+}
+
+// A target starts transparent black, whatever the memory held before and
+// whatever scissor the last frame left on.
+TEST_F(RenderGLTest, ANewRenderTargetStartsTransparentBlack) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        auto target = MakeTarget(16, 16);
+        for (uint32_t pixel : Read(0, 0, 16, 16, target.get())) ASSERT_EQ(pixel, 0u) << Hex(pixel);
+        ASSERT_NO_FATAL_FAILURE(Frame(kClear, [&] {
+            painter->SetTarget(target.get());
+            EXPECT_EQ(painter->Clear(ColorOf(0xFFFF0000u)), QN_OK);
+            painter->state.scissorEnabled = true;
+            painter->state.scissorRect = math::Rect{1, 1, 2, 2};
+            EXPECT_EQ(painter->DrawRect(0, 0, 16, 16), QN_OK);
+        }));
+        painter->state.scissorEnabled = false;
+        painter->SetTarget(nullptr);
+    }
+}
+
+// The back buffer's depth costs a screen of memory that no screen uses: it
+// is made at the first depth test, cleared to the values asked for before,
+// and tests from then on.
+GLint DrawDepthAttachment() {
+    GLint type = -1;
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    return type;
+}
+
+TEST_F(RenderGLTest, TheBackBuffersDepthIsMadeAtItsFirstTestAndHoldsTheClearAskedBefore) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    painter->diffuse = 0xFFFFFFFFu;
+    ASSERT_NO_FATAL_FAILURE(Frame(kClear, [&] { EXPECT_EQ(painter->DrawRect(2, 2, 4, 4), QN_OK); }));
+    EXPECT_EQ(DrawDepthAttachment(), GL_NONE) << "no depth before a depth test";
+    EXPECT_TRUE(Covers(
+        Read(0, 0, kWidth, kHeight), kWidth, [](int x, int y) { return x >= 2 && x < 6 && y >= 2 && y < 6; },
+        0xFFFFFFFFu, kClear));
+
+    // Cleared to the nearest depth before it exists: the rectangle fails.
+    ASSERT_NO_FATAL_FAILURE(Frame(kClear, [&] {
+        EXPECT_EQ(render.Clear(render::CLEAR_DEPTH, nullptr, 0.0f, 0), QN_OK);
+        painter->state.depthEnabled = true;
+        EXPECT_EQ(painter->DrawRect(2, 2, 4, 4), QN_OK);
+        painter->state.depthEnabled = false;
+    }));
+    EXPECT_EQ(DrawDepthAttachment(), GL_RENDERBUFFER);
+    EXPECT_EQ(Read(3, 3, 1, 1)[0], kClear) << "the depth cleared before the buffer was made holds";
+
+    // The fixture's clear (depth 1) lets it pass again.
+    ASSERT_NO_FATAL_FAILURE(Frame(kClear, [&] {
+        painter->state.depthEnabled = true;
+        EXPECT_EQ(painter->DrawRect(2, 2, 4, 4), QN_OK);
+        painter->state.depthEnabled = false;
+    }));
+    EXPECT_EQ(Read(3, 3, 1, 1)[0], 0xFFFFFFFFu);
 }
 
 // ---------------------------------------------------------------------------

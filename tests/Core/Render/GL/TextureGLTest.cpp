@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "Core/Base/Stream.h"
+#include "Core/File/BitArray.h"
+#include "Core/File/ImageDataDDS.h"
+#include "Core/File/ImageDataDevil.h"
 #include "Core/Render/ShaderTextured.h"
 #include "RenderGLFixture.h"
 #include "support/ImageFiles.h"
@@ -159,6 +163,42 @@ TEST_F(RenderGLTest, TexturesLargerThanTheDeviceAllowsAreRefused) {
     const int tooWide = static_cast<int>(render.GetCaps().maxTextureWidth) + 1;
     EXPECT_EQ(made->CreateRenderTarget(tooWide, 4), QN_FAIL);
     EXPECT_EQ(made->CreateDynamic(0, 4), QN_FAIL);
+}
+
+// A decoded picture is not kept beside the copy handed to the device: the
+// image lets go of its pixels once the texture has read them, and the
+// texture still draws them.
+TEST_F(RenderGLTest, ATextureFromAnImageLeavesTheImageWithoutItsDecodedPixels) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const std::vector<uint32_t> pixels = {kRed, kGreen, kBlue, kWhite};
+    render::ImageDataDDS dds;
+    render::ImageDataDevil png;
+    struct Case {
+        const char* name;
+        render::ImageData* data;
+        std::string bytes;
+        const wchar_t* extension;
+    };
+    const Case cases[] = {
+        {"DDS", &dds, support::DdsBytes(2, 2, 1, support::DdsFormat{}, support::Words(pixels)), L".dds"},
+        {"PNG", &png, support::PngBytes(2, 2, pixels), L".png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        base::MemoryStream stream(c.bytes.data(), static_cast<uint32_t>(c.bytes.size()));
+        ASSERT_EQ(c.data->Load(&stream, c.extension), QN_OK);
+        render::Texture* made = nullptr;
+        ASSERT_EQ(render.CreateTexture(made), QN_OK);
+        std::unique_ptr<render::Texture> owned(made);
+        ASSERT_EQ(made->CreateFromImage(c.data), QN_OK);
+        auto image = std::make_unique<render::Image>(owned.release());
+        std::vector<uint32_t> copy(4);
+        render::BitArray mask;
+        EXPECT_EQ(c.data->CopyPixels(8, copy.data(), mask), QN_FAIL) << "the image still holds its pixels";
+        EXPECT_EQ(c.data->GetWidth(), 2);
+        ASSERT_NO_FATAL_FAILURE(Frame(kBackground, [&] { EXPECT_EQ(painter->DrawImage(image.get(), 1, 1), QN_OK); }));
+        EXPECT_EQ(Read(1, 1, 2, 2), pixels);
+    }
 }
 
 }  // namespace
