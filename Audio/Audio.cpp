@@ -58,7 +58,8 @@ bool Init(int device, uint32_t frequency, uint32_t flags) {
     // Only the default device at the output rate exists.
     if (layer.mixer) return Refuse("Init", "the layer is up already");
     if (device != -1) return Refuse("Init", "no device " + std::to_string(device) + " (only the default, -1)");
-    if (frequency != kOutputRate) return Refuse("Init", "the output runs at 44100 Hz, not " + std::to_string(frequency));
+    if (frequency != kOutputRate)
+        return Refuse("Init", "the output runs at 44100 Hz, not " + std::to_string(frequency));
     auto mixer = std::make_unique<Mixer>();
     std::unique_ptr<DeviceSDL> output;
     if (!(flags & kInitManual)) {

@@ -137,7 +137,8 @@ bool Mixer::Play(Handle handle, bool restart) {
     if (!channel) return Fail(NoChannel(handle));
     if (channel->stream) {
         if (restart || channel->stream->IsEnded()) {
-            if (!channel->stream->Rewind()) return Fail("stream " + std::to_string(handle) + " cannot go back to its start");
+            if (!channel->stream->Rewind())
+                return Fail("stream " + std::to_string(handle) + " cannot go back to its start");
         }
     } else if (restart || channel->position >= channel->sample->frames) {
         channel->position = 0;

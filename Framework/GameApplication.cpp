@@ -334,8 +334,7 @@ QNResultEnum GameApplication::ComputeScreenLayout(bool windowed, ScreenLayout& l
     if (windowed && mWindow) mWindow->GetWindowSizeForClient(clientWidth, clientHeight, outerWidth, outerHeight);
     PlaceWindow(monitor, windowed, clientWidth, clientHeight, outerWidth, outerHeight, layout);
     if (layout.render.width == 0 || layout.render.height == 0) {
-        QN_LOG_ERROR(L"The output %ux%u has no area\n") % layout.render.width %
-            layout.render.height;
+        QN_LOG_ERROR(L"The output %ux%u has no area\n") % layout.render.width % layout.render.height;
         return QN_FAIL;
     }
 

@@ -70,8 +70,8 @@ public:
                                         layer::ImageLayer** out);
     // A text centred on its origin, added as AddLayer does, then moved onto
     // whole pixels so that it draws sharp.
-    QNResultEnum CreateTextLayer(const resource::ResourcePtr<render::Font>& font, const std::wstring& text,
-                                 int hitMode, layer::Layer* parent, layer::TextLayer** out);
+    QNResultEnum CreateTextLayer(const resource::ResourcePtr<render::Font>& font, const std::wstring& text, int hitMode,
+                                 layer::Layer* parent, layer::TextLayer** out);
     // Applies the hit mode, keeps the layer and appends it to the parent
     // (the default parent when null).
     void AddLayer(layer::Layer* layer, int hitMode, layer::Layer* parent);

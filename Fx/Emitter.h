@@ -116,8 +116,8 @@ private:
     struct KindState {
         Random random;
         std::vector<Particle> particles;  // oldest first
-        uint64_t nextRate = 0;   // index of the next steady birth
-        uint64_t nextCycle = 0;  // index of the next burst's cycle
+        uint64_t nextRate = 0;            // index of the next steady birth
+        uint64_t nextCycle = 0;           // index of the next burst's cycle
     };
 
     void Reset();

@@ -43,8 +43,7 @@ public:
 
     // Parses the whole file; the block is not needed afterwards. Null when
     // the file is damaged, with the reason in error when asked.
-    static std::unique_ptr<ParticleFile> OpenInMemory(const void* data, std::size_t size,
-                                                      std::string* error = nullptr);
+    static std::unique_ptr<ParticleFile> OpenInMemory(const void* data, std::size_t size, std::string* error = nullptr);
 
     // "" the root, ".." the parent (the root stays the root), else a child
     // of the current folder. False, the current folder unchanged, for a

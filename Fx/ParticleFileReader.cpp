@@ -150,7 +150,8 @@ bool ParticleFileReader::ReadEmitter(const XMLElement* element, EmitterDef& def)
         if (!ParseNumber(text, def.seed)) return Fail(element, "bad seed");
     }
     for (const XMLElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
-        if (std::strcmp(child->Name(), "kind") != 0) return Fail(child, std::string("unexpected <") + child->Name() + ">");
+        if (std::strcmp(child->Name(), "kind") != 0)
+            return Fail(child, std::string("unexpected <") + child->Name() + ">");
         ParticleKind kind;
         if (!ReadKind(child, kind)) return false;
         def.kinds.push_back(kind);
@@ -161,9 +162,9 @@ bool ParticleFileReader::ReadEmitter(const XMLElement* element, EmitterDef& def)
 }
 
 bool ParticleFileReader::ReadKind(const XMLElement* element, ParticleKind& kind) {
-    if (!CheckAttributes(element, {"atlas", "intense", "frame", "rate", "burst", "max", "life", "speed", "angle",
-                                   "spread", "gravity", "size", "scale", "rotation", "spin", "color", "fade_in",
-                                   "fade_out", "shape"}))
+    if (!CheckAttributes(element,
+                         {"atlas", "intense", "frame", "rate", "burst", "max", "life", "speed", "angle", "spread",
+                          "gravity", "size", "scale", "rotation", "spin", "color", "fade_in", "fade_out", "shape"}))
         return false;
 
     // Each numeric attribute: its words, at least `least` and at most
@@ -200,8 +201,7 @@ bool ParticleFileReader::ReadKind(const XMLElement* element, ParticleKind& kind)
         !range("life", kind.life) || !range("speed", kind.speed) || !floats("angle", &kind.angle, 1, 1) ||
         !floats("spread", &kind.spread, 1, 1) || !floats("gravity", kind.gravity, 2, 2) ||
         !floats("size", kind.size, 1, 2) || !range("scale", kind.scale) || !range("rotation", kind.rotation) ||
-        !range("spin", kind.spin) || !floats("fade_in", &kind.fadeIn, 1, 1) ||
-        !floats("fade_out", &kind.fadeOut, 1, 1))
+        !range("spin", kind.spin) || !floats("fade_in", &kind.fadeIn, 1, 1) || !floats("fade_out", &kind.fadeOut, 1, 1))
         return false;
     if (intense != 0 && intense != 1) return Fail(element, "intense must be 0 or 1");
     kind.intense = intense == 1;

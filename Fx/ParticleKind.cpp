@@ -23,8 +23,7 @@ bool ParticleKind::operator==(const ParticleKind& o) const {
     }
     return atlas == o.atlas && intense == o.intense && rate == o.rate && burst == o.burst && max == o.max &&
            life == o.life && speed == o.speed && angle == o.angle && spread == o.spread && scale == o.scale &&
-           rotation == o.rotation && spin == o.spin && fadeIn == o.fadeIn && fadeOut == o.fadeOut &&
-           shape == o.shape;
+           rotation == o.rotation && spin == o.spin && fadeIn == o.fadeIn && fadeOut == o.fadeOut && shape == o.shape;
 }
 
 std::string ParticleKind::Validate(int atlasCount) const {

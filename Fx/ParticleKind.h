@@ -23,21 +23,21 @@ struct FloatRange {
 // how they look over their life. Angles are degrees; 0 points right and 90
 // up on screen. Lengths are pixels, times seconds.
 struct ParticleKind {
-    int atlas = 0;                      // static atlas index
-    bool intense = false;               // additive blending
+    int atlas = 0;                              // static atlas index
+    bool intense = false;                       // additive blending
     float frame[4] = {0.0f, 0.0f, 1.0f, 1.0f};  // u0 v0 u1 v1 in the atlas
-    float rate = 0.0f;                  // particles per second
-    int burst = 0;                      // particles at each cycle's start
-    int max = 1000;                     // live particles at most
+    float rate = 0.0f;                          // particles per second
+    int burst = 0;                              // particles at each cycle's start
+    int max = 1000;                             // live particles at most
     FloatRange life{1.0f, 1.0f};
     FloatRange speed{0.0f, 0.0f};
     float angle = 90.0f;
-    float spread = 0.0f;                // the whole cone, centred on angle
-    float gravity[2] = {0.0f, 0.0f};    // pixels per second squared, y down
-    float size[2] = {16.0f, 16.0f};     // at birth and at death
-    FloatRange scale{1.0f, 1.0f};       // each particle's size factor
-    FloatRange rotation{0.0f, 0.0f};    // at birth
-    FloatRange spin{0.0f, 0.0f};        // degrees per second, positive clockwise on screen
+    float spread = 0.0f;                             // the whole cone, centred on angle
+    float gravity[2] = {0.0f, 0.0f};                 // pixels per second squared, y down
+    float size[2] = {16.0f, 16.0f};                  // at birth and at death
+    FloatRange scale{1.0f, 1.0f};                    // each particle's size factor
+    FloatRange rotation{0.0f, 0.0f};                 // at birth
+    FloatRange spin{0.0f, 0.0f};                     // degrees per second, positive clockwise on screen
     uint32_t color[2] = {0xFFFFFFFFu, 0xFFFFFFFFu};  // 0xAARRGGBB at birth and at death
     float fadeIn = 0.0f;
     float fadeOut = 0.0f;

@@ -19,9 +19,9 @@
 #include "Core/Base/Singletone.h"
 #include "Core/File/Profiles.h"
 #include "Core/File/UserDataFileContainer.h"
-#include "Core/Render/GL/RenderGL.h"
 #include "Core/Lang/Lang.h"
 #include "Core/Render/BMFont.h"
+#include "Core/Render/GL/RenderGL.h"
 #include "Core/Render/ParticleSystem.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Core/Widget/FrameManager.h"
@@ -29,11 +29,11 @@
 #include "Game/Play/data/GameConfig.h"
 #include "Game/Play/data/GameProfile.h"
 #include "Game/Play/field/GameScreen.h"
-#include "Game/Play/ui/GameShared.h"
 #include "Game/Play/field/ZorvekBoard.h"
+#include "Game/Play/ui/GameShared.h"
+#include "Game/Screens/app/MainMenu.h"
 #include "Game/Screens/dialogs/DialogNavigator.h"
 #include "Game/Screens/dialogs/FieldDialogLinks.h"
-#include "Game/Screens/app/MainMenu.h"
 
 namespace {
 

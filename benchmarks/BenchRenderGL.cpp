@@ -42,8 +42,8 @@ struct Screen {
         for (int t = 0; t < kTextures; ++t) {
             std::string words;
             for (int i = 0; i < kSide * kSide; ++i) {
-                const uint32_t argb = 0xFF000000u | static_cast<uint32_t>(0x40 * (t + 1)) << (8 * t) |
-                                      static_cast<uint32_t>(i * 7 % 256);
+                const uint32_t argb =
+                    0xFF000000u | static_cast<uint32_t>(0x40 * (t + 1)) << (8 * t) | static_cast<uint32_t>(i * 7 % 256);
                 for (int b = 0; b < 4; ++b) words += static_cast<char>((argb >> (8 * b)) & 0xFF);
             }
             const std::string dds = support::DdsBytes(kSide, kSide, 1, support::DdsFormat{}, words);

@@ -16,8 +16,8 @@
 #include "support/ImageFiles.h"
 #include "support/PackBytes.h"
 #include "support/ProfileFiles.h"
-#include "support/SoundFiles.h"
 #include "support/PsdWriter.h"
+#include "support/SoundFiles.h"
 #include "support/TempFolder.h"
 #include "tests/Fx/SampleParticles.h"
 #include "tools/scenewriter/MeshLibraryWriter.h"
@@ -123,12 +123,13 @@ void TextSeeds(const std::string& data) {
          " music_volume=\"1.000000\" is_windowed=\"1\"/>\n"
          "    </Profile>\n"
          "</Profiles>\n");
-    Seed("profiles", "damaged-progress.xml",
-         "<Profiles currentProfile=\"Ann\"><Profile name=\"Ann\"><GameProfile last_cluster=\"-3\" sounds_volume=\"7\" music_volume=\"nan\" is_windowed=\"yes\">"
-         "<Level num=\"-1\" stars=\"3\"/><Level num=\"2\" stars=\"9\"/><Level num=\"99999999999\" stars=\"1\"/>"
-         "<Level stars=\"1\"/><SlotMachine/><BonusUpgrade num=\"7\" upgrade=\"1\"/>"
-         "<BonusUpgrade num=\"2\" upgrade=\"-4\"/><Tutorial level=\"3\"/>"
-         "</GameProfile><GameProfile crystals=\"5\"/></Profile></Profiles>");
+    Seed(
+        "profiles", "damaged-progress.xml",
+        "<Profiles currentProfile=\"Ann\"><Profile name=\"Ann\"><GameProfile last_cluster=\"-3\" sounds_volume=\"7\" music_volume=\"nan\" is_windowed=\"yes\">"
+        "<Level num=\"-1\" stars=\"3\"/><Level num=\"2\" stars=\"9\"/><Level num=\"99999999999\" stars=\"1\"/>"
+        "<Level stars=\"1\"/><SlotMachine/><BonusUpgrade num=\"7\" upgrade=\"1\"/>"
+        "<BonusUpgrade num=\"2\" upgrade=\"-4\"/><Tutorial level=\"3\"/>"
+        "</GameProfile><GameProfile crystals=\"5\"/></Profile></Profiles>");
 
     Seed("bmfont", "test-font.fnt",
          Replace(Replace(support::TestFontXml("t"), "t_0.png", "p0.tga"), "t_1.png", "p1.tga"));
@@ -165,7 +166,8 @@ void ImageSeeds() {
     // Files the library must never be handed: a data offset before the
     // file's start (it crashed), and screens of a gigabyte and of 51 million
     // pixels (it froze, and took seconds and hundreds of megabytes).
-    Seed("devil", "bmp-31-bytes-data-offset-0xFFFFFFD0", std::string(1, '\0') + support::BmpWithDataOffsetBeforeItsStart());
+    Seed("devil", "bmp-31-bytes-data-offset-0xFFFFFFD0",
+         std::string(1, '\0') + support::BmpWithDataOffsetBeforeItsStart());
     Seed("devil", "gif-35-bytes-16384x16384", std::string(1, '\1') + support::GifOnScreen(16384, 16384, false));
     Seed("devil", "gif-43-bytes-5890x8705", std::string(1, '\1') + support::GifOnScreen(5890, 8705, true));
 
@@ -238,7 +240,8 @@ void SceneSeeds() {
     dot.parent = orbit.Add(bar);
     dot.additive = true;
     dot.hasColour = true;
-    dot.colour[AnimRecord::COLOUR_TINT] = SceneChannel().Key(0, 0).Key(1, 1, animation::SHAPE_TCB, {0.5f, 0, -0.5f, 0, 0, 0});
+    dot.colour[AnimRecord::COLOUR_TINT] =
+        SceneChannel().Key(0, 0).Key(1, 1, animation::SHAPE_TCB, {0.5f, 0, -0.5f, 0, 0, 0});
     dot.Channel(AnimRecord::CHANNEL_POSITION_X) = SceneChannel::Constant(30);
     SceneChannel& dissolve = dot.Channel(AnimRecord::CHANNEL_DISSOLVE);
     dissolve = SceneChannel().Key(0, 0).Key(1, 1, animation::SHAPE_BEZIER_2D, {-0.2f, 0, 0.2f, 0.1f, 0, 0});
@@ -249,7 +252,8 @@ void SceneSeeds() {
     SceneObject screen("screen");
     screen.library = "screen_res";
     screen.noOpacityInheritance = true;
-    screen.Channel(AnimRecord::CHANNEL_SCALE_X) = SceneChannel().Key(0, 1).Key(0.5f, 2, animation::SHAPE_BEZIER).Key(1, 1);
+    screen.Channel(AnimRecord::CHANNEL_SCALE_X) =
+        SceneChannel().Key(0, 1).Key(0.5f, 2, animation::SHAPE_BEZIER).Key(1, 1);
     screen.Channel(AnimRecord::CHANNEL_SCALE_X).postBehaviour = animation::BEHAVIOUR_LINEAR;
     orbit.Add(screen);
     Seed("scene", "orbit.scn", SceneSeedBytes(orbit));
@@ -280,8 +284,7 @@ void SceneSeeds() {
 void SoundSeeds() {
     const std::string mono = support::OggBytes(support::SineSamples(440.0f, 0.5f, 1102, 1, 22050), 1, 22050);
     Seed("ogg", "mono-22050.ogg", mono);
-    Seed("ogg", "stereo-44100.ogg",
-         support::OggBytes(support::SineSamples(440.0f, 0.9f, 2205, 2, 44100), 2, 44100));
+    Seed("ogg", "stereo-44100.ogg", support::OggBytes(support::SineSamples(440.0f, 0.9f, 2205, 2, 44100), 2, 44100));
     Seed("ogg", "cut-in-its-headers.ogg", mono.substr(0, mono.size() / 2));
     std::vector<int16_t> ramp;
     for (int i = 0; i < 200; ++i) ramp.push_back(static_cast<int16_t>(i * 150 - 15000));
@@ -296,7 +299,9 @@ void SoundSeeds() {
     Seed("sounds", "game.ini",
          "game_chip_select = chip_select.ogg\r\ngame_chip_collect = chip collect.ogg\r\n\r\n"
          "# comment = none\r\nempty =\r\nbare\r\nbutton_click = click.wav\r\nbutton_click = click2.wav\r\n");
-    Seed("sounds", "signature-and-utf8.ini", "\xEF\xBB\xBF" "d\xC3\xA9j\xC3\xA0 = \xE2\x99\xAA.ogg\na=b=c\n=x\n");
+    Seed("sounds", "signature-and-utf8.ini",
+         "\xEF\xBB\xBF"
+         "d\xC3\xA9j\xC3\xA0 = \xE2\x99\xAA.ogg\na=b=c\n=x\n");
 }
 
 // Documents from the tests' PSD writer: every section, each compression,
@@ -470,8 +475,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     gSeeds = argv[1];
-    const std::string data =
-        argc > 2 ? argv[2] : (std::filesystem::path(argv[0]).parent_path() / "data").string();
+    const std::string data = argc > 2 ? argv[2] : (std::filesystem::path(argv[0]).parent_path() / "data").string();
     PackSeeds();
     TextSeeds(data);
     ImageSeeds();

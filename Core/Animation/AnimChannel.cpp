@@ -74,8 +74,7 @@ float Bezier2D(const AnimKey& k0, const AnimKey& k1, float t) {
 
 QNResultEnum AnimChannel::Read(base::Stream& stream) {
     uint32_t count = 0;
-    if (base::ReadU32(stream, count) || base::ReadU32(stream, preBehaviour) ||
-        base::ReadU32(stream, postBehaviour))
+    if (base::ReadU32(stream, count) || base::ReadU32(stream, preBehaviour) || base::ReadU32(stream, postBehaviour))
         return QN_FAIL;
     if (static_cast<uint64_t>(count) * kKeyBytes > base::RemainingBytes(stream)) return QN_FAIL;
     keys.assign(count, AnimKey());
@@ -173,8 +172,7 @@ float AnimChannel::Evaluate(float time) const {
                 t = Range(t, first.time, last.time, cycles);
                 // Odd cycles run backwards: the time mirrored about the
                 // middle of the key range.
-                if (behaviour == BEHAVIOUR_OSCILLATE && std::fmod(cycles, 2.0f) != 0.0f)
-                    t = first.time + last.time - t;
+                if (behaviour == BEHAVIOUR_OSCILLATE && std::fmod(cycles, 2.0f) != 0.0f) t = first.time + last.time - t;
                 if (behaviour == BEHAVIOUR_OFFSET_REPEAT) offset = cycles * (last.value - first.value);
                 break;
             }

@@ -24,9 +24,9 @@ enum AnimBehaviour : uint32_t {
 
 // The curve of the span that ends at a key.
 enum AnimShape : uint32_t {
-    SHAPE_TCB = 0,       // p0 tension, p1 continuity, p2 bias
-    SHAPE_HERMITE = 1,   // p0 incoming, p1 outgoing tangent
-    SHAPE_BEZIER = 2,    // as Hermite
+    SHAPE_TCB = 0,      // p0 tension, p1 continuity, p2 bias
+    SHAPE_HERMITE = 1,  // p0 incoming, p1 outgoing tangent
+    SHAPE_BEZIER = 2,   // as Hermite
     SHAPE_LINEAR = 3,
     SHAPE_STEPPED = 4,
     SHAPE_BEZIER_2D = 5,  // p0, p1 incoming handle time and value offsets; p2, p3 outgoing ones

@@ -40,8 +40,8 @@ QNResultEnum AnimData::Release() { return resource::ResourceManager::Instance()-
 QNResultEnum AnimData::Read(base::Stream& stream, std::wstring* why) {
     mRecords.clear();
     uint32_t count = 0;
-    if (base::ReadString(stream, mSceneName) || base::ReadF32(stream, mStartTime) ||
-        base::ReadF32(stream, mEndTime) || base::ReadU32(stream, count)) {
+    if (base::ReadString(stream, mSceneName) || base::ReadF32(stream, mStartTime) || base::ReadF32(stream, mEndTime) ||
+        base::ReadU32(stream, count)) {
         SetWhy(why, L"the header is cut short");
         return QN_FAIL;
     }
@@ -67,8 +67,8 @@ QNResultEnum AnimData::CheckParents(std::wstring* why) const {
         const AnimRecord& record = *mRecords[i];
         if (!record.hasParent) continue;
         if (record.parentIndex >= count || record.parentIndex == i) {
-            SetWhy(why, L"record " + std::to_wstring(i) + L" names parent " +
-                            std::to_wstring(record.parentIndex + 1u) + L" of " + std::to_wstring(count) + L" records");
+            SetWhy(why, L"record " + std::to_wstring(i) + L" names parent " + std::to_wstring(record.parentIndex + 1u) +
+                            L" of " + std::to_wstring(count) + L" records");
             return QN_FAIL;
         }
     }
@@ -135,8 +135,7 @@ QNResultEnum AnimData::BindMeshes() {
         if (NamesNoLibrary(record->libraryName) || record->meshName == "null") continue;
         auto found = mLibraries.find(record->libraryName);
         if (found == mLibraries.end()) {
-            const std::wstring libraryPath =
-                folder + base::ToWide(record->libraryName, base::ENCODING_BYTES) + L".lib";
+            const std::wstring libraryPath = folder + base::ToWide(record->libraryName, base::ENCODING_BYTES) + L".lib";
             resource::ResourcePtr<lightwave::MeshLibrary> library =
                 resource::ResourceManager::Instance()->Get<lightwave::MeshLibrary>(libraryPath);
             if (!library) {

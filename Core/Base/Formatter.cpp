@@ -67,11 +67,26 @@ struct FormatterHandlers {
         table.fill(&Invalid);
         auto set = [&table](char ch, Handler handler) { table[static_cast<unsigned char>(ch)] = handler; };
 
-        set('-', [](F& f, ParseState&) { f.mAlignment = F::Alignment::Left; return int(FLAG); });
-        set('=', [](F& f, ParseState&) { f.mAlignment = F::Alignment::Centre; return int(FLAG); });
-        set('+', [](F& f, ParseState&) { f.mPlus = true; return int(FLAG); });
-        set(' ', [](F& f, ParseState&) { f.mSpace = true; return int(FLAG); });
-        set('#', [](F&, ParseState& state) { state.alternate = true; return int(FLAG); });
+        set('-', [](F& f, ParseState&) {
+            f.mAlignment = F::Alignment::Left;
+            return int(FLAG);
+        });
+        set('=', [](F& f, ParseState&) {
+            f.mAlignment = F::Alignment::Centre;
+            return int(FLAG);
+        });
+        set('+', [](F& f, ParseState&) {
+            f.mPlus = true;
+            return int(FLAG);
+        });
+        set(' ', [](F& f, ParseState&) {
+            f.mSpace = true;
+            return int(FLAG);
+        });
+        set('#', [](F&, ParseState& state) {
+            state.alternate = true;
+            return int(FLAG);
+        });
         for (char ch = '0'; ch <= '9'; ++ch) {
             set(ch, &Digit);
         }
@@ -223,15 +238,15 @@ void Formatter<CharT>::PutPadded(const CharT* prefix, size_t prefixCount, const 
     const size_t padding = width - total;
     size_t before = 0;
     switch (mAlignment) {
-    case Alignment::Right:
-        before = padding;
-        break;
-    case Alignment::Left:
-        before = 0;
-        break;
-    case Alignment::Centre:
-        before = padding / 2;
-        break;
+        case Alignment::Right:
+            before = padding;
+            break;
+        case Alignment::Left:
+            before = 0;
+            break;
+        case Alignment::Centre:
+            before = padding / 2;
+            break;
     }
     PutSpaces(before);
     AppendChars(prefix, prefixCount);
@@ -247,18 +262,18 @@ void Formatter<CharT>::PutUnsigned(uint32_t value) {
 
     uint32_t radix = 10;
     switch (mBase) {
-    case Base::Decimal:
-        radix = 10;
-        break;
-    case Base::Hexadecimal:
-        radix = 16;
-        break;
-    case Base::Octal:
-        radix = 8;
-        break;
-    case Base::Binary:
-        radix = 2;
-        break;
+        case Base::Decimal:
+            radix = 10;
+            break;
+        case Base::Hexadecimal:
+            radix = 16;
+            break;
+        case Base::Octal:
+            radix = 8;
+            break;
+        case Base::Binary:
+            radix = 2;
+            break;
     }
 
     // 32 binary digits plus the octal marker.
@@ -336,20 +351,12 @@ const typename Formatter<CharT>::String& Formatter<CharT>::Complete() {
 template class Formatter<char>;
 template class Formatter<wchar_t>;
 
-Formatter<char> Format(const char* text) {
-    return Formatter<char>(text);
-}
+Formatter<char> Format(const char* text) { return Formatter<char>(text); }
 
-Formatter<wchar_t> Format(const wchar_t* text) {
-    return Formatter<wchar_t>(text);
-}
+Formatter<wchar_t> Format(const wchar_t* text) { return Formatter<wchar_t>(text); }
 
-Formatter<char> Format(const std::string& text) {
-    return Formatter<char>(text);
-}
+Formatter<char> Format(const std::string& text) { return Formatter<char>(text); }
 
-Formatter<wchar_t> Format(const std::wstring& text) {
-    return Formatter<wchar_t>(text);
-}
+Formatter<wchar_t> Format(const std::wstring& text) { return Formatter<wchar_t>(text); }
 
 }  // namespace base

@@ -107,13 +107,17 @@ void LogRecord::ApplyStyle(const LogStyle& style) {
     suffix = style.GetClosing() + suffix;
 }
 
-LogMessage::LogMessage(Log& log, const wchar_t* format, const char* file, const char* timeStamp,
-                       const char* signature, int line)
+LogMessage::LogMessage(Log& log, const wchar_t* format, const char* file, const char* timeStamp, const char* signature,
+                       int line)
     : LogMessage(log, std::wstring(format ? format : L""), file, timeStamp, signature, line) {}
 
 LogMessage::LogMessage(Log& log, const std::wstring& format, const char* file, const char* timeStamp,
                        const char* signature, int line)
-    : mLog(log), mFile(Clip(file, 255)), mTimeStamp(Clip(timeStamp, 255)), mSignature(Clip(signature, 2047)), mLine(line) {
+    : mLog(log),
+      mFile(Clip(file, 255)),
+      mTimeStamp(Clip(timeStamp, 255)),
+      mSignature(Clip(signature, 2047)),
+      mLine(line) {
     mRecords.reserve(log.GetHtmlOutputs().size() + log.GetPlainOutputs().size());
     for (const auto& output : log.GetHtmlOutputs()) mRecords.emplace_back(format, output.get(), true);
     for (const auto& output : log.GetPlainOutputs()) mRecords.emplace_back(format, output.get(), false);
@@ -172,10 +176,18 @@ std::wstring EscapeHtml(const std::wstring& text) {
     for (wchar_t c : text) {
         if (!IsAllowedInHtml(c)) c = L'\uFFFD';
         switch (c) {
-            case L'&': out += L"&amp;"; break;
-            case L'<': out += L"&lt;"; break;
-            case L'>': out += L"&gt;"; break;
-            default: out += c; break;
+            case L'&':
+                out += L"&amp;";
+                break;
+            case L'<':
+                out += L"&lt;";
+                break;
+            case L'>':
+                out += L"&gt;";
+                break;
+            default:
+                out += c;
+                break;
         }
     }
     return out;

@@ -144,8 +144,8 @@ class LogMessage {
 public:
     LogMessage(Log& log, const wchar_t* format, const char* file, const char* timeStamp, const char* signature,
                int line);
-    LogMessage(Log& log, const std::wstring& format, const char* file, const char* timeStamp,
-               const char* signature, int line);
+    LogMessage(Log& log, const std::wstring& format, const char* file, const char* timeStamp, const char* signature,
+               int line);
     ~LogMessage();
     LogMessage(const LogMessage&) = delete;
     LogMessage& operator=(const LogMessage&) = delete;

@@ -56,39 +56,39 @@ bool IsValidUtf8(const std::string& text) { return utf8::is_valid(text.begin(), 
 
 std::wstring ToWide(const std::string& text, Encoding encoding) {
     switch (encoding) {
-    case ENCODING_BYTES: {
-        std::wstring result;
-        result.reserve(text.size());
-        for (char ch : text) {
-            result.push_back(static_cast<wchar_t>(static_cast<unsigned char>(ch)));
+        case ENCODING_BYTES: {
+            std::wstring result;
+            result.reserve(text.size());
+            for (char ch : text) {
+                result.push_back(static_cast<wchar_t>(static_cast<unsigned char>(ch)));
+            }
+            return result;
         }
-        return result;
-    }
-    case ENCODING_UTF8:
-    case ENCODING_ANSI:
-    case ENCODING_OEM:
-        return Utf8ToWide(text);
-    default:
-        return std::wstring();
+        case ENCODING_UTF8:
+        case ENCODING_ANSI:
+        case ENCODING_OEM:
+            return Utf8ToWide(text);
+        default:
+            return std::wstring();
     }
 }
 
 std::string ToNarrow(const std::wstring& text, Encoding encoding) {
     switch (encoding) {
-    case ENCODING_BYTES: {
-        std::string result;
-        result.reserve(text.size());
-        for (wchar_t ch : text) {
-            result.push_back(static_cast<char>(static_cast<unsigned char>(static_cast<uint32_t>(ch) & 0xFFu)));
+        case ENCODING_BYTES: {
+            std::string result;
+            result.reserve(text.size());
+            for (wchar_t ch : text) {
+                result.push_back(static_cast<char>(static_cast<unsigned char>(static_cast<uint32_t>(ch) & 0xFFu)));
+            }
+            return result;
         }
-        return result;
-    }
-    case ENCODING_UTF8:
-    case ENCODING_ANSI:
-    case ENCODING_OEM:
-        return WideToUtf8(text);
-    default:
-        return std::string();
+        case ENCODING_UTF8:
+        case ENCODING_ANSI:
+        case ENCODING_OEM:
+            return WideToUtf8(text);
+        default:
+            return std::string();
     }
 }
 
@@ -200,8 +200,7 @@ std::wstring FromUtf16(const std::u16string& text) {
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         const uint32_t unit = text[i];
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
             out.push_back(static_cast<wchar_t>(0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00)));
             ++i;
         } else if (unit >= 0xD800 && unit <= 0xDFFF) {

@@ -22,9 +22,7 @@ constexpr uint32_t kRefusalsNamed = 10;
 
 const char* const kArchiveTag = "qnpack";
 
-bool Utf16Less::operator()(const std::wstring& a, const std::wstring& b) const {
-    return base::CompareUtf16(a, b) < 0;
-}
+bool Utf16Less::operator()(const std::wstring& a, const std::wstring& b) const { return base::CompareUtf16(a, b) < 0; }
 
 QNResultEnum ArchiveHeader::Read(base::Stream& stream) {
     entries.clear();
@@ -149,9 +147,8 @@ base::StreamCreator* Archiver::CreateStreamCreator(const std::wstring& path) {
 
 std::wstring Archiver::GetPath() { return (mParent ? mParent->GetPath() : std::wstring()) + mPrefix; }
 
-QNResultEnum Archiver::EnumerateFilesImpl(const std::wstring& root, const std::wstring& folder,
-                                          const std::wstring& sub, std::vector<std::wstring>& out, bool recursive,
-                                          bool relative) {
+QNResultEnum Archiver::EnumerateFilesImpl(const std::wstring& root, const std::wstring& folder, const std::wstring& sub,
+                                          std::vector<std::wstring>& out, bool recursive, bool relative) {
     const std::wstring prefix = folder + sub;
     for (const auto& [name, entry] : mHeader.entries) {
         if (name.compare(0, prefix.size(), prefix) != 0) continue;
@@ -163,8 +160,7 @@ QNResultEnum Archiver::EnumerateFilesImpl(const std::wstring& root, const std::w
 }
 
 QNResultEnum Archiver::EnumerateFoldersImpl(const std::wstring& root, const std::wstring& folder,
-                                            const std::wstring& sub, std::vector<std::wstring>& out,
-                                            bool relative) {
+                                            const std::wstring& sub, std::vector<std::wstring>& out, bool relative) {
     const std::wstring prefix = folder + sub;
     std::set<std::wstring, Utf16Less> names;
     for (const auto& [name, entry] : mHeader.entries) {

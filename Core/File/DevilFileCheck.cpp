@@ -320,13 +320,13 @@ std::wstring JpegRefusal(const Bytes& bytes, Declared& declared) {
         if (marker == 0xD9) break;     // the end of the image
         // Markers without a length: restart markers, a stray start, TEM.
         if ((marker >= 0xD0 && marker <= 0xD8) || marker == 0x01) continue;
-        if (size - position < 2)
-            return L"its segment at byte " + Number(code - 1) + L" is cut short";
+        if (size - position < 2) return L"its segment at byte " + Number(code - 1) + L" is cut short";
         const uint32_t length = base::LoadU16BigEndian(bytes.data() + position);
         if (length < 2 || length > size - position)
-            return L"its segment at byte " + Number(code - 1) + L" claims " + Number(length) +
-                   L" bytes where " + Number(size - position) + L" remain";
-        const bool startOfFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+            return L"its segment at byte " + Number(code - 1) + L" claims " + Number(length) + L" bytes where " +
+                   Number(size - position) + L" remain";
+        const bool startOfFrame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (startOfFrame && !frame) {
             if (length < 7) return L"its frame header is cut short";
             declared.height = base::LoadU16BigEndian(bytes.data() + position + 3);
@@ -358,37 +358,37 @@ std::wstring TgaRefusal(const Bytes& bytes, Declared& declared) {
     if (std::wstring problem = SizeRefusal(declared); !problem.empty()) return problem;
     if (18 + idLength > size) return L"its identification field runs past its end";
     switch (imageType) {
-    case 1:
-    case 9: {
-        if (mapType != 1 || pixelBits != 8 || mapLength == 0 || mapLength > 256 ||
-            (entryBits != 16 && entryBits != 24 && entryBits != 32))
-            return L"its colour map (type " + Number(mapType) + L", " + Number(mapLength) + L" entries of " +
-                   Number(entryBits) + L" bits, " + Number(pixelBits) + L"-bit pixels) is not one it can read";
-        const uint64_t pixels = 18 + idLength + uint64_t(mapLength) * (entryBits / 8);
-        if (pixels > size) return L"its colour map runs past its end";
-        if (imageType == 9) {
-            if (mapLength != 256) return L"a run-length colour-mapped image must carry all 256 colours";
+        case 1:
+        case 9: {
+            if (mapType != 1 || pixelBits != 8 || mapLength == 0 || mapLength > 256 ||
+                (entryBits != 16 && entryBits != 24 && entryBits != 32))
+                return L"its colour map (type " + Number(mapType) + L", " + Number(mapLength) + L" entries of " +
+                       Number(entryBits) + L" bits, " + Number(pixelBits) + L"-bit pixels) is not one it can read";
+            const uint64_t pixels = 18 + idLength + uint64_t(mapLength) * (entryBits / 8);
+            if (pixels > size) return L"its colour map runs past its end";
+            if (imageType == 9) {
+                if (mapLength != 256) return L"a run-length colour-mapped image must carry all 256 colours";
+                return {};
+            }
+            const uint64_t count = uint64_t(declared.width) * declared.height;
+            if (count > size - pixels) return L"its pixels run past its end";
+            for (uint64_t i = 0; i < count; ++i) {
+                if (bytes[pixels + i] >= mapLength)
+                    return L"a pixel uses colour " + Number(bytes[pixels + i]) + L" of " + Number(mapLength);
+            }
             return {};
         }
-        const uint64_t count = uint64_t(declared.width) * declared.height;
-        if (count > size - pixels) return L"its pixels run past its end";
-        for (uint64_t i = 0; i < count; ++i) {
-            if (bytes[pixels + i] >= mapLength)
-                return L"a pixel uses colour " + Number(bytes[pixels + i]) + L" of " + Number(mapLength);
-        }
-        return {};
-    }
-    case 2:
-    case 10:
-        if (pixelBits != 15 && pixelBits != 16 && pixelBits != 24 && pixelBits != 32)
-            return L"its true-colour pixels of " + Number(pixelBits) + L" bits are not ones it can read";
-        return {};
-    case 3:
-    case 11:
-        if (pixelBits != 8) return L"its grey pixels of " + Number(pixelBits) + L" bits are not ones it can read";
-        return {};
-    default:
-        return L"its image type " + Number(imageType) + L" is not one it can read";
+        case 2:
+        case 10:
+            if (pixelBits != 15 && pixelBits != 16 && pixelBits != 24 && pixelBits != 32)
+                return L"its true-colour pixels of " + Number(pixelBits) + L" bits are not ones it can read";
+            return {};
+        case 3:
+        case 11:
+            if (pixelBits != 8) return L"its grey pixels of " + Number(pixelBits) + L" bits are not ones it can read";
+            return {};
+        default:
+            return L"its image type " + Number(imageType) + L" is not one it can read";
     }
 }
 
@@ -420,8 +420,8 @@ std::wstring BmpRefusal(const Bytes& bytes, Declared& declared) {
         bitCount = base::LoadU16(bytes.data() + 28);
         compression = base::LoadU32(bytes.data() + 30);
         colours = base::LoadU32(bytes.data() + 46);
-        const bool known = (compression == 0 && (bitCount == 1 || bitCount == 4 || bitCount == 8 ||
-                                                  bitCount == 16 || bitCount == 24 || bitCount == 32)) ||
+        const bool known = (compression == 0 && (bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 ||
+                                                 bitCount == 24 || bitCount == 32)) ||
                            (compression == 1 && bitCount == 8) || (compression == 2 && bitCount == 4) ||
                            (compression == 3 && (bitCount == 16 || bitCount == 32));
         if (!known)
@@ -456,8 +456,8 @@ std::wstring BmpRefusal(const Bytes& bytes, Declared& declared) {
     }
     const uint64_t rowBytes = (uint64_t(declared.width) * bitCount + 31) / 32 * 4;
     if (rowBytes * declared.height > size - dataOffset)
-        return Number(declared.height) + L" rows of " + Number(rowBytes) + L" bytes from offset " +
-               Number(dataOffset) + L" run past its " + Number(size) + L" bytes";
+        return Number(declared.height) + L" rows of " + Number(rowBytes) + L" bytes from offset " + Number(dataOffset) +
+               L" run past its " + Number(size) + L" bytes";
     if (bitCount == 8 && colours != 0) {
         // The library indexes the palette with every pixel unchecked.
         for (uint64_t row = 0; row < declared.height; ++row) {
@@ -479,23 +479,23 @@ std::wstring DevilFileRefusal(unsigned int type, const std::vector<uint8_t>& byt
     Declared declared;
     std::wstring problem;
     switch (type) {
-    case IL_PNG:
-        problem = PngRefusal(bytes, declared);
-        break;
-    case IL_GIF:
-        problem = GifWalk(bytes).Run(declared);
-        break;
-    case IL_JPG:
-        problem = JpegRefusal(bytes, declared);
-        break;
-    case IL_TGA:
-        problem = TgaRefusal(bytes, declared);
-        break;
-    case IL_BMP:
-        problem = BmpRefusal(bytes, declared);
-        break;
-    default:
-        return L"its type is not one the library reads here";
+        case IL_PNG:
+            problem = PngRefusal(bytes, declared);
+            break;
+        case IL_GIF:
+            problem = GifWalk(bytes).Run(declared);
+            break;
+        case IL_JPG:
+            problem = JpegRefusal(bytes, declared);
+            break;
+        case IL_TGA:
+            problem = TgaRefusal(bytes, declared);
+            break;
+        case IL_BMP:
+            problem = BmpRefusal(bytes, declared);
+            break;
+        default:
+            return L"its type is not one the library reads here";
     }
     if (!problem.empty()) return problem;
 

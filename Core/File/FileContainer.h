@@ -19,8 +19,8 @@ public:
     explicit FileContainer(bool packed);
     ~FileContainer() override;
 
-    FileInfo* GetFileInfo(const std::wstring& path, const wchar_t* const* extensions = nullptr,
-                          uint32_t count = 0, uint32_t* matched = nullptr) override;
+    FileInfo* GetFileInfo(const std::wstring& path, const wchar_t* const* extensions = nullptr, uint32_t count = 0,
+                          uint32_t* matched = nullptr) override;
 
     virtual QNResultEnum EnumerateFiles(const std::wstring& folder, std::vector<std::wstring>& out, bool recursive,
                                         bool relative);
@@ -36,7 +36,8 @@ public:
     virtual QNResultEnum EnumerateFoldersImpl(const std::wstring& root, const std::wstring& folder,
                                               const std::wstring& sub, std::vector<std::wstring>& out,
                                               bool relative) = 0;
-    virtual bool FileExistsImpl(const std::wstring& path, const wchar_t* const* extensions, uint32_t count, uint32_t* matched) = 0;
+    virtual bool FileExistsImpl(const std::wstring& path, const wchar_t* const* extensions, uint32_t count,
+                                uint32_t* matched) = 0;
     virtual bool FolderExistsImpl(const std::wstring& path) = 0;
 
     // The pack that serves the path, with the path inside it, or null.

@@ -17,13 +17,13 @@ int ImageData::GetLevelHeight(int level) const { return level >= 31 ? 1 : std::m
 uint32_t ImageData::GetLevelRowBytes(int level) const {
     const uint32_t width = static_cast<uint32_t>(GetLevelWidth(level));
     switch (mFormat) {
-    case kFormatDXT1:
-        return (width + 3) / 4 * 8;
-    case kFormatDXT3:
-    case kFormatDXT5:
-        return (width + 3) / 4 * 16;
-    case kFormatARGB:
-        break;
+        case kFormatDXT1:
+            return (width + 3) / 4 * 8;
+        case kFormatDXT3:
+        case kFormatDXT5:
+            return (width + 3) / 4 * 16;
+        case kFormatARGB:
+            break;
     }
     return width * 4;
 }

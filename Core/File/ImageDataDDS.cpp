@@ -157,42 +157,42 @@ void ImageDataDDS::FillMask(BitArray& mask) const {
 
 void ImageDataDDS::DecodeBlockAlpha(Format format, const uint8_t* block, uint8_t alpha[16]) {
     switch (format) {
-    case kFormatDXT1: {
-        const uint32_t c0 = base::LoadU16(block);
-        const uint32_t c1 = base::LoadU16(block + 2);
-        // With c0 > c1 all four colours are opaque; otherwise index 3 is
-        // the transparent black.
-        const bool punchThrough = c0 <= c1;
-        for (int i = 0; i < 16; ++i) {
-            const int index = (block[4 + i / 4] >> ((i % 4) * 2)) & 3;
-            alpha[i] = punchThrough && index == 3 ? 0 : 255;
+        case kFormatDXT1: {
+            const uint32_t c0 = base::LoadU16(block);
+            const uint32_t c1 = base::LoadU16(block + 2);
+            // With c0 > c1 all four colours are opaque; otherwise index 3 is
+            // the transparent black.
+            const bool punchThrough = c0 <= c1;
+            for (int i = 0; i < 16; ++i) {
+                const int index = (block[4 + i / 4] >> ((i % 4) * 2)) & 3;
+                alpha[i] = punchThrough && index == 3 ? 0 : 255;
+            }
+            return;
         }
-        return;
-    }
-    case kFormatDXT3:
-        for (int i = 0; i < 16; ++i) {
-            const int nibble = (block[i / 2] >> ((i % 2) * 4)) & 15;
-            alpha[i] = static_cast<uint8_t>(nibble * 17);
+        case kFormatDXT3:
+            for (int i = 0; i < 16; ++i) {
+                const int nibble = (block[i / 2] >> ((i % 2) * 4)) & 15;
+                alpha[i] = static_cast<uint8_t>(nibble * 17);
+            }
+            return;
+        case kFormatDXT5: {
+            const int a0 = block[0];
+            const int a1 = block[1];
+            int values[8] = {a0, a1};
+            if (a0 > a1) {
+                for (int k = 1; k <= 6; ++k) values[k + 1] = ((7 - k) * a0 + k * a1) / 7;
+            } else {
+                for (int k = 1; k <= 4; ++k) values[k + 1] = ((5 - k) * a0 + k * a1) / 5;
+                values[6] = 0;
+                values[7] = 255;
+            }
+            uint64_t bits = 0;
+            for (int b = 0; b < 6; ++b) bits |= uint64_t(block[2 + b]) << (8 * b);
+            for (int i = 0; i < 16; ++i) alpha[i] = static_cast<uint8_t>(values[(bits >> (3 * i)) & 7]);
+            return;
         }
-        return;
-    case kFormatDXT5: {
-        const int a0 = block[0];
-        const int a1 = block[1];
-        int values[8] = {a0, a1};
-        if (a0 > a1) {
-            for (int k = 1; k <= 6; ++k) values[k + 1] = ((7 - k) * a0 + k * a1) / 7;
-        } else {
-            for (int k = 1; k <= 4; ++k) values[k + 1] = ((5 - k) * a0 + k * a1) / 5;
-            values[6] = 0;
-            values[7] = 255;
-        }
-        uint64_t bits = 0;
-        for (int b = 0; b < 6; ++b) bits |= uint64_t(block[2 + b]) << (8 * b);
-        for (int i = 0; i < 16; ++i) alpha[i] = static_cast<uint8_t>(values[(bits >> (3 * i)) & 7]);
-        return;
-    }
-    case kFormatARGB:
-        break;
+        case kFormatARGB:
+            break;
     }
     for (int i = 0; i < 16; ++i) alpha[i] = 255;
 }

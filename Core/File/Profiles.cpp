@@ -164,12 +164,11 @@ void Profiles::Load() {
     }
     const tinyxml2::XMLElement* root = error == tinyxml2::XML_SUCCESS ? parsed.FirstChildElement(kRootTag) : nullptr;
     if (!root) {
-        const std::wstring reason = error != tinyxml2::XML_SUCCESS
-                                        ? L"does not parse (" +
-                                              base::ToWide(parsed.ErrorStr() ? parsed.ErrorStr() : "",
-                                                           base::ENCODING_UTF8) +
-                                              L")"
-                                        : std::wstring(L"has no Profiles root");
+        const std::wstring reason =
+            error != tinyxml2::XML_SUCCESS
+                ? L"does not parse (" + base::ToWide(parsed.ErrorStr() ? parsed.ErrorStr() : "", base::ENCODING_UTF8) +
+                      L")"
+                : std::wstring(L"has no Profiles root");
         SetAside(path, reason);
         StartOver();
         return;

@@ -40,7 +40,8 @@ QNResultEnum CachedLayer::Compose(render::Graphics* graphics) {
     shift.SetIdentity();
     shift.SetTranslation(math::Vector3{-mX - mOrigin.x, -mY - mOrigin.y, 0.0f});
     math::Matrix4& projection = mTarget->GetTargetProjection();
-    if (QNResultEnum r = render->MakeProjection(static_cast<float>(width), static_cast<float>(height), false, projection))
+    if (QNResultEnum r =
+            render->MakeProjection(static_cast<float>(width), static_cast<float>(height), false, projection))
         return r;
     projection = shift * projection;
     {

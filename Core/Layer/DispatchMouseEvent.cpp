@@ -143,8 +143,7 @@ QNResultEnum HitTestLayer(Layer* layer, const math::Vector3& point, HitTestConte
     // The own content: only worth testing when someone would hear of a hit.
     if (!nearest || !layer->HasContent()) return QN_OK;
     const math::Vector3& q = context.localPoint;
-    if (!InContentBox(layer->GetContentBox(), q) || !layer->IsHitTestable() || !layer->HitTestPoint(q))
-        return QN_OK;
+    if (!InContentBox(layer->GetContentBox(), q) || !layer->IsHitTestable() || !layer->HitTestPoint(q)) return QN_OK;
 
     walk.state = HIT_TEST_CONSUMED;
     walk.hitPoint = q;
@@ -184,8 +183,7 @@ QNResultEnum DispatchMouseEvent(Layer* root, const math::Vector3& point, const O
     return Dispatch(root, point, event, consumed);
 }
 
-QNResultEnum DispatchMouseEvent(Layer* root, const math::Vector3& point, const OnMouseWheel& event,
-                                bool* consumed) {
+QNResultEnum DispatchMouseEvent(Layer* root, const math::Vector3& point, const OnMouseWheel& event, bool* consumed) {
     return Dispatch(root, point, event, consumed);
 }
 

@@ -25,8 +25,8 @@ struct OnMouseWheel {
 
 // What a listener answers in its state field.
 enum HitTestState {
-    HIT_TEST_CONSUMED = 0,  // the state a listener finds before its call
-    HIT_TEST_PASS_ON = 1,   // the layers behind the hit one are tried next
+    HIT_TEST_CONSUMED = 0,   // the state a listener finds before its call
+    HIT_TEST_PASS_ON = 1,    // the layers behind the hit one are tried next
     HIT_TEST_HAND_BACK = 2,  // the listener's own layer is tried as if its children had missed
 };
 
@@ -77,7 +77,7 @@ struct HitTestParam {
     math::Vector3 hitPoint{0.0f, 0.0f, 0.0f};  // the hit layer's coordinates
     Layer* currentLayer = nullptr;
     math::Vector3 currentPoint{0.0f, 0.0f, 0.0f};  // the current layer's coordinates
-    HitTestListener* listener = nullptr;  // the current layer's
+    HitTestListener* listener = nullptr;           // the current layer's
     int state = HIT_TEST_CONSUMED;
     bool bubbled = false;  // a descendant's event
     bool handledBelow = false;

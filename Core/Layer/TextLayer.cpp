@@ -8,9 +8,7 @@ namespace layer {
 
 TextLayer::TextLayer() = default;
 
-TextLayer::TextLayer(const FontPtr& font, const std::wstring& text) : mFont(font), mText(text) {
-    mHasContent = true;
-}
+TextLayer::TextLayer(const FontPtr& font, const std::wstring& text) : mFont(font), mText(text) { mHasContent = true; }
 
 TextLayer::~TextLayer() = default;
 

@@ -12,8 +12,7 @@ struct Color {
     float a;
 
     // From 0xAARRGGBB.
-    void SetArgb(uint32_t argb)
-    {
+    void SetArgb(uint32_t argb) {
         a = static_cast<float>((argb >> 24) & 0xFFu) / 255.0f;
         r = static_cast<float>((argb >> 16) & 0xFFu) / 255.0f;
         g = static_cast<float>((argb >> 8) & 0xFFu) / 255.0f;

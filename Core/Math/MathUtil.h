@@ -22,7 +22,9 @@ constexpr double InvTwoPiDouble = 1.0 / TwoPiDouble;
 constexpr double RadToDegDouble = 1.0 / DegToRadDouble;
 
 // Float in, float out; the trigonometric ones are evaluated in double.
-inline float Atan2(float y, float x) { return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x))); }
+inline float Atan2(float y, float x) {
+    return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
+}
 inline float Ceil(float v) { return std::ceil(v); }
 inline float Floor(float v) { return std::floor(v); }
 inline float Cos(float a) { return static_cast<float>(std::cos(static_cast<double>(a))); }
@@ -35,10 +37,8 @@ inline double SinDouble(double a) { return std::sin(a); }
 // Moves value towards target by at most step; true once the target is held.
 // A distance of exactly one step lands on the target but still reports false,
 // so fades and counters get one more frame at their end value.
-inline bool StepTowards(float& value, float step, float target)
-{
-    if (value == target)
-        return true;
+inline bool StepTowards(float& value, float step, float target) {
+    if (value == target) return true;
     if (std::fabs(static_cast<double>(value) - static_cast<double>(target)) < static_cast<double>(step)) {
         value = target;
         return true;

@@ -4,69 +4,56 @@
 
 namespace math {
 
-Matrix4::Matrix4(bool identity)
-{
-    if (identity)
-        SetIdentity();
+Matrix4::Matrix4(bool identity) {
+    if (identity) SetIdentity();
 }
 
-void Matrix4::SetIdentity()
-{
-    for (int i = 0; i < 16; ++i)
-        m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+void Matrix4::SetIdentity() {
+    for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
 }
 
-void Matrix4::Multiply(Matrix4& result, const Matrix4& a, const Matrix4& b)
-{
+void Matrix4::Multiply(Matrix4& result, const Matrix4& a, const Matrix4& b) {
     float product[16];
     for (int row = 0; row < 4; ++row) {
         for (int col = 0; col < 4; ++col) {
             double sum = 0.0;
-            for (int k = 0; k < 4; ++k)
-                sum += static_cast<double>(a.m[row * 4 + k]) * b.m[k * 4 + col];
+            for (int k = 0; k < 4; ++k) sum += static_cast<double>(a.m[row * 4 + k]) * b.m[k * 4 + col];
             product[row * 4 + col] = static_cast<float>(sum);
         }
     }
-    for (int i = 0; i < 16; ++i)
-        result.m[i] = product[i];
+    for (int i = 0; i < 16; ++i) result.m[i] = product[i];
 }
 
-Matrix4 Matrix4::operator*(const Matrix4& other) const
-{
+Matrix4 Matrix4::operator*(const Matrix4& other) const {
     Matrix4 result(false);
     Multiply(result, *this, other);
     return result;
 }
 
-Matrix4& Matrix4::operator*=(const Matrix4& other)
-{
+Matrix4& Matrix4::operator*=(const Matrix4& other) {
     Multiply(*this, *this, other);
     return *this;
 }
 
-void Matrix4::SetTranslation(const Vector3& v)
-{
+void Matrix4::SetTranslation(const Vector3& v) {
     m[12] = v.x;
     m[13] = v.y;
     m[14] = v.z;
 }
 
-void Matrix4::Translate(const Vector3& v)
-{
+void Matrix4::Translate(const Vector3& v) {
     m[12] += v.x;
     m[13] += v.y;
     m[14] += v.z;
 }
 
-void Matrix4::SetScale(const Vector3& v)
-{
+void Matrix4::SetScale(const Vector3& v) {
     m[0] = v.x;
     m[5] = v.y;
     m[10] = v.z;
 }
 
-void Matrix4::Scale(const Vector3& v)
-{
+void Matrix4::Scale(const Vector3& v) {
     for (int row = 0; row < 4; ++row) {
         m[row * 4 + 0] *= v.x;
         m[row * 4 + 1] *= v.y;
@@ -74,8 +61,7 @@ void Matrix4::Scale(const Vector3& v)
     }
 }
 
-void Matrix4::SetRotation(const Vector3& angles)
-{
+void Matrix4::SetRotation(const Vector3& angles) {
     const double cp = std::cos(static_cast<double>(angles.x));
     const double sp = std::sin(static_cast<double>(angles.x));
     const double cy = std::cos(static_cast<double>(angles.y));
@@ -96,31 +82,26 @@ void Matrix4::SetRotation(const Vector3& angles)
     m[10] = static_cast<float>(cp * cy);
 }
 
-void Matrix4::Rotate(const Vector3& angles)
-{
+void Matrix4::Rotate(const Vector3& angles) {
     Matrix4 rotation(true);
     rotation.SetRotation(angles);
     MultiplyAffine(rotation);
 }
 
-void Matrix4::MultiplyAffine(const Matrix4& linear)
-{
+void Matrix4::MultiplyAffine(const Matrix4& linear) {
     float product[16];
     for (int row = 0; row < 4; ++row) {
         for (int col = 0; col < 3; ++col) {
             double sum = 0.0;
-            for (int k = 0; k < 3; ++k)
-                sum += static_cast<double>(m[row * 4 + k]) * linear.m[k * 4 + col];
+            for (int k = 0; k < 3; ++k) sum += static_cast<double>(m[row * 4 + k]) * linear.m[k * 4 + col];
             product[row * 4 + col] = static_cast<float>(sum);
         }
         product[row * 4 + 3] = m[row * 4 + 3];
     }
-    for (int i = 0; i < 16; ++i)
-        m[i] = product[i];
+    for (int i = 0; i < 16; ++i) m[i] = product[i];
 }
 
-void Matrix4::TransformPoint(const Vector3& source, Vector3& result) const
-{
+void Matrix4::TransformPoint(const Vector3& source, Vector3& result) const {
     const double x = source.x, y = source.y, z = source.z;
     const float rx = static_cast<float>(x * m[0] + y * m[4] + z * m[8] + m[12]);
     const float ry = static_cast<float>(x * m[1] + y * m[5] + z * m[9] + m[13]);
@@ -131,9 +112,6 @@ void Matrix4::TransformPoint(const Vector3& source, Vector3& result) const
     result.z = rz;
 }
 
-void Matrix4::TransformInPlace(Vector3& point) const
-{
-    TransformPoint(point, point);
-}
+void Matrix4::TransformInPlace(Vector3& point) const { TransformPoint(point, point); }
 
 }  // namespace math

@@ -20,8 +20,7 @@ struct IntRect {
 
     // The smallest rectangle holding both; an empty rectangle still counts
     // with its position. out may be this or other.
-    void Union(const IntRect& other, IntRect& out) const
-    {
+    void Union(const IntRect& other, IntRect& out) const {
         // Edges in 64 bits: rectangles near the int range must not overflow.
         const int64_t left = std::min(x, other.x);
         const int64_t top = std::min(y, other.y);

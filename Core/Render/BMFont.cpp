@@ -201,8 +201,7 @@ QNResultEnum BMFont::Parse(const std::string& text) {
     }
 
     if (const XMLElement* kernings = root->FirstChildElement("kernings")) {
-        for (const XMLElement* k = kernings->FirstChildElement("kerning"); k;
-             k = k->NextSiblingElement("kerning")) {
+        for (const XMLElement* k = kernings->FirstChildElement("kerning"); k; k = k->NextSiblingElement("kerning")) {
             uint32_t first = 0;
             uint32_t second = 0;
             float amount = 0.0f;
@@ -357,8 +356,8 @@ void BMFont::LayOut(const std::wstring& text, const TextLayout& layout, TextLine
     }
 }
 
-QNResultEnum BMFont::DrawText(Graphics* graphics, VertexHook* hook, const std::wstring& text,
-                              const TextLayout& layout, float* width, float* height) {
+QNResultEnum BMFont::DrawText(Graphics* graphics, VertexHook* hook, const std::wstring& text, const TextLayout& layout,
+                              float* width, float* height) {
     TextLines lines;
     LayOut(text, layout, lines);
     float blockWidth = 0.0f;
@@ -426,10 +425,9 @@ QNResultEnum BMFont::DrawText(Graphics* graphics, VertexHook* hook, const std::w
         SetVertexBuffer(vertexAllocation.buffer->GetImpl());
         SetIndexBuffer(indexAllocation.buffer->GetImpl());
         if ((r = CommitState())) return r;
-        return render->DrawIndexedPrimitive(PRIMITIVE_TRIANGLE_LIST, static_cast<uint32_t>(indexAllocation.first),
-                                            static_cast<uint32_t>(written * 2),
-                                            static_cast<uint32_t>(vertexAllocation.first),
-                                            static_cast<uint32_t>(vertexCount));
+        return render->DrawIndexedPrimitive(
+            PRIMITIVE_TRIANGLE_LIST, static_cast<uint32_t>(indexAllocation.first), static_cast<uint32_t>(written * 2),
+            static_cast<uint32_t>(vertexAllocation.first), static_cast<uint32_t>(vertexCount));
     };
     auto startRun = [&]() -> QNResultEnum {
         const PageRun& next = runs[run++];
@@ -456,8 +454,12 @@ QNResultEnum BMFont::DrawText(Graphics* graphics, VertexHook* hook, const std::w
         float letterSlack = 0.0f;
         const float slack = blockWidth - line.width;
         switch (layout.alignment) {
-            case TEXT_ALIGN_RIGHT: x = slack; break;
-            case TEXT_ALIGN_CENTER: x = std::ceil(slack * 0.5f) + line.indent; break;
+            case TEXT_ALIGN_RIGHT:
+                x = slack;
+                break;
+            case TEXT_ALIGN_CENTER:
+                x = std::ceil(slack * 0.5f) + line.indent;
+                break;
             case TEXT_ALIGN_JUSTIFY:
                 if (!line.wrapped) break;
                 if (line.innerSpaces > 0)
@@ -465,7 +467,8 @@ QNResultEnum BMFont::DrawText(Graphics* graphics, VertexHook* hook, const std::w
                 else if (layout.justifyByLetters && line.count > 1)
                     letterSlack = slack / static_cast<float>(line.count - 1);
                 break;
-            default: break;
+            default:
+                break;
         }
         for (int k = line.first; k < line.first + line.count; ++k) {
             const wchar_t c = text[static_cast<std::size_t>(k)];

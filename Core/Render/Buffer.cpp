@@ -40,7 +40,8 @@ void Buffer::SetLockedData(uint8_t* data) {
 void Buffer::ClearLockedData() {
     // What leaves the lock is what the device draws from.
     if (mRender && mLocked)
-        mRender->NoteBufferUpload(this, mData, static_cast<std::size_t>(mUsed) * static_cast<std::size_t>(mElementSize));
+        mRender->NoteBufferUpload(this, mData,
+                                  static_cast<std::size_t>(mUsed) * static_cast<std::size_t>(mElementSize));
     mLocked = false;
     mData = nullptr;
     mUsed = 0;

@@ -170,9 +170,9 @@ public:
         out = nullptr;
         const VertexFormat& format = GetVertexFormatOf<T>();
         VertexBufferCache<T>* cache = nullptr;
-        if (QNResultEnum r = VertexBufferCache<T>::Create(render, capacity ? capacity : format.vertexCapacity,
-                                                          overflowCapacity ? overflowCapacity : format.overflowCapacity,
-                                                          cache))
+        if (QNResultEnum r =
+                VertexBufferCache<T>::Create(render, capacity ? capacity : format.vertexCapacity,
+                                             overflowCapacity ? overflowCapacity : format.overflowCapacity, cache))
             return r;
         out = cache;
         return QN_OK;

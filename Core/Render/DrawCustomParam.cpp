@@ -25,13 +25,19 @@ void DrawCustomParam::SetIndices(int startIndex_, int indexCount_, IndexBufferIm
 
 uint32_t DrawCustomParam::CountPrimitives(uint32_t type, uint32_t n) {
     switch (type) {
-        case PRIMITIVE_POINT_LIST: return n;
-        case PRIMITIVE_LINE_LIST: return n / 2;
-        case PRIMITIVE_LINE_STRIP: return n > 1 ? n - 1 : 0;
-        case PRIMITIVE_TRIANGLE_LIST: return n / 3;
+        case PRIMITIVE_POINT_LIST:
+            return n;
+        case PRIMITIVE_LINE_LIST:
+            return n / 2;
+        case PRIMITIVE_LINE_STRIP:
+            return n > 1 ? n - 1 : 0;
+        case PRIMITIVE_TRIANGLE_LIST:
+            return n / 3;
         case PRIMITIVE_TRIANGLE_STRIP:
-        case PRIMITIVE_TRIANGLE_FAN: return n > 2 ? n - 2 : 0;
-        default: return 0;
+        case PRIMITIVE_TRIANGLE_FAN:
+            return n > 2 ? n - 2 : 0;
+        default:
+            return 0;
     }
 }
 

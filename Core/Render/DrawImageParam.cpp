@@ -79,7 +79,9 @@ QNResultEnum DrawImageParam::Draw(VertexHook* outer) {
 
     const float w = sourceWidth;
     const float h = sourceHeight;
-    const float ox = horizontalAnchor == IMAGE_ANCHOR_END ? -w : horizontalAnchor == IMAGE_ANCHOR_CENTER ? -w * 0.5f : 0.0f;
+    const float ox = horizontalAnchor == IMAGE_ANCHOR_END      ? -w
+                     : horizontalAnchor == IMAGE_ANCHOR_CENTER ? -w * 0.5f
+                                                               : 0.0f;
     const float oy = verticalAnchor == IMAGE_ANCHOR_END ? -h : verticalAnchor == IMAGE_ANCHOR_CENTER ? -h * 0.5f : 0.0f;
     const float iw = image->GetWidth() > 0 ? static_cast<float>(image->GetWidth()) : 1.0f;
     const float ih = image->GetHeight() > 0 ? static_cast<float>(image->GetHeight()) : 1.0f;

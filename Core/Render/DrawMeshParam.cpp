@@ -57,8 +57,7 @@ QNResultEnum DrawMeshParam::Draw(VertexHook* outer) {
     if ((r = CommitState())) return r;
     return GetRender()->DrawIndexedPrimitive(PRIMITIVE_TRIANGLE_LIST, static_cast<uint32_t>(indices.first),
                                              static_cast<uint32_t>(indexCount / 3),
-                                             static_cast<uint32_t>(vertices.first),
-                                             static_cast<uint32_t>(vertexCount));
+                                             static_cast<uint32_t>(vertices.first), static_cast<uint32_t>(vertexCount));
 }
 
 }  // namespace render

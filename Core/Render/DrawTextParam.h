@@ -48,7 +48,7 @@ public:
     TextLayout layout;
     int horizontalAnchor = TEXT_ANCHOR_NONE;
     int verticalAnchor = TEXT_ANCHOR_TOP;
-    float width = 0.0f;   // the block, as the font measured it
+    float width = 0.0f;  // the block, as the font measured it
     float height = 0.0f;
     VertexHook* outer = nullptr;  // set when the request draws
     float* outWidth = nullptr;

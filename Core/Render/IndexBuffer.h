@@ -20,8 +20,7 @@ public:
     static QNResultEnum Create(Render* render, int count, bool dynamic, IndexBuffer*& out) {
         out = nullptr;
         IndexBufferImpl* impl = nullptr;
-        if (QNResultEnum r = render->CreateIndexBufferImpl(static_cast<int>(sizeof(I)), count, dynamic, impl))
-            return r;
+        if (QNResultEnum r = render->CreateIndexBufferImpl(static_cast<int>(sizeof(I)), count, dynamic, impl)) return r;
         if (!impl) return QN_FAIL;
         out = new IndexBuffer(impl);
         return QN_OK;

@@ -10,7 +10,10 @@ class Mesh {
 public:
     Mesh() = default;
     Mesh(I* indices_, int indexCount_, V* vertices_, int vertexCount_, bool ownsBuffers_ = false)
-        : ownsBuffers(ownsBuffers_), indexCount(indexCount_), indices(indices_), vertexCount(vertexCount_),
+        : ownsBuffers(ownsBuffers_),
+          indexCount(indexCount_),
+          indices(indices_),
+          vertexCount(vertexCount_),
           vertices(vertices_) {}
     ~Mesh() {
         if (!ownsBuffers) return;

@@ -164,10 +164,9 @@ QNResultEnum ParticleEmitter::Draw(Graphics* graphics, VertexHook* outer, const 
             mBinding.SetIndexBuffer(indices.buffer->GetImpl());
             if ((result = mBinding.CommitState())) break;
             shader->SetTexture(atlas);
-            result = render->DrawIndexedPrimitive(PRIMITIVE_TRIANGLE_LIST, static_cast<uint32_t>(indices.first),
-                                                  static_cast<uint32_t>(2 * count),
-                                                  static_cast<uint32_t>(vertices.first),
-                                                  static_cast<uint32_t>(4 * count));
+            result = render->DrawIndexedPrimitive(
+                PRIMITIVE_TRIANGLE_LIST, static_cast<uint32_t>(indices.first), static_cast<uint32_t>(2 * count),
+                static_cast<uint32_t>(vertices.first), static_cast<uint32_t>(4 * count));
             if (!result) drawn += count;
         }
     }

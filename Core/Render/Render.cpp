@@ -30,10 +30,14 @@ constexpr int kIndexCacheOverflowCapacity = 1024;
 // Elements per primitive for merging; strips and fans never merge.
 uint32_t ElementsPerPrimitive(uint32_t type) {
     switch (type) {
-        case PRIMITIVE_POINT_LIST: return 1;
-        case PRIMITIVE_LINE_LIST: return 2;
-        case PRIMITIVE_TRIANGLE_LIST: return 3;
-        default: return 0;
+        case PRIMITIVE_POINT_LIST:
+            return 1;
+        case PRIMITIVE_LINE_LIST:
+            return 2;
+        case PRIMITIVE_TRIANGLE_LIST:
+            return 3;
+        default:
+            return 0;
     }
 }
 
@@ -116,8 +120,8 @@ QNResultEnum Render::InitRender(app::Window*, const RenderInitParam& param) {
 void Render::SetScreenParam(const RenderInitParam& param) {
     // An empty screen size keeps the previous projection; nothing draws into it anyway.
     if (param.buildProjection)
-        static_cast<void>(MakeProjection(static_cast<float>(param.width), static_cast<float>(param.height), false,
-                                         mProjection));
+        static_cast<void>(
+            MakeProjection(static_cast<float>(param.width), static_cast<float>(param.height), false, mProjection));
     else
         mProjection = param.projection;
     mScreenScaleX = param.scaleX;
@@ -193,8 +197,7 @@ QNResultEnum Render::Clear(uint32_t flags, const math::Color* color, float depth
     const math::Color c = color ? *color : math::Color{0.0f, 0.0f, 0.0f, 0.0f};
     const bool ok = WriteOperand(mCommands, OPCODE_CLEAR) && WriteOperand(mCommands, flags) &&
                     WriteOperand(mCommands, c.r) && WriteOperand(mCommands, c.g) && WriteOperand(mCommands, c.b) &&
-                    WriteOperand(mCommands, c.a) && WriteOperand(mCommands, depth) &&
-                    WriteOperand(mCommands, stencil);
+                    WriteOperand(mCommands, c.a) && WriteOperand(mCommands, depth) && WriteOperand(mCommands, stencil);
     if (!result && !ok) result = QN_FAIL;
     return result;
 }
@@ -339,12 +342,13 @@ QNResultEnum Render::WriteStateChanges() {
         }
 
         if (mWanted.vertexBuffer != mLast.vertexBuffer) {
-            if (mWanted.vertexBuffer &&
-                (!mLast.vertexBuffer || mLast.vertexBuffer->GetFormatIndex() != mWanted.vertexBuffer->GetFormatIndex())) {
+            if (mWanted.vertexBuffer && (!mLast.vertexBuffer || mLast.vertexBuffer->GetFormatIndex() !=
+                                                                    mWanted.vertexBuffer->GetFormatIndex())) {
                 ok = WriteOperand(mCommands, OPCODE_SET_VERTEX_FORMAT) &&
                      WriteOperand(mCommands, static_cast<uint32_t>(mWanted.vertexBuffer->GetFormatIndex())) && ok;
             }
-            ok = WriteOperand(mCommands, OPCODE_SET_VERTEX_BUFFER) && WritePointer(mCommands, mWanted.vertexBuffer) && ok;
+            ok = WriteOperand(mCommands, OPCODE_SET_VERTEX_BUFFER) && WritePointer(mCommands, mWanted.vertexBuffer) &&
+                 ok;
             mLast.vertexBuffer = mWanted.vertexBuffer;
         }
 
@@ -505,15 +509,19 @@ QNResultEnum Render::ReplayOne(uint32_t opcode, base::Stream& s, bool& ended) {
                 return QN_FAIL;
             return DoClear(flags, &color, depth, stencil);
         }
-        case OPCODE_BEGIN_SCENE: return DoBeginScene();
-        case OPCODE_END_SCENE: return DoEndScene();
-        case OPCODE_PRESENT: return DoPresent();
+        case OPCODE_BEGIN_SCENE:
+            return DoBeginScene();
+        case OPCODE_END_SCENE:
+            return DoEndScene();
+        case OPCODE_PRESENT:
+            return DoPresent();
         case OPCODE_SET_RENDER_TARGET: {
             Texture* texture = nullptr;
             if (!ReadPointer(s, texture)) return QN_FAIL;
             return DoSetRenderTarget(texture);
         }
-        case OPCODE_SET_BACK_BUFFER: return DoSetRenderTarget(nullptr);
+        case OPCODE_SET_BACK_BUFFER:
+            return DoSetRenderTarget(nullptr);
         case OPCODE_SET_SHADER_IMPL: {
             ShaderImpl* impl = nullptr;
             if (!ReadPointer(s, impl)) return QN_FAIL;
@@ -572,7 +580,9 @@ QNResultEnum Render::ReplayOne(uint32_t opcode, base::Stream& s, bool& ended) {
                 if (!ReadOperand(s, x)) return QN_FAIL;
             return DoDrawIndexedPrimitive(v[0], v[1], v[2], v[3], v[4], v[5]);
         }
-        case OPCODE_END: ended = true; return QN_OK;
+        case OPCODE_END:
+            ended = true;
+            return QN_OK;
         default:
             // Reserved or unknown: nothing to read.
             return QN_OK;
@@ -596,7 +606,9 @@ void Render::ResetState() {
     mTargetInStreamKnown = true;
 }
 
-resource::ResourcePtr<Shader> Render::GetShaderGeom() const { return resource::ResourcePtr<Shader>(mShaderGeom, nullptr); }
+resource::ResourcePtr<Shader> Render::GetShaderGeom() const {
+    return resource::ResourcePtr<Shader>(mShaderGeom, nullptr);
+}
 
 resource::ResourcePtr<ShaderTextured> Render::GetShaderTexturedMult() const {
     return resource::ResourcePtr<ShaderTextured>(mShaderTexturedMult, nullptr);

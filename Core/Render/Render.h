@@ -131,8 +131,7 @@ public:
     virtual QNResultEnum CreateShaderImplTexturedTint(ShaderImpl*& out) = 0;
     virtual QNResultEnum CreateVertexBufferImpl(const VertexFormat& format, int vertexCount, bool dynamic,
                                                 VertexBufferImpl*& out) = 0;
-    virtual QNResultEnum CreateIndexBufferImpl(int indexSize, int indexCount, bool dynamic,
-                                               IndexBufferImpl*& out) = 0;
+    virtual QNResultEnum CreateIndexBufferImpl(int indexSize, int indexCount, bool dynamic, IndexBufferImpl*& out) = 0;
 
     // The device operations, performed only by the replay.
     virtual bool DoCheckDevice() = 0;

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "Core/Math/Matrix4.h"
-#include "Core/Resource/Resource.h"
 #include "Core/Render/ShaderImpl.h"
+#include "Core/Resource/Resource.h"
 
 namespace render {
 

@@ -97,4 +97,3 @@ void ShaderImpl::ForgetTexture(Texture* texture) {
 }
 
 }  // namespace render
-

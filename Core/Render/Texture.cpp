@@ -30,8 +30,8 @@ QNResultEnum Texture::ReadImage(ImageData* data, std::vector<std::vector<uint8_t
         std::vector<uint8_t>& bytes = levels[static_cast<std::size_t>(level)];
         bytes.resize(data->GetLevelSize(level));
         const uint32_t pitch = data->GetLevelRowBytes(level);
-        const QNResultEnum r = level == 0 ? data->CopyPixels(pitch, bytes.data(), *mHitMask)
-                                          : data->CopyLevel(level, pitch, bytes.data());
+        const QNResultEnum r =
+            level == 0 ? data->CopyPixels(pitch, bytes.data(), *mHitMask) : data->CopyLevel(level, pitch, bytes.data());
         if (r) {
             levels.clear();
             mHitMask.reset();

@@ -60,10 +60,14 @@ Registry& GetRegistry() {
 // Size bits of the n-th texture-coordinate set, by component count.
 uint32_t TexCoordSizeBits(int components) {
     switch (components) {
-        case 1: return 3;
-        case 3: return 1;
-        case 4: return 2;
-        default: return 0;
+        case 1:
+            return 3;
+        case 3:
+            return 1;
+        case 4:
+            return 2;
+        default:
+            return 0;
     }
 }
 
@@ -81,11 +85,21 @@ void VertexFormat::AddElement(const std::string& name, VertexElementKind kind, i
     }
     elements.push_back(VertexElement{name, components, size, offset});
     switch (kind) {
-        case VERTEX_POSITION: deviceCode += 0x2; break;
-        case VERTEX_POSITION_W: deviceCode += 0x4002; break;
-        case VERTEX_NORMAL: deviceCode += 0x10; break;
-        case VERTEX_DIFFUSE: deviceCode += 0x40; break;
-        case VERTEX_SPECULAR: deviceCode += 0x80; break;
+        case VERTEX_POSITION:
+            deviceCode += 0x2;
+            break;
+        case VERTEX_POSITION_W:
+            deviceCode += 0x4002;
+            break;
+        case VERTEX_NORMAL:
+            deviceCode += 0x10;
+            break;
+        case VERTEX_DIFFUSE:
+            deviceCode += 0x40;
+            break;
+        case VERTEX_SPECULAR:
+            deviceCode += 0x80;
+            break;
         case VERTEX_TEXCOORD: {
             const uint32_t n = static_cast<uint32_t>(texCoordSets.size());
             deviceCode += TexCoordSizeBits(components) << (16 + 2 * n);

@@ -26,8 +26,8 @@ enum VertexElementKind {
     VERTEX_POSITION,    // x, y, z
     VERTEX_POSITION_W,  // x, y, z, w
     VERTEX_NORMAL,
-    VERTEX_DIFFUSE,     // packed 0xAARRGGBB
-    VERTEX_SPECULAR,    // packed 0xAARRGGBB
+    VERTEX_DIFFUSE,   // packed 0xAARRGGBB
+    VERTEX_SPECULAR,  // packed 0xAARRGGBB
     VERTEX_TEXCOORD,
 };
 

@@ -109,10 +109,9 @@ QNResultEnum ResourceTexture::Decode(std::unique_ptr<render::ImageData>& out) {
 
     std::unique_ptr<base::Stream> stream(found->Open());
     if (!stream) return Fail(L"the file does not open", GetName());
-    const std::wstring hint =
-        matched == 0 || matched >= extensionCount
-            ? file::GetExtension(mContainer ? mEntryName : GetName())
-            : std::wstring(extensions[matched]);
+    const std::wstring hint = matched == 0 || matched >= extensionCount
+                                  ? file::GetExtension(mContainer ? mEntryName : GetName())
+                                  : std::wstring(extensions[matched]);
     std::unique_ptr<render::ImageData> data(render::ImageLoader::Instance()->CreateImageData(
         stream.get(), hint, mContainer ? static_cast<const base::ImageInfo*>(this) : nullptr,
         found->container ? found->container->GetPath() + found->fullPath : found->fullPath));

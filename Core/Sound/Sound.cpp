@@ -34,9 +34,9 @@ void Sound::Play() {
 void Sound::SetVolume(float volume, float seconds) {
     if (!mChannel) return;
     if (seconds > 0.0f)
-        CheckAudio(audio::ChannelSlideAttribute(
-            mChannel, audio::kAttribVolume, volume,
-            static_cast<uint32_t>(std::min(seconds * 1000.0f, kMaxSlideMilliseconds))));
+        CheckAudio(
+            audio::ChannelSlideAttribute(mChannel, audio::kAttribVolume, volume,
+                                         static_cast<uint32_t>(std::min(seconds * 1000.0f, kMaxSlideMilliseconds))));
     else
         CheckAudio(audio::ChannelSetAttribute(mChannel, audio::kAttribVolume, volume));
 }

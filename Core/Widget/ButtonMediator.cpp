@@ -45,9 +45,7 @@ QNResultEnum ButtonMediator::OnCapturedMouseUp(const MouseCapture& capture, cons
     return mButton->Click();
 }
 
-QNResultEnum ButtonMediator::OnWidgetMouseDown(const math::Vector3&, int) {
-    return ChangeState(Button::STATE_PRESSED);
-}
+QNResultEnum ButtonMediator::OnWidgetMouseDown(const math::Vector3&, int) { return ChangeState(Button::STATE_PRESSED); }
 
 QNResultEnum ButtonMediator::GetMouseCapture(const math::Vector3& point, MouseCapture* out) {
     if (out) out->Set(mButton, mButton ? mButton->GetLayer() : nullptr, point, true);

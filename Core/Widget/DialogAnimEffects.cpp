@@ -52,13 +52,17 @@ QNResultEnum DialogAnimEffects::Show() { return Play(mShowScene, State::Showing)
 
 QNResultEnum DialogAnimEffects::Hide() {
     switch (mState) {
-        case State::Showing: mHideRequested = true; return QN_OK;
+        case State::Showing:
+            mHideRequested = true;
+            return QN_OK;
         // Hiding again would replay the hide and queue a second removal of a
         // dialog that may be gone by then.
         case State::Hiding:
-        case State::Hidden: return QN_OK;
+        case State::Hidden:
+            return QN_OK;
         case State::Idle:
-        case State::Shown: break;
+        case State::Shown:
+            break;
     }
     return Play(mHideScene, State::Hiding);
 }

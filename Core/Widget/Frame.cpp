@@ -134,8 +134,7 @@ QNResultEnum Frame::HitTestDrag(const input::Point& point, bool* handled) {
 }
 
 QNResultEnum Frame::HitTestWheel(const input::Point& point, int delta, bool* handled) {
-    return layer::DispatchMouseEvent(GetLayer(), At(point), layer::OnMouseWheel{static_cast<int16_t>(delta)},
-                                     handled);
+    return layer::DispatchMouseEvent(GetLayer(), At(point), layer::OnMouseWheel{static_cast<int16_t>(delta)}, handled);
 }
 
 }  // namespace widget

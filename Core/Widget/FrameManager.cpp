@@ -98,7 +98,8 @@ QNResultEnum FrameManager::RemoveFrame(Frame* frame, bool destroy, bool deferred
         Queue(FrameRequest{frame, 0, false, true, destroy});
         return QN_OK;
     }
-    auto found = std::find_if(mFrames.begin(), mFrames.end(), [frame](const FrameEntry& e) { return e.frame == frame; });
+    auto found =
+        std::find_if(mFrames.begin(), mFrames.end(), [frame](const FrameEntry& e) { return e.frame == frame; });
     if (found == mFrames.end()) {
         if (QNResultEnum r = RefreshHover()) return r;
         return QN_FAIL;
@@ -220,12 +221,18 @@ QNResultEnum FrameManager::DispatchMouse(MouseEvent event, const input::Point& p
     SetPointerPosition(point);
     if (mCapture.widget) {
         switch (event) {
-            case MouseEvent::Down: return mCapture.DeliverMouseDown(point, value);
-            case MouseEvent::Up: return mCapture.DeliverMouseUp(point, value);
-            case MouseEvent::DoubleClick: return mCapture.DeliverMouseDoubleClick(point, value);
-            case MouseEvent::Move: return mCapture.DeliverMouseMove(point);
-            case MouseEvent::Drag: return mCapture.DeliverMouseDrag(point);
-            case MouseEvent::Wheel: return mCapture.DeliverMouseWheel(point, value);
+            case MouseEvent::Down:
+                return mCapture.DeliverMouseDown(point, value);
+            case MouseEvent::Up:
+                return mCapture.DeliverMouseUp(point, value);
+            case MouseEvent::DoubleClick:
+                return mCapture.DeliverMouseDoubleClick(point, value);
+            case MouseEvent::Move:
+                return mCapture.DeliverMouseMove(point);
+            case MouseEvent::Drag:
+                return mCapture.DeliverMouseDrag(point);
+            case MouseEvent::Wheel:
+                return mCapture.DeliverMouseWheel(point, value);
         }
     }
     bool handled = false;
@@ -239,11 +246,21 @@ QNResultEnum FrameManager::DispatchMouse(MouseEvent event, const input::Point& p
         QNResultEnum r = QN_OK;
         switch (event) {
             case MouseEvent::Down:
-            case MouseEvent::DoubleClick: r = frame->HitTestDown(point, value, &handled); break;
-            case MouseEvent::Up: r = frame->HitTestUp(point, value, &handled); break;
-            case MouseEvent::Move: r = frame->HitTestMove(point, &handled); break;
-            case MouseEvent::Drag: r = frame->HitTestDrag(point, &handled); break;
-            case MouseEvent::Wheel: r = frame->HitTestWheel(point, value, &handled); break;
+            case MouseEvent::DoubleClick:
+                r = frame->HitTestDown(point, value, &handled);
+                break;
+            case MouseEvent::Up:
+                r = frame->HitTestUp(point, value, &handled);
+                break;
+            case MouseEvent::Move:
+                r = frame->HitTestMove(point, &handled);
+                break;
+            case MouseEvent::Drag:
+                r = frame->HitTestDrag(point, &handled);
+                break;
+            case MouseEvent::Wheel:
+                r = frame->HitTestWheel(point, value, &handled);
+                break;
         }
         if (r) return r;
         if (handled) return QN_OK;
@@ -306,9 +323,7 @@ QNResultEnum FrameManager::OnKeyDown(int key) { return mActiveFrame ? mActiveFra
 
 QNResultEnum FrameManager::OnKeyUp(int key) { return mActiveFrame ? mActiveFrame->OnKeyUp(key) : QN_OK; }
 
-QNResultEnum FrameManager::OnChar(wchar_t character) {
-    return mActiveFrame ? mActiveFrame->OnChar(character) : QN_OK;
-}
+QNResultEnum FrameManager::OnChar(wchar_t character) { return mActiveFrame ? mActiveFrame->OnChar(character) : QN_OK; }
 
 QNResultEnum FrameManager::Draw(render::Graphics* graphics) {
     for (const FrameEntry& entry : mFrames)
@@ -353,7 +368,8 @@ QNResultEnum FrameManager::CarryOutRequests() {
                     first = FirstError(first, Insert(request.frame, request.level,
                                                      request.level == FRAME_LEVEL_MODAL || request.activate));
                     break;
-                default: break;
+                default:
+                    break;
             }
         }
         queue.clear();
@@ -399,8 +415,9 @@ bool FrameManager::IsListedOrQueued(const Frame* frame) const {
 }
 
 void FrameManager::ForgetFrame(Frame* frame) {
-    mFrames.erase(std::remove_if(mFrames.begin(), mFrames.end(), [frame](const FrameEntry& e) { return e.frame == frame; }),
-                  mFrames.end());
+    mFrames.erase(
+        std::remove_if(mFrames.begin(), mFrames.end(), [frame](const FrameEntry& e) { return e.frame == frame; }),
+        mFrames.end());
     PurgeRequests(frame);
     if (frame == mActiveFrame) mActiveFrame = nullptr;
     if (frame == mHoverFrame) mHoverFrame = nullptr;

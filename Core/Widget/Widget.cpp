@@ -55,8 +55,7 @@ void Widget::SetListener(WidgetListener* listener, bool hookDraw) {
     if (!mLayer) return;
     if (hookDraw && listener) {
         mLayer->SetPreDrawDelegate(layer::Layer::DrawDelegatePtr(new DrawHook(listener, &WidgetListener::OnPreDraw)));
-        mLayer->SetPostDrawDelegate(
-            layer::Layer::DrawDelegatePtr(new DrawHook(listener, &WidgetListener::OnPostDraw)));
+        mLayer->SetPostDrawDelegate(layer::Layer::DrawDelegatePtr(new DrawHook(listener, &WidgetListener::OnPostDraw)));
     } else {
         mLayer->SetPreDrawDelegate(layer::Layer::DrawDelegatePtr());
         mLayer->SetPostDrawDelegate(layer::Layer::DrawDelegatePtr());

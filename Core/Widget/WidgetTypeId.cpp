@@ -17,12 +17,18 @@ void WidgetTypeId::Derive(WidgetTypeId& parent) {
 bool WidgetTypeId::IsKindOf(const WidgetTypeId& other) const {
     if (mDepth < other.mDepth) return false;
     switch (other.mDepth) {
-        case 0: return true;
-        case 1: return (mCode & 0xFFu) == (other.mCode & 0xFFu);
-        case 2: return (mCode & 0xFFFFu) == (other.mCode & 0xFFFFu);
-        case 3: return (mCode & 0xFFFFFFu) == (other.mCode & 0xFFFFFFu);
-        case 4: return mCode == other.mCode;
-        default: return false;
+        case 0:
+            return true;
+        case 1:
+            return (mCode & 0xFFu) == (other.mCode & 0xFFu);
+        case 2:
+            return (mCode & 0xFFFFu) == (other.mCode & 0xFFFFu);
+        case 3:
+            return (mCode & 0xFFFFFFu) == (other.mCode & 0xFFFFFFu);
+        case 4:
+            return mCode == other.mCode;
+        default:
+            return false;
     }
 }
 

@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const uint32_t pitch = image.GetLevelRowBytes(level);
         std::vector<uint8_t> pixels(static_cast<size_t>(pitch) * image.GetLevelRowCount(level));
         render::BitArray mask(0);
-        const QNResultEnum r = level == 0 ? image.CopyPixels(pitch, pixels.data(), mask)
-                                          : image.CopyLevel(level, pitch, pixels.data());
+        const QNResultEnum r =
+            level == 0 ? image.CopyPixels(pitch, pixels.data(), mask) : image.CopyLevel(level, pitch, pixels.data());
         if (r != QN_OK) return 0;
     }
     return 0;

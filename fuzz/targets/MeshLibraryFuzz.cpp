@@ -60,8 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (view.indexCount > 0 &&
             (view.indices < indices || view.indices + view.indexCount > indices + library->GetIndices().size()))
             fuzz::PropertyFailed("a mesh's indices leave the library's");
-        if (view.vertexCount > 0 && (view.vertices < vertices ||
-                                     view.vertices + view.vertexCount > vertices + library->GetVertices().size()))
+        if (view.vertexCount > 0 &&
+            (view.vertices < vertices || view.vertices + view.vertexCount > vertices + library->GetVertices().size()))
             fuzz::PropertyFailed("a mesh's vertices leave the library's");
         for (int i = 0; i < view.indexCount; ++i)
             if (view.indices[i] >= view.vertexCount) fuzz::PropertyFailed("an index leaves its mesh");

@@ -454,10 +454,12 @@ TEST_F(ManualLayer, ARefusedCallSaysWhyAndASuccessLeavesTheReason) {
         std::string reason;
     };
     const Case cases[] = {
-        {"unknown channel", [&] { return !audio::ChannelPlay(channel + 100, true); }, "ChannelPlay: no channel " + stray},
+        {"unknown channel", [&] { return !audio::ChannelPlay(channel + 100, true); },
+         "ChannelPlay: no channel " + stray},
         {"unknown attribute", [&] { return !audio::ChannelSetAttribute(channel, 1, 0.5f); },
          "ChannelSetAttribute: no attribute 1"},
-        {"volume not a number", [&] { return !audio::ChannelSlideAttribute(channel, audio::kAttribVolume, std::nanf(""), 10); },
+        {"volume not a number",
+         [&] { return !audio::ChannelSlideAttribute(channel, audio::kAttribVolume, std::nanf(""), 10); },
          "ChannelSlideAttribute: the volume is not a number"},
         {"unknown sync type", [&] { return audio::ChannelSetSync(channel, 7, 0, &SyncLog::Proc, &log) == 0; },
          "ChannelSetSync: no sync type 7"},
@@ -469,8 +471,7 @@ TEST_F(ManualLayer, ARefusedCallSaysWhyAndASuccessLeavesTheReason) {
          "SampleLoad: no WAV data whose chunks fit its 16 bytes"},
         {"stream of no OGG data", [&] { return Stream(notOgg) == 0; },
          "StreamCreateFileUser: no OGG Vorbis data (libvorbisfile: -132)"},
-        {"second start", [&] { return !audio::Init(-1, 44100, audio::kInitManual); },
-         "Init: the layer is up already"},
+        {"second start", [&] { return !audio::Init(-1, 44100, audio::kInitManual); }, "Init: the layer is up already"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);

@@ -11,8 +11,8 @@
 #include "Core/Layer/TextLayer.h"
 #include "Core/Render/BMFont.h"
 #include "Core/Resource/ResourceManager.h"
-#include "support/FontFiles.h"
 #include "Core/Widget/TrapHitTestListener.h"
+#include "support/FontFiles.h"
 #include "support/ImageFiles.h"
 #include "support/NullRender.h"
 #include "support/ScopedCurrentFolder.h"
@@ -131,7 +131,8 @@ TEST_F(GameControlTest, AControlIsCentredOnTheUnionOfItsImages) {
 
 TEST_F(GameControlTest, ATextIsCentredKeptAndSnappedToWholePixels) {
     support::WriteTestFont(folder.Path() + "font/", "test");
-    resource::ResourcePtr<render::BMFont> font = resource::ResourceManager::Instance()->Get<render::BMFont>(L"font/test");
+    resource::ResourcePtr<render::BMFont> font =
+        resource::ResourceManager::Instance()->Get<render::BMFont>(L"font/test");
     ASSERT_TRUE(font);
     font->SetRender(&render);
     ASSERT_EQ(font->Load(), QN_OK);

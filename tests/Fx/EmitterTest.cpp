@@ -42,12 +42,10 @@ struct LoopCase {
 
 TEST(EmitterTest, LoopModesDecideWhetherTheEffectEnds) {
     const LoopCase cases[] = {
-        {"burst", fx::LOOP_ONCE, true, 0.0, 1.0},
-        {"burst", fx::LOOP_FOREVER, false, 0.0, 0.0},
-        {"burst", fx::LOOP_AUTHORED, true, 0.0, 1.0},      // authored once
-        {"steady", fx::LOOP_AUTHORED, false, 0.0, 0.0},    // authored loop
-        {"steady", fx::LOOP_ONCE, true, 1.0, 0.5},
-        {"steady", 7, true, 1.0, 0.5},                     // unknown modes play once
+        {"burst", fx::LOOP_ONCE, true, 0.0, 1.0},       {"burst", fx::LOOP_FOREVER, false, 0.0, 0.0},
+        {"burst", fx::LOOP_AUTHORED, true, 0.0, 1.0},                                   // authored once
+        {"steady", fx::LOOP_AUTHORED, false, 0.0, 0.0},                                 // authored loop
+        {"steady", fx::LOOP_ONCE, true, 1.0, 0.5},      {"steady", 7, true, 1.0, 0.5},  // unknown modes play once
     };
     for (const LoopCase& c : cases) {
         SCOPED_TRACE(std::string(c.emitter) + " mode " + std::to_string(c.loopMode));
@@ -64,7 +62,8 @@ TEST(EmitterTest, LoopModesDecideWhetherTheEffectEnds) {
                     endedAt = emitter->GetTime();
                     EXPECT_EQ(emitter->GetParticleCount(), 0);
                 } else {
-                    EXPECT_TRUE(emitter->GetParticleCount() > 0 || emitter->GetTime() < emitter->GetDefinition().duration);
+                    EXPECT_TRUE(emitter->GetParticleCount() > 0 ||
+                                emitter->GetTime() < emitter->GetDefinition().duration);
                 }
             } else {
                 EXPECT_FALSE(running) << "an ended effect stays ended";

@@ -12,8 +12,7 @@ namespace {
 
 // Every entry below the current folder as "path/name" (folders end in "/"),
 // walked the way the engine loads a file: search, descend, come back up.
-void Walk(fx::ParticleFile& file, const std::string& folder, const std::string& path,
-          std::vector<std::string>& out) {
+void Walk(fx::ParticleFile& file, const std::string& folder, const std::string& path, std::vector<std::string>& out) {
     ASSERT_TRUE(file.SetCurrentFolder(folder));
     std::vector<fx::FindRecord> entries;
     fx::FindRecord record;
@@ -114,9 +113,8 @@ TEST(ParticleFileTest, WrittenFileReadsBackToEqualDefinitionsAndTree) {
 
     std::vector<std::string> entries;
     Walk(*file, "", "", entries);
-    const std::vector<std::string> expected = {"still",       "chips/", "chips/burst",          "chips/steady",
-                                               "menu/",       "menu/buttons/", "menu/buttons/kinds",
-                                               "menu/" + defs[4].name};
+    const std::vector<std::string> expected = {"still", "chips/",        "chips/burst",        "chips/steady",
+                                               "menu/", "menu/buttons/", "menu/buttons/kinds", "menu/" + defs[4].name};
     EXPECT_EQ(entries, expected);
 }
 

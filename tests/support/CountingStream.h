@@ -19,7 +19,8 @@ public:
     enum class Tail { Missing, Noise };
 
     CountingStream(std::string bytes, uint32_t claimedSize, Tail tail = Tail::Missing)
-        : mBytes(std::move(bytes)), mSize(std::max<uint32_t>(claimedSize, static_cast<uint32_t>(mBytes.size()))),
+        : mBytes(std::move(bytes)),
+          mSize(std::max<uint32_t>(claimedSize, static_cast<uint32_t>(mBytes.size()))),
           mTail(tail) {}
 
     bool IsEof() override { return mPosition >= mSize; }

@@ -15,8 +15,12 @@ std::string TestFontXml(const std::string& name) {
         "smooth=\"1\" aa=\"1\" padding=\"0,0,0,0\" spacing=\"1,1\" outline=\"0\"/>\n"
         "  <common lineHeight=\"18\" base=\"12\" scaleW=\"64\" scaleH=\"32\" pages=\"2\" packed=\"0\"/>\n"
         "  <pages>\n"
-        "    <page id=\"0\" file=\"" + name + "_0.png\"/>\n"
-        "    <page id=\"1\" file=\"" + name + "_1.png\"/>\n"
+        "    <page id=\"0\" file=\"" +
+        name +
+        "_0.png\"/>\n"
+        "    <page id=\"1\" file=\"" +
+        name +
+        "_1.png\"/>\n"
         "  </pages>\n"
         "  <chars count=\"27\">\n"
         "    <char id=\"32\" x=\"0\" y=\"0\" width=\"0\" height=\"0\" xoffset=\"0\" yoffset=\"0\" xadvance=\"4\" "

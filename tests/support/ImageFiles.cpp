@@ -84,7 +84,8 @@ std::string PngPaletteBytes(int width, int height, const std::vector<uint32_t>& 
                             const std::vector<uint8_t>& indices) {
     std::string colours;
     for (uint32_t c : palette)
-        colours += {static_cast<char>(Channel(c, 16)), static_cast<char>(Channel(c, 8)), static_cast<char>(Channel(c, 0))};
+        colours +=
+            {static_cast<char>(Channel(c, 16)), static_cast<char>(Channel(c, 8)), static_cast<char>(Channel(c, 0))};
     std::string raw;
     for (int y = 0; y < height; ++y) {
         raw.push_back('\0');

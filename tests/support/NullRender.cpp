@@ -57,13 +57,19 @@ private:
 // Elements an indexed or plain draw of count primitives reads.
 uint64_t ElementsFor(uint32_t type, uint32_t count) {
     switch (type) {
-        case render::PRIMITIVE_POINT_LIST: return count;
-        case render::PRIMITIVE_LINE_LIST: return 2ull * count;
-        case render::PRIMITIVE_LINE_STRIP: return count ? count + 1ull : 0;
-        case render::PRIMITIVE_TRIANGLE_LIST: return 3ull * count;
+        case render::PRIMITIVE_POINT_LIST:
+            return count;
+        case render::PRIMITIVE_LINE_LIST:
+            return 2ull * count;
+        case render::PRIMITIVE_LINE_STRIP:
+            return count ? count + 1ull : 0;
+        case render::PRIMITIVE_TRIANGLE_LIST:
+            return 3ull * count;
         case render::PRIMITIVE_TRIANGLE_STRIP:
-        case render::PRIMITIVE_TRIANGLE_FAN: return count ? count + 2ull : 0;
-        default: return 0;
+        case render::PRIMITIVE_TRIANGLE_FAN:
+            return count ? count + 2ull : 0;
+        default:
+            return 0;
     }
 }
 
@@ -521,8 +527,7 @@ QNResultEnum NullRender::DoDrawPrimitive(uint32_t type, uint32_t startVertex, ui
 }
 
 QNResultEnum NullRender::DoDrawIndexedPrimitive(uint32_t type, uint32_t indexSize, uint32_t startIndex,
-                                                uint32_t primitiveCount, uint32_t lowestVertex,
-                                                uint32_t vertexCount) {
+                                                uint32_t primitiveCount, uint32_t lowestVertex, uint32_t vertexCount) {
     Note(render::OPCODE_DRAW_INDEXED);
     NullDraw draw = StartDraw(type, true, primitiveCount);
     draw.start = startIndex;
@@ -550,7 +555,8 @@ QNResultEnum NullRender::DoDrawIndexedPrimitive(uint32_t type, uint32_t indexSiz
             } else {
                 std::memcpy(&index, indices->device.data() + at, 4);
             }
-            if (index < lowestVertex || static_cast<uint64_t>(index) >= static_cast<uint64_t>(lowestVertex) + vertexCount)
+            if (index < lowestVertex ||
+                static_cast<uint64_t>(index) >= static_cast<uint64_t>(lowestVertex) + vertexCount)
                 Error("index " + std::to_string(index) + " outside the draw's vertex range");
             NullVertex v;
             if (!DecodeVertex(index, v)) break;

@@ -243,8 +243,8 @@ public:
     QNResultEnum DoSetScissorRect(int32_t x, int32_t y, int32_t width, int32_t height) override;
     QNResultEnum DoSetDepth(bool enable, bool write) override;
     QNResultEnum DoDrawPrimitive(uint32_t type, uint32_t startVertex, uint32_t primitiveCount) override;
-    QNResultEnum DoDrawIndexedPrimitive(uint32_t type, uint32_t indexSize, uint32_t startIndex,
-                                        uint32_t primitiveCount, uint32_t lowestVertex, uint32_t vertexCount) override;
+    QNResultEnum DoDrawIndexedPrimitive(uint32_t type, uint32_t indexSize, uint32_t startIndex, uint32_t primitiveCount,
+                                        uint32_t lowestVertex, uint32_t vertexCount) override;
 
     // Whether the pointer names a live object of this renderer.
     bool IsLiveTexture(const render::Texture* texture) const;

@@ -58,7 +58,7 @@ QNResultEnum Painter::DrawImage(render::Image* image, float x, float y) {
     for (int n = 0; n < 4; ++n) {
         // Texels land on pixel centres.
         v[n] = render::SVertex2D{corners[n][0] - 0.5f, corners[n][1] - 0.5f, 0.0f, 1.0f, diffuse, 0xFF00u,
-                                 corners[n][2], corners[n][3]};
+                                 corners[n][2],        corners[n][3]};
     }
     if (QNResultEnum r = image->MapUV(v, 4, 0, render::GetVertexFormatOf<render::SVertex2D>())) return r;
     render::WriteQuadIndices(i, static_cast<unsigned short>(va.first));

@@ -21,8 +21,8 @@ bool CopyBuiltGame(const std::string& to) {
     std::error_code code;
     if (!std::filesystem::is_regular_file(from / "data" / "game.xml", code)) return false;
     for (const char* name : {"data", "logo"}) {
-        std::filesystem::copy(from / name, std::filesystem::path(to) / name,
-                              std::filesystem::copy_options::recursive, code);
+        std::filesystem::copy(from / name, std::filesystem::path(to) / name, std::filesystem::copy_options::recursive,
+                              code);
         if (code) {
             std::filesystem::remove_all(std::filesystem::path(to) / "data", code);
             std::filesystem::remove_all(std::filesystem::path(to) / "logo", code);

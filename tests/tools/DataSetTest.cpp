@@ -10,11 +10,11 @@
 #include "Core/Base/Stream.h"
 #include "Core/Base/Strings.h"
 #include "Core/File/FileManager.h"
+#include "Core/File/PackWriter.h"
 #include "support/ScopedCurrentFolder.h"
 #include "support/StreamText.h"
 #include "support/TempFolder.h"
 #include "tools/datacheck/DataCheck.h"
-#include "Core/File/PackWriter.h"
 
 namespace {
 
@@ -108,7 +108,8 @@ TEST_F(DataSetTest, ThePackServesEveryFileWithTheFolderBytes) {
         EXPECT_TRUE(info->packed) << name;
         std::unique_ptr<base::Stream> stream(info->Open());
         ASSERT_TRUE(stream) << name;
-        EXPECT_TRUE(support::ReadAll(*stream) == support::ReadFileBytes(game + "data/" + name)) << name << " differs in the pack";
+        EXPECT_TRUE(support::ReadAll(*stream) == support::ReadFileBytes(game + "data/" + name))
+            << name << " differs in the pack";
     }
 }
 

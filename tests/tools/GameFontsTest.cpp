@@ -133,8 +133,7 @@ TEST_F(GameFontsTest, MetricsFitTheLineAtTheGamesVerticalOffset) {
         // offset.
         const tools::FontFile file = Read(spec.size);
         ASSERT_EQ(file.pages.size(), 1u);
-        const tools::draw::Surface page =
-            tools::draw::Surface::FromPng(game + "data/font/" + file.pages[0]);
+        const tools::draw::Surface page = tools::draw::Surface::FromPng(game + "data/font/" + file.pages[0]);
         ASSERT_FALSE(page.Empty());
         auto solidRows = [&](char32_t c, int& top, int& bottom) {
             const tools::FontFile::Glyph& g = file.glyphs.at(c);
@@ -155,7 +154,8 @@ TEST_F(GameFontsTest, MetricsFitTheLineAtTheGamesVerticalOffset) {
         const double fillTop = capTop + spec.style.outline;
         const double baseline = file.base + spec.verticalOffset;
         EXPECT_NEAR((fillTop + baseline) / 2.0, spec.size / 2.0, 1.0) << spec.size;
-        EXPECT_NEAR(capBottom + 1, baseline + spec.style.outline, 1.0) << spec.size << ": the outline under the baseline";
+        EXPECT_NEAR(capBottom + 1, baseline + spec.style.outline, 1.0)
+            << spec.size << ": the outline under the baseline";
         // At the text boxes' spacing (5 px tighter than the size) a
         // descender reaches at most a pixel into the next line's capitals'
         // outline.

@@ -58,17 +58,20 @@ TEST_F(BuiltInterfaceTest, TheCornerMarkersGiveSquareCellsOfAnEightByEightBoardO
 TEST_F(BuiltInterfaceTest, EachChipIsCentredOnItsMarkerAndFitsItsCell) {
     const int cell = Entry(L"field/chips/r_b").rect.x - Entry(L"field/chips/l_t").rect.x;
     const wchar_t* const chips[][2] = {
-        {L"field/chips/red_chip", L"field/chips/red_c"},       {L"field/chips/blue_chip", L"field/chips/blue_c"},
-        {L"field/chips/green_chip", L"field/chips/green_c"},   {L"field/chips/yellow_chip", L"field/chips/yellow_c"},
-        {L"field/bomb", L"field/bomb_c"},                      {L"field/lightning", L"field/lightning_c"},
-        {L"field/chain_bomb", L"field/chain_bomb_c"},          {L"field/chain_light", L"field/chain_light_c"},
+        {L"field/chips/red_chip", L"field/chips/red_c"},
+        {L"field/chips/blue_chip", L"field/chips/blue_c"},
+        {L"field/chips/green_chip", L"field/chips/green_c"},
+        {L"field/chips/yellow_chip", L"field/chips/yellow_c"},
+        {L"field/bomb", L"field/bomb_c"},
+        {L"field/lightning", L"field/lightning_c"},
+        {L"field/chain_bomb", L"field/chain_bomb_c"},
+        {L"field/chain_light", L"field/chain_light_c"},
     };
     for (const auto& chip : chips) {
         const std::string name(chip[0], chip[0] + std::wcslen(chip[0]));
         const base::ImageInfo& image = Entry(chip[0]);
         const base::ImageInfo& centre = Entry(chip[1]);
-        const tools::draw::Surface png =
-            tools::draw::Surface::FromPng(game + "data/gui/interface/" + name + ".png");
+        const tools::draw::Surface png = tools::draw::Surface::FromPng(game + "data/gui/interface/" + name + ".png");
         ASSERT_FALSE(png.Empty()) << name;
         // The marker's pixel within the chip's picture.
         const int cx = centre.rect.x - image.rect.x, cy = centre.rect.y - image.rect.y;

@@ -18,8 +18,8 @@ protected:
         const std::string game = tools_test::BuiltGameFolder(&error);
         ASSERT_FALSE(game.empty()) << error;
         ASSERT_EQ(document.LoadFile((game + "data/en_lang.xml").c_str()), tinyxml2::XML_SUCCESS);
-        gui = document.FirstChildElement("Lang") ? document.FirstChildElement("Lang")->FirstChildElement("GUI")
-                                                 : nullptr;
+        gui =
+            document.FirstChildElement("Lang") ? document.FirstChildElement("Lang")->FirstChildElement("GUI") : nullptr;
         ASSERT_NE(gui, nullptr);
     }
     std::string Text(const std::string& id) const {

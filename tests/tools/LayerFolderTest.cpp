@@ -43,8 +43,8 @@ Pixels Decode(file::FileInfo* info) {
     if (!info) return pixels;
     std::unique_ptr<base::Stream> stream(info->Open());
     if (!stream) return pixels;
-    std::unique_ptr<render::ImageData> data(render::ImageLoader::Instance()->CreateImageData(
-        stream.get(), file::GetExtension(info->fullPath), nullptr));
+    std::unique_ptr<render::ImageData> data(
+        render::ImageLoader::Instance()->CreateImageData(stream.get(), file::GetExtension(info->fullPath), nullptr));
     if (!data) return pixels;
     pixels.width = data->GetWidth();
     pixels.height = data->GetHeight();
@@ -163,9 +163,9 @@ TEST_F(LayerFolderTest, RefusesNamesTheGameCannotLookUp) {
         const char* name;
         bool accepted;
     } cases[] = {
-        {"title", true},         {"buttons/menu/in", true}, {"1_60", true},  {"Title", false},
-        {"buttons//in", false},  {"/title", false},         {"menu/", false}, {"", false},
-        {"caf\xC3\xA9", false},  {"two words", false},      {"a\\b", false},
+        {"title", true},        {"buttons/menu/in", true}, {"1_60", true},   {"Title", false},
+        {"buttons//in", false}, {"/title", false},         {"menu/", false}, {"", false},
+        {"caf\xC3\xA9", false}, {"two words", false},      {"a\\b", false},
     };
     for (const auto& c : cases) {
         tools::LayerFolder picture;

@@ -48,8 +48,8 @@ TEST(RectPackerTest, PlacesEveryRectangleInsideItsSheetApartFromTheOthers) {
                 const tools::PackedRect& q = places[j];
                 if (q.sheet != p.sheet) continue;
                 const auto& [qw, qh] = c.sizes[j];
-                const bool apart = p.x >= q.x + qw + gap || q.x >= p.x + w + gap || p.y >= q.y + qh + gap ||
-                                   q.y >= p.y + h + gap;
+                const bool apart =
+                    p.x >= q.x + qw + gap || q.x >= p.x + w + gap || p.y >= q.y + qh + gap || q.y >= p.y + h + gap;
                 ASSERT_TRUE(apart) << c.name << ": #" << i << " and #" << j << " are closer than the gap";
             }
         }

@@ -61,9 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
                            s.objects[2].parent = 0;
                        },
                        QN_FAIL},
-        SceneCheckCase{"first key after time 0",
-                       [](Scene& s) { s.objects[1].Channel(AnimRecord::CHANNEL_POSITION_Y) = SceneChannel().Key(1, 0); },
-                       QN_FAIL},
+        SceneCheckCase{
+            "first key after time 0",
+            [](Scene& s) { s.objects[1].Channel(AnimRecord::CHANNEL_POSITION_Y) = SceneChannel().Key(1, 0); }, QN_FAIL},
         SceneCheckCase{"keys sharing a time",
                        [](Scene& s) { s.objects[2].Channel(AnimRecord::CHANNEL_POSITION_X).Key(1, 5); }, QN_FAIL},
         SceneCheckCase{"colour keys out of order",

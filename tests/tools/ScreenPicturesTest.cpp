@@ -20,8 +20,8 @@
 #include "Core/File/ImageInfo.h"
 #include "ScreenTexts.h"
 #include "support/ScopedCurrentFolder.h"
-#include "support/TempFolder.h"
 #include "support/StreamText.h"
+#include "support/TempFolder.h"
 #include "tools/databuild/Surface.h"
 #include "tools/datacheck/DataCheck.h"
 #include "tools/datacheck/RequiredData.h"
@@ -52,7 +52,8 @@ protected:
     const base::ImageInfo* Info(const std::string& picture, const std::string& name) {
         auto& container = pictures[picture];
         if (!container)
-            container.reset(file::FileManager::Instance()->OpenImageContainer(std::wstring(picture.begin(), picture.end())));
+            container.reset(
+                file::FileManager::Instance()->OpenImageContainer(std::wstring(picture.begin(), picture.end())));
         return container ? container->GetImageInfo(std::wstring(name.begin(), name.end())) : nullptr;
     }
 
@@ -117,7 +118,8 @@ TEST_F(ScreenPicturesTest, EveryButtonTakesClicksOnItsFaceAndHoverKeepsItsShape)
             if (name.rfind("end/star", 0) == 0) continue;
             for (const char* rest : {"in", "_in"}) {
                 const std::string suffix = std::string(rest[0] == '_' ? "" : "/") + rest;
-                if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix)) continue;
+                if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix))
+                    continue;
                 const std::string stem = name.substr(0, name.size() - suffix.size());
                 const std::string hover = stem + (rest[0] == '_' ? "_ac" : "/ac");
                 if (!listed(hover)) continue;
@@ -174,8 +176,8 @@ TEST_F(ScreenPicturesTest, TheLevelMapsTwentyButtonsFitTheirAreaApart) {
     for (int k = 0; k < 20; ++k) {
         const int ox = static_cast<int>(std::ceil(static_cast<float>(k % 7) * dx)),
                   oy = static_cast<int>(std::ceil(static_cast<float>(k / 7) * dy));
-        const Box button{std::min(face.x, back.x) + ox, face.y + oy, std::max(face.Right(), back.Right()) - std::min(face.x, back.x),
-                         back.Bottom() - face.y};
+        const Box button{std::min(face.x, back.x) + ox, face.y + oy,
+                         std::max(face.Right(), back.Right()) - std::min(face.x, back.x), back.Bottom() - face.y};
         EXPECT_TRUE(button.Inside(lock)) << "level " << k + 1;
         for (const Box& other : buttons) EXPECT_FALSE(button.Overlaps(other)) << "level " << k + 1;
         buttons.push_back(button);
@@ -270,7 +272,8 @@ TEST_F(ScreenPicturesTest, TheShopsTutorialCoversTheShopsTitleAndButtons) {
     int x = 0, y = 0, width = 0, height = 0;
     Png(tutorial, "tutor/levels_back").OpaqueBounds(x, y, width, height);
     EXPECT_EQ(width, 0) << "the counter's plate shows empty on the shop's page";
-    for (const char* own : {"buttons/back/in", "buttons/next/in"}) EXPECT_LE(HitBox(tutorial, own).Bottom(), 768) << own;
+    for (const char* own : {"buttons/back/in", "buttons/next/in"})
+        EXPECT_LE(HitBox(tutorial, own).Bottom(), 768) << own;
 }
 
 TEST_F(ScreenPicturesTest, TheShopsCarouselHoldsItsMiddleWindow) {
@@ -288,7 +291,8 @@ TEST_F(ScreenPicturesTest, TheShopsCarouselHoldsItsMiddleWindow) {
     for (const char* kind : {"time", "lightning", "chain_light", "bomb", "chain_bomb", "slot", "luck"})
         top = std::min(top, Entry(shop, std::string("icons/activ/") + kind).y);
     for (const char* kind : {"time", "lightning", "chain_light", "bomb", "chain_bomb", "slot", "luck"}) {
-        const Box large = Entry(shop, std::string("icons/activ/") + kind), small = Entry(shop, std::string("icons/inactive/") + kind);
+        const Box large = Entry(shop, std::string("icons/activ/") + kind),
+                  small = Entry(shop, std::string("icons/inactive/") + kind);
         // Shown in the window from the large icons' top down: whole, and
         // the middle one no wider than the middle window.
         EXPECT_LE(large.height, window.height) << kind;
@@ -305,13 +309,16 @@ TEST_F(ScreenPicturesTest, TheShopsCarouselHoldsItsMiddleWindow) {
 }
 
 TEST_F(ScreenPicturesTest, SlidersLetPressesThroughToTheBarAndTheKnobTravels) {
-    const std::pair<const char*, const char*> sliders[] = {
-        {"data/gui/options", "main_options/sound/sound_"}, {"data/gui/options", "main_options/music/music_"},
-        {"data/gui/ingame_menu", "ingame_menu/sound/sound_"}, {"data/gui/ingame_menu", "ingame_menu/music/music_"}};
+    const std::pair<const char*, const char*> sliders[] = {{"data/gui/options", "main_options/sound/sound_"},
+                                                           {"data/gui/options", "main_options/music/music_"},
+                                                           {"data/gui/ingame_menu", "ingame_menu/sound/sound_"},
+                                                           {"data/gui/ingame_menu", "ingame_menu/music/music_"}};
     for (const auto& [picture, prefix] : sliders) {
         const std::string what = std::string(picture) + " " + prefix;
-        const Box bar = Entry(picture, std::string(prefix) + "bar"), knob = Entry(picture, std::string(prefix) + "begunok"),
-                  frame = Entry(picture, std::string(prefix) + "frame"), back = Entry(picture, std::string(prefix) + "back");
+        const Box bar = Entry(picture, std::string(prefix) + "bar"),
+                  knob = Entry(picture, std::string(prefix) + "begunok"),
+                  frame = Entry(picture, std::string(prefix) + "frame"),
+                  back = Entry(picture, std::string(prefix) + "back");
         // The knob's way: from half its width past the bar's start to its
         // width plus 2 before its end.
         EXPECT_GT(bar.width - knob.width - 2, bar.width / 2) << what;
@@ -399,11 +406,14 @@ TEST_F(ScreenPicturesTest, BackdropsEndOnlyAtTheScreensEdges) {
 }
 
 TEST_F(ScreenPicturesTest, TheDataCheckReportsAMissingScreenEntry) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"gui/start_end", "start/upgrades/sh"}, {"gui/tutorial", "tutor/tutor_pics/pic10"},
-        {"gui/upgrade", "icons/activ/luck"},     {"gui/level_select", "level/star3"},
-        {"gui/profile", "profiles/done/delete_but"}, {"gui/options", "main_options/fullscreen/nonsel"},
-        {"gui/ingame_menu", "ingame_menu/music/music_begunok"}, {"gui/main_menu", "spell_2"}};
+    const std::pair<const char*, const char*> cases[] = {{"gui/start_end", "start/upgrades/sh"},
+                                                         {"gui/tutorial", "tutor/tutor_pics/pic10"},
+                                                         {"gui/upgrade", "icons/activ/luck"},
+                                                         {"gui/level_select", "level/star3"},
+                                                         {"gui/profile", "profiles/done/delete_but"},
+                                                         {"gui/options", "main_options/fullscreen/nonsel"},
+                                                         {"gui/ingame_menu", "ingame_menu/music/music_begunok"},
+                                                         {"gui/main_menu", "spell_2"}};
     support::TempFolder copy;
     std::filesystem::copy(game + "data", copy.Path() + "data", std::filesystem::copy_options::recursive);
     for (const auto& [picture, entry] : cases) {
@@ -420,10 +430,13 @@ TEST_F(ScreenPicturesTest, TheDataCheckReportsAMissingScreenEntry) {
     required.pictures = tools::GetRequiredData().pictures;
     const tools::DataCheckReport report = tools::CheckDataSet(required);
     for (const auto& [picture, entry] : cases) {
-        EXPECT_TRUE(std::any_of(report.problems.begin(), report.problems.end(), [&](const std::string& problem) {
-            return problem.find(std::string("data/") + picture) != std::string::npos &&
-                   problem.find(entry) != std::string::npos && problem.find("missing") != std::string::npos;
-        })) << picture << " " << entry;
+        EXPECT_TRUE(std::any_of(report.problems.begin(), report.problems.end(),
+                                [&](const std::string& problem) {
+                                    return problem.find(std::string("data/") + picture) != std::string::npos &&
+                                           problem.find(entry) != std::string::npos &&
+                                           problem.find("missing") != std::string::npos;
+                                }))
+            << picture << " " << entry;
     }
     EXPECT_EQ(report.problems.size(), sizeof(cases) / sizeof(cases[0]));
 }

@@ -17,24 +17,24 @@ namespace screentexts {
 
 // How a screen puts a text on its entry (x, y, w, h):
 enum class Place {
-    kCentred,     // centred on the entry's centre, one line
-    kWrapped,     // centred on the entry's centre, wrapped at its width, lines centred
-    kBox,         // top-left at (x, y), wrapped at the width, lines centred, 5 units tighter
-    kLeft,        // left edge at x, vertically centred
-    kRight,       // right edge at x + w, vertically centred
-    kBottom,      // centred on x + w / 2, its bottom on y + h
-    kOnButton,    // centred on the button face of the entry (an "in" picture)
+    kCentred,   // centred on the entry's centre, one line
+    kWrapped,   // centred on the entry's centre, wrapped at its width, lines centred
+    kBox,       // top-left at (x, y), wrapped at the width, lines centred, 5 units tighter
+    kLeft,      // left edge at x, vertically centred
+    kRight,     // right edge at x + w, vertically centred
+    kBottom,    // centred on x + w / 2, its bottom on y + h
+    kOnButton,  // centred on the button face of the entry (an "in" picture)
 };
 
 struct Text {
-    std::wstring key;      // a language key of section "GUI"; empty: the sample alone
-    std::wstring sample;   // a literal text (a name, a count), or what the screen appends to the key's text
+    std::wstring key;     // a language key of section "GUI"; empty: the sample alone
+    std::wstring sample;  // a literal text (a name, a count), or what the screen appends to the key's text
 };
 
 struct TextPlace {
-    const char* picture;   // "data/gui/start_end"
-    const char* entry;     // the entry that places the text and that it must fit
-    int font;              // 24, 32 or 42
+    const char* picture;  // "data/gui/start_end"
+    const char* entry;    // the entry that places the text and that it must fit
+    int font;             // 24, 32 or 42
     Place place;
     std::vector<Text> texts;
     float letterSpacing = 2.0f;
@@ -56,12 +56,12 @@ struct Rect {
 // layout for the place. entry is the rectangle the text must fit (a
 // button's face for a caption), centre the rectangle whose centre it is
 // centred on, wrapWidth the width that wraps it.
-inline void Lay(layer::TextLayer& text, const TextPlace& place, const Rect& entry, const Rect& centre,
-                int wrapWidth) {
+inline void Lay(layer::TextLayer& text, const TextPlace& place, const Rect& entry, const Rect& centre, int wrapWidth) {
     render::TextLayout& layout = text.GetLayout();
     layout.letterSpacing = place.letterSpacing;
     layout.alignment = render::TEXT_ALIGN_CENTER;
-    const float cx = static_cast<float>(centre.x + centre.width / 2), cy = static_cast<float>(centre.y + centre.height / 2);
+    const float cx = static_cast<float>(centre.x + centre.width / 2),
+                cy = static_cast<float>(centre.y + centre.height / 2);
     switch (place.place) {
         case Place::kCentred:
         case Place::kOnButton:
@@ -83,7 +83,8 @@ inline void Lay(layer::TextLayer& text, const TextPlace& place, const Rect& entr
             layout.alignment = render::TEXT_ALIGN_LEFT;
             text.SetX(static_cast<float>(place.place == Place::kLeft ? entry.x : entry.x + entry.width));
             text.SetY(static_cast<float>(entry.y + entry.height / 2));
-            text.SetHorizontalAnchor(place.place == Place::kLeft ? render::TEXT_ANCHOR_NONE : render::TEXT_ANCHOR_RIGHT);
+            text.SetHorizontalAnchor(place.place == Place::kLeft ? render::TEXT_ANCHOR_NONE
+                                                                 : render::TEXT_ANCHOR_RIGHT);
             text.SetVerticalAnchor(render::TEXT_ANCHOR_MIDDLE);
             break;
         case Place::kBottom:
@@ -147,8 +148,7 @@ inline std::vector<TextPlace> AllTextPlaces() {
     add({"data/gui/main_menu", "buttons/exit/in", 32, Place::kOnButton, Keys({L"MenuExit"})});
     add({"data/gui/main_menu", "buttons/player_name", 24, Place::kCentred, Names()});
     // The level start and its summary.
-    add({"data/gui/start_end", "start/title_txt", 42, Place::kCentred, {{L"LevelTitle", L" 8-20"}}, 2.0f,
-         "title"});
+    add({"data/gui/start_end", "start/title_txt", 42, Place::kCentred, {{L"LevelTitle", L" 8-20"}}, 2.0f, "title"});
     add({"data/gui/start_end", "start/level_txt", 32, Place::kWrapped, Family(L"Level_%d_%d_Description", 1, 8, 1, 20),
          2.0f, "start/tale"});
     add({"data/gui/start_end", "start/level_quest", 32, Place::kWrapped, Keys({L"LevelQuests"}), 2.0f, nullptr,
@@ -196,8 +196,8 @@ inline std::vector<TextPlace> AllTextPlaces() {
     add({"data/gui/options", "main_options/sound_music", 32, Place::kCentred, Keys({L"OptionsSounds"})});
     add({"data/gui/options", "main_options/window_type", 32, Place::kCentred, Keys({L"OptionsWindowType"})});
     add({"data/gui/options", "main_options/window/in", 24, Place::kOnButton, Keys({L"OptionsWindowMain"})});
-    add({"data/gui/options", "main_options/window/in", 24, Place::kOnButton, Keys({L"OptionsWindowAdd"}), 2.0f,
-         nullptr, nullptr, 0.6f});
+    add({"data/gui/options", "main_options/window/in", 24, Place::kOnButton, Keys({L"OptionsWindowAdd"}), 2.0f, nullptr,
+         nullptr, 0.6f});
     add({"data/gui/options", "main_options/fullscreen/in", 24, Place::kOnButton, Keys({L"OptionsFullscreen"})});
     // The in-game menu.
     add({"data/gui/ingame_menu", "ingame_menu/restart/in", 32, Place::kOnButton, Keys({L"Restart"})});

@@ -76,7 +76,8 @@ protected:
     const base::ImageInfo* Entry(const std::string& picture, const std::string& name) {
         auto& container = pictures[picture];
         if (!container)
-            container.reset(file::FileManager::Instance()->OpenImageContainer(std::wstring(picture.begin(), picture.end())));
+            container.reset(
+                file::FileManager::Instance()->OpenImageContainer(std::wstring(picture.begin(), picture.end())));
         return container ? container->GetImageInfo(std::wstring(name.begin(), name.end())) : nullptr;
     }
 
@@ -93,7 +94,8 @@ TEST_F(ScreenTextsTest, EveryTextFitsItsPlaceInItsFont) {
     constexpr int kCaptionInset = 14;
     int checked = 0;
     for (const TextPlace& place : screentexts::AllTextPlaces()) {
-        const std::string where = std::string(place.picture) + " " + place.entry + " (" + std::to_string(place.font) + ")";
+        const std::string where =
+            std::string(place.picture) + " " + place.entry + " (" + std::to_string(place.font) + ")";
         const base::ImageInfo* entry = Entry(place.picture, place.entry);
         ASSERT_TRUE(entry) << where;
         Rect rect{entry->rect.x, entry->rect.y, entry->rect.width, entry->rect.height};
@@ -122,7 +124,8 @@ TEST_F(ScreenTextsTest, EveryTextFitsItsPlaceInItsFont) {
             std::wstring content = text.sample;
             if (!text.key.empty()) {
                 const std::wstring found = lang::GetString(L"GUI", text.key);
-                ASSERT_NE(found, lang::Lang::Instance()->GetNotFoundText()) << Narrow(text.key) << " is not in the language file";
+                ASSERT_NE(found, lang::Lang::Instance()->GetNotFoundText())
+                    << Narrow(text.key) << " is not in the language file";
                 content = found + text.sample;
             }
             layer::TextLayer layer(fonts[place.font], content);
@@ -133,8 +136,10 @@ TEST_F(ScreenTextsTest, EveryTextFitsItsPlaceInItsFont) {
             layer.UpdateContentBounds();
             const math::BoundingBox& box = layer.GetContentBox();
             const float scale = place.scale;
-            const float left = layer.GetPosition().x + box.min.x * scale, right = layer.GetPosition().x + box.max.x * scale;
-            const float top = layer.GetPosition().y + box.min.y * scale, bottom = layer.GetPosition().y + box.max.y * scale;
+            const float left = layer.GetPosition().x + box.min.x * scale,
+                        right = layer.GetPosition().x + box.max.x * scale;
+            const float top = layer.GetPosition().y + box.min.y * scale,
+                        bottom = layer.GetPosition().y + box.max.y * scale;
             // Whole-pixel snapping and halving may move a text by a pixel.
             const float x0 = static_cast<float>(rect.x - 1), x1 = static_cast<float>(rect.x + rect.width + 1);
             const float y0 = static_cast<float>(rect.y - 1), y1 = static_cast<float>(rect.y + rect.height + 1);

@@ -24,9 +24,9 @@ QNResultEnum BuildDataSet(const std::string& dataFolder, std::string& error) {
 
     using Builder = QNResultEnum (*)(const std::string&, std::string&);
     const Builder builders[] = {
-        BuildFonts,       BuildCursor,  BuildDialog,    BuildMainMenu,  BuildStartEnd, BuildLevelSelect,
-        BuildProfile,     BuildTutorial, BuildUpgrade,  BuildOptions,   BuildGameSettings, BuildLevels,
-        BuildSounds,      BuildMusic,   BuildInterface, BuildParticles, BuildScenes,   BuildLanguage,
+        BuildFonts,   BuildCursor,   BuildDialog,    BuildMainMenu,  BuildStartEnd,     BuildLevelSelect,
+        BuildProfile, BuildTutorial, BuildUpgrade,   BuildOptions,   BuildGameSettings, BuildLevels,
+        BuildSounds,  BuildMusic,    BuildInterface, BuildParticles, BuildScenes,       BuildLanguage,
     };
     for (Builder build : builders) {
         if (QNResultEnum result = build(data, error)) return result;

@@ -250,8 +250,8 @@ void Panel(cairo_t* cr, double x, double y, double width, double height, double 
 
 void Ribbon(cairo_t* cr, double cx, double y, double width, double height, const Color& color) {
     const double outline = kOutlineThin + 0.5;
-    const double tail = height * 0.6;     // how far each tail reaches out
-    const double drop = height * 0.24;    // how much lower the tails hang
+    const double tail = height * 0.6;   // how far each tail reaches out
+    const double drop = height * 0.24;  // how much lower the tails hang
     const double left = cx - width / 2 + outline, right = cx + width / 2 - outline;
     const double bandLeft = left + tail, bandRight = right - tail;
     const double bandTop = y + outline, bandBottom = y + height - drop - outline;
@@ -290,11 +290,11 @@ void Ribbon(cairo_t* cr, double cx, double y, double width, double height, const
     cairo_pattern_add_color_stop_rgb(face, 0.55, color.r, color.g, color.b);
     cairo_pattern_add_color_stop_rgb(face, 1.0, bottom.r, bottom.g, bottom.b);
     cairo_move_to(cr, bandLeft, bandTop);
-    cairo_curve_to(cr, cx - width * 0.2, bandTop - height * 0.06, cx + width * 0.2, bandTop - height * 0.06,
-                   bandRight, bandTop);
+    cairo_curve_to(cr, cx - width * 0.2, bandTop - height * 0.06, cx + width * 0.2, bandTop - height * 0.06, bandRight,
+                   bandTop);
     cairo_line_to(cr, bandRight, bandBottom);
-    cairo_curve_to(cr, cx + width * 0.2, bandBottom - height * 0.06, cx - width * 0.2,
-                   bandBottom - height * 0.06, bandLeft, bandBottom);
+    cairo_curve_to(cr, cx + width * 0.2, bandBottom - height * 0.06, cx - width * 0.2, bandBottom - height * 0.06,
+                   bandLeft, bandBottom);
     cairo_close_path(cr);
     FillWithOutline(cr, face, rim, outline);
     cairo_pattern_destroy(face);
@@ -629,8 +629,7 @@ void Gem(cairo_t* cr, GemShape shape, const Color& color, double cx, double cy, 
     const double outline = kOutlineThin;
     const double r = radius - outline;
     // Body: lit from the top left, deepening towards the rim.
-    cairo_pattern_t* body =
-        cairo_pattern_create_radial(cx - r * 0.35, cy - r * 0.4, r * 0.1, cx, cy, r * 1.15);
+    cairo_pattern_t* body = cairo_pattern_create_radial(cx - r * 0.35, cy - r * 0.4, r * 0.1, cx, cy, r * 1.15);
     const Color light = Lighten(color, 0.45), deep = Darken(color, 0.3);
     cairo_pattern_add_color_stop_rgb(body, 0.0, light.r, light.g, light.b);
     cairo_pattern_add_color_stop_rgb(body, 0.5, color.r, color.g, color.b);
@@ -699,9 +698,9 @@ void Star(cairo_t* cr, double cx, double cy, double radius) {
         cairo_close_path(cr);
         const double mid = (a0 + a1) / 2;
         const double facing = -(std::cos(mid) + std::sin(mid));
-        SetSource(cr, facing > 0 ? WithAlpha(Lighten(gold, 0.6), 0.55 * facing / std::sqrt(2.0))
-                                 : WithAlpha(Darken(Mix(gold, palette::kAccent, 0.6), 0.2),
-                                             0.6 * -facing / std::sqrt(2.0)));
+        SetSource(cr, facing > 0
+                          ? WithAlpha(Lighten(gold, 0.6), 0.55 * facing / std::sqrt(2.0))
+                          : WithAlpha(Darken(Mix(gold, palette::kAccent, 0.6), 0.2), 0.6 * -facing / std::sqrt(2.0)));
         cairo_fill(cr);
     }
     cairo_restore(cr);

@@ -104,8 +104,7 @@ struct ButtonFaces {
 // symbol draws onto the face, centred on (cx, cy) within a square of side
 // size; null for a plain face.
 using SymbolPainter = std::function<void(cairo_t* cr, double cx, double cy, double size)>;
-ButtonFaces PillButton(int width, int height, const Color& color, const SymbolPainter& symbol,
-                       double radius = -1.0);
+ButtonFaces PillButton(int width, int height, const Color& color, const SymbolPainter& symbol, double radius = -1.0);
 
 // Light symbols with a dark outline, for buttons.
 void SymbolCross(cairo_t* cr, double cx, double cy, double size);

@@ -168,21 +168,21 @@ std::vector<uint32_t> GameCharacterSet() {
     codes.push_back(0x490);
     codes.push_back(0x491);
     const uint32_t punctuation[] = {
-        0x2010, 0x2011, 0x2012, 0x2013, 0x2014, 0x2015,  // hyphens and dashes
+        0x2010, 0x2011, 0x2012, 0x2013, 0x2014, 0x2015,                  // hyphens and dashes
         0x2018, 0x2019, 0x201A, 0x201B, 0x201C, 0x201D, 0x201E, 0x201F,  // quotes
         0x2020, 0x2021, 0x2022, 0x2026, 0x2030, 0x2032, 0x2033, 0x2039, 0x203A,
-        0x20AC,                                  // euro
-        0x2116, 0x2122,                          // numero, trade mark
-        0x2190, 0x2191, 0x2192, 0x2193,          // arrows
-        0x2212, 0x2215,                          // minus, division slash
-        0x2605, 0x2606, 0x2665,                  // stars and heart
+        0x20AC,                          // euro
+        0x2116, 0x2122,                  // numero, trade mark
+        0x2190, 0x2191, 0x2192, 0x2193,  // arrows
+        0x2212, 0x2215,                  // minus, division slash
+        0x2605, 0x2606, 0x2665,          // stars and heart
     };
     codes.insert(codes.end(), std::begin(punctuation), std::end(punctuation));
     return codes;
 }
 
-QNResultEnum AppendTextPath(cairo_t* cr, const std::string& facePath, const std::u32string& text, double em,
-                            double x, double baseline, double& advance, std::string& error) {
+QNResultEnum AppendTextPath(cairo_t* cr, const std::string& facePath, const std::u32string& text, double em, double x,
+                            double baseline, double& advance, std::string& error) {
     FreeType ft;
     if (FT_Init_FreeType(&ft.library)) return Fail(error, "FreeType does not start");
     if (FT_New_Face(ft.library, facePath.c_str(), 0, &ft.face)) return Fail(error, "cannot read " + facePath);
@@ -196,7 +196,8 @@ QNResultEnum AppendTextPath(cairo_t* cr, const std::string& facePath, const std:
         if (index == 0 || FT_Load_Glyph(ft.face, index, load))
             return Fail(error, "the face has no U+" + std::to_string(static_cast<uint32_t>(c)));
         FT_Vector kerning{0, 0};
-        if (previous && FT_HAS_KERNING(ft.face)) FT_Get_Kerning(ft.face, previous, index, FT_KERNING_UNFITTED, &kerning);
+        if (previous && FT_HAS_KERNING(ft.face))
+            FT_Get_Kerning(ft.face, previous, index, FT_KERNING_UNFITTED, &kerning);
         pen += static_cast<double>(kerning.x) / 64.0;
         cairo_save(cr);
         cairo_translate(cr, pen, baseline);

@@ -53,8 +53,8 @@ QNResultEnum AppendCentredTextPath(cairo_t* cr, const std::string& facePath, con
 // with the pen starting at (x, baseline), to the current path of the
 // context; advance gets the pen's travel. For pictures that show lettering
 // of their own, such as the game's logo.
-QNResultEnum AppendTextPath(cairo_t* cr, const std::string& facePath, const std::u32string& text, double em,
-                            double x, double baseline, double& advance, std::string& error);
+QNResultEnum AppendTextPath(cairo_t* cr, const std::string& facePath, const std::u32string& text, double em, double x,
+                            double baseline, double& advance, std::string& error);
 
 // Writes folder/name.fnt and its pages folder/name_0.png, ... . Advances
 // and kerning are whole pixels: an advance is the face's advance, rounded,

@@ -111,7 +111,9 @@ void BonusChip(cairo_t* cr, BonusKind kind, double cx, double cy, double r) {
     if (chain) ChainSymbol(cr, cx, cy, r);
 }
 
-void Crystal(cairo_t* cr, double cx, double cy, double radius) { Gem(cr, GemShape::kDiamond, kCrystal, cx, cy, radius); }
+void Crystal(cairo_t* cr, double cx, double cy, double radius) {
+    Gem(cr, GemShape::kDiamond, kCrystal, cx, cy, radius);
+}
 
 void Clock(cairo_t* cr, double cx, double cy, double radius) {
     cairo_arc(cr, cx, cy, radius - 3, 0, 2 * kPi);
@@ -165,7 +167,8 @@ void UpgradeMedallion(cairo_t* cr, int kind, double cx, double cy, double radius
     cairo_new_path(cr);
     const double inner = r * 0.82;
     cairo_arc(cr, cx, cy, inner, 0, 2 * kPi);
-    cairo_pattern_t* disc = cairo_pattern_create_radial(cx - inner * 0.35, cy - inner * 0.4, inner * 0.1, cx, cy, inner);
+    cairo_pattern_t* disc =
+        cairo_pattern_create_radial(cx - inner * 0.35, cy - inner * 0.4, inner * 0.1, cx, cy, inner);
     const Color base = active ? Rgb(0x2E6FD0) : Rgb(0x56627A);
     const Color top = Lighten(base, 0.35), bottom = Darken(base, 0.3);
     cairo_pattern_add_color_stop_rgb(disc, 0, top.r, top.g, top.b);
@@ -189,13 +192,27 @@ void UpgradeMedallion(cairo_t* cr, int kind, double cx, double cy, double radius
     }
     const double s = inner * 0.78;
     switch (kind) {
-        case 0: Clock(cr, cx, cy, s); break;
-        case 1: BonusChip(cr, BonusKind::kLightning, cx, cy, s); break;
-        case 2: BonusChip(cr, BonusKind::kChainLightning, cx, cy, s); break;
-        case 3: BonusChip(cr, BonusKind::kBomb, cx, cy, s); break;
-        case 4: BonusChip(cr, BonusKind::kChainBomb, cx, cy, s); break;
-        case 5: SlotMachine(cr, cx, cy, s / 26); break;
-        default: Clover(cr, cx, cy, s); break;
+        case 0:
+            Clock(cr, cx, cy, s);
+            break;
+        case 1:
+            BonusChip(cr, BonusKind::kLightning, cx, cy, s);
+            break;
+        case 2:
+            BonusChip(cr, BonusKind::kChainLightning, cx, cy, s);
+            break;
+        case 3:
+            BonusChip(cr, BonusKind::kBomb, cx, cy, s);
+            break;
+        case 4:
+            BonusChip(cr, BonusKind::kChainBomb, cx, cy, s);
+            break;
+        case 5:
+            SlotMachine(cr, cx, cy, s / 26);
+            break;
+        default:
+            Clover(cr, cx, cy, s);
+            break;
     }
     if (!active) {
         // Muted: a grey wash over the symbol.

@@ -55,9 +55,8 @@ QNResultEnum AddFieldPictures(LayerFolder& folder, std::string& error) {
     if (AddButton(folder, "menu", PillButton(140, 52, palette::kTeal, nullptr), 866, 14, error)) return QN_FAIL;
 
     const int plateW = 560, plateH = 120;
-    Surface plate = ShadowedBox(plateW, plateH, [&](cairo_t* cr, double x, double y) {
-        Panel(cr, x, y, plateW, plateH, kRadiusLarge);
-    });
+    Surface plate = ShadowedBox(
+        plateW, plateH, [&](cairo_t* cr, double x, double y) { Panel(cr, x, y, plateW, plateH, kRadiusLarge); });
     return AddCentred(folder, "start_end/start_txt_back", std::move(plate), 512, 384, error);
 }
 

@@ -14,10 +14,10 @@
 #include <string>
 
 #include "tools/databuild/Bolt.h"
-#include "tools/databuild/GameArt.h"
-#include "tools/databuild/GuiKit.h"
 #include "tools/databuild/DataSet.h"
 #include "tools/databuild/Draw.h"
+#include "tools/databuild/GameArt.h"
+#include "tools/databuild/GuiKit.h"
 #include "tools/databuild/LayerFolder.h"
 
 namespace tools {
@@ -56,9 +56,8 @@ QNResultEnum AddChips(LayerFolder& folder, std::string& error) {
     int col = 0;
     for (const Chip& chip : chips) {
         const int cx = kFirstX + col * kCell, cy = kFirstY;
-        Surface image = Shadowed(side, side, [&](cairo_t* cr, double x, double y) {
-            Gem(cr, chip.shape, chip.color, x, y, kChipRadius);
-        });
+        Surface image = Shadowed(
+            side, side, [&](cairo_t* cr, double x, double y) { Gem(cr, chip.shape, chip.color, x, y, kChipRadius); });
         if (AddCentred(folder, chip.name, std::move(image), cx, cy, error)) return QN_FAIL;
         if (folder.Add(chip.centre, Marker(), cx, cy, error)) return QN_FAIL;
         ++col;
@@ -76,9 +75,8 @@ QNResultEnum AddChips(LayerFolder& folder, std::string& error) {
     };
     for (const Bonus& bonus : bonuses) {
         const int cx = kFirstX + col * kCell, cy = kFirstY;
-        Surface image = Shadowed(side, side, [&](cairo_t* cr, double x, double y) {
-            BonusChip(cr, bonus.kind, x, y, kChipRadius);
-        });
+        Surface image = Shadowed(
+            side, side, [&](cairo_t* cr, double x, double y) { BonusChip(cr, bonus.kind, x, y, kChipRadius); });
         if (AddCentred(folder, bonus.name, std::move(image), cx, cy, error)) return QN_FAIL;
         if (folder.Add(bonus.centre, Marker(), cx, cy, error)) return QN_FAIL;
         ++col;
@@ -86,8 +84,7 @@ QNResultEnum AddChips(LayerFolder& folder, std::string& error) {
     // The centres of the first and the last cell give the board's origin
     // and cell size.
     if (folder.Add("field/chips/l_t", Marker(), kFirstX, kFirstY, error)) return QN_FAIL;
-    return folder.Add("field/chips/r_b", Marker(), kFirstX + (kCols - 1) * kCell, kFirstY + (kRows - 1) * kCell,
-                      error);
+    return folder.Add("field/chips/r_b", Marker(), kFirstX + (kCols - 1) * kCell, kFirstY + (kRows - 1) * kCell, error);
 }
 
 QNResultEnum AddBoardMarks(LayerFolder& folder, std::string& error) {
@@ -126,8 +123,7 @@ QNResultEnum AddBoardMarks(LayerFolder& folder, std::string& error) {
             cairo_pattern_destroy(fill);
         }
         const std::string name = "field/figure_chees_" + std::to_string(i + 1);
-        if (AddCentred(folder, name, std::move(cell), kFirstX + i * kCell, kFirstY + 2 * kCell, error))
-            return QN_FAIL;
+        if (AddCentred(folder, name, std::move(cell), kFirstX + i * kCell, kFirstY + 2 * kCell, error)) return QN_FAIL;
     }
     return QN_OK;
 }

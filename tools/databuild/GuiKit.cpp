@@ -22,8 +22,8 @@ Surface Shadowed(int width, int height, const Painter& paint) {
 
 Surface Marker() { return Surface(2, 2); }
 
-QNResultEnum AddCentred(LayerFolder& folder, const std::string& name, Surface image, int cx, int cy,
-                        std::string& error, int opacity) {
+QNResultEnum AddCentred(LayerFolder& folder, const std::string& name, Surface image, int cx, int cy, std::string& error,
+                        int opacity) {
     const int x = cx - image.Width() / 2, y = cy - image.Height() / 2;
     return folder.Add(name, std::move(image), x, y, error, opacity);
 }
@@ -80,8 +80,9 @@ QNResultEnum AddRibbon(LayerFolder& folder, const std::string& name, int cx, int
 
 QNResultEnum AddPanel(LayerFolder& folder, const std::string& name, int x, int y, int width, int height,
                       std::string& error) {
-    return AddShadowed(folder, name, x, y, width, height,
-                       [&](cairo_t* cr, double px, double py) { Panel(cr, px, py, width, height); }, error);
+    return AddShadowed(
+        folder, name, x, y, width, height, [&](cairo_t* cr, double px, double py) { Panel(cr, px, py, width, height); },
+        error);
 }
 
 QNResultEnum AddSlider(LayerFolder& folder, const std::string& prefix, int x, int y, int width, bool music,
@@ -168,8 +169,8 @@ QNResultEnum AddSlider(LayerFolder& folder, const std::string& prefix, int x, in
         cairo_set_source_surface(canvas, gem.Get(), 0, 0);
         cairo_paint(canvas);
     }
-    return folder.Add(prefix + "begunok", std::move(begunok), barX + barW - side - 2, grooveY + grooveH / 2 - side / 2 + 1,
-                      error);
+    return folder.Add(prefix + "begunok", std::move(begunok), barX + barW - side - 2,
+                      grooveY + grooveH / 2 - side / 2 + 1, error);
 }
 
 void Well(cairo_t* cr, double x, double y, double width, double height, double radius) {

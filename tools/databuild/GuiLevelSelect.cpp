@@ -156,12 +156,13 @@ QNResultEnum BuildLevelSelect(const std::string& data, std::string& error) {
     if (gui::AddRibbon(folder, "title", 512, kBandY, 440, error)) return QN_FAIL;
     if (AddTextPlace(folder, "chapter_title", 352, kBandY - 23, 320, 44, error)) return QN_FAIL;
     const int starsX = 806, starsW = 166, starsH = 54;
-    if (gui::AddShadowed(folder, "stars", starsX, kBandY - starsH / 2, starsW, starsH,
-                         [&](cairo_t* cr, double x, double y) {
-                             Panel(cr, x, y, starsW, starsH, kRadiusMedium, false);
-                             Star(cr, x + 30, y + starsH / 2.0, 20);
-                         },
-                         error))
+    if (gui::AddShadowed(
+            folder, "stars", starsX, kBandY - starsH / 2, starsW, starsH,
+            [&](cairo_t* cr, double x, double y) {
+                Panel(cr, x, y, starsW, starsH, kRadiusMedium, false);
+                Star(cr, x + 30, y + starsH / 2.0, 20);
+            },
+            error))
         return QN_FAIL;
     if (AddTextPlace(folder, "1_60", starsX + 56, kBandY - 22, 104, 44, error)) return QN_FAIL;
 
@@ -173,15 +174,17 @@ QNResultEnum BuildLevelSelect(const std::string& data, std::string& error) {
     if (AddButton(folder, "upgrades", PillButton(220, 64, palette::kAccent, nullptr), 614, bottom - 32, error))
         return QN_FAIL;
     const int arrow = 64, arrowY = kGridY + kGridH / 2 - arrow / 2;
-    if (AddButton(folder, "arrow_left",
-                  PillButton(arrow, arrow, palette::kAccent,
-                             [](cairo_t* cr, double cx, double cy, double size) { SymbolArrow(cr, cx, cy, size, true); }),
-                  (kPanelX + kGridX) / 2 - arrow / 2, arrowY, error))
+    if (AddButton(
+            folder, "arrow_left",
+            PillButton(arrow, arrow, palette::kAccent,
+                       [](cairo_t* cr, double cx, double cy, double size) { SymbolArrow(cr, cx, cy, size, true); }),
+            (kPanelX + kGridX) / 2 - arrow / 2, arrowY, error))
         return QN_FAIL;
-    if (AddButton(folder, "arrow_right",
-                  PillButton(arrow, arrow, palette::kAccent,
-                             [](cairo_t* cr, double cx, double cy, double size) { SymbolArrow(cr, cx, cy, size, false); }),
-                  (kGridX + kGridW + kPanelX + kPanelW) / 2 - arrow / 2, arrowY, error))
+    if (AddButton(
+            folder, "arrow_right",
+            PillButton(arrow, arrow, palette::kAccent,
+                       [](cairo_t* cr, double cx, double cy, double size) { SymbolArrow(cr, cx, cy, size, false); }),
+            (kGridX + kGridW + kPanelX + kPanelW) / 2 - arrow / 2, arrowY, error))
         return QN_FAIL;
 
     if (folder.Add("lock_back", LockVeil(), kGridX, kGridY, error)) return QN_FAIL;

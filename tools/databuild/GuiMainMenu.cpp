@@ -46,7 +46,8 @@ void Hills(cairo_t* cr, double top, double amplitude, double waves, double phase
     // The last step ends on the right edge itself: 1366 is no multiple of 6.
     for (int x = 0;; x = std::min(x + 6, kWide)) {
         const double t = static_cast<double>(x) / kWide * 2 * kPi;
-        const double y = top - amplitude * (0.65 * std::sin(t * waves + phase) + 0.35 * std::sin(t * waves * 2.2 + 1.3 * phase));
+        const double y =
+            top - amplitude * (0.65 * std::sin(t * waves + phase) + 0.35 * std::sin(t * waves * 2.2 + 1.3 * phase));
         cairo_line_to(cr, x, y);
         if (x == kWide) break;
     }
@@ -102,7 +103,7 @@ Surface Sky() {
     Cloud(cr, 90, 260, 0.7);
     // Far mountains, pale with the distance.
     cairo_move_to(cr, 0, 520);
-    const double peaks[][2] = {{0, 430},   {120, 360}, {230, 410}, {360, 330}, {480, 400}, {600, 350},
+    const double peaks[][2] = {{0, 430},   {120, 360}, {230, 410}, {360, 330},  {480, 400},  {600, 350},
                                {720, 420}, {850, 340}, {980, 395}, {1100, 320}, {1230, 390}, {1366, 350}};
     for (const auto& p : peaks) cairo_line_to(cr, p[0], p[1]);
     cairo_line_to(cr, kWide, 520);
@@ -161,7 +162,8 @@ Surface Ground() {
 constexpr int kBushesTop = 600;
 
 void Bush(cairo_t* cr, double cx, double cy, double r, const Color& color) {
-    const double blobs[][3] = {{-0.7, 0.25, 0.6}, {-0.25, -0.15, 0.75}, {0.35, -0.05, 0.7}, {0.8, 0.3, 0.55}, {0, 0.35, 0.7}};
+    const double blobs[][3] = {
+        {-0.7, 0.25, 0.6}, {-0.25, -0.15, 0.75}, {0.35, -0.05, 0.7}, {0.8, 0.3, 0.55}, {0, 0.35, 0.7}};
     cairo_new_path(cr);
     for (const auto& b : blobs) {
         cairo_new_sub_path(cr);
@@ -221,7 +223,8 @@ void Tree(cairo_t* cr, double trunkX, double groundY, double scale, bool leansRi
     cairo_curve_to(cr, trunkX - 20 * s, groundY - 150 * s, trunkX - 24 * s, groundY - 260 * s,
                    trunkX + lean * 10 * s - 16 * s, groundY - 380 * s);
     cairo_line_to(cr, trunkX + lean * 10 * s + 16 * s, groundY - 380 * s);
-    cairo_curve_to(cr, trunkX + 24 * s, groundY - 260 * s, trunkX + 20 * s, groundY - 150 * s, trunkX + 38 * s, groundY);
+    cairo_curve_to(cr, trunkX + 24 * s, groundY - 260 * s, trunkX + 20 * s, groundY - 150 * s, trunkX + 38 * s,
+                   groundY);
     cairo_close_path(cr);
     cairo_pattern_t* bark = cairo_pattern_create_linear(trunkX - 34 * s, 0, trunkX + 38 * s, 0);
     cairo_pattern_add_color_stop_rgb(bark, 0, 0.62, 0.44, 0.28);
@@ -232,9 +235,9 @@ void Tree(cairo_t* cr, double trunkX, double groundY, double scale, bool leansRi
     // The crown: clusters of leaves, each lit from the top left.
     // The topmost clusters run on past the top of the screen, in the
     // corners of the widest screen, clear of the sun.
-    const double crown[][3] = {{-150, -400, 120}, {-40, -470, 140}, {100, -420, 125}, {-110, -300, 110},
-                               {40, -330, 130},   {170, -320, 95},  {-30, -560, 105}, {-190, -330, 80},
-                               {-60, -600, 100}};
+    const double crown[][3] = {{-150, -400, 120}, {-40, -470, 140}, {100, -420, 125},
+                               {-110, -300, 110}, {40, -330, 130},  {170, -320, 95},
+                               {-30, -560, 105},  {-190, -330, 80}, {-60, -600, 100}};
     for (const auto& c : crown) {
         const double cx = trunkX + lean * c[0] * s, cy = groundY + c[1] * s, r = c[2] * s;
         cairo_new_path(cr);
@@ -370,17 +373,18 @@ QNResultEnum BuildMainMenu(const std::string& data, std::string& error) {
         return QN_FAIL;
     // The plate holds a name of ten wide letters.
     const int rowY = 392, rowH = 50, plateX = 296, plateW = 290;
-    if (gui::AddShadowed(folder, "buttons/name", plateX, rowY, plateW, rowH,
-                         [&](cairo_t* cr, double x, double y) {
-                             Panel(cr, x, y, plateW, rowH, kRadiusMedium, false);
-                             SymbolPlayer(cr, x + 26, y + rowH / 2.0, 30);
-                         },
-                         error))
+    if (gui::AddShadowed(
+            folder, "buttons/name", plateX, rowY, plateW, rowH,
+            [&](cairo_t* cr, double x, double y) {
+                Panel(cr, x, y, plateW, rowH, kRadiusMedium, false);
+                SymbolPlayer(cr, x + 26, y + rowH / 2.0, 30);
+            },
+            error))
         return QN_FAIL;
     if (gui::AddTextPlace(folder, "buttons/player_name", plateX + 46, rowY + 6, plateW - 56, rowH - 12, error))
         return QN_FAIL;
-    if (AddButton(folder, "buttons/profile", PillButton(132, rowH, palette::kTeal, nullptr), plateX + plateW + 10,
-                  rowY, error))
+    if (AddButton(folder, "buttons/profile", PillButton(132, rowH, palette::kTeal, nullptr), plateX + plateW + 10, rowY,
+                  error))
         return QN_FAIL;
     if (AddButton(folder, "buttons/options", PillButton(280, 68, palette::kTeal, nullptr), 372, 468, error))
         return QN_FAIL;

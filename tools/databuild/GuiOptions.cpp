@@ -56,7 +56,8 @@ QNResultEnum AddSwitch(LayerFolder& folder, const std::string& prefix, int x, in
 Surface PanelWithRibbon(int width, int height, int ribbonWidth) {
     const int margin = ShadowMargin(), top = gui::kRibbonPictureHeight / 2;
     Surface frame(width + 2 * margin, height + top + 2 * margin);
-    Surface panel = gui::ShadowedBox(width, height, [&](cairo_t* cr, double x, double y) { Panel(cr, x, y, width, height); });
+    Surface panel =
+        gui::ShadowedBox(width, height, [&](cairo_t* cr, double x, double y) { Panel(cr, x, y, width, height); });
     Surface ribbon = gui::RibbonTitle(ribbonWidth);
     Canvas canvas(frame);
     cairo_set_source_surface(canvas, panel.Get(), 0, top);
@@ -91,10 +92,11 @@ QNResultEnum BuildOptionsPicture(const std::string& data, std::string& error) {
     if (gui::AddSlider(folder, "main_options/music/music_", 292, 318, 440, true, error)) return QN_FAIL;
     if (AddSwitch(folder, "main_options/window", 271, 474, error)) return QN_FAIL;
     if (AddSwitch(folder, "main_options/fullscreen", 517, 474, error)) return QN_FAIL;
-    if (AddButton(folder, "buttons/menu",
-                  PillButton(150, 64, palette::kTeal,
-                             [](cairo_t* cr, double cx, double cy, double size) { SymbolArrow(cr, cx, cy, size, true); }),
-                  437, panelY + panelH - 32, error))
+    if (AddButton(
+            folder, "buttons/menu",
+            PillButton(150, 64, palette::kTeal,
+                       [](cairo_t* cr, double cx, double cy, double size) { SymbolArrow(cr, cx, cy, size, true); }),
+            437, panelY + panelH - 32, error))
         return QN_FAIL;
     return folder.Write(data + "/gui/options", error);
 }
@@ -113,7 +115,8 @@ QNResultEnum BuildIngameMenuPicture(const std::string& data, std::string& error)
         const int disc = 96;
         Surface medallion = gui::Shadowed(disc + 2 * margin, disc + 2 * margin, [&](cairo_t* cr, double cx, double cy) {
             cairo_arc(cr, cx, cy, disc / 2.0 - 2, 0, 2 * kPi);
-            cairo_pattern_t* ring = cairo_pattern_create_linear(cx - disc / 2.0, cy - disc / 2.0, cx + disc / 2.0, cy + disc / 2.0);
+            cairo_pattern_t* ring =
+                cairo_pattern_create_linear(cx - disc / 2.0, cy - disc / 2.0, cx + disc / 2.0, cy + disc / 2.0);
             cairo_pattern_add_color_stop_rgb(ring, 0, 1.0, 0.88, 0.55);
             cairo_pattern_add_color_stop_rgb(ring, 1, 0.72, 0.50, 0.16);
             FillWithOutline(cr, ring, Rgb(0x6B4410), kOutlineThin);
@@ -132,7 +135,8 @@ QNResultEnum BuildIngameMenuPicture(const std::string& data, std::string& error)
         Canvas canvas(frame);
         cairo_set_source_surface(canvas, panel.Get(), 0, 60);
         cairo_paint(canvas);
-        cairo_set_source_surface(canvas, medallion.Get(), (frame.Width() - medallion.Width()) / 2.0, 60 + margin - disc / 2.0 - margin);
+        cairo_set_source_surface(canvas, medallion.Get(), (frame.Width() - medallion.Width()) / 2.0,
+                                 60 + margin - disc / 2.0 - margin);
         cairo_paint(canvas);
     }
     if (folder.Add("ingame_menu/ingame_frame", std::move(frame), panelX - margin, panelY - 60 - margin, error))

@@ -98,9 +98,9 @@ Surface DoneSign() {
 QNResultEnum AddStart(LayerFolder& folder, std::string& error) {
     // The description's plate and its text's place.
     const int taleY = 184, taleH = 150;
-    if (gui::AddShadowed(folder, "start/tale", kWellX, taleY, kWellW, taleH,
-                         [&](cairo_t* cr, double x, double y) { Panel(cr, x, y, kWellW, taleH, kRadiusMedium, false); },
-                         error))
+    if (gui::AddShadowed(
+            folder, "start/tale", kWellX, taleY, kWellW, taleH,
+            [&](cairo_t* cr, double x, double y) { Panel(cr, x, y, kWellW, taleH, kRadiusMedium, false); }, error))
         return QN_FAIL;
     if (AddTextPlace(folder, "start/level_txt", kWellX + 20, taleY + 8, kWellW - 40, taleH - 16, error)) return QN_FAIL;
 
@@ -113,7 +113,8 @@ QNResultEnum AddStart(LayerFolder& folder, std::string& error) {
     }
     if (folder.Add("start/quests", std::move(quests), kWellX, questsY, error)) return QN_FAIL;
     if (AddTextPlace(folder, "start/level_quest", 362, questsY + 6, 300, 42, error)) return QN_FAIL;
-    if (folder.Add("start/cell", QuestCell(kCellH), kWellX + (kWellW - kCellW) / 2, questsY + 56, error)) return QN_FAIL;
+    if (folder.Add("start/cell", QuestCell(kCellH), kWellX + (kWellW - kCellW) / 2, questsY + 56, error))
+        return QN_FAIL;
 
     // Menu (back to the map), start and upgrades, the last with its caption.
     if (AddButton(folder, "start/menu", PillButton(120, 64, palette::kTeal, SymbolHome), 240, kButtonsY - 32, error))
@@ -129,16 +130,17 @@ QNResultEnum AddStart(LayerFolder& folder, std::string& error) {
 QNResultEnum AddEnd(LayerFolder& folder, std::string& error) {
     // Three stars on their plate, the middle one larger and higher.
     const int starsX = 322, starsY = 178, starsW = 380, starsH = 112;
-    if (gui::AddShadowed(folder, "end/stars", starsX, starsY, starsW, starsH,
-                         [&](cairo_t* cr, double x, double y) {
-                             RoundedRectPath(cr, x + 1.5, y + 1.5, starsW - 3, starsH - 3, kRadiusLarge);
-                             cairo_pattern_t* fill = cairo_pattern_create_linear(0, y, 0, y + starsH);
-                             cairo_pattern_add_color_stop_rgb(fill, 0, 0.36, 0.22, 0.13);
-                             cairo_pattern_add_color_stop_rgb(fill, 1, 0.50, 0.32, 0.18);
-                             FillWithOutline(cr, fill, palette::kPanelOutline, kOutlineThin);
-                             cairo_pattern_destroy(fill);
-                         },
-                         error))
+    if (gui::AddShadowed(
+            folder, "end/stars", starsX, starsY, starsW, starsH,
+            [&](cairo_t* cr, double x, double y) {
+                RoundedRectPath(cr, x + 1.5, y + 1.5, starsW - 3, starsH - 3, kRadiusLarge);
+                cairo_pattern_t* fill = cairo_pattern_create_linear(0, y, 0, y + starsH);
+                cairo_pattern_add_color_stop_rgb(fill, 0, 0.36, 0.22, 0.13);
+                cairo_pattern_add_color_stop_rgb(fill, 1, 0.50, 0.32, 0.18);
+                FillWithOutline(cr, fill, palette::kPanelOutline, kOutlineThin);
+                cairo_pattern_destroy(fill);
+            },
+            error))
         return QN_FAIL;
     const struct {
         int cx, cy;
@@ -171,26 +173,26 @@ QNResultEnum AddEnd(LayerFolder& folder, std::string& error) {
     // The score and the crystals earned, side by side.
     const int rowY = 516, rowH = 54, plateW = 284;
     const int scoreX = kWellX, gemsX = kWellX + kWellW - plateW;
-    if (gui::AddShadowed(folder, "end/score", scoreX, rowY, plateW, rowH,
-                         [&](cairo_t* cr, double x, double y) {
-                             gui::Well(cr, x, y, plateW, rowH, kRadiusMedium);
-                             Star(cr, x + 28, y + rowH / 2.0, 20);
-                         },
-                         error))
+    if (gui::AddShadowed(
+            folder, "end/score", scoreX, rowY, plateW, rowH,
+            [&](cairo_t* cr, double x, double y) {
+                gui::Well(cr, x, y, plateW, rowH, kRadiusMedium);
+                Star(cr, x + 28, y + rowH / 2.0, 20);
+            },
+            error))
         return QN_FAIL;
     if (AddTextPlace(folder, "end/score_txt", scoreX + 52, rowY + 6, 96, rowH - 12, error)) return QN_FAIL;
-    if (AddTextPlace(folder, "end/score_count", scoreX + 158, rowY + 6, plateW - 168, rowH - 12, error))
-        return QN_FAIL;
-    if (gui::AddShadowed(folder, "end/gems", gemsX, rowY, plateW, rowH,
-                         [&](cairo_t* cr, double x, double y) {
-                             gui::Well(cr, x, y, plateW, rowH, kRadiusMedium);
-                             art::Crystal(cr, x + 28, y + rowH / 2.0, 18);
-                         },
-                         error))
+    if (AddTextPlace(folder, "end/score_count", scoreX + 158, rowY + 6, plateW - 168, rowH - 12, error)) return QN_FAIL;
+    if (gui::AddShadowed(
+            folder, "end/gems", gemsX, rowY, plateW, rowH,
+            [&](cairo_t* cr, double x, double y) {
+                gui::Well(cr, x, y, plateW, rowH, kRadiusMedium);
+                art::Crystal(cr, x + 28, y + rowH / 2.0, 18);
+            },
+            error))
         return QN_FAIL;
     if (AddTextPlace(folder, "end/gems_txt", gemsX + 50, rowY + 6, 140, rowH - 12, error)) return QN_FAIL;
-    if (AddTextPlace(folder, "end/gems_count", gemsX + 198, rowY + 6, plateW - 208, rowH - 12, error))
-        return QN_FAIL;
+    if (AddTextPlace(folder, "end/gems_count", gemsX + 198, rowY + 6, plateW - 208, rowH - 12, error)) return QN_FAIL;
 
     // Menu, restart and next.
     const gui::FaceNames menu{"menu_in", "menu_ac", "menu_sh"}, restart{"restart_in", "restart_ac", "restart_sh"},
@@ -198,8 +200,8 @@ QNResultEnum AddEnd(LayerFolder& folder, std::string& error) {
     if (AddButton(folder, "end/menu", PillButton(120, 64, palette::kTeal, SymbolHome), 270, kButtonsY - 32, error,
                   menu))
         return QN_FAIL;
-    if (AddButton(folder, "end/restart", PillButton(120, 64, palette::kTeal, SymbolRestart), 452, kButtonsY - 32,
-                  error, restart))
+    if (AddButton(folder, "end/restart", PillButton(120, 64, palette::kTeal, SymbolRestart), 452, kButtonsY - 32, error,
+                  restart))
         return QN_FAIL;
     return AddButton(folder, "end/next", PillButton(150, 72, palette::kAccent, SymbolPlay), 619, kButtonsY - 36, error,
                      next);

@@ -67,13 +67,15 @@ void DrawBoard(cairo_t* cr, const Board& b) {
 }
 
 // A chip with the soft shadow it has on the board.
-void DrawChip(cairo_t* cr, double cx, double cy, double radius, const std::function<void(cairo_t*, double, double, double)>& chip) {
+void DrawChip(cairo_t* cr, double cx, double cy, double radius,
+              const std::function<void(cairo_t*, double, double, double)>& chip) {
     cairo_save(cr);
     cairo_translate(cr, cx + 2.5, cy + 3.5);
     cairo_scale(cr, radius, radius * 0.92);
     cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
     cairo_restore(cr);
-    cairo_pattern_t* shadow = cairo_pattern_create_radial(cx + 2.5, cy + 3.5, radius * 0.6, cx + 2.5, cy + 3.5, radius * 1.05);
+    cairo_pattern_t* shadow =
+        cairo_pattern_create_radial(cx + 2.5, cy + 3.5, radius * 0.6, cx + 2.5, cy + 3.5, radius * 1.05);
     cairo_pattern_add_color_stop_rgba(shadow, 0, 0, 0, 0, 0.32);
     cairo_pattern_add_color_stop_rgba(shadow, 1, 0, 0, 0, 0);
     cairo_set_source(cr, shadow);
@@ -87,7 +89,8 @@ void PlainChip(cairo_t* cr, double cx, double cy, double radius, int colour) {
 }
 
 void BonusChip(cairo_t* cr, double cx, double cy, double radius, art::BonusKind kind) {
-    DrawChip(cr, cx, cy, radius, [kind](cairo_t* c, double x, double y, double r) { art::BonusChip(c, kind, x, y, r); });
+    DrawChip(cr, cx, cy, radius,
+             [kind](cairo_t* c, double x, double y, double r) { art::BonusChip(c, kind, x, y, r); });
 }
 
 // Fills the board with chips of the grid's colours (-1: none).
@@ -186,10 +189,11 @@ void BigArrow(cairo_t* cr, double x0, double y0, double x1, double y1, double be
 
 // A figure panel's slot with the four squares of a figure kind lit (count
 // of them) and its meter's pips.
-void FigureSlot(cairo_t* cr, double x, double y, double w, double h, const int (*cells)[2], int lit,
-                const Color& tint, int pips, bool glow) {
+void FigureSlot(cairo_t* cr, double x, double y, double w, double h, const int (*cells)[2], int lit, const Color& tint,
+                int pips, bool glow) {
     if (glow) {
-        cairo_pattern_t* halo = cairo_pattern_create_radial(x + w / 2, y + h / 2, h * 0.3, x + w / 2, y + h / 2, w * 0.75);
+        cairo_pattern_t* halo =
+            cairo_pattern_create_radial(x + w / 2, y + h / 2, h * 0.3, x + w / 2, y + h / 2, w * 0.75);
         cairo_pattern_add_color_stop_rgba(halo, 0, 1, 0.95, 0.6, 0.8);
         cairo_pattern_add_color_stop_rgba(halo, 1, 1, 0.9, 0.5, 0);
         cairo_arc(cr, x + w / 2, y + h / 2, w * 0.75, 0, 2 * kPi);
@@ -202,7 +206,8 @@ void FigureSlot(cairo_t* cr, double x, double y, double w, double h, const int (
     const double square = 26;
     const double gx = x + 22, gy = y + 18;
     for (int j = 0; j < 4; ++j) {
-        const double cx = gx + cells[j][0] * (square + 2) + square / 2, cy = gy + cells[j][1] * (square + 2) + square / 2;
+        const double cx = gx + cells[j][0] * (square + 2) + square / 2,
+                     cy = gy + cells[j][1] * (square + 2) + square / 2;
         if (j < lit) {
             Gem(cr, GemShape::kSquare, tint, cx, cy, square / 2 + 1);
         } else {
@@ -503,7 +508,8 @@ Surface SpinReels(const Surface& land) {
 
 Surface BuyUpgrade(const Surface& land) {
     return Picture(land, [](cairo_t* cr) {
-        const double heap[][3] = {{70, 150, 20}, {104, 154, 22}, {86, 124, 20}, {56, 176, 17}, {120, 180, 18}, {90, 184, 19}};
+        const double heap[][3] = {{70, 150, 20}, {104, 154, 22}, {86, 124, 20},
+                                  {56, 176, 17}, {120, 180, 18}, {90, 184, 19}};
         for (const auto& c : heap) art::Crystal(cr, c[0], c[1], c[2]);
         BigArrow(cr, 142, 140, 196, 126, -16);
         art::UpgradeMedallion(cr, 3, 256, 100, 62, true);
@@ -573,20 +579,22 @@ QNResultEnum BuildTutorial(const std::string& data, std::string& error) {
     if (AddTextPlace(folder, "tutor/tutor_txt", kPanelX + 40, kPicY + kPicH + 16, kPanelW - 80, 138, error))
         return QN_FAIL;
     const int bottom = kPanelY + kPanelH;
-    if (AddButton(folder, "buttons/back",
-                  PillButton(130, 64, palette::kTeal,
-                             [](cairo_t* cr, double cx, double cy, double size) { SymbolArrow(cr, cx, cy, size, true); }),
-                  kPanelX + 28, bottom - 24 - 64, error))
+    if (AddButton(
+            folder, "buttons/back",
+            PillButton(130, 64, palette::kTeal,
+                       [](cairo_t* cr, double cx, double cy, double size) { SymbolArrow(cr, cx, cy, size, true); }),
+            kPanelX + 28, bottom - 24 - 64, error))
         return QN_FAIL;
-    if (AddButton(folder, "buttons/next",
-                  PillButton(150, 68, palette::kAccent,
-                             [](cairo_t* cr, double cx, double cy, double size) { SymbolArrow(cr, cx, cy, size, false); }),
-                  kPanelX + kPanelW - 28 - 150, bottom - 22 - 68, error))
+    if (AddButton(
+            folder, "buttons/next",
+            PillButton(150, 68, palette::kAccent,
+                       [](cairo_t* cr, double cx, double cy, double size) { SymbolArrow(cr, cx, cy, size, false); }),
+            kPanelX + kPanelW - 28 - 150, bottom - 22 - 68, error))
         return QN_FAIL;
 
     const Surface land = ClusterLandscape(1);
     Surface (*const pictures[10])(const Surface&) = {PathOfThree, LongPath,  Quests,    TraceFigure, FigureBonus,
-                                       BonusInPath, FillSlots, SpinReels, BuyUpgrade,  ShopStrip};
+                                                     BonusInPath, FillSlots, SpinReels, BuyUpgrade,  ShopStrip};
     for (int i = 0; i < 10; ++i) {
         if (folder.Add("tutor/tutor_pics/pic" + std::to_string(i + 1), pictures[i](land), kPicX, kPicY, error))
             return QN_FAIL;

@@ -33,9 +33,8 @@ Surface Tale() {
     Surface tale(1024, 768);
     Canvas canvas(tale);
     cairo_t* cr = canvas;
-    Surface panel = gui::ShadowedBox(kPanelW, kPanelH, [&](cairo_t* c, double x, double y) {
-        Panel(c, x, y, kPanelW, kPanelH);
-    });
+    Surface panel =
+        gui::ShadowedBox(kPanelW, kPanelH, [&](cairo_t* c, double x, double y) { Panel(c, x, y, kPanelW, kPanelH); });
     const int margin = ShadowMargin();
     cairo_set_source_surface(cr, panel.Get(), kPanelX - margin, kPanelY - margin);
     cairo_paint(cr);
@@ -51,7 +50,8 @@ Surface Tale() {
     FillWithOutline(cr, glass, palette::kPanelOutline, kOutlineThick);
     cairo_pattern_destroy(glass);
     cairo_new_path(cr);
-    cairo_pattern_t* glow = cairo_pattern_create_radial(512, kStripY + kStripH / 2.0, 20, 512, kStripY + kStripH / 2.0, 110);
+    cairo_pattern_t* glow =
+        cairo_pattern_create_radial(512, kStripY + kStripH / 2.0, 20, 512, kStripY + kStripH / 2.0, 110);
     cairo_pattern_add_color_stop_rgba(glow, 0, 1, 0.9, 0.5, 0.35);
     cairo_pattern_add_color_stop_rgba(glow, 1, 1, 0.9, 0.5, 0.0);
     cairo_rectangle(cr, kWindowX, kStripY, kWindowW, kStripH);

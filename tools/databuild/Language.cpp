@@ -18,11 +18,21 @@ std::string Escaped(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c; break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
+                break;
         }
     }
     return out;
@@ -55,7 +65,8 @@ std::string QuestText(const LevelRow::Quest& quest) {
                                              {"chain bomb", "chain bombs"},
                                              {"chain lightning", "chain lightnings"}};
     if (c == "AA") return "collect " + Plural(n, "chip", "chips");
-    if (c.size() == 2 && c[0] == 'A') return "collect " + std::to_string(n) + " " + colours[c[1] - '1'] + (n == 1 ? " chip" : " chips");
+    if (c.size() == 2 && c[0] == 'A')
+        return "collect " + std::to_string(n) + " " + colours[c[1] - '1'] + (n == 1 ? " chip" : " chips");
     if (c == "FF") return "draw " + Plural(n, "figure", "figures");
     if (c.size() == 2 && c[0] == 'F') return "draw " + Plural(n, figures[c[1] - '1'][0], figures[c[1] - '1'][1]);
     if (c == "BB") return "set off " + Plural(n, "bonus chip", "bonus chips");
@@ -78,15 +89,15 @@ std::string LevelText(const LevelRow& row) {
 
 // Titles, and what each level of an upgrade gives (level 0 is the start).
 void AddUpgrades(Texts& texts) {
-    const char* const titles[] = {"Extra Time", "Lightning", "Chain Lightning", "Bomb",
-                                  "Chain Bomb", "Slot Machine", "Luck"};
+    const char* const titles[] = {"Extra Time",   "Lightning", "Chain Lightning", "Bomb", "Chain Bomb",
+                                  "Slot Machine", "Luck"};
     for (int k = 0; k < 7; ++k) texts.push_back({"LevelSelectBonusTitle" + std::to_string(k), titles[k]});
     const int timeSeconds[] = {0, 5, 10, 15, 20, 30};
     const int lightning[] = {4, 6, 8, 10, 12, 14};
-    const char* const chainedLightning[] = {"4 and 4", "6 and 4", "6, 4 and 4", "8, 6 and 4", "8, 6, 6 and 4",
-                                            "10, 8, 6 and 4"};
-    const char* const chainedBomb[] = {"3 and 2", "4 and 3", "4, 3 and 2", "6, 4 and 3", "6, 4, 4 and 3",
-                                       "8, 6, 4 and 3"};
+    const char* const chainedLightning[] = {"4 and 4",    "6 and 4",       "6, 4 and 4",
+                                            "8, 6 and 4", "8, 6, 6 and 4", "10, 8, 6 and 4"};
+    const char* const chainedBomb[] = {"3 and 2",    "4 and 3",       "4, 3 and 2",
+                                       "6, 4 and 3", "6, 4, 4 and 3", "8, 6, 4 and 3"};
     const int slot[] = {12, 11, 10, 9, 8, 7};
     const int luck[] = {0, 10, 20, 30, 40, 50};
     for (int level = 0; level < 6; ++level) {
@@ -97,14 +108,14 @@ void AddUpgrades(Texts& texts) {
                                           " more seconds or " + Plural(level, "more move", "more moves") + "."});
         texts.push_back({"LevelSelectBonus1" + l, "A lightning clears its row and column, " +
                                                       std::to_string(lightning[level]) + " cells in all."});
-        texts.push_back({"LevelSelectBonus2" + l, "A chain lightning strikes " + std::string(chainedLightning[level]) +
-                                                      " cells in a row."});
-        texts.push_back({"LevelSelectBonus3" + l,
-                         "A bomb blasts the " + std::to_string(lightning[level]) + " cells around it."});
+        texts.push_back({"LevelSelectBonus2" + l,
+                         "A chain lightning strikes " + std::string(chainedLightning[level]) + " cells in a row."});
+        texts.push_back(
+            {"LevelSelectBonus3" + l, "A bomb blasts the " + std::to_string(lightning[level]) + " cells around it."});
         texts.push_back({"LevelSelectBonus4" + l,
                          "A chain bomb sets off blasts of " + std::string(chainedBomb[level]) + " cells."});
-        texts.push_back({"LevelSelectBonus5" + l, "A slot machine cell fills with " + std::to_string(slot[level]) +
-                                                      " chips of its colour."});
+        texts.push_back({"LevelSelectBonus5" + l,
+                         "A slot machine cell fills with " + std::to_string(slot[level]) + " chips of its colour."});
         texts.push_back({"LevelSelectBonus6" + l,
                          level == 0 ? "Buy it for a chance of a lucky quest boost."
                                     : "A " + std::to_string(luck[level]) + "% chance of a lucky quest boost."});
@@ -174,7 +185,7 @@ Texts GuiTexts() {
     };
     // The chapters are named after their landscapes, as their backgrounds
     // and the level map's pictures show them.
-    static const char* const clusters[] = {"Meadow", "Beach",  "Forest",     "Desert",
+    static const char* const clusters[] = {"Meadow",     "Beach",  "Forest",     "Desert",
                                            "Snowfields", "Canyon", "Night City", "Space"};
     for (int c = 0; c < 8; ++c) texts.push_back({"LevelSelectChapter" + std::to_string(c + 1), clusters[c]});
     for (int n = 1; n <= 20; ++n) texts.push_back({"LevelSelectLevel" + std::to_string(n), std::to_string(n)});

@@ -16,8 +16,7 @@ public:
     // Entry names are lower-case ASCII with "/" between groups, as the
     // engine's case-folding look-ups expect; Add refuses anything else, and
     // a name given twice.
-    QNResultEnum Add(const std::string& name, draw::Surface image, int x, int y, std::string& error,
-                     int opacity = 255);
+    QNResultEnum Add(const std::string& name, draw::Surface image, int x, int y, std::string& error, int opacity = 255);
 
     // Puts every entry into one atlas image "atlas.png" instead of files of
     // their own.

@@ -307,8 +307,8 @@ fx::ParticleKind Sparkles(Sprite sprite, float rate, uint32_t from, uint32_t to,
     return kind;
 }
 
-fx::ParticleKind Burst(Sprite sprite, int count, float speedMin, float speedMax, uint32_t from, uint32_t to,
-                       float size, float life) {
+fx::ParticleKind Burst(Sprite sprite, int count, float speedMin, float speedMax, uint32_t from, uint32_t to, float size,
+                       float life) {
     fx::ParticleKind kind = Kind(sprite, true);
     kind.burst = count;
     kind.life = {life * 0.6f, life};

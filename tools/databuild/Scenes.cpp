@@ -95,17 +95,27 @@ QNResultEnum BuildBeam(int cells, const std::string& scenes, std::string& error)
     beamA.library = name;
     beamA.mesh = "beam_a";
     beamA.additive = true;
-    beamA.Channel(AnimRecord::CHANNEL_DISSOLVE) =
-        SceneChannel().Key(0, 1).Key(0.06f, 0).Key(0.2f, 0.7f).Key(0.35f, 0.05f).Key(0.55f, 0.8f).Key(0.7f, 0.3f).Key(
-            1, 1);
+    beamA.Channel(AnimRecord::CHANNEL_DISSOLVE) = SceneChannel()
+                                                      .Key(0, 1)
+                                                      .Key(0.06f, 0)
+                                                      .Key(0.2f, 0.7f)
+                                                      .Key(0.35f, 0.05f)
+                                                      .Key(0.55f, 0.8f)
+                                                      .Key(0.7f, 0.3f)
+                                                      .Key(1, 1);
     scene.Add(beamA);
     SceneObject beamB("beam_b");
     beamB.library = name;
     beamB.mesh = "beam_b";
     beamB.additive = true;
-    beamB.Channel(AnimRecord::CHANNEL_DISSOLVE) =
-        SceneChannel().Key(0, 1).Key(0.12f, 0.6f).Key(0.25f, 0.05f).Key(0.45f, 0.75f).Key(0.6f, 0.1f).Key(0.8f, 0.6f).Key(
-            1, 1);
+    beamB.Channel(AnimRecord::CHANNEL_DISSOLVE) = SceneChannel()
+                                                      .Key(0, 1)
+                                                      .Key(0.12f, 0.6f)
+                                                      .Key(0.25f, 0.05f)
+                                                      .Key(0.45f, 0.75f)
+                                                      .Key(0.6f, 0.1f)
+                                                      .Key(0.8f, 0.6f)
+                                                      .Key(1, 1);
     scene.Add(beamB);
     return SaveScene(scene, scenes + "/" + name + ".scn", error);
 }
@@ -158,7 +168,8 @@ void Waves(cairo_t* cr, int width, int height, double base, double amplitude, do
     // The last step ends on the right edge itself, whatever the width.
     for (int x = 0;; x = std::min(x + 4, width)) {
         const double t = static_cast<double>(x) / width * 2 * kPi;
-        const double y = base - amplitude * (0.7 * std::sin(t * waves + phase) + 0.3 * std::sin(t * waves * 2.3 + 1.7 * phase));
+        const double y =
+            base - amplitude * (0.7 * std::sin(t * waves + phase) + 0.3 * std::sin(t * waves * 2.3 + 1.7 * phase));
         cairo_line_to(cr, x, y);
         if (x == width) break;
     }
@@ -269,7 +280,8 @@ Surface BackTexture(const Mood& mood, int index) {
         case Land::kCanyon:
             Sun(cr, 150, 70, 22, 0xFFF0D8, 0.85);
             for (int i = 0; i < 5; ++i) {
-                const double x = i * 150.0 + noise.Next() * 40, mesa = 170 + noise.Next() * 60, half = 40 + noise.Next() * 40;
+                const double x = i * 150.0 + noise.Next() * 40, mesa = 170 + noise.Next() * 60,
+                             half = 40 + noise.Next() * 40;
                 cairo_move_to(cr, x - half - 30, 320);
                 cairo_line_to(cr, x - half, mesa);
                 cairo_line_to(cr, x + half, mesa);
@@ -395,10 +407,10 @@ QNResultEnum BuildBackground(int index, const std::string& scenes, std::string& 
 
     const float left = -kBackgroundWidth / 2, top = -kBackgroundHeight / 2;
     MeshLibraryFile library;
-    library.meshes.push_back(LibraryMesh::Quad("back", prefix + "back.png", left, top, kBackgroundWidth,
-                                               kBackgroundHeight));
-    library.meshes.push_back(LibraryMesh::Quad("front", prefix + "front.png", left, -top - 240.0f, kBackgroundWidth,
-                                               240.0f));
+    library.meshes.push_back(
+        LibraryMesh::Quad("back", prefix + "back.png", left, top, kBackgroundWidth, kBackgroundHeight));
+    library.meshes.push_back(
+        LibraryMesh::Quad("front", prefix + "front.png", left, -top - 240.0f, kBackgroundWidth, 240.0f));
     library.meshes.push_back(LibraryMesh::Quad("drift", prefix + "drift.png", -160.0f, -64.0f, 320.0f, 128.0f));
     if (SaveMeshLibrary(library, scenes + "/" + name + ".lib", error)) return QN_FAIL;
 

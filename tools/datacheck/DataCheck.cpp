@@ -117,7 +117,8 @@ public:
                     continue;
                 }
                 const math::Rect& uv = entry->uv;
-                const double regionW = uv.width * static_cast<double>(width), regionH = uv.height * static_cast<double>(height);
+                const double regionW = uv.width * static_cast<double>(width),
+                             regionH = uv.height * static_cast<double>(height);
                 if (uv.x < 0 || uv.y < 0 || uv.x + uv.width > 1.0001f || uv.y + uv.height > 1.0001f) {
                     Problem(path, name, "lies outside its atlas");
                 } else if (std::fabs(regionW - entry->rect.width) > 0.01 ||
@@ -210,7 +211,8 @@ public:
         std::vector<char> bytes;
         if (!stream || base::ReadWhole(*stream, bytes) != QN_OK) return Problem(path, "", "cannot be read");
         std::string error;
-        std::unique_ptr<fx::ParticleFile> particles = fx::ParticleFile::OpenInMemory(bytes.data(), bytes.size(), &error);
+        std::unique_ptr<fx::ParticleFile> particles =
+            fx::ParticleFile::OpenInMemory(bytes.data(), bytes.size(), &error);
         if (!particles) return Problem(path, "", "does not open as a particle file: " + error);
         for (const std::string& name : emitters) {
             ++mReport.emitters;
@@ -238,7 +240,8 @@ public:
             if (text.empty()) Problem(path, "", "has an empty text " + name);
             for (wchar_t c : text) {
                 if (c == L'\n' || drawn.count(static_cast<uint32_t>(c))) continue;
-                Problem(path, "", "text " + name + " uses U+" + Hex(static_cast<uint32_t>(c)) + ", which no font draws");
+                Problem(path, "",
+                        "text " + name + " uses U+" + Hex(static_cast<uint32_t>(c)) + ", which no font draws");
                 break;
             }
         }
@@ -369,7 +372,8 @@ DataCheckReport CheckDataSet(const RequiredData& required) {
     std::set<std::wstring> images(required.images.begin(), required.images.end());
     std::set<std::wstring> pictureFolders;
     for (const std::wstring& path : found) {
-        if (file::GetFileName(path) == L"layers.xml") pictureFolders.insert(file::StripTrailingSlashes(file::GetDirectory(path)));
+        if (file::GetFileName(path) == L"layers.xml")
+            pictureFolders.insert(file::StripTrailingSlashes(file::GetDirectory(path)));
     }
     auto insidePicture = [&](const std::wstring& path) {
         for (const std::wstring& folder : pictureFolders) {

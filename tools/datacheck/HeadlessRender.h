@@ -16,7 +16,8 @@ public:
     QNResultEnum CreateShaderImplGeom(render::ShaderImpl*& out) override;
     QNResultEnum CreateShaderImplTexturedMult(render::ShaderImpl*& out) override;
     QNResultEnum CreateShaderImplTexturedTint(render::ShaderImpl*& out) override;
-    QNResultEnum CreateVertexBufferImpl(const render::VertexFormat&, int, bool, render::VertexBufferImpl*& out) override;
+    QNResultEnum CreateVertexBufferImpl(const render::VertexFormat&, int, bool,
+                                        render::VertexBufferImpl*& out) override;
     QNResultEnum CreateIndexBufferImpl(int, int, bool, render::IndexBufferImpl*& out) override;
 
     bool DoCheckDevice() override { return false; }

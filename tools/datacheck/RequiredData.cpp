@@ -8,7 +8,9 @@ std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), t
 
 // The game screen's pictures, scenes and particle effects.
 void AddBoardData(RequiredData& data) {
-    RequiredPicture interface{L"data/gui/interface", {}};
+    RequiredPicture interface {
+        L"data/gui/interface", {}
+    };
     for (const char* colour : {"red", "blue", "green", "yellow"}) {
         interface.entries.push_back(Wide(std::string("field/chips/") + colour + "_chip"));
         interface.entries.push_back(Wide(std::string("field/chips/") + colour + "_c"));
@@ -55,10 +57,9 @@ void AddBoardData(RequiredData& data) {
         interface.entries.push_back(name);
     data.pictures.push_back(interface);
     RequiredPicture questIcons{L"data/gui/quest_icons", {}};
-    for (const wchar_t* name :
-         {L"any_chips", L"red_chip", L"blue_chip", L"green_chip", L"yellow_chip", L"any_figures", L"g_figure",
-          L"line_figure", L"z_figure", L"bomb_figure", L"any_bonus", L"bomb", L"lightning", L"chain_bomb",
-          L"chain_light", L"scores", L"slot"})
+    for (const wchar_t* name : {L"any_chips", L"red_chip", L"blue_chip", L"green_chip", L"yellow_chip", L"any_figures",
+                                L"g_figure", L"line_figure", L"z_figure", L"bomb_figure", L"any_bonus", L"bomb",
+                                L"lightning", L"chain_bomb", L"chain_light", L"scores", L"slot"})
         questIcons.entries.push_back(std::wstring(L"quest_icon/") + name);
     data.pictures.push_back(questIcons);
 
@@ -98,15 +99,31 @@ void AddScreenData(RequiredData& data) {
     RequiredPicture menu{L"data/gui/main_menu",
                          {L"back/back", L"back/ground", L"middle/bushes", L"middle/light1", L"middle/light2",
                           L"middle/trees", L"buttons/name", L"buttons/player_name", L"logo", L"spell_1", L"spell_2"}};
-    for (const wchar_t* button : {L"play", L"profile", L"options", L"exit"}) AddButton(menu, std::wstring(L"buttons/") + button);
+    for (const wchar_t* button : {L"play", L"profile", L"options", L"exit"})
+        AddButton(menu, std::wstring(L"buttons/") + button);
     data.pictures.push_back(menu);
 
     // The level start ("start/") and the summary ("end/") share one picture.
     RequiredPicture startEnd{L"data/gui/start_end",
-                             {L"back", L"title", L"start/tale", L"start/quests", L"start/level_txt",
-                              L"start/level_quest", L"start/title_txt", L"start/upgrades", L"start/cell", L"end/stars",
-                              L"end/score", L"end/gems", L"end/goals", L"end/gems_txt", L"end/gems_count",
-                              L"end/score_txt", L"end/score_count", L"end/quests_competed", L"end/cells",
+                             {L"back",
+                              L"title",
+                              L"start/tale",
+                              L"start/quests",
+                              L"start/level_txt",
+                              L"start/level_quest",
+                              L"start/title_txt",
+                              L"start/upgrades",
+                              L"start/cell",
+                              L"end/stars",
+                              L"end/score",
+                              L"end/gems",
+                              L"end/goals",
+                              L"end/gems_txt",
+                              L"end/gems_count",
+                              L"end/score_txt",
+                              L"end/score_count",
+                              L"end/quests_competed",
+                              L"end/cells",
                               L"end/complete"}};
     for (const wchar_t* button : {L"start/menu", L"start/done", L"start/upgrades"}) AddButton(startEnd, button);
     for (const wchar_t* button : {L"menu", L"restart", L"next"}) {
@@ -114,40 +131,41 @@ void AddScreenData(RequiredData& data) {
             startEnd.entries.push_back(std::wstring(L"end/") + button + L"/" + button + face);
     }
     for (int star = 1; star <= 3; ++star) {
-        for (const wchar_t* part : {L"/in", L"/ac"}) startEnd.entries.push_back(L"end/star" + std::to_wstring(star) + part);
+        for (const wchar_t* part : {L"/in", L"/ac"})
+            startEnd.entries.push_back(L"end/star" + std::to_wstring(star) + part);
     }
     data.pictures.push_back(startEnd);
 
     RequiredPicture map{L"data/gui/level_select",
                         {L"back", L"title", L"chapter_title", L"stars", L"1_60", L"lock_back", L"unlock_txt"}};
-    for (int chapter = 1; chapter <= 8; ++chapter) map.entries.push_back(L"pictures/chapter_" + std::to_wstring(chapter));
+    for (int chapter = 1; chapter <= 8; ++chapter)
+        map.entries.push_back(L"pictures/chapter_" + std::to_wstring(chapter));
     for (const wchar_t* button : {L"menu", L"upgrades", L"arrow_left", L"arrow_right"}) AddButton(map, button);
-    for (const wchar_t* part :
-         {L"in", L"ac", L"sh", L"locked", L"lock", L"star_back", L"star1", L"star2", L"star3"})
+    for (const wchar_t* part : {L"in", L"ac", L"sh", L"locked", L"lock", L"star_back", L"star1", L"star2", L"star3"})
         map.entries.push_back(std::wstring(L"level/") + part);
     data.pictures.push_back(map);
 
-    RequiredPicture profile{L"data/gui/profile",
-                            {L"title", L"profile_title", L"profiles/profile2", L"profiles/profile_ac",
-                             L"profiles/profile1", L"profiles/stars", L"profiles/player_name", L"profiles/empty",
-                             L"profiles/type_name", L"profiles/delete_profile", L"profiles/123_160",
-                             L"profiles/done/delete_but"}};
+    RequiredPicture profile{
+        L"data/gui/profile",
+        {L"title", L"profile_title", L"profiles/profile2", L"profiles/profile_ac", L"profiles/profile1",
+         L"profiles/stars", L"profiles/player_name", L"profiles/empty", L"profiles/type_name",
+         L"profiles/delete_profile", L"profiles/123_160", L"profiles/done/delete_but"}};
     for (const wchar_t* button : {L"buttons/menu", L"buttons/next", L"profiles/done", L"profiles/del"})
         AddButton(profile, button);
     data.pictures.push_back(profile);
 
-    RequiredPicture tutorial{L"data/gui/tutorial",
-                             {L"title", L"tutor/levels_back", L"tutor/tutor_title", L"tutor/step_1_10",
-                              L"tutor/tutor_txt"}};
+    RequiredPicture tutorial{
+        L"data/gui/tutorial",
+        {L"title", L"tutor/levels_back", L"tutor/tutor_title", L"tutor/step_1_10", L"tutor/tutor_txt"}};
     for (const wchar_t* button : {L"buttons/back", L"buttons/next"}) AddButton(tutorial, button);
     for (int pic = 1; pic <= 10; ++pic) tutorial.entries.push_back(L"tutor/tutor_pics/pic" + std::to_wstring(pic));
     data.pictures.push_back(tutorial);
 
-    RequiredPicture upgrade{L"data/gui/upgrade",
-                            {L"tale", L"price_icon", L"menu_title", L"bonus_title_txt", L"bonus_txt",
-                             L"player_coins_txt", L"player_coins", L"bonus_cost", L"bonus_price_txt",
-                             L"level/plus_in", L"level/plus_ac", L"level/plus_sh", L"level/level_back", L"level/full",
-                             L"pages/pages_back", L"pages/pages_full", L"icons/slide_box"}};
+    RequiredPicture upgrade{
+        L"data/gui/upgrade",
+        {L"tale", L"price_icon", L"menu_title", L"bonus_title_txt", L"bonus_txt", L"player_coins_txt", L"player_coins",
+         L"bonus_cost", L"bonus_price_txt", L"level/plus_in", L"level/plus_ac", L"level/plus_sh", L"level/level_back",
+         L"level/full", L"pages/pages_back", L"pages/pages_full", L"icons/slide_box"}};
     AddButton(upgrade, L"done");
     for (const wchar_t* kind : {L"time", L"lightning", L"chain_light", L"bomb", L"chain_bomb", L"slot", L"luck"}) {
         upgrade.entries.push_back(std::wstring(L"icons/inactive/") + kind);
@@ -156,8 +174,8 @@ void AddScreenData(RequiredData& data) {
     data.pictures.push_back(upgrade);
 
     RequiredPicture options{L"data/gui/options",
-                            {L"title", L"main_options/quests_2", L"main_options/quests_4", L"main_options/options_title",
-                             L"main_options/sound_music", L"main_options/window_type"}};
+                            {L"title", L"main_options/quests_2", L"main_options/quests_4",
+                             L"main_options/options_title", L"main_options/sound_music", L"main_options/window_type"}};
     AddButton(options, L"buttons/menu");
     AddSlider(options, L"main_options/sound/sound_");
     AddSlider(options, L"main_options/music/music_");
@@ -195,18 +213,63 @@ RequiredData MakeRequiredData() {
     // Every text the game shows.
     data.languageFile = L"data/en_lang.xml";
     data.texts.push_back({L"Window", L"Caption"});
-    for (const wchar_t* key :
-         {L"Guest", L"ExitTitle", L"ExitText", L"MenuPlay", L"MenuProfiles", L"MenuOptions", L"MenuExit",
-          L"LevelTitle", L"LevelQuests", L"WinnerTitle", L"LoserTitle", L"SummaryGemsLabel", L"SummaryScoreLabel",
-          L"SummaryQuestComplete", L"LevelSelectMainMenu", L"LevelSelectUpgrades", L"LevelSelectLock",
-          L"ProfilesTitle", L"EmptyProfile", L"TypeName", L"RemoveProfile", L"TutorialTitle", L"TutorialSteps",
-          L"TutorialDescription_1_1", L"TutorialDescription_1_2", L"TutorialDescription_2", L"TutorialDescription_5",
-          L"TutorialDescription_6_1", L"TutorialDescription_6_2", L"TutorialDescription_15_1",
-          L"TutorialDescription_15_2", L"TutorialDescription_16", L"TutorialDescription_bonus", L"PlayerCoinsText",
-          L"BonusPriceText", L"FullBonusPriceText", L"OptionsTitle", L"OptionsSounds", L"OptionsWindowType",
-          L"OptionsWindowMain", L"OptionsWindowAdd", L"OptionsFullscreen", L"Restart", L"MainMenu", L"Resume",
-          L"Pause", L"PauseHint", L"InGameMenu", L"StartText", L"QuestsDone", L"ShuffleMessage", L"TimeGone",
-          L"MovesGone", L"OnlyText", L"BuyThisSlot", L"SlotNoGems", L"SlotWithGems"})
+    for (const wchar_t* key : {L"Guest",
+                               L"ExitTitle",
+                               L"ExitText",
+                               L"MenuPlay",
+                               L"MenuProfiles",
+                               L"MenuOptions",
+                               L"MenuExit",
+                               L"LevelTitle",
+                               L"LevelQuests",
+                               L"WinnerTitle",
+                               L"LoserTitle",
+                               L"SummaryGemsLabel",
+                               L"SummaryScoreLabel",
+                               L"SummaryQuestComplete",
+                               L"LevelSelectMainMenu",
+                               L"LevelSelectUpgrades",
+                               L"LevelSelectLock",
+                               L"ProfilesTitle",
+                               L"EmptyProfile",
+                               L"TypeName",
+                               L"RemoveProfile",
+                               L"TutorialTitle",
+                               L"TutorialSteps",
+                               L"TutorialDescription_1_1",
+                               L"TutorialDescription_1_2",
+                               L"TutorialDescription_2",
+                               L"TutorialDescription_5",
+                               L"TutorialDescription_6_1",
+                               L"TutorialDescription_6_2",
+                               L"TutorialDescription_15_1",
+                               L"TutorialDescription_15_2",
+                               L"TutorialDescription_16",
+                               L"TutorialDescription_bonus",
+                               L"PlayerCoinsText",
+                               L"BonusPriceText",
+                               L"FullBonusPriceText",
+                               L"OptionsTitle",
+                               L"OptionsSounds",
+                               L"OptionsWindowType",
+                               L"OptionsWindowMain",
+                               L"OptionsWindowAdd",
+                               L"OptionsFullscreen",
+                               L"Restart",
+                               L"MainMenu",
+                               L"Resume",
+                               L"Pause",
+                               L"PauseHint",
+                               L"InGameMenu",
+                               L"StartText",
+                               L"QuestsDone",
+                               L"ShuffleMessage",
+                               L"TimeGone",
+                               L"MovesGone",
+                               L"OnlyText",
+                               L"BuyThisSlot",
+                               L"SlotNoGems",
+                               L"SlotWithGems"})
         data.texts.push_back({L"GUI", key});
     for (int c = 1; c <= 8; ++c) {
         data.texts.push_back({L"GUI", L"LevelSelectChapter" + std::to_wstring(c)});
@@ -219,21 +282,31 @@ RequiredData MakeRequiredData() {
     for (int k = 0; k < 7; ++k) {
         data.texts.push_back({L"GUI", L"LevelSelectBonusTitle" + std::to_wstring(k)});
         for (int level = 0; level < 6; ++level) {
-            data.texts.push_back(
-                {L"GUI", L"LevelSelectBonus" + std::to_wstring(k) + L"_" + std::to_wstring(level)});
+            data.texts.push_back({L"GUI", L"LevelSelectBonus" + std::to_wstring(k) + L"_" + std::to_wstring(level)});
         }
     }
 
     // The dialogs' names, the keys of their show and hide effects.
-    data.dialogs = {"Common",      "Exit",    "LevelStartDialog", "LevelSummaryDialog", "IngameDialog",
-                    "Options",     "TutorialDialog", "LevelSelect",      "ProfilesDialog",     "UpgradeDialog"};
+    data.dialogs = {"Common",  "Exit",           "LevelStartDialog", "LevelSummaryDialog", "IngameDialog",
+                    "Options", "TutorialDialog", "LevelSelect",      "ProfilesDialog",     "UpgradeDialog"};
     // Every sound the game plays by name.
-    data.sounds = {L"game_chip_select",        L"game_chip_collect",       L"game_chip_fall_red",
-                   L"game_chip_fall_blue",     L"game_chip_fall_green",    L"game_chip_fall_yellow",
-                   L"game_chip_fall_bonus",    L"game_bonus_bomb",         L"game_bonus_chained_bomb",
-                   L"game_bonus_chained_lightning", L"game_bonus_lightning", L"game_quest_done",
-                   L"shuffle_start",           L"shuffle_end",             L"button_over",
-                   L"button_click",            L"upgrade_increase"};
+    data.sounds = {L"game_chip_select",
+                   L"game_chip_collect",
+                   L"game_chip_fall_red",
+                   L"game_chip_fall_blue",
+                   L"game_chip_fall_green",
+                   L"game_chip_fall_yellow",
+                   L"game_chip_fall_bonus",
+                   L"game_bonus_bomb",
+                   L"game_bonus_chained_bomb",
+                   L"game_bonus_chained_lightning",
+                   L"game_bonus_lightning",
+                   L"game_quest_done",
+                   L"shuffle_start",
+                   L"shuffle_end",
+                   L"button_over",
+                   L"button_click",
+                   L"upgrade_increase"};
     // The main menu's and the game screen's music.
     data.playlists = {"Menu", "Game"};
     // Eight clusters of twenty.
@@ -251,8 +324,8 @@ RequiredData MakeRequiredData() {
         if (c != 0x3A2) data.characters.push_back(c);
     for (uint32_t c = 0x3AC; c <= 0x3CE; ++c) data.characters.push_back(c);
     for (uint32_t c = 0x401; c <= 0x451; ++c) data.characters.push_back(c);
-    for (uint32_t c : {0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Cu, 0x201Du, 0x201Eu, 0x2022u, 0x2026u, 0x20ACu,
-                       0x2122u})
+    for (uint32_t c :
+         {0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Cu, 0x201Du, 0x201Eu, 0x2022u, 0x2026u, 0x20ACu, 0x2122u})
         data.characters.push_back(c);
     return data;
 }

@@ -33,8 +33,7 @@ QNResultEnum WriteMeshLibrary(const MeshLibraryFile& library, base::Stream& stre
         indexCount += mesh.triangles.size();
         vertexCount += mesh.vertices.size();
     }
-    if (indexCount > 0xFFFFFFFFu || vertexCount > 0xFFFFFFFFu || library.meshes.size() > 0xFFFFFFFFu)
-        return QN_FAIL;
+    if (indexCount > 0xFFFFFFFFu || vertexCount > 0xFFFFFFFFu || library.meshes.size() > 0xFFFFFFFFu) return QN_FAIL;
 
     QNResultEnum r = base::WriteU32(stream, static_cast<uint32_t>(indexCount));
     uint32_t vertexOffset = 0;

@@ -23,8 +23,8 @@ namespace {
 // for the life of the process and never frees them when unloaded, so each
 // becomes a leak report whose frames lie in unloaded code: nothing a
 // suppression could name. Kept loaded, the allocations stay reachable.
-const char* const kGraphicsLibraries[] = {"libEGL", "libGL",  "libOpenGL", "libglapi",
-                                          "_dri.so", "libgallium", "libX", "libxcb"};
+const char* const kGraphicsLibraries[] = {"libEGL",  "libGL",      "libOpenGL", "libglapi",
+                                          "_dri.so", "libgallium", "libX",      "libxcb"};
 
 int KeepLoaded(dl_phdr_info* info, size_t, void*) {
     const char* name = info->dlpi_name;

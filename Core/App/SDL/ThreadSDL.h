@@ -11,8 +11,8 @@ class TimerLocal;
 // A task that can run the main loop on the calling thread.
 class ThreadSDL : public ThreadBase {
 public:
-    using ThreadBase::ThreadBase;
     using base::Task::Start;
+    using ThreadBase::ThreadBase;
 
     // No part of the engine starts a worker thread; both report failure.
     virtual QNResultEnum Start(int priority);

@@ -347,19 +347,27 @@ void WindowSDL::PumpEvents() {
             case SDL_TEXTINPUT:
             case SDL_FINGERDOWN:
             case SDL_FINGERUP:
-            case SDL_FINGERMOTION: mPacer.OnInput(); break;
-            default: break;
+            case SDL_FINGERMOTION:
+                mPacer.OnInput();
+                break;
+            default:
+                break;
         }
         if (event.type != SDL_WINDOWEVENT) continue;
         switch (event.window.event) {
-            case SDL_WINDOWEVENT_FOCUS_GAINED: mPacer.OnInput(); break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                mPacer.OnInput();
+                break;
             case SDL_WINDOWEVENT_EXPOSED:
             case SDL_WINDOWEVENT_SHOWN:
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_MAXIMIZED:
             case SDL_WINDOWEVENT_RESIZED:
-            case SDL_WINDOWEVENT_SIZE_CHANGED: ++mPictureLosses; break;
-            default: break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                ++mPictureLosses;
+                break;
+            default:
+                break;
         }
     }
     mTranslator->TranslateAll(mPending.data(), mPending.size());

@@ -33,17 +33,28 @@ QNResultEnum FileHandlePosix::Open(const std::wstring& path, int access, int dis
     if (IsOpen()) static_cast<void>(Close());
     int flags = O_CLOEXEC;
     switch (access) {
-        case kRead: flags |= O_RDONLY; break;
-        case kWrite: flags |= O_WRONLY; break;
-        case kReadWrite: flags |= O_RDWR; break;
+        case kRead:
+            flags |= O_RDONLY;
+            break;
+        case kWrite:
+            flags |= O_WRONLY;
+            break;
+        case kReadWrite:
+            flags |= O_RDWR;
+            break;
         default:
             QN_LOG_ERROR(L"Opening %s: no access mode %d\n") % path % access;
             return QN_FAIL;
     }
     switch (disposition) {
-        case kCreateAlways: flags |= O_CREAT | O_TRUNC; break;
-        case kCreateNew: flags |= O_CREAT | O_EXCL; break;
-        case kOpenExisting: break;
+        case kCreateAlways:
+            flags |= O_CREAT | O_TRUNC;
+            break;
+        case kCreateNew:
+            flags |= O_CREAT | O_EXCL;
+            break;
+        case kOpenExisting:
+            break;
         default:
             QN_LOG_ERROR(L"Opening %s: no disposition %d\n") % path % disposition;
             return QN_FAIL;

@@ -23,7 +23,8 @@ public:
     QNResultEnum ListEveryFile(const std::wstring& folder, std::vector<std::wstring>& out, std::string& error);
     QNResultEnum EnumerateFoldersImpl(const std::wstring& root, const std::wstring& folder, const std::wstring& sub,
                                       std::vector<std::wstring>& out, bool relative) override;
-    bool FileExistsImpl(const std::wstring& path, const wchar_t* const* extensions, uint32_t count, uint32_t* matched) override;
+    bool FileExistsImpl(const std::wstring& path, const wchar_t* const* extensions, uint32_t count,
+                        uint32_t* matched) override;
     bool FolderExistsImpl(const std::wstring& path) override;
     // Both paths name one file (through links or other spellings).
     static bool IsSameFile(const std::wstring& a, const std::wstring& b);

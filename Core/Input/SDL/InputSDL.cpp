@@ -88,8 +88,7 @@ bool IsScancode(int scancode) { return scancode >= 0 && scancode < InputSDL::kKe
 
 }  // namespace
 
-InputSDL::InputSDL(InputListener* listener, CoordConverter* converter)
-    : mListener(listener), mConverter(converter) {}
+InputSDL::InputSDL(InputListener* listener, CoordConverter* converter) : mListener(listener), mConverter(converter) {}
 
 int InputSDL::GetPlatformKey(int engineKey) {
     if (engineKey < 0 || engineKey >= kEngineKeyCount) return 0;

@@ -28,7 +28,7 @@ public:
 
     // Key states, advanced only by Update.
     static constexpr uint8_t kKeyUp = 0;
-    static constexpr uint8_t kKeyPressed = 1;   // went down since the last update
+    static constexpr uint8_t kKeyPressed = 1;  // went down since the last update
     static constexpr uint8_t kKeyHeld = 2;
     static constexpr uint8_t kKeyReleased = 3;  // went up since the last update
 

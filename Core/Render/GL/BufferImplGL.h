@@ -20,10 +20,10 @@ public:
     // 1 when the buffer object exists already or cannot be made.
     QNResultEnum Create(bool dynamic) {
         if (this->GetElementCount() <= 0 || this->GetElementSize() <= 0) return QN_FAIL;
-        return mStorage.Create(GetRenderGL(),
-                               static_cast<std::size_t>(this->GetElementCount()) *
-                                   static_cast<std::size_t>(this->GetElementSize()),
-                               dynamic);
+        return mStorage.Create(
+            GetRenderGL(),
+            static_cast<std::size_t>(this->GetElementCount()) * static_cast<std::size_t>(this->GetElementSize()),
+            dynamic);
     }
     QNResultEnum Lock() override {
         if (!mStorage.GetName() || this->IsLocked()) return QN_FAIL;

@@ -15,12 +15,18 @@ std::atomic<uint32_t> gErrorCount{0};
 
 const wchar_t* ErrorName(GLenum error) {
     switch (error) {
-        case GL_INVALID_ENUM: return L"GL_INVALID_ENUM";
-        case GL_INVALID_VALUE: return L"GL_INVALID_VALUE";
-        case GL_INVALID_OPERATION: return L"GL_INVALID_OPERATION";
-        case GL_INVALID_FRAMEBUFFER_OPERATION: return L"GL_INVALID_FRAMEBUFFER_OPERATION";
-        case GL_OUT_OF_MEMORY: return L"GL_OUT_OF_MEMORY";
-        default: return L"unknown GL error";
+        case GL_INVALID_ENUM:
+            return L"GL_INVALID_ENUM";
+        case GL_INVALID_VALUE:
+            return L"GL_INVALID_VALUE";
+        case GL_INVALID_OPERATION:
+            return L"GL_INVALID_OPERATION";
+        case GL_INVALID_FRAMEBUFFER_OPERATION:
+            return L"GL_INVALID_FRAMEBUFFER_OPERATION";
+        case GL_OUT_OF_MEMORY:
+            return L"GL_OUT_OF_MEMORY";
+        default:
+            return L"unknown GL error";
     }
 }
 

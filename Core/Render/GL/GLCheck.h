@@ -14,10 +14,10 @@ uint32_t GetGLErrorCount();
 // Debug builds check each wrapped call; release builds run it bare, since
 // reading the error state can stall a driver.
 #if !defined(NDEBUG) || defined(QN_GL_CHECKS)
-#define QN_GL(call)                                            \
-    do {                                                       \
-        call;                                                  \
-        ::render::CheckGLErrors(#call, __FILE__, __LINE__);    \
+#define QN_GL(call)                                         \
+    do {                                                    \
+        call;                                               \
+        ::render::CheckGLErrors(#call, __FILE__, __LINE__); \
     } while (0)
 #else
 #define QN_GL(call) \

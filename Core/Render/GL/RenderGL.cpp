@@ -34,12 +34,18 @@ constexpr GLuint kTargetBlockBinding = 0;
 
 GLenum ToGLPrimitive(uint32_t type) {
     switch (type) {
-        case PRIMITIVE_POINT_LIST: return GL_POINTS;
-        case PRIMITIVE_LINE_LIST: return GL_LINES;
-        case PRIMITIVE_LINE_STRIP: return GL_LINE_STRIP;
-        case PRIMITIVE_TRIANGLE_STRIP: return GL_TRIANGLE_STRIP;
-        case PRIMITIVE_TRIANGLE_FAN: return GL_TRIANGLE_FAN;
-        default: return GL_TRIANGLES;
+        case PRIMITIVE_POINT_LIST:
+            return GL_POINTS;
+        case PRIMITIVE_LINE_LIST:
+            return GL_LINES;
+        case PRIMITIVE_LINE_STRIP:
+            return GL_LINE_STRIP;
+        case PRIMITIVE_TRIANGLE_STRIP:
+            return GL_TRIANGLE_STRIP;
+        case PRIMITIVE_TRIANGLE_FAN:
+            return GL_TRIANGLE_FAN;
+        default:
+            return GL_TRIANGLES;
     }
 }
 
@@ -47,12 +53,17 @@ GLenum ToGLPrimitive(uint32_t type) {
 uint64_t ElementsFor(uint32_t type, uint32_t count) {
     if (count == 0) return 0;
     switch (type) {
-        case PRIMITIVE_POINT_LIST: return count;
-        case PRIMITIVE_LINE_LIST: return 2ull * count;
-        case PRIMITIVE_LINE_STRIP: return count + 1ull;
+        case PRIMITIVE_POINT_LIST:
+            return count;
+        case PRIMITIVE_LINE_LIST:
+            return 2ull * count;
+        case PRIMITIVE_LINE_STRIP:
+            return count + 1ull;
         case PRIMITIVE_TRIANGLE_STRIP:
-        case PRIMITIVE_TRIANGLE_FAN: return count + 2ull;
-        default: return 3ull * count;
+        case PRIMITIVE_TRIANGLE_FAN:
+            return count + 2ull;
+        default:
+            return 3ull * count;
     }
 }
 
@@ -556,7 +567,9 @@ QNResultEnum RenderGL::DoSetBlendMode(uint32_t mode) {
     if (!mContext) return QN_FAIL;
     // The alpha factors one and one let a target's alpha accumulate.
     switch (mode) {
-        case BLEND_OPAQUE: QN_GL(glDisable(GL_BLEND)); break;
+        case BLEND_OPAQUE:
+            QN_GL(glDisable(GL_BLEND));
+            break;
         case BLEND_ALPHA:
             QN_GL(glEnable(GL_BLEND));
             QN_GL(glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE));
@@ -569,7 +582,8 @@ QNResultEnum RenderGL::DoSetBlendMode(uint32_t mode) {
             QN_GL(glEnable(GL_BLEND));
             QN_GL(glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE));
             break;
-        default: break;
+        default:
+            break;
     }
     return QN_OK;
 }

@@ -17,14 +17,14 @@ namespace render {
 // (the original device sampled pixel centres at whole coordinates, GL does
 // at halves). "Proj" multiplies the position as a row vector: the matrix is
 // uploaded untransposed, so GL reads it transposed.
-#define QN_TARGET_BLOCK                                                \
-    "layout(std140) uniform QnTarget {\n"                              \
-    "    vec4 qnTarget; // 1 / width, 1 / height, y flip, unused\n"    \
+#define QN_TARGET_BLOCK                                             \
+    "layout(std140) uniform QnTarget {\n"                           \
+    "    vec4 qnTarget; // 1 / width, 1 / height, y flip, unused\n" \
     "};\n"
 
-#define QN_TO_TARGET                                                   \
-    "    p.y *= qnTarget.z;\n"                                          \
-    "    p.xy += vec2(qnTarget.x, -qnTarget.z * qnTarget.y) * p.w;\n"  \
+#define QN_TO_TARGET                                                  \
+    "    p.y *= qnTarget.z;\n"                                        \
+    "    p.xy += vec2(qnTarget.x, -qnTarget.z * qnTarget.y) * p.w;\n" \
     "    gl_Position = p;\n"
 
 const char* const ShaderImplGL::kVertexShaderGeomText =

@@ -25,20 +25,28 @@ void EndEdit() {
 
 GLenum CompressedFormat(ImageData::Format format) {
     switch (format) {
-        case ImageData::kFormatDXT1: return GL_COMPRESSED_RGBA_S3TC_DXT1_EXT;
-        case ImageData::kFormatDXT3: return GL_COMPRESSED_RGBA_S3TC_DXT3_EXT;
-        case ImageData::kFormatDXT5: return GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
-        case ImageData::kFormatARGB: break;
+        case ImageData::kFormatDXT1:
+            return GL_COMPRESSED_RGBA_S3TC_DXT1_EXT;
+        case ImageData::kFormatDXT3:
+            return GL_COMPRESSED_RGBA_S3TC_DXT3_EXT;
+        case ImageData::kFormatDXT5:
+            return GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
+        case ImageData::kFormatARGB:
+            break;
     }
     return 0;
 }
 
 bool HasCompressed(const RenderCaps& caps, ImageData::Format format) {
     switch (format) {
-        case ImageData::kFormatDXT1: return caps.dxt1;
-        case ImageData::kFormatDXT3: return caps.dxt3;
-        case ImageData::kFormatDXT5: return caps.dxt5;
-        case ImageData::kFormatARGB: break;
+        case ImageData::kFormatDXT1:
+            return caps.dxt1;
+        case ImageData::kFormatDXT3:
+            return caps.dxt3;
+        case ImageData::kFormatDXT5:
+            return caps.dxt5;
+        case ImageData::kFormatARGB:
+            break;
     }
     return false;
 }

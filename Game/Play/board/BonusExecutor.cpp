@@ -7,8 +7,8 @@
 
 #include "Core/Math/MathUtil.h"
 #include "Core/Math/Random.h"
-#include "Game/Play/field/PathExecution.h"
 #include "Game/Play/board/SoundSink.h"
+#include "Game/Play/field/PathExecution.h"
 #include "Game/Play/field/ZorvekBoard.h"
 #include "Game/Play/field/ZorvekChip.h"
 
@@ -40,9 +40,7 @@ void BonusExecutor::SetOwner(PathExecution* execution, ZorvekBoard* board) {
     mBoard = board;
 }
 
-math::Vector3 BonusExecutor::PositionOf(const match3::CellCoord& cell) const {
-    return mBoard->GetCell(cell).position;
-}
+math::Vector3 BonusExecutor::PositionOf(const match3::CellCoord& cell) const { return mBoard->GetCell(cell).position; }
 
 void BonusExecutor::Build(const BonusTargets& targets) {
     mType = targets.type;

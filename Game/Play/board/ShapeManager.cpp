@@ -8,9 +8,9 @@
 #include "Core/Render/Image.h"
 #include "Core/Render/Render.h"
 #include "Game/Play/board/BoardHost.h"
-#include "Game/Play/ui/GameShared.h"
-#include "Game/Play/hud/ShapePanel.h"
 #include "Game/Play/field/ZorvekBoard.h"
+#include "Game/Play/hud/ShapePanel.h"
+#include "Game/Play/ui/GameShared.h"
 
 ShapeManager::ShapeManager() { SetHitTestable(false); }
 
@@ -68,7 +68,8 @@ void ShapeManager::DetectFigures(const match3::CellCoord* cells, uint32_t length
             auto* shape = new Shape();
             shape->Setup(mPictures[pictures % 3], kind);
             ++pictures;
-            for (int i = 0; i < 4; ++i) shape->AddCell(i, mBoard->GetCell(cells[at + static_cast<uint32_t>(i)]).position);
+            for (int i = 0; i < 4; ++i)
+                shape->AddCell(i, mBoard->GetCell(cells[at + static_cast<uint32_t>(i)]).position);
             if (skipped > 0) {
                 mQueue.push_back(Entry{skipped, nullptr});
                 skipped = 0;

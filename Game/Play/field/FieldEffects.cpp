@@ -70,7 +70,8 @@ layer::ParticlesLayer* FieldEffects::Find(EffectId effect) const {
 }
 
 void FieldEffects::Move(EffectId effect, const math::Vector3& position, bool moveParticles) {
-    if (layer::ParticlesLayer* live = Find(effect)) live->GetEmitter()->SetPosition(position.x, position.y, moveParticles ? 1 : 0);
+    if (layer::ParticlesLayer* live = Find(effect))
+        live->GetEmitter()->SetPosition(position.x, position.y, moveParticles ? 1 : 0);
 }
 
 void FieldEffects::Stop(EffectId effect) {

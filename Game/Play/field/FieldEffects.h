@@ -25,8 +25,8 @@ public:
                        const EffectOptions& options, EffectId* out) override;
     void Move(EffectId effect, const math::Vector3& position, bool moveParticles) override;
     void Stop(EffectId effect) override;
-    QNResultEnum PlayBeam(int32_t scene, float duration, bool randomStart, const math::Vector3& position,
-                          float angle, float scaleX) override;
+    QNResultEnum PlayBeam(int32_t scene, float duration, bool randomStart, const math::Vector3& position, float angle,
+                          float scaleX) override;
 
     // The live effect of an id, or null.
     layer::ParticlesLayer* Find(EffectId effect) const;

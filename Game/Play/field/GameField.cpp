@@ -14,17 +14,17 @@
 #include "Core/Resource/ResourceManager.h"
 #include "Core/Widget/Frame.h"
 #include "Core/Widget/Widget.h"
-#include "Game/Play/ui/DestroyLayerPairs.h"
 #include "Game/Play/data/GameConfig.h"
 #include "Game/Play/data/GameProfile.h"
-#include "Game/Play/ui/GameShared.h"
-#include "Game/Play/ui/LayerBuilders.h"
+#include "Game/Play/field/ZorvekBoard.h"
+#include "Game/Play/field/ZorvekChip.h"
 #include "Game/Play/hud/ScorePanel.h"
 #include "Game/Play/hud/ShapePanel.h"
 #include "Game/Play/slot/SlotMachine.h"
 #include "Game/Play/slot/SlotRewards.h"
-#include "Game/Play/field/ZorvekBoard.h"
-#include "Game/Play/field/ZorvekChip.h"
+#include "Game/Play/ui/DestroyLayerPairs.h"
+#include "Game/Play/ui/GameShared.h"
+#include "Game/Play/ui/LayerBuilders.h"
 #include "Game/Play/ui/ZorvekButton.h"
 
 namespace {
@@ -82,8 +82,8 @@ GameField::~GameField() {
         if (fly != kNoEffect) mEffects->Stop(fly);
         fly = kNoEffect;
     }
-    for (layer::Layer* member : {static_cast<layer::Layer*>(&mMovies), static_cast<layer::Layer*>(&mParticlesB),
-                                 &mLeftPanel, &mRightPanel})
+    for (layer::Layer* member :
+         {static_cast<layer::Layer*>(&mMovies), static_cast<layer::Layer*>(&mParticlesB), &mLeftPanel, &mRightPanel})
         layer::Layer::RemoveFromParent(member);
 }
 
@@ -388,7 +388,8 @@ void GameField::RemoveMessage() {
 }
 
 QNResultEnum GameField::SlidePanelsIn() {
-    if (QNResultEnum r = mPlayers[PLAYER_LEFT].Start(mScenes[PLAYER_LEFT], &mLeftPanel, false, [this] { OnPanelsIn(); }))
+    if (QNResultEnum r =
+            mPlayers[PLAYER_LEFT].Start(mScenes[PLAYER_LEFT], &mLeftPanel, false, [this] { OnPanelsIn(); }))
         return r;
     return mPlayers[PLAYER_RIGHT].Start(mScenes[PLAYER_RIGHT], &mRightPanel, false, nullptr);
 }
@@ -397,7 +398,8 @@ void GameField::SlidePanelsOut() {
     if (mBoard) mBoard->StopChipEffects();
     if (TimeLine* limit = mHud.GetLimitBar()) limit->StopEffect();
     RemoveMessage();
-    const bool left = mPlayers[PLAYER_LEFT].Start(mScenes[PLAYER_LEFT], &mLeftPanel, true, [this] { OnPanelsOut(); }) == QN_OK;
+    const bool left =
+        mPlayers[PLAYER_LEFT].Start(mScenes[PLAYER_LEFT], &mLeftPanel, true, [this] { OnPanelsOut(); }) == QN_OK;
     // The left panel's slide carries the flow on; the right one only follows it.
     static_cast<void>(mPlayers[PLAYER_RIGHT].Start(mScenes[PLAYER_RIGHT], &mRightPanel, true, nullptr));
     if (!left) mPendingDone.push_back([this] { OnPanelsOut(); });
@@ -466,8 +468,8 @@ void GameField::OnPanelsOut() {
 
 void GameField::ShowLevelSummary() {
     mResult = mScoring.MakeResult();
-    QN_LOG(L"Level %d ended: score %d, %d stars\n").SetStyle(base::LogStyle::Default()) % mLevel %
-        mResult.GetScore() % mResult.GetStars();
+    QN_LOG(L"Level %d ended: score %d, %d stars\n").SetStyle(base::LogStyle::Default()) % mLevel % mResult.GetScore() %
+        mResult.GetStars();
     if (mLinks->OpenLevelSummary(mLevel, &mResult, this) != QN_OK) {
         LogError(L"The level summary cannot open; back to the main menu");
         mLinks->ShowMainMenu();

@@ -14,15 +14,15 @@
 #include "Game/Play/board/BonusExecutor.h"
 #include "Game/Play/field/FieldEffects.h"
 #include "Game/Play/field/FieldLinks.h"
-#include "Game/Play/hud/FieldHud.h"
-#include "Game/Play/ui/LayerScenePlayer.h"
 #include "Game/Play/field/LevelScoring.h"
-#include "Game/Play/field/MoviesToBonuses.h"
 #include "Game/Play/field/MoviesController.h"
+#include "Game/Play/field/MoviesToBonuses.h"
 #include "Game/Play/field/ParticlesController.h"
+#include "Game/Play/hud/FieldHud.h"
 #include "Game/Play/hud/QuestPanel.h"
 #include "Game/Play/slot/SlotReelListener.h"
 #include "Game/Play/ui/DialogListeners.h"
+#include "Game/Play/ui/LayerScenePlayer.h"
 
 namespace animation {
 class AnimData;

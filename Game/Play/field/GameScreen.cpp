@@ -1,20 +1,20 @@
 #include "Game/Play/field/GameScreen.h"
 
 #include "Core/Animation/AnimData.h"
+#include "Core/Animation/AnimRecord.h"
 #include "Core/Base/Log.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
-#include "Core/Animation/AnimRecord.h"
 #include "Core/Layer/CachedLayer.h"
 #include "Core/Layer/SceneLWLayer.h"
 #include "Core/Render/Render.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Core/Widget/FrameManager.h"
 #include "Game/Play/data/GameProfile.h"
+#include "Game/Play/field/ZorvekBoard.h"
 #include "Game/Play/ui/GameShared.h"
 #include "Game/Play/ui/LayerBuilders.h"
 #include "Game/Play/ui/Pictures.h"
-#include "Game/Play/field/ZorvekBoard.h"
 #include "Game/Play/ui/ShadowFrame.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "Game/Play/field/LevelScoring.h"
 
-#include "Game/Play/hud/FieldHud.h"
 #include "Game/Play/data/GameProfile.h"
+#include "Game/Play/hud/FieldHud.h"
 #include "Game/Play/hud/QuestPanel.h"
 #include "Game/Play/hud/ScorePanel.h"
 #include "Game/Play/slot/SlotRewards.h"

@@ -130,7 +130,8 @@ void MoviesToBonuses::Update(float dt) {
         const bool arrived =
             meteor.length > 0.0f ? math::StepTowards(meteor.t, dt * kSpeed / meteor.length, 1.0f) : true;
         if (meteor.length <= 0.0f) meteor.t = 1.0f;
-        if (mEffects && meteor.effect != kNoEffect) mEffects->Move(meteor.effect, Bezier(meteor.points, meteor.t), false);
+        if (mEffects && meteor.effect != kNoEffect)
+            mEffects->Move(meteor.effect, Bezier(meteor.points, meteor.t), false);
         if (arrived) {
             meteor.landed = true;
             mField->PlaceRandomBonus(meteor.cell);

@@ -12,12 +12,12 @@
 #include "Core/Render/Render.h"
 #include "Core/Render/RenderState.h"
 #include "Game/Play/board/BonusExecutor.h"
+#include "Game/Play/board/SoundSink.h"
 #include "Game/Play/field/FallingChips.h"
 #include "Game/Play/field/PathLightning.h"
-#include "Game/Play/ui/GameShared.h"
-#include "Game/Play/board/SoundSink.h"
 #include "Game/Play/field/ZorvekBoard.h"
 #include "Game/Play/field/ZorvekChip.h"
+#include "Game/Play/ui/GameShared.h"
 
 namespace {
 
@@ -27,7 +27,6 @@ constexpr float kHoldWait = 0.14f;
 ZorvekChip* AsChip(match3::Chip* chip) { return static_cast<ZorvekChip*>(chip); }
 
 }  // namespace
-
 
 PathExecution::PathExecution() = default;
 

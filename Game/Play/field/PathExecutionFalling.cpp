@@ -136,8 +136,8 @@ void PathExecution::Refill(ZorvekFallingChips* column) {
     for (int32_t k = 0; k < missing; ++k) {
         ZorvekChip* chip = nullptr;
         if (mBoard->CreateRandomChip(&chip) != QN_OK || !chip) break;
-        chip->SetPosition(math::Vector3{start.x, start.y + mBoard->GetCellHeight() * static_cast<float>(k - missing),
-                                        start.z});
+        chip->SetPosition(
+            math::Vector3{start.x, start.y + mBoard->GetCellHeight() * static_cast<float>(k - missing), start.z});
         fresh.push_back(chip);
     }
     chips.insert(chips.begin(), fresh.begin(), fresh.end());

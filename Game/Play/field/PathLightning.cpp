@@ -79,8 +79,8 @@ QNResultEnum PathExecutionLightning::Build(ZorvekBoard* board, const match3::Cel
             const float angle = math::Atan2(p.y - b.y, b.x - p.x);
             piece(math::Vector3{p.x + (a.x - p.x) / 4.0f, p.y + (a.y - p.y) / 4.0f, 0.0f}, angle, w / 2.0f, 0.0f,
                   w / 4.0f, h / 2.0f);
-            piece(math::Vector3{p.x + (b.x - p.x) / 4.0f, p.y + (b.y - p.y) / 4.0f, 0.0f}, angle, 3.0f * w / 4.0f,
-                  0.0f, w / 4.0f, h / 2.0f);
+            piece(math::Vector3{p.x + (b.x - p.x) / 4.0f, p.y + (b.y - p.y) / 4.0f, 0.0f}, angle, 3.0f * w / 4.0f, 0.0f,
+                  w / 4.0f, h / 2.0f);
         } else {
             float angle = math::Atan2(a.x - p.x, a.y - p.y);
             if ((b.y - p.y) * (p.x - a.x) - (p.y - a.y) * (b.x - p.x) < 0.0f) angle -= kPi / 2.0f;

@@ -13,11 +13,11 @@
 #include "Core/Resource/ResourceManager.h"
 #include "Core/Widget/MouseCapture.h"
 #include "Game/Play/board/BoardHost.h"
-#include "Game/Play/ui/GameShared.h"
-#include "Game/Play/ui/LayerBuilders.h"
 #include "Game/Play/field/PathArrows.h"
 #include "Game/Play/field/PathExecution.h"
 #include "Game/Play/field/ZorvekChip.h"
+#include "Game/Play/ui/GameShared.h"
+#include "Game/Play/ui/LayerBuilders.h"
 
 namespace {
 
@@ -83,13 +83,13 @@ QNResultEnum ZorvekBoard::LoadChipImage(file::ImageContainer* picture, const wch
     }
     const base::ImageInfo* entry = picture->GetImageInfo(name);
     const math::IntRect& rect = entry ? entry->rect : info.rect;
-    offset = math::Vector3{static_cast<float>(rect.x - marker->rect.x), static_cast<float>(rect.y - marker->rect.y),
-                           0.0f};
+    offset =
+        math::Vector3{static_cast<float>(rect.x - marker->rect.x), static_cast<float>(rect.y - marker->rect.y), 0.0f};
     return QN_OK;
 }
 
-QNResultEnum ZorvekBoard::Load(BoardHost* field, uint32_t cols, uint32_t rows,
-                               const std::vector<int32_t>& levelColours, file::ImageContainer* interfacePicture) {
+QNResultEnum ZorvekBoard::Load(BoardHost* field, uint32_t cols, uint32_t rows, const std::vector<int32_t>& levelColours,
+                               file::ImageContainer* interfacePicture) {
     mField = field;
     mGlintDelay = math::RandomRange(1.0f, 2.0f);
     mLevelColours = levelColours;
@@ -126,8 +126,8 @@ QNResultEnum ZorvekBoard::Load(BoardHost* field, uint32_t cols, uint32_t rows,
             return r;
     }
     for (int i = 0; i < 4; ++i) {
-        if (QNResultEnum r = LoadChipImage(interfacePicture, kBonusNames[i][0], kBonusNames[i][1],
-                                           mBonusImages[i + 1], mBonusOffsets[i + 1]))
+        if (QNResultEnum r = LoadChipImage(interfacePicture, kBonusNames[i][0], kBonusNames[i][1], mBonusImages[i + 1],
+                                           mBonusOffsets[i + 1]))
             return r;
     }
 
@@ -141,14 +141,15 @@ QNResultEnum ZorvekBoard::Load(BoardHost* field, uint32_t cols, uint32_t rows,
     mCellWidth = static_cast<float>(last->rect.x - first->rect.x) / static_cast<float>(cols - 1);
     mCellHeight = static_cast<float>(last->rect.y - first->rect.y) / static_cast<float>(rows - 1);
     if (mCellWidth <= 0.0f || mCellHeight <= 0.0f) {
-        LogError(L"The board's corner markers \"field/chips/l_t\" and \"field/chips/r_b\" are not top-left and "
-                 L"bottom-right");
+        LogError(
+            L"The board's corner markers \"field/chips/l_t\" and \"field/chips/r_b\" are not top-left and "
+            L"bottom-right");
         return QN_FAIL;
     }
 
     mHitArea.SetPosition(math::Vector3{origin.x - 1.5f * mCellWidth, origin.y - 1.5f * mCellHeight, 0.0f});
-    mHitArea.SetRect(math::Rect{0.0f, 0.0f, static_cast<float>(cols + 2) * mCellWidth,
-                                static_cast<float>(rows + 2) * mCellHeight});
+    mHitArea.SetRect(
+        math::Rect{0.0f, 0.0f, static_cast<float>(cols + 2) * mCellWidth, static_cast<float>(rows + 2) * mCellHeight});
     layer::Layer::AddChild(&mShapeManager);
     layer::Layer::AddChild(&mChipsLayer);
 
@@ -327,7 +328,8 @@ void ZorvekBoard::PlayCollectEffects(ZorvekChip* chip) {
             mEffects->Spawn(kCrust[colour - 1][0], EffectLayer::Lower, chip->GetPosition(), EffectOptions(), nullptr));
         EffectOptions random;
         random.randomMode = true;
-        static_cast<void>(mEffects->Spawn(kCrust[colour - 1][1], EffectLayer::Upper, chip->GetPosition(), random, nullptr));
+        static_cast<void>(
+            mEffects->Spawn(kCrust[colour - 1][1], EffectLayer::Upper, chip->GetPosition(), random, nullptr));
     }
     if (mField) mField->OnChipCollected(colour);
 }
@@ -488,10 +490,18 @@ void ZorvekBoard::UpdateGlints(float dt) {
         for (int32_t row = 0; row < rows; ++row) {
             int32_t d = 0;
             switch (pattern) {
-                case 0: d = col + row; break;
-                case 1: d = cols - col - 1 + row; break;
-                case 2: d = rows - row - 1 + col; break;
-                default: d = rows - row - col - 2 + cols; break;
+                case 0:
+                    d = col + row;
+                    break;
+                case 1:
+                    d = cols - col - 1 + row;
+                    break;
+                case 2:
+                    d = rows - row - 1 + col;
+                    break;
+                default:
+                    d = rows - row - col - 2 + cols;
+                    break;
             }
             if (ZorvekChip* chip = ChipAt(match3::CellCoord{col, row}))
                 chip->PlayGlintAfter(0.1f * static_cast<float>(d), true);

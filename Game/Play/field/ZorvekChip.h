@@ -9,9 +9,9 @@
 #include "Game/Play/board/BonusTargets.h"
 #include "Game/Play/board/Cell.h"
 #include "Game/Play/board/Chip.h"
+#include "Game/Play/board/EffectsSink.h"
 #include "Game/Play/field/ChipMotion.h"
 #include "Game/Play/field/ChipTween.h"
-#include "Game/Play/board/EffectsSink.h"
 
 namespace layer {
 class ImageLayer;
@@ -37,8 +37,7 @@ public:
     ZorvekChip();
     ~ZorvekChip() override;
 
-    QNResultEnum InitColour(ZorvekBoard* board, render::Image* image, const math::Vector3& imageOffset,
-                            int32_t colour);
+    QNResultEnum InitColour(ZorvekBoard* board, render::Image* image, const math::Vector3& imageOffset, int32_t colour);
     // The shuffle's recolouring; plays the colour-in.
     void ChangeColour(render::Image* image, const math::Vector3& imageOffset, int32_t colour);
     // The bonus picture waits, invisible, for the transition.

@@ -4,11 +4,11 @@
 
 #include "Core/Layer/TextLayer.h"
 #include "Core/Widget/Widget.h"
-#include "Game/Play/ui/DestroyLayerPairs.h"
-#include "Game/Play/ui/GameShared.h"
 #include "Game/Play/hud/QuestPanel.h"
 #include "Game/Play/hud/ScorePanel.h"
 #include "Game/Play/hud/ShapePanel.h"
+#include "Game/Play/ui/DestroyLayerPairs.h"
+#include "Game/Play/ui/GameShared.h"
 #include "Game/Play/ui/ZorvekButton.h"
 
 FieldHud::FieldHud(layer::Layer* leftPanel, layer::Layer* rightPanel, EffectsSink* effects, SoundSink* sounds)

@@ -13,17 +13,17 @@
 #include "Core/Math/Random.h"
 #include "Core/Render/DrawTextParam.h"
 #include "Core/Render/Image.h"
+#include "Game/Play/board/SoundSink.h"
 #include "Game/Play/ui/GameShared.h"
 #include "Game/Play/ui/LayerBuilders.h"
-#include "Game/Play/board/SoundSink.h"
 
 namespace {
 
 const wchar_t* const kIconEntries[] = {
-    L"quest_icon/any_chips",   L"quest_icon/red_chip",      L"quest_icon/blue_chip",  L"quest_icon/green_chip",
-    L"quest_icon/yellow_chip", L"quest_icon/any_figures",   L"quest_icon/g_figure",   L"quest_icon/line_figure",
-    L"quest_icon/z_figure",    L"quest_icon/bomb_figure",   L"quest_icon/any_bonus",  L"quest_icon/bomb",
-    L"quest_icon/lightning",   L"quest_icon/chain_bomb",    L"quest_icon/chain_light", L"quest_icon/scores",
+    L"quest_icon/any_chips",   L"quest_icon/red_chip",    L"quest_icon/blue_chip",   L"quest_icon/green_chip",
+    L"quest_icon/yellow_chip", L"quest_icon/any_figures", L"quest_icon/g_figure",    L"quest_icon/line_figure",
+    L"quest_icon/z_figure",    L"quest_icon/bomb_figure", L"quest_icon/any_bonus",   L"quest_icon/bomb",
+    L"quest_icon/lightning",   L"quest_icon/chain_bomb",  L"quest_icon/chain_light", L"quest_icon/scores",
     L"quest_icon/slot",
 };
 
@@ -121,9 +121,9 @@ QNResultEnum QuestPanel::Init(file::ImageContainer* interfacePicture, file::Imag
             QN_LOG_ERROR(L"No picture entry \"%s90_90\"\n") % prefix;
             return QN_FAIL;
         }
-        slot.counter = math::Vector3{static_cast<float>(box->rect.x) + static_cast<float>(box->rect.width) / 2.0f,
-                                     static_cast<float>(box->rect.y) + static_cast<float>(box->rect.height) / 2.0f,
-                                     0.0f};
+        slot.counter =
+            math::Vector3{static_cast<float>(box->rect.x) + static_cast<float>(box->rect.width) / 2.0f,
+                          static_cast<float>(box->rect.y) + static_cast<float>(box->rect.height) / 2.0f, 0.0f};
         RefreshCell(i);
     }
     return QN_OK;

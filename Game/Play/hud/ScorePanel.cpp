@@ -287,8 +287,9 @@ QNResultEnum TimeLine::StartEffect() {
     const math::Vector3& at = mBackground->GetPosition();
     mEffectY = mPlateY;
     EffectId effect = kNoEffect;
-    if (QNResultEnum r = mEffects->Spawn("scroll_t1", ::EffectLayer::Upper, math::Vector3{at.x + WidthOf(mBackground) / 2.0f, mPlateY, 0.0f},
-                                         options, &effect)) {
+    if (QNResultEnum r =
+            mEffects->Spawn("scroll_t1", ::EffectLayer::Upper,
+                            math::Vector3{at.x + WidthOf(mBackground) / 2.0f, mPlateY, 0.0f}, options, &effect)) {
         return r;
     }
     mEffect = effect;

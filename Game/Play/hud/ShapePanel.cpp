@@ -75,11 +75,16 @@ int32_t FigureOfCells(const match3::CellCoord* cells) {
 
 int32_t FigureBonus(int32_t kind) {
     switch (kind) {
-        case FIGURE_G: return 4;
-        case FIGURE_LINE: return 2;
-        case FIGURE_Z: return 3;
-        case FIGURE_BOMB: return 1;
-        default: return 0;
+        case FIGURE_G:
+            return 4;
+        case FIGURE_LINE:
+            return 2;
+        case FIGURE_Z:
+            return 3;
+        case FIGURE_BOMB:
+            return 1;
+        default:
+            return 0;
     }
 }
 
@@ -177,7 +182,8 @@ QNResultEnum ShapePanel::Init(file::ImageContainer* interfacePicture, const std:
     for (int32_t k = FIGURE_G; k <= FIGURE_BOMB; ++k) {
         const std::wstring kind = std::to_wstring(k);
         for (int j = 1; j <= 5; ++j) {
-            layer::ImageLayer* tile = CreateRequiredImageLayer(interfacePicture, L"tetris_bonuses/" + kind + L"/" + kind + L"_" + std::to_wstring(j));
+            layer::ImageLayer* tile = CreateRequiredImageLayer(
+                interfacePicture, L"tetris_bonuses/" + kind + L"/" + kind + L"_" + std::to_wstring(j));
             if (!tile) return QN_FAIL;
             keep(tile, true);
             if (j >= 2 && j <= 4) tile->SetVisible(false);
@@ -191,7 +197,8 @@ QNResultEnum ShapePanel::Init(file::ImageContainer* interfacePicture, const std:
         if (std::find(kinds.begin(), kinds.end(), k) != kinds.end()) used.push_back(k);
     }
     for (int32_t k : used) {
-        mSlots[k].icon = CreateRequiredImageLayer(interfacePicture, L"tetris_bonuses/figure_" + std::to_wstring(k) + L"/" + icons[k]);
+        mSlots[k].icon = CreateRequiredImageLayer(interfacePicture,
+                                                  L"tetris_bonuses/figure_" + std::to_wstring(k) + L"/" + icons[k]);
         if (!mSlots[k].icon) return QN_FAIL;
         keep(mSlots[k].icon, false);
     }
@@ -204,8 +211,8 @@ QNResultEnum ShapePanel::Init(file::ImageContainer* interfacePicture, const std:
         AddChild(slot.icon);
         math::Vector3 sum{0.0f, 0.0f, 0.0f};
         for (int j = 0; j < 4; ++j) {
-            layer::ImageLayer* square =
-                CreateRequiredImageLayer(interfacePicture, figure + L"figure_" + std::to_wstring(k) + L"_" + std::to_wstring(j + 1));
+            layer::ImageLayer* square = CreateRequiredImageLayer(
+                interfacePicture, figure + L"figure_" + std::to_wstring(k) + L"_" + std::to_wstring(j + 1));
             if (!square) return QN_FAIL;
             keep(square, true)->SetVisible(false);
             slot.squares[j] = square;

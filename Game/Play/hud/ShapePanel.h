@@ -79,8 +79,7 @@ public:
 
     // kinds: the level's figure kinds; effects: where the panel's particles
     // go (null: none).
-    QNResultEnum Init(file::ImageContainer* interfacePicture, const std::vector<int32_t>& kinds,
-                      EffectsSink* effects);
+    QNResultEnum Init(file::ImageContainer* interfacePicture, const std::vector<int32_t>& kinds, EffectsSink* effects);
     void UpdateMeters(float dt);
     // Counts one more figure of the kind when its path is released; the
     // bonus type when it is the fourth since the last bonus, else 0. The

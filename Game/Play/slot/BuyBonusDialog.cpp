@@ -7,9 +7,9 @@
 #include "Core/File/ImageContainer.h"
 #include "Core/Render/TextLayout.h"
 #include "Core/Widget/FrameManager.h"
+#include "Game/Play/slot/SlotPurchase.h"
 #include "Game/Play/ui/DestroyLayerPairs.h"
 #include "Game/Play/ui/Pictures.h"
-#include "Game/Play/slot/SlotPurchase.h"
 #include "Game/Play/ui/ZorvekButton.h"
 
 namespace {

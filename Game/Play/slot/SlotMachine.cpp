@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "Core/Base/Log.h"
+#include "Game/Play/board/SoundSink.h"
 #include "Game/Play/data/GameConfig.h"
 #include "Game/Play/data/GameProfile.h"
-#include "Game/Play/slot/SlotReelListener.h"
 #include "Game/Play/slot/SlotMachineLayers.h"
 #include "Game/Play/slot/SlotRandom.h"
+#include "Game/Play/slot/SlotReelListener.h"
 #include "Game/Play/slot/SlotRewards.h"
-#include "Game/Play/board/SoundSink.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "Core/File/ImageInfo.h"
-#include "Core/Resource/ResourcePtr.h"
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Layer/TextLayer.h"
+#include "Core/Resource/ResourcePtr.h"
 #include "Game/Play/ui/ProgressLayer.h"
 
 namespace animation {

@@ -7,8 +7,8 @@
 #include "Core/Math/MathUtil.h"
 #include "Core/Widget/TrapHitTestListener.h"
 #include "Core/Widget/WidgetTypeId.h"
-#include "Game/Play/ui/GameShared.h"
 #include "Game/Play/board/SoundSink.h"
+#include "Game/Play/ui/GameShared.h"
 
 namespace {
 
@@ -64,8 +64,8 @@ widget::WidgetTypeId& ZorvekButton::ClassTypeId() {
     return id;
 }
 
-QNResultEnum ZorvekButton::Load(file::ImageContainer* picture, const std::wstring& inactive,
-                                const std::wstring& active, const std::wstring& base) {
+QNResultEnum ZorvekButton::Load(file::ImageContainer* picture, const std::wstring& inactive, const std::wstring& active,
+                                const std::wstring& base) {
     if (QNResultEnum r = mMediator.Attach(this, false)) return r;
     widget::Button::SetLayer(this, false, true);
     if (game::gRender) SetRender(game::gRender);
@@ -92,7 +92,8 @@ QNResultEnum ZorvekButton::OnStateChanged(int state) {
 }
 
 void ZorvekButton::StepHoverAndPress(float dt) {
-    if (StepLook(GetState(), dt, mHover, mPress, mScale)) gui::GameControl::SetScale(math::Vector3{mScale, mScale, 0.0f});
+    if (StepLook(GetState(), dt, mHover, mPress, mScale))
+        gui::GameControl::SetScale(math::Vector3{mScale, mScale, 0.0f});
     SetOpacityOf(mImages[1], mHover);
     SetOpacityOf(mImages[0], InactiveOpacity(mHover));
 }
@@ -186,7 +187,8 @@ QNResultEnum ZorvekSwitchButton::OnStateChanged(int state) {
 }
 
 QNResultEnum ZorvekSwitchButton::OnUpdate(float dt) {
-    if (StepLook(GetState(), dt, mHover, mPress, mScale)) gui::GameControl::SetScale(math::Vector3{mScale, mScale, 0.0f});
+    if (StepLook(GetState(), dt, mHover, mPress, mScale))
+        gui::GameControl::SetScale(math::Vector3{mScale, mScale, 0.0f});
     math::StepTowards(mOnValue, game::gButtonPressSpeed * dt, mOn ? 1.0f : 0.0f);
     const float off = 1.0f - mOnValue;
     SetOpacityOf(mImages[2], mHover * off);

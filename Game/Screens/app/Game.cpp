@@ -19,15 +19,15 @@
 #include "Core/Widget/FrameManager.h"
 #include "Game/Play/data/GameConfig.h"
 #include "Game/Play/data/GameProfile.h"
+#include "Game/Play/data/SoundTable.h"
 #include "Game/Play/field/GameScreen.h"
 #include "Game/Play/ui/GameShared.h"
-#include "Game/Play/data/SoundTable.h"
+#include "Game/Play/ui/ShadowFrame.h"
 #include "Game/Screens/app/GameCursor.h"
 #include "Game/Screens/app/MainMenu.h"
 #include "Game/Screens/app/ProductInfo.h"
-#include "Game/Screens/controls/QuestCell.h"
-#include "Game/Play/ui/ShadowFrame.h"
 #include "Game/Screens/app/SplashScreen.h"
+#include "Game/Screens/controls/QuestCell.h"
 
 const wchar_t* const Game::kCompanyName = L"Velquor";
 const wchar_t* const Game::kTitle = L"Quenzar";
@@ -251,9 +251,12 @@ QNResultEnum Game::Play() {
     const wchar_t* const names[] = {L"the first-profile dialog", L"the first level's start dialog", L"the level map"};
     QN_LOG(L"The play road opens %s\n").SetStyle(base::LogStyle::Default()) % names[static_cast<int>(route)];
     switch (route) {
-        case PlayRoute::FirstProfile: return mNavigator.OpenFirstProfile(nullptr);
-        case PlayRoute::FirstLevel: return mNavigator.OpenLevelStart(0, nullptr);
-        case PlayRoute::LevelMap: break;
+        case PlayRoute::FirstProfile:
+            return mNavigator.OpenFirstProfile(nullptr);
+        case PlayRoute::FirstLevel:
+            return mNavigator.OpenLevelStart(0, nullptr);
+        case PlayRoute::LevelMap:
+            break;
     }
     return mNavigator.OpenLevelSelect(nullptr);
 }

@@ -8,8 +8,8 @@
 #include "Core/Render/BMFont.h"
 #include "Core/Resource/ResourcePtr.h"
 #include "Framework/GameApplication.h"
-#include "Game/Play/ui/GameShared.h"
 #include "Game/Play/field/SoundTableSink.h"
+#include "Game/Play/ui/GameShared.h"
 #include "Game/Screens/dialogs/DialogNavigator.h"
 #include "Game/Screens/dialogs/FieldDialogLinks.h"
 

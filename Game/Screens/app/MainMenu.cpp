@@ -18,8 +18,8 @@
 #include "Game/Play/data/GameProfile.h"
 #include "Game/Play/ui/GameShared.h"
 #include "Game/Play/ui/LayerBuilders.h"
-#include "Game/Screens/app/ProductInfo.h"
 #include "Game/Play/ui/ShadowFrame.h"
+#include "Game/Screens/app/ProductInfo.h"
 
 namespace {
 
@@ -151,8 +151,7 @@ void MainMenu::AddEffect(const std::string& name, float x, float y, float warmUp
 }
 
 QNResultEnum MainMenu::AddMenuButton(const std::wstring& name, const layer::TextLayer::FontPtr& font,
-                                     const std::wstring& captionKey, const std::string& effect,
-                                     MainMenuButton** out) {
+                                     const std::wstring& captionKey, const std::string& effect, MainMenuButton** out) {
     auto button = std::make_unique<MainMenuButton>();
     const std::wstring base = L"buttons/" + name;
     if (button->Load(GetPicture(), base + L"/in", base + L"/ac", base + L"/sh", effect) != QN_OK)

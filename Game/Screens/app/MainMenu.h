@@ -8,8 +8,8 @@
 #include "Core/Widget/BaseBoard.h"
 #include "Core/Widget/ButtonListener.h"
 #include "Framework/GameControlHelper.h"
-#include "Game/Screens/dialogs/DialogNavigator.h"
 #include "Game/Play/ui/ZorvekButton.h"
+#include "Game/Screens/dialogs/DialogNavigator.h"
 
 namespace layer {
 class ImageLayer;

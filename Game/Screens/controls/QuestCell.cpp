@@ -4,8 +4,8 @@
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/Render/DrawTextParam.h"
-#include "Game/Play/ui/GameShared.h"
 #include "Game/Play/hud/QuestPanel.h"
+#include "Game/Play/ui/GameShared.h"
 #include "Game/Screens/dialogs/Tweens.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include "Core/Widget/MouseCapture.h"
 #include "Core/Widget/TrapHitTestListener.h"
 #include "Core/Widget/WidgetTypeId.h"
+#include "Game/Play/board/SoundSink.h"
 #include "Game/Play/data/GameProfile.h"
 #include "Game/Play/ui/GameShared.h"
-#include "Game/Play/board/SoundSink.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "Core/Widget/FrameManager.h"
 #include "Game/Play/ui/GameShared.h"
 #include "Game/Screens/dialogs/CommonDialog.h"
+#include "Game/Screens/dialogs/ZorvekDialog.h"
 #include "Game/Screens/levels/IngameDialog.h"
 #include "Game/Screens/levels/LevelSelectDialog.h"
 #include "Game/Screens/levels/LevelStartDialog.h"
@@ -20,7 +21,6 @@
 #include "Game/Screens/options/OptionsDialog.h"
 #include "Game/Screens/profiles/ProfilesDialog.h"
 #include "Game/Screens/shop/UpgradeDialog.h"
-#include "Game/Screens/dialogs/ZorvekDialog.h"
 
 namespace {
 

@@ -34,8 +34,7 @@ ZorvekDialog::~ZorvekDialog() = default;
 QNResultEnum ZorvekDialog::OnShown() {
     if (QNResultEnum r = SetDisabled(false)) return r;
     if (QNResultEnum r = widget::Dialog::OnShown()) return r;
-    QN_LOG(L"Dialog \"%s\" shown\n").SetStyle(base::LogStyle::Default()) %
-        base::ToWide(GetName(), base::ENCODING_UTF8);
+    QN_LOG(L"Dialog \"%s\" shown\n").SetStyle(base::LogStyle::Default()) % base::ToWide(GetName(), base::ENCODING_UTF8);
     // A button already under the pointer lights up.
     widget::FrameManager* manager = GetFrameManager();
     return manager ? manager->RefreshHover() : QN_OK;
@@ -77,8 +76,7 @@ QNResultEnum ZorvekDialog::CreateCenteredText(const std::wstring& entry, const s
 }
 
 QNResultEnum ZorvekDialog::CreateTextBox(const std::wstring& entry, const std::wstring& text,
-                                         const layer::TextLayer::FontPtr& font, int alignment,
-                                         layer::TextLayer** out) {
+                                         const layer::TextLayer::FontPtr& font, int alignment, layer::TextLayer** out) {
     const base::ImageInfo* info = FindEntry(GetPicture(), entry);
     if (!info) return QN_FAIL;
     layer::TextLayer* created = nullptr;
@@ -103,7 +101,6 @@ QNResultEnum ZorvekDialog::AddGuiText(const std::wstring& entry, const std::wstr
 }
 
 QNResultEnum ZorvekDialog::AddGuiTextBox(const std::wstring& entry, const std::wstring& key,
-                                         const layer::TextLayer::FontPtr& font, int alignment,
-                                         layer::TextLayer** out) {
+                                         const layer::TextLayer::FontPtr& font, int alignment, layer::TextLayer** out) {
     return CreateTextBox(entry, GetGuiText(key), font, alignment, out);
 }

@@ -24,12 +24,10 @@ public:
                                     const layer::TextLayer::FontPtr& font, layer::TextLayer** out = nullptr);
     // A text wrapped to the entry's width from its top-left corner.
     QNResultEnum CreateTextBox(const std::wstring& entry, const std::wstring& text,
-                               const layer::TextLayer::FontPtr& font, int alignment,
-                               layer::TextLayer** out = nullptr);
+                               const layer::TextLayer::FontPtr& font, int alignment, layer::TextLayer** out = nullptr);
     // The same with the text of a key of the language section "GUI".
     QNResultEnum AddGuiText(const std::wstring& entry, const std::wstring& key, const layer::TextLayer::FontPtr& font,
                             layer::TextLayer** out = nullptr);
     QNResultEnum AddGuiTextBox(const std::wstring& entry, const std::wstring& key,
-                               const layer::TextLayer::FontPtr& font, int alignment,
-                               layer::TextLayer** out = nullptr);
+                               const layer::TextLayer::FontPtr& font, int alignment, layer::TextLayer** out = nullptr);
 };

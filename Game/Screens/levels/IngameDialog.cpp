@@ -4,9 +4,9 @@
 
 #include "Core/Base/Delegate.h"
 #include "Core/Layer/ImageLayer.h"
+#include "Game/Play/ui/DialogListeners.h"
 #include "Game/Play/ui/GameShared.h"
 #include "Game/Play/ui/LayerBuilders.h"
-#include "Game/Play/ui/DialogListeners.h"
 #include "Game/Play/ui/ZorvekButton.h"
 #include "Game/Screens/controls/ZorvekSlider.h"
 

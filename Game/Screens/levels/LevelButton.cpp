@@ -9,10 +9,10 @@
 #include "Core/Render/Render.h"
 #include "Core/Widget/TrapHitTestListener.h"
 #include "Core/Widget/WidgetTypeId.h"
-#include "Game/Play/ui/GameShared.h"
 #include "Game/Play/board/SoundSink.h"
-#include "Game/Screens/levels/LevelSelectDialog.h"
+#include "Game/Play/ui/GameShared.h"
 #include "Game/Play/ui/ZorvekButton.h"
+#include "Game/Screens/levels/LevelSelectDialog.h"
 
 namespace {
 

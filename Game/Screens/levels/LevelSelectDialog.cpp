@@ -19,9 +19,9 @@
 #include "Game/Play/data/GameProfile.h"
 #include "Game/Play/ui/GameShared.h"
 #include "Game/Play/ui/LayerBuilders.h"
-#include "Game/Screens/levels/ClusterLock.h"
-#include "Game/Screens/dialogs/DialogNavigator.h"
 #include "Game/Play/ui/ZorvekButton.h"
+#include "Game/Screens/dialogs/DialogNavigator.h"
+#include "Game/Screens/levels/ClusterLock.h"
 
 namespace {
 
@@ -86,8 +86,8 @@ QNResultEnum LevelSelectDialog::Init() {
     if (QNResultEnum r = CreateImageLayer(L"title", gui::HIT_MODE_NONE, mStill, &mTitlePlate)) return r;
     const base::ImageInfo* titlePlace = FindPlace(GetPicture(), L"chapter_title");
     if (!titlePlace) return QN_FAIL;
-    if (QNResultEnum r = CreateTextLayer(game::PublishedFont(game::FONT_LARGE), std::wstring(), gui::HIT_MODE_NONE,
-                                         mStill, &mTitle))
+    if (QNResultEnum r =
+            CreateTextLayer(game::PublishedFont(game::FONT_LARGE), std::wstring(), gui::HIT_MODE_NONE, mStill, &mTitle))
         return r;
     mTitle->SetX(static_cast<float>(titlePlace->rect.width / 2 + titlePlace->rect.x));
     mTitle->SetY(static_cast<float>(titlePlace->rect.y + titlePlace->rect.height));

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "Core/Widget/ButtonListener.h"
-#include "Game/Screens/levels/LevelButton.h"
 #include "Game/Screens/dialogs/ZorvekDialog.h"
+#include "Game/Screens/levels/LevelButton.h"
 
 class ButtonWithHide;
 class ClusterLock;

@@ -9,10 +9,10 @@
 #include "Game/Play/data/GameConfig.h"
 #include "Game/Play/data/GameProfile.h"
 #include "Game/Play/ui/GameShared.h"
+#include "Game/Play/ui/ZorvekButton.h"
 #include "Game/Screens/dialogs/DialogNavigator.h"
 #include "Game/Screens/dialogs/DialogPieces.h"
 #include "Game/Screens/dialogs/Tweens.h"
-#include "Game/Play/ui/ZorvekButton.h"
 
 namespace {
 

@@ -13,14 +13,14 @@
 #include "Core/Render/ParticleEmitter.h"
 #include "Game/Play/data/GameConfig.h"
 #include "Game/Play/data/GameProfile.h"
+#include "Game/Play/ui/DialogListeners.h"
 #include "Game/Play/ui/GameShared.h"
 #include "Game/Play/ui/ProgressLayer.h"
-#include "Game/Play/ui/DialogListeners.h"
+#include "Game/Play/ui/ZorvekButton.h"
 #include "Game/Screens/dialogs/DialogNavigator.h"
 #include "Game/Screens/dialogs/DialogPieces.h"
-#include "Game/Screens/levels/LevelStartDialog.h"
 #include "Game/Screens/dialogs/Tweens.h"
-#include "Game/Play/ui/ZorvekButton.h"
+#include "Game/Screens/levels/LevelStartDialog.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "Core/Render/DrawTextParam.h"
 #include "Core/Render/TextLayout.h"
 #include "Core/Widget/FrameManager.h"
-#include "Game/Play/ui/DestroyLayerPairs.h"
 #include "Game/Play/data/GameProfile.h"
+#include "Game/Play/ui/DestroyLayerPairs.h"
 #include "Game/Play/ui/GameShared.h"
 #include "Game/Play/ui/ZorvekButton.h"
 

@@ -13,8 +13,8 @@
 #include "Game/Play/data/GameProfile.h"
 #include "Game/Play/ui/GameShared.h"
 #include "Game/Play/ui/LayerBuilders.h"
-#include "Game/Screens/profiles/ProfilesDialog.h"
 #include "Game/Play/ui/ZorvekButton.h"
+#include "Game/Screens/profiles/ProfilesDialog.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "Game/Play/data/GameProfile.h"
 #include "Game/Play/ui/GameShared.h"
 #include "Game/Play/ui/LayerBuilders.h"
-#include "Game/Screens/profiles/ProfileBox.h"
 #include "Game/Play/ui/ZorvekButton.h"
+#include "Game/Screens/profiles/ProfileBox.h"
 
 FirstProfileImpl::~FirstProfileImpl() = default;
 

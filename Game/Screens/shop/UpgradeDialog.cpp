@@ -8,14 +8,14 @@
 #include "Core/File/ImageContainer.h"
 #include "Core/Render/DrawTextParam.h"
 #include "Core/Render/TextLayout.h"
-#include "Game/Play/ui/DestroyLayerPairs.h"
+#include "Game/Play/board/SoundSink.h"
 #include "Game/Play/data/GameConfig.h"
 #include "Game/Play/data/GameProfile.h"
+#include "Game/Play/ui/DestroyLayerPairs.h"
 #include "Game/Play/ui/GameShared.h"
-#include "Game/Play/board/SoundSink.h"
+#include "Game/Play/ui/ZorvekButton.h"
 #include "Game/Screens/dialogs/DialogNavigator.h"
 #include "Game/Screens/levels/TutorialDialog.h"
-#include "Game/Play/ui/ZorvekButton.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "Core/Widget/ButtonListener.h"
 #include "Game/Play/ui/LayerBuilders.h"
-#include "Game/Screens/shop/UpgradeWidget.h"
 #include "Game/Screens/dialogs/ZorvekDialog.h"
+#include "Game/Screens/shop/UpgradeWidget.h"
 
 namespace file {
 class ImageContainer;

@@ -35,7 +35,8 @@ Scene SampleScene() {
     root.hasColour = true;
     root.colour[AnimRecord::COLOUR_RED] = SceneChannel().Key(0, 0.25f).Key(1, 0.75f);
     root.colour[AnimRecord::COLOUR_TINT] = SceneChannel::Constant(0.5f);
-    root.Channel(AnimRecord::CHANNEL_POSITION_X) = SceneChannel().Key(0, -10).Key(2, 30, animation::SHAPE_TCB, {0.5f, -0.25f, 1, 0, 0, 0});
+    root.Channel(AnimRecord::CHANNEL_POSITION_X) =
+        SceneChannel().Key(0, -10).Key(2, 30, animation::SHAPE_TCB, {0.5f, -0.25f, 1, 0, 0, 0});
     const int rootIndex = scene.Add(root);
 
     SceneObject child("child");

@@ -147,44 +147,44 @@ TEST_P(DamageTable, IsRefusedWithoutReadingOutside) {
 
 INSTANTIATE_TEST_SUITE_P(
     Libraries, DamageTable,
-    ::testing::Values(
-        DamageCase{"version 2011", [](std::string&, MeshLibraryFile& f) { f.version = 2011; }, QN_OK},
-        DamageCase{"version 2012", [](std::string&, MeshLibraryFile& f) { f.version = 2012; }, QN_OK},
-        DamageCase{"version 2013", [](std::string&, MeshLibraryFile& f) { f.version = 2013; }, QN_FAIL},
-        // Local 0xFFFFFFFF + offset 0 + 1 is stored as 0.
-        DamageCase{"index 0", [](std::string&, MeshLibraryFile& f) { f.meshes[0].triangles[1] = 0xFFFFFFFFu; },
-                   QN_FAIL},
-        DamageCase{"index past every vertex",
-                   [](std::string&, MeshLibraryFile& f) { f.meshes[1].triangles[2] = 3; }, QN_FAIL},
-        DamageCase{"index into the next mesh's vertices",
-                   [](std::string&, MeshLibraryFile& f) { f.meshes[0].triangles[0] = 4; }, QN_FAIL},
-        DamageCase{"index count not whole triangles",
-                   [](std::string&, MeshLibraryFile& f) { f.meshes[1].triangles.pop_back(); }, QN_FAIL},
-        DamageCase{"vertex slice past the vertices",
-                   [](std::string& b, MeshLibraryFile& f) {
-                       b = LibraryBytes(f);
-                       PatchU32FromEnd(b, 16, 4);  // second mesh: 4 vertices from vertex 4 of 7
-                   },
-                   QN_FAIL},
-        DamageCase{"index slice past the indices",
-                   [](std::string& b, MeshLibraryFile& f) {
-                       b = LibraryBytes(f);
-                       PatchU32FromEnd(b, 12, 7);  // second mesh: indices 7 to 9 of 9
-                   },
-                   QN_FAIL},
-        DamageCase{"offsets that wrap around",
-                   [](std::string& b, MeshLibraryFile& f) {
-                       b = LibraryBytes(f);
-                       PatchU32FromEnd(b, 20, 0xFFFFFFFFu);
-                       PatchU32FromEnd(b, 16, 2);
-                   },
-                   QN_FAIL},
-        DamageCase{"index count larger than the file",
-                   [](std::string& b, MeshLibraryFile& f) {
-                       b = LibraryBytes(f);
-                       b[3] = '\x7F';
-                   },
-                   QN_FAIL}),
+    ::testing::Values(DamageCase{"version 2011", [](std::string&, MeshLibraryFile& f) { f.version = 2011; }, QN_OK},
+                      DamageCase{"version 2012", [](std::string&, MeshLibraryFile& f) { f.version = 2012; }, QN_OK},
+                      DamageCase{"version 2013", [](std::string&, MeshLibraryFile& f) { f.version = 2013; }, QN_FAIL},
+                      // Local 0xFFFFFFFF + offset 0 + 1 is stored as 0.
+                      DamageCase{"index 0",
+                                 [](std::string&, MeshLibraryFile& f) { f.meshes[0].triangles[1] = 0xFFFFFFFFu; },
+                                 QN_FAIL},
+                      DamageCase{"index past every vertex",
+                                 [](std::string&, MeshLibraryFile& f) { f.meshes[1].triangles[2] = 3; }, QN_FAIL},
+                      DamageCase{"index into the next mesh's vertices",
+                                 [](std::string&, MeshLibraryFile& f) { f.meshes[0].triangles[0] = 4; }, QN_FAIL},
+                      DamageCase{"index count not whole triangles",
+                                 [](std::string&, MeshLibraryFile& f) { f.meshes[1].triangles.pop_back(); }, QN_FAIL},
+                      DamageCase{"vertex slice past the vertices",
+                                 [](std::string& b, MeshLibraryFile& f) {
+                                     b = LibraryBytes(f);
+                                     PatchU32FromEnd(b, 16, 4);  // second mesh: 4 vertices from vertex 4 of 7
+                                 },
+                                 QN_FAIL},
+                      DamageCase{"index slice past the indices",
+                                 [](std::string& b, MeshLibraryFile& f) {
+                                     b = LibraryBytes(f);
+                                     PatchU32FromEnd(b, 12, 7);  // second mesh: indices 7 to 9 of 9
+                                 },
+                                 QN_FAIL},
+                      DamageCase{"offsets that wrap around",
+                                 [](std::string& b, MeshLibraryFile& f) {
+                                     b = LibraryBytes(f);
+                                     PatchU32FromEnd(b, 20, 0xFFFFFFFFu);
+                                     PatchU32FromEnd(b, 16, 2);
+                                 },
+                                 QN_FAIL},
+                      DamageCase{"index count larger than the file",
+                                 [](std::string& b, MeshLibraryFile& f) {
+                                     b = LibraryBytes(f);
+                                     b[3] = '\x7F';
+                                 },
+                                 QN_FAIL}),
     support::NameByWhat());
 
 class MeshLibraryLoad : public scenetest::SceneFixture {};

@@ -48,9 +48,8 @@ private:
 class MessageRecorder {
 public:
     MessageRecorder() {
-        app::SetErrorMessageHook([this](const std::wstring& text, const std::wstring& caption) {
-            messages.emplace_back(text, caption);
-        });
+        app::SetErrorMessageHook(
+            [this](const std::wstring& text, const std::wstring& caption) { messages.emplace_back(text, caption); });
     }
     ~MessageRecorder() { app::SetErrorMessageHook(nullptr); }
     std::vector<std::pair<std::wstring, std::wstring>> messages;

@@ -89,8 +89,7 @@ struct Subscriber {
     }
     void Subscribe() {
         SwitchScreenModeMessage::Subscribers()[this].Reset(
-            new base::MemberDelegate1<Subscriber, const SwitchScreenModeMessage&, void>(this,
-                                                                                       &Subscriber::OnSwitch));
+            new base::MemberDelegate1<Subscriber, const SwitchScreenModeMessage&, void>(this, &Subscriber::OnSwitch));
     }
 };
 

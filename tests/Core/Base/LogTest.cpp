@@ -40,14 +40,14 @@ TEST(Log, HtmlFileGetsHeaderStyledUtf8MessagesAndFooterExactly) {
     }
     const std::string expected = std::string(kHeader) + "<div class=\"\">x=a\n</div>" +
                                  "<div class=\"block\"><div class=\"c\">text</div></div>" +
-                                 "name=Zo\xC3\xAB \xF0\x9F\x98\x80 n=7\n" + "a&lt;b &amp;&amp; c&gt;d\n" + "</body></html>";
+                                 "name=Zo\xC3\xAB \xF0\x9F\x98\x80 n=7\n" + "a&lt;b &amp;&amp; c&gt;d\n" +
+                                 "</body></html>";
     EXPECT_EQ(support::ReadFileBytes(path), expected);
     EXPECT_EQ(std::string(kHeader).size(), 582u);
 
     // Plain outputs get the bare texts, unstyled and unescaped.
-    const std::vector<std::wstring> expectedPlain = {L"log initialized\n", L"x=a\n", L"text",
-                                                     L"name=Zoë \U0001F600 n=7\n", L"a<b && c>d\n",
-                                                     L"log terminated\n"};
+    const std::vector<std::wstring> expectedPlain = {
+        L"log initialized\n", L"x=a\n", L"text", L"name=Zoë \U0001F600 n=7\n", L"a<b && c>d\n", L"log terminated\n"};
     EXPECT_EQ(*plain, expectedPlain);
 }
 

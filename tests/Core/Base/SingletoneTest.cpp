@@ -49,8 +49,8 @@ TEST(SingletoneRegistry, DeletesEachSingletonBeforeItsDependenciesOtherwiseInCre
         {"explicit pair", {"a", "b", "c"}, {}, {{"c", "a"}}, {"c", "b", "a"}},
         {"unregistered dependency is skipped", {"a", "b"}, {{"b", {"ghost"}}}, {}, {"a", "b"}},
         {"a game run: swaps, not a topological order",
-         {"application", "log", "files", "userdata", "profiles", "language", "resources", "images",
-          "particles", "sound", "dialogeffects"},
+         {"application", "log", "files", "userdata", "profiles", "language", "resources", "images", "particles",
+          "sound", "dialogeffects"},
          {{"profiles", {"userdata"}}, {"language", {"files"}}, {"sound", {"resources"}}},
          {{"application", "resources"}},
          {"application", "log", "language", "profiles", "userdata", "files", "sound", "images", "particles",
@@ -70,7 +70,8 @@ TEST(SingletoneRegistry, DeletesEachSingletonBeforeItsDependenciesOtherwiseInCre
 
         for (const auto& [dependent, dependencies] : c.declared)
             for (const std::string& d : dependencies) byName[dependent]->dependencies.push_back(byName[d]);
-        for (const auto& [dependent, dependency] : c.pairs) registry.AddDependency(byName[dependent], byName[dependency]);
+        for (const auto& [dependent, dependency] : c.pairs)
+            registry.AddDependency(byName[dependent], byName[dependency]);
 
         registry.DestroySingletons();
         EXPECT_EQ(deleted, c.expectedDeletion);

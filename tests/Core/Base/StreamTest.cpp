@@ -26,7 +26,6 @@ base::MemoryStream StreamOf(const std::string& bytes) {
     return base::MemoryStream(bytes.data(), static_cast<uint32_t>(bytes.size()));
 }
 
-
 // Delivers a fixed number of bytes and then nothing, though it claims more.
 class StallingStream : public base::Stream {
 public:
@@ -230,9 +229,9 @@ TEST(FileStream, CreatorOpensExistingFilesAndReportsMissingOnes) {
     base::FileStreamCreator exclusive(path, file::FileHandlePosix::kWrite, file::FileHandlePosix::kCreateNew);
     EXPECT_EQ(exclusive.Create(none), QN_FAIL);
 
-    base::FrameStreamCreator frames(new base::FileStreamCreator(path, file::FileHandlePosix::kRead,
-                                                                file::FileHandlePosix::kOpenExisting),
-                                    true, 1, 3);
+    base::FrameStreamCreator frames(
+        new base::FileStreamCreator(path, file::FileHandlePosix::kRead, file::FileHandlePosix::kOpenExisting), true, 1,
+        3);
     ASSERT_EQ(frames.Create(s), QN_OK);
     base::StreamPtr frame(s);
     EXPECT_EQ(ReadAll(*frame), "ell");

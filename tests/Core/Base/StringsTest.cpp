@@ -54,12 +54,8 @@ TEST(TokenizerTest, CountsPiecesWithoutAnOutStringTreatingBlankOnesAsEmpty) {
         int count;
     };
     const std::vector<CountCase> cases = {
-        {"a, \t ,b", true, 2},
-        {"a, \t ,b", false, 3},
-        {"a,,b,", true, 2},
-        {"a,,b,", false, 4},
-        {"", true, 0},
-        {"", false, 1},
+        {"a, \t ,b", true, 2}, {"a, \t ,b", false, 3}, {"a,,b,", true, 2},
+        {"a,,b,", false, 4},   {"", true, 0},          {"", false, 1},
     };
     for (const CountCase& row : cases) {
         SCOPED_TRACE("text \"" + row.text + "\" skipEmpty " + (row.skipEmpty ? "on" : "off"));
@@ -133,13 +129,12 @@ TEST(StringsTest, InvalidUtf8BecomesReplacementCharacters) {
         std::wstring wide;
     };
     const std::vector<InvalidCase> cases = {
-        {"a\xFFz", L"a\uFFFDz"},
-        {"\xC3", L"\uFFFD"},                 // cut at the end
-        {"\xE2\x82z", L"\uFFFDz"},           // cut before another character
-        {"\x80\x80", L"\uFFFD\uFFFD"},       // stray continuation bytes
-        {"\xC0\xAF", L"\uFFFD"},             // overlong '/'
-        {"\xED\xA0\x80", L"\uFFFD"},         // encoded surrogate
-        {"\xF4\x90\x80\x80", L"\uFFFD"},     // beyond U+10FFFF
+        {"a\xFFz", L"a\uFFFDz"},         {"\xC3", L"\uFFFD"},  // cut at the end
+        {"\xE2\x82z", L"\uFFFDz"},                             // cut before another character
+        {"\x80\x80", L"\uFFFD\uFFFD"},                         // stray continuation bytes
+        {"\xC0\xAF", L"\uFFFD"},                               // overlong '/'
+        {"\xED\xA0\x80", L"\uFFFD"},                           // encoded surrogate
+        {"\xF4\x90\x80\x80", L"\uFFFD"},                       // beyond U+10FFFF
     };
     for (const InvalidCase& row : cases) {
         SCOPED_TRACE("narrow \"" + row.narrow + "\"");
@@ -175,13 +170,8 @@ TEST(StringsTest, TrimRemovesOnlySpacesAndTabsAtTheEnds) {
         std::string expected;
     };
     const std::vector<TrimCase> cases = {
-        {" \tab \t", "ab"},
-        {"ab\r", "ab\r"},
-        {"\nab", "\nab"},
-        {" a \t b ", "a \t b"},
-        {" \t \t", ""},
-        {"", ""},
-        {"ab", "ab"},
+        {" \tab \t", "ab"}, {"ab\r", "ab\r"}, {"\nab", "\nab"}, {" a \t b ", "a \t b"},
+        {" \t \t", ""},     {"", ""},         {"ab", "ab"},
     };
     for (const TrimCase& row : cases) {
         SCOPED_TRACE("text \"" + row.text + "\"");
@@ -231,9 +221,8 @@ TEST(StringsTest, StringToBoolIsTrueOnlyForOneAndLowerCaseTrue) {
         bool expected;
     };
     const std::vector<BoolCase> cases = {
-        {"1", true},      {"true", true},   {"True", false}, {"TRUE", false}, {"yes", false},
-        {" 1", false},    {"1 ", false},    {"0", false},    {"", false},     {"false", false},
-        {"truex", false}, {"01", false},
+        {"1", true},   {"true", true}, {"True", false}, {"TRUE", false},  {"yes", false},   {" 1", false},
+        {"1 ", false}, {"0", false},   {"", false},     {"false", false}, {"truex", false}, {"01", false},
     };
     for (const BoolCase& row : cases) {
         SCOPED_TRACE("text \"" + row.text + "\"");

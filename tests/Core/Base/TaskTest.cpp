@@ -109,7 +109,7 @@ TEST(Task, OneTurnRunsStartOnceChildrenInOrderThenParent) {
     root.AddChild(&a);
     root.AddChild(&b);
     RunTurns(root, t, 0, 1);
-    const std::vector<std::string> expected = {"0:root.start", "0:root.update", "1:a.start", "1:a.update",
+    const std::vector<std::string> expected = {"0:root.start", "0:root.update", "1:a.start",    "1:a.update",
                                                "1:b.start",    "1:b.update",    "1:root.update"};
     EXPECT_EQ(t.events, expected);
 }

@@ -138,8 +138,8 @@ TEST_F(GameDataTest, FieldsConvertLikeAtoiAndAtofAndOnlyOneOrTrueIsTrue) {
             c, 77, -5, [&](const std::wstring& n, int d, bool* f) { return r.GetInt(n, d, f); },
             [&](const std::wstring& n, int& o) { return r.TryGetInt(n, o); });
     }
-    for (const FieldCase<unsigned>& c : std::vector<FieldCase<unsigned>>{
-             {L"neg", 4294967295u, true}, {L"num", 12u, true}, {L"missing", 0u, false}}) {
+    for (const FieldCase<unsigned>& c :
+         std::vector<FieldCase<unsigned>>{{L"neg", 4294967295u, true}, {L"num", 12u, true}, {L"missing", 0u, false}}) {
         CheckField<unsigned>(
             c, 77u, 5u, [&](const std::wstring& n, unsigned d, bool* f) { return r.GetUnsigned(n, d, f); },
             [&](const std::wstring& n, unsigned& o) { return r.TryGetUnsigned(n, o); });
@@ -170,9 +170,10 @@ TEST_F(GameDataTest, FieldsConvertLikeAtoiAndAtofAndOnlyOneOrTrueIsTrue) {
             c, 3.25f, -1.5f, [&](const std::wstring& n, float d, bool* f) { return r.GetFloat(n, d, f); },
             [&](const std::wstring& n, float& o) { return r.TryGetFloat(n, o); });
     }
-    for (const FieldCase<std::wstring>& c : std::vector<FieldCase<std::wstring>>{
-             {L"name", L"Zoë 😀 & co", true}, {L"num", L"12abc", true}, {L"empty", L"", true},
-             {L"missing", L"", false}}) {
+    for (const FieldCase<std::wstring>& c : std::vector<FieldCase<std::wstring>>{{L"name", L"Zoë 😀 & co", true},
+                                                                                 {L"num", L"12abc", true},
+                                                                                 {L"empty", L"", true},
+                                                                                 {L"missing", L"", false}}) {
         CheckField<std::wstring>(
             c, L"default", L"untouched",
             [&](const std::wstring& n, std::wstring d, bool* f) { return r.GetString(n, d, f); },
@@ -211,10 +212,8 @@ TEST_F(GameDataTest, SheetsAreFoundByIdAmongDataSheetsAndCountedAndNamedByTag) {
     };
     const std::vector<Case> cases = {
         {L"levels", {12, 2, 3}, true},  // the first of two sheets with that id; other tags are no records
-        {L"empty", {}, true},
-        {L"notes", {}, false},  // not a "DataSheet"
-        {L"Levels", {}, false},
-        {L"", {}, false},  // sheets without an id are passed over
+        {L"empty", {}, true},          {L"notes", {}, false},  // not a "DataSheet"
+        {L"Levels", {}, false},        {L"", {}, false},       // sheets without an id are passed over
         {L"DataSheet", {}, false},
     };
     for (const Case& c : cases) {
@@ -397,10 +396,11 @@ TEST_F(GameDataTest, FloatsIgnoreADecimalCommaLocale) {
 TEST_F(GameDataTest, FieldNamesThatAreNotUtf8AreLeftOutAndLogged) {
     auto logged = support::SharedMainLogTexts();
     logged->clear();
-    support::WriteFileBytes(folder.Path() + "data/names.xml",
-                            "<Data><DataSheet id=\"s\">\n"
-                            "<Element a=\"1\" b\xFF=\"2\" \xC3\xA9t\xC3\xA9=\"3\" \xED\xA0\x80=\"4\" \xC0\xAF=\"5\" z=\"6\"/>\n"
-                            "</DataSheet></Data>");
+    support::WriteFileBytes(
+        folder.Path() + "data/names.xml",
+        "<Data><DataSheet id=\"s\">\n"
+        "<Element a=\"1\" b\xFF=\"2\" \xC3\xA9t\xC3\xA9=\"3\" \xED\xA0\x80=\"4\" \xC0\xAF=\"5\" z=\"6\"/>\n"
+        "</DataSheet></Data>");
     data::GameData* loaded = nullptr;
     ASSERT_EQ(data::LoadGameData(L"names", loaded), QN_OK);
     std::unique_ptr<data::GameData> book = Own(loaded);

@@ -81,9 +81,9 @@ TEST(PackedData, LanguageAndSheetsComeFromTheMountedPackAndShortEntriesFail) {
     support::WriteFileBytes(folder.Path() + "more/cut_lang.xml", LanguageFile("loose cut"));
 
     const std::string padding(16, ' ');
-    WritePack(folder.Path() + "data.dat", {{L"en_lang.xml", LanguageFile("packed")},
-                                           {L"levels.xml", Book("20")},
-                                           {L"zz_cut.xml", Book("21") + padding}});
+    WritePack(
+        folder.Path() + "data.dat",
+        {{L"en_lang.xml", LanguageFile("packed")}, {L"levels.xml", Book("20")}, {L"zz_cut.xml", Book("21") + padding}});
     WritePack(folder.Path() + "more.dat", {{L"cut_lang.xml", LanguageFile("packed cut") + padding}});
     for (const char* pack : {"data.dat", "more.dat"}) {
         const std::string path = folder.Path() + pack;

@@ -27,7 +27,6 @@ std::string WriteHeader(const file::ArchiveHeader& header) {
     return std::string(reinterpret_cast<const char*>(s.GetData()), s.GetSize());
 }
 
-
 class ArchiverTest : public ::testing::Test {
 protected:
     support::TempFolder folder;
@@ -62,7 +61,8 @@ TEST(ArchiveHeader, OrdersNamesByUtf16CodeUnits) {
     for (const wchar_t* name : {L"a", L"B", L"\uE000", L"\U00010000", L"fonts/24.fnt"}) header.entries[name].size = 1;
     header.AssignOffsets();
     const std::string bytes = WriteHeader(header) + "12345";
-    EXPECT_EQ(bytes, PackBytes({{u"B", "1"}, {u"a", "2"}, {u"fonts/24.fnt", "3"}, {u"\U00010000", "4"}, {u"\uE000", "5"}}));
+    EXPECT_EQ(bytes,
+              PackBytes({{u"B", "1"}, {u"a", "2"}, {u"fonts/24.fnt", "3"}, {u"\U00010000", "4"}, {u"\uE000", "5"}}));
     EXPECT_EQ(header.GetSize() + 5, bytes.size());
 
     base::MemoryStream in(bytes.data(), static_cast<uint32_t>(bytes.size()));
@@ -100,10 +100,11 @@ TEST_F(ArchiverTest, DamagedDirectoriesKeepWhatWasReadAndNeverAllocateHugely) {
         {"wrong tag", U32(6) + "qnpacx" + U32(0), {}},
         {"tag length 7", U32(7) + "qnpack!" + U32(0), {}},
         {"empty file", "", {}},
-        {"truncated after two entries", U32(6) + "qnpack" + U32(3) + entry + entryNamed(u"b") + U32(1) + "\x63",
+        {"truncated after two entries",
+         U32(6) + "qnpack" + U32(3) + entry + entryNamed(u"b") + U32(1) + "\x63",
          {L"a", L"b"}},
-        {"duplicate name keeps the first", U32(6) + "qnpack" + U32(2) + entry +
-                                               support::Name16(u"a") + U32(2) + U32(0) + std::string(1, '\0') + U32(0),
+        {"duplicate name keeps the first",
+         U32(6) + "qnpack" + U32(2) + entry + support::Name16(u"a") + U32(2) + U32(0) + std::string(1, '\0') + U32(0),
          {L"a"}},
         {"name length of all ones", U32(6) + "qnpack" + U32(1) + U32(0xFFFFFFFF) + "ab", {}},
         {"entry count larger than the entries", U32(6) + "qnpack" + U32(1000000) + entry, {L"a"}},
@@ -165,7 +166,8 @@ TEST_F(ArchiverTest, ListsFilesAndFoldersFromTheDirectory) {
     };
     for (const Case& c : cases) {
         std::vector<std::wstring> out;
-        EXPECT_EQ(archiver->EnumerateFilesImpl(L"data/" + c.folder, c.folder, L"", out, c.recursive, c.relative), QN_OK);
+        EXPECT_EQ(archiver->EnumerateFilesImpl(L"data/" + c.folder, c.folder, L"", out, c.recursive, c.relative),
+                  QN_OK);
         EXPECT_EQ(out, c.expected);
     }
     std::vector<std::wstring> folders;

@@ -22,7 +22,9 @@ namespace {
 
 class FileManagerTest : public filetest::DataFolderTest {
 protected:
-    void Write(const std::string& path, const std::string& bytes) { support::WriteFileBytes(folder.Path() + path, bytes); }
+    void Write(const std::string& path, const std::string& bytes) {
+        support::WriteFileBytes(folder.Path() + path, bytes);
+    }
 };
 
 }  // namespace

@@ -627,8 +627,8 @@ TEST(ImageLoaderTest, DevilRefusesDeclaredSidesAboveTheLimitBeforeDecoding) {
     const std::string jpg = support::JpegGreyBytes(100);
     const size_t sof = jpg.find("\xFF\xC0");
     ASSERT_NE(sof, std::string::npos);
-    const std::string giantTga = support::U16(0) + std::string(1, '\2') + std::string(9, '\0') +
-                                 support::U16(65531) + support::U16(65532) + "\x20\x28" + std::string(57, '\x7F');
+    const std::string giantTga = support::U16(0) + std::string(1, '\2') + std::string(9, '\0') + support::U16(65531) +
+                                 support::U16(65532) + "\x20\x28" + std::string(57, '\x7F');
     ASSERT_EQ(giantTga.size(), 75u);
 
     struct Case {
@@ -659,8 +659,8 @@ TEST(ImageLoaderTest, DevilRefusesDeclaredSidesAboveTheLimitBeforeDecoding) {
     }
 
     // The limit itself is decoded.
-    const std::optional<Decoded> wide = Decode(support::PngBytes(16384, 1, std::vector<uint32_t>(16384, 0xFF000000u)),
-                                               L".png");
+    const std::optional<Decoded> wide =
+        Decode(support::PngBytes(16384, 1, std::vector<uint32_t>(16384, 0xFF000000u)), L".png");
     ASSERT_TRUE(wide);
     EXPECT_EQ(wide->width, 16384);
 }
@@ -682,8 +682,8 @@ std::string Bmp8Bytes(int width, int height, const std::vector<uint32_t>& colour
     const uint32_t rowBytes = (uint32_t(width) + 3) / 4 * 4;
     const uint32_t paletteBytes = 4 * uint32_t(listed == 0 ? 256 : listed);
     const uint32_t offset = 54 + paletteBytes;
-    std::string out = "BM" + support::U32(offset + rowBytes * uint32_t(height)) + support::U32(0) +
-                      support::U32(offset);
+    std::string out =
+        "BM" + support::U32(offset + rowBytes * uint32_t(height)) + support::U32(0) + support::U32(offset);
     out += support::U32(40) + support::U32(uint32_t(width)) + support::U32(uint32_t(height)) + support::U16(1) +
            support::U16(8) + support::U32(0) + support::U32(0) + support::U32(0) + support::U32(0) +
            support::U32(listed) + support::U32(0);
@@ -762,16 +762,14 @@ TEST(ImageLoaderTest, DevilFilesThatWouldMisleadTheLibraryAreRefusedNamingTheFil
          L"its header is cut short"},
         {"BMP with its data offset at 0xFFFFFFD0", L".bmp", Patched(bmp, 10, 0xFFFFFFD0u, 4, false),
          L"its pixel data offset 4294967248 lies past its 70 bytes"},
-        {"BMP with the old 12-byte header", L".bmp", Patched(bmp, 14, 12, 4, false),
-         L"its header size 12 is not 40"},
+        {"BMP with the old 12-byte header", L".bmp", Patched(bmp, 14, 12, 4, false), L"its header size 12 is not 40"},
         {"BMP data offset past its end", L".bmp", Patched(bmp, 10, 71, 4, false),
          L"its pixel data offset 71 lies past its 70 bytes"},
         {"BMP data offset inside its header", L".bmp", Patched(bmp, 10, 20, 4, false),
          L"its pixel data offset 20 lies inside its first 54 bytes"},
         {"BMP bit fields with no room for their masks", L".bmp", bitFields,
          L"its pixel data offset 54 lies inside its first 66 bytes"},
-        {"BMP with a 108-byte header", L".bmp", Patched(bmp, 14, 108, 4, false),
-         L"its header size 108 is not 40"},
+        {"BMP with a 108-byte header", L".bmp", Patched(bmp, 14, 108, 4, false), L"its header size 108 is not 40"},
         {"BMP of 7 bits a pixel", L".bmp", Patched(bmp, 28, 7, 2, false),
          L"its bit count 7 with compression 0 is not one it can read"},
         {"BMP of 24 bits, run-length compressed", L".bmp", Patched(bmp, 30, 1, 4, false),
@@ -855,22 +853,38 @@ TEST(ImageLoaderTest, DevilStillDecodesEveryShapeTheChecksLetThrough) {
         std::vector<uint32_t> pixels;
     };
     const std::vector<Case> cases = {
-        {"BMP of 8 bits, two colours listed", L".bmp", Bmp8Bytes(3, 1, {0x112233, 0x445566}, 2, {1, 0, 1}), 3,
+        {"BMP of 8 bits, two colours listed",
+         L".bmp",
+         Bmp8Bytes(3, 1, {0x112233, 0x445566}, 2, {1, 0, 1}),
+         3,
          {0xFF445566u, 0xFF112233u, 0xFF445566u}},
-        {"BMP of 8 bits, all colours", L".bmp", Bmp8Bytes(2, 2, {0x112233, 0x445566}, 0, {0, 1, 1, 0}), 2,
+        {"BMP of 8 bits, all colours",
+         L".bmp",
+         Bmp8Bytes(2, 2, {0x112233, 0x445566}, 0, {0, 1, 1, 0}),
+         2,
          {0xFF112233u, 0xFF445566u, 0xFF445566u, 0xFF112233u}},
-        {"BMP of 32 bits with bit fields", L".bmp",
+        {"BMP of 32 bits with bit fields",
+         L".bmp",
          "BM" + support::U32(70) + support::U32(0) + support::U32(66) + support::U32(40) + support::U32(1) +
              support::U32(1) + support::U16(1) + support::U16(32) + support::U32(3) + std::string(20, '\0') +
              support::U32(0xFF0000u) + support::U32(0xFF00u) + support::U32(0xFFu) + support::U32(0x00112233u),
-         1, {0xFF112233u}},
-        {"PNG with a palette of 2 colours", L".png", support::PngPaletteBytes(2, 1, {0x112233, 0x445566}, {1, 0}), 2,
+         1,
+         {0xFF112233u}},
+        {"PNG with a palette of 2 colours",
+         L".png",
+         support::PngPaletteBytes(2, 1, {0x112233, 0x445566}, {1, 0}),
+         2,
          {0xFF445566u, 0xFF112233u}},
-        {"TGA colour-mapped", L".tga",
-         TgaMappedBytes(2, 1, 1, "\x33\x22\x11\x66\x55\x44", 2, std::string("\x01\x00", 2)), 2,
+        {"TGA colour-mapped",
+         L".tga",
+         TgaMappedBytes(2, 1, 1, "\x33\x22\x11\x66\x55\x44", 2, std::string("\x01\x00", 2)),
+         2,
          {0xFF445566u, 0xFF112233u}},
         {"GIF of two frames", L".gif", GifOfFrames(2, 1, {gifFrame, gifFrame}), 2, {0xFF000000u, 0xFFFFFFFFu}},
-        {"GIF with a local palette", L".gif", GifOfFrames(2, 1, {GifFrame(palette128, "\x44\x0A")}), 2,
+        {"GIF with a local palette",
+         L".gif",
+         GifOfFrames(2, 1, {GifFrame(palette128, "\x44\x0A")}),
+         2,
          {0xFF102030u, 0xFF405060u}},
     };
     for (const Case& c : cases) {

@@ -135,8 +135,7 @@ TEST_F(InputSDLTest, ALetterOnARussianLayoutGivesItsKeyThenItsCharacter) {
 
 TEST_F(InputSDLTest, TextArrivesAsWholeCodePoints) {
     input.OnText("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
-    EXPECT_EQ(listener.events,
-              (std::vector<std::string>{"char U+0061", "char U+00E9", "char U+20AC", "char U+1F600"}));
+    EXPECT_EQ(listener.events, (std::vector<std::string>{"char U+0061", "char U+00E9", "char U+20AC", "char U+1F600"}));
 }
 
 TEST_F(InputSDLTest, ButtonsOutsideTheFourSlotsAreIgnored) {

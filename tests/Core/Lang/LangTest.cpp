@@ -98,8 +98,8 @@ TEST_F(LangTest, LooksUpFirstSectionThenFirstExactIdAndExpandsBackslashN) {
     for (const std::wstring& notFound : {std::wstring(L"???"), std::wstring()}) {
         table->SetNotFoundText(notFound);
         for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << "section " << c.section << ", key " << c.key << ", not-found text "
-                                            << notFound);
+            SCOPED_TRACE(testing::Message()
+                         << "section " << c.section << ", key " << c.key << ", not-found text " << notFound);
             EXPECT_EQ(lang::GetString(c.section, c.key), c.text.value_or(notFound));
         }
     }

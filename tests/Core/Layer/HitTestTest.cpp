@@ -106,17 +106,22 @@ enum EventKind { DOWN, UP, MOVE, DRAG, WHEEL };
 
 QNResultEnum Send(Tree& t, EventKind kind, const Vector3& p, bool* consumed) {
     switch (kind) {
-        case DOWN: return layer::DispatchMouseEvent(&t.root, p, layer::OnMouseDown{1}, consumed);
-        case UP: return layer::DispatchMouseEvent(&t.root, p, layer::OnMouseUp{1}, consumed);
-        case MOVE: return layer::DispatchMouseEvent(&t.root, p, layer::OnMouseMove{}, consumed);
-        case DRAG: return layer::DispatchMouseEvent(&t.root, p, layer::OnMouseDrag{}, consumed);
-        case WHEEL: return layer::DispatchMouseEvent(&t.root, p, layer::OnMouseWheel{-120}, consumed);
+        case DOWN:
+            return layer::DispatchMouseEvent(&t.root, p, layer::OnMouseDown{1}, consumed);
+        case UP:
+            return layer::DispatchMouseEvent(&t.root, p, layer::OnMouseUp{1}, consumed);
+        case MOVE:
+            return layer::DispatchMouseEvent(&t.root, p, layer::OnMouseMove{}, consumed);
+        case DRAG:
+            return layer::DispatchMouseEvent(&t.root, p, layer::OnMouseDrag{}, consumed);
+        case WHEEL:
+            return layer::DispatchMouseEvent(&t.root, p, layer::OnMouseWheel{-120}, consumed);
     }
     return QN_FAIL;
 }
 
 TEST(HitTestTest, EventsGoToTheFrontmostHitLayerAndFollowTheListenersAnswers) {
-    const Vector3 overlap{80, 80, 0};     // label over icon, inside the panel
+    const Vector3 overlap{80, 80, 0};  // label over icon, inside the panel
     const Vector3 iconOnly{55, 55, 0};
     const Vector3 panelOnly{140, 140, 0};
     const Vector3 frontOnly{210, 210, 0};
@@ -131,69 +136,132 @@ TEST(HitTestTest, EventsGoToTheFrontmostHitLayerAndFollowTheListenersAnswers) {
     };
     const Case cases[] = {
         {"the later of two overlapping siblings wins", nullptr, DOWN, overlap, {"label down label"}, true, QN_OK},
-        {"passing on tries the earlier sibling", [](Tree& t) { t.labelL.answers = {1}; }, DOWN, overlap,
-         {"label down label", "icon down icon"}, true, QN_OK},
+        {"passing on tries the earlier sibling",
+         [](Tree& t) { t.labelL.answers = {1}; },
+         DOWN,
+         overlap,
+         {"label down label", "icon down icon"},
+         true,
+         QN_OK},
         {"then the parent's own content",
          [](Tree& t) {
              t.labelL.answers = {1};
              t.iconL.answers = {1};
          },
-         DOWN, overlap, {"label down label", "icon down icon", "panel down panel"}, true, QN_OK},
+         DOWN,
+         overlap,
+         {"label down label", "icon down icon", "panel down panel"},
+         true,
+         QN_OK},
         {"then the layers behind the parent",
          [](Tree& t) {
              t.labelL.answers = {1};
              t.iconL.answers = {1};
              t.panelL.answers = {1};
          },
-         DOWN, overlap, {"label down label", "icon down icon", "panel down panel", "back down back"}, true, QN_OK},
-        {"passed on by everyone: not consumed", [](Tree& t) { t.frontL.answers = {1}; t.backL.answers = {1}; }, DOWN,
-         frontOnly, {"front down front"}, false, QN_OK},
-        {"handing back to the hit layer itself unwinds past the path", [](Tree& t) { t.labelL.answers = {2}; }, DOWN,
-         overlap, {"label down label"}, false, QN_OK},
+         DOWN,
+         overlap,
+         {"label down label", "icon down icon", "panel down panel", "back down back"},
+         true,
+         QN_OK},
+        {"passed on by everyone: not consumed",
+         [](Tree& t) {
+             t.frontL.answers = {1};
+             t.backL.answers = {1};
+         },
+         DOWN,
+         frontOnly,
+         {"front down front"},
+         false,
+         QN_OK},
+        {"handing back to the hit layer itself unwinds past the path",
+         [](Tree& t) { t.labelL.answers = {2}; },
+         DOWN,
+         overlap,
+         {"label down label"},
+         false,
+         QN_OK},
         {"handing back to an ancestor retests it as if its children had missed",
          [](Tree& t) {
              t.label.SetListener(nullptr);
              t.panelL.answers = {2};
          },
-         DOWN, overlap, {"panel down label", "panel down panel"}, true, QN_OK},
+         DOWN,
+         overlap,
+         {"panel down label", "panel down panel"},
+         true,
+         QN_OK},
         {"a layer without a listener is heard through its nearest ancestor's",
          [](Tree& t) { t.icon.SetListener(nullptr); },
-         DOWN, iconOnly, {"panel down icon"}, true, QN_OK},
+         DOWN,
+         iconOnly,
+         {"panel down icon"},
+         true,
+         QN_OK},
         {"a layer nobody listens to is not hit",
          [](Tree& t) {
              t.icon.SetListener(nullptr);
              t.panel.SetListener(nullptr);
          },
-         DOWN, iconOnly, {"back down back"}, true, QN_OK},
+         DOWN,
+         iconOnly,
+         {"back down back"},
+         true,
+         QN_OK},
         {"not hit-testable, descendants hit-testable: the children are hit",
          [](Tree& t) {
              t.panel.SetHitTestable(false);
              t.panel.SetDescendantsHitTestable(true);
          },
-         DOWN, iconOnly, {"icon down icon"}, true, QN_OK},
+         DOWN,
+         iconOnly,
+         {"icon down icon"},
+         true,
+         QN_OK},
         {"... but never the layer itself",
          [](Tree& t) {
              t.panel.SetHitTestable(false);
              t.panel.SetDescendantsHitTestable(true);
          },
-         DOWN, panelOnly, {"back down back"}, true, QN_OK},
-        {"not hit-testable at all hides the subtree", [](Tree& t) { t.panel.SetHitTestable(false); }, DOWN, iconOnly,
-         {"back down back"}, true, QN_OK},
-        {"a hidden layer is not hit", [](Tree& t) { t.front.SetVisible(false); }, DOWN, Vector3{160, 160, 0},
-         {"back down back"}, true, QN_OK},
+         DOWN,
+         panelOnly,
+         {"back down back"},
+         true,
+         QN_OK},
+        {"not hit-testable at all hides the subtree",
+         [](Tree& t) { t.panel.SetHitTestable(false); },
+         DOWN,
+         iconOnly,
+         {"back down back"},
+         true,
+         QN_OK},
+        {"a hidden layer is not hit",
+         [](Tree& t) { t.front.SetVisible(false); },
+         DOWN,
+         Vector3{160, 160, 0},
+         {"back down back"},
+         true,
+         QN_OK},
         {"the right edge is outside", nullptr, DOWN, Vector3{200, 10, 0}, {}, false, QN_OK},
         {"the bottom edge is outside", nullptr, DOWN, Vector3{10, 200, 0}, {}, false, QN_OK},
         {"the top-left corner is inside", nullptr, DOWN, Vector3{0, 0, 0}, {"back down back"}, true, QN_OK},
         {"a listening ancestor hears of its descendants after them",
-         [](Tree& t) { t.panelL.flags = layer::HIT_TEST_DESCENDANTS; }, DOWN, overlap,
-         {"label down label", "panel child down label below"}, true, QN_OK},
+         [](Tree& t) { t.panelL.flags = layer::HIT_TEST_DESCENDANTS; },
+         DOWN,
+         overlap,
+         {"label down label", "panel child down label below"},
+         true,
+         QN_OK},
         {"... and hears of each one tried",
          [](Tree& t) {
              t.panelL.flags = layer::HIT_TEST_DESCENDANTS;
              t.labelL.answers = {1};
          },
-         DOWN, overlap,
-         {"label down label", "panel child down label", "icon down icon", "panel child down icon below"}, true, QN_OK},
+         DOWN,
+         overlap,
+         {"label down label", "panel child down label", "icon down icon", "panel child down icon below"},
+         true,
+         QN_OK},
         {"once consumed below, it stays handled for every listening ancestor above",
          [](Tree& t) {
              t.root.SetListener(&t.rootL);
@@ -201,22 +269,32 @@ TEST(HitTestTest, EventsGoToTheFrontmostHitLayerAndFollowTheListenersAnswers) {
              t.panelL.flags = layer::HIT_TEST_DESCENDANTS;
              t.panelL.answers = {1};  // passes the label's click on to the icon
          },
-         DOWN, overlap,
+         DOWN,
+         overlap,
          {"label down label", "panel child down label below", "root child down label below", "icon down icon",
           "panel child down icon below", "root child down icon below"},
-         true, QN_OK},
+         true,
+         QN_OK},
         {"a listener's error stops the walk",
          [](Tree& t) {
              t.labelL.error = static_cast<QNResultEnum>(5);
              t.labelL.answers = {1};
          },
-         DOWN, overlap, {"label down label"}, false, static_cast<QNResultEnum>(5)},
+         DOWN,
+         overlap,
+         {"label down label"},
+         false,
+         static_cast<QNResultEnum>(5)},
         {"an ancestor's error is swallowed",
          [](Tree& t) {
              t.panelL.flags = layer::HIT_TEST_DESCENDANTS;
              t.panelL.childError = static_cast<QNResultEnum>(5);
          },
-         DOWN, overlap, {"label down label", "panel child down label below"}, true, QN_OK},
+         DOWN,
+         overlap,
+         {"label down label", "panel child down label below"},
+         true,
+         QN_OK},
         {"up", nullptr, UP, overlap, {"label up label"}, true, QN_OK},
         {"move", nullptr, MOVE, overlap, {"label move label"}, true, QN_OK},
         {"drag", nullptr, DRAG, overlap, {"label drag label"}, true, QN_OK},

@@ -61,14 +61,25 @@ TEST_F(LayerDrawTest, TreeDrawsItsImageWhereAndHowTheTransformsSay) {
     const Case cases[] = {
         {"translated", {{100, 50, 0}, 0, {1, 1, 1}, 1}, still, {{10, 5, 0}, 0, {1, 1, 1}, 1}, 0, {1, 1, 1, 1}},
         {"turned a quarter and centred", {{200, 100, 0}, quarter, {1, 1, 1}, 1}, still, still, 2, {1, 1, 1, 1}},
-        {"scaled root, moved leaf", {{0, 0, 0}, 0, {2, 3, 1}, 1}, still, {{5, 5, 0}, 0, {1, 1, 1}, 1}, 0,
+        {"scaled root, moved leaf", {{0, 0, 0}, 0, {2, 3, 1}, 1}, still, {{5, 5, 0}, 0, {1, 1, 1}, 1}, 0, {1, 1, 1, 1}},
+        {"scaled and turned in one layer",
+         still,
+         {{300, 200, 0}, 0.5f, {2, 2, 1}, 1},
+         {{4, 0, 0}, 0, {1, 1, 1}, 1},
+         1,
          {1, 1, 1, 1}},
-        {"scaled and turned in one layer", still, {{300, 200, 0}, 0.5f, {2, 2, 1}, 1}, {{4, 0, 0}, 0, {1, 1, 1}, 1},
-         1, {1, 1, 1, 1}},
-        {"mirrored under a turned parent", {{400, 300, 0}, -0.7f, {1, 1, 1}, 1}, {{0, 0, 0}, 0, {-1, 1, 1}, 1},
-         {{10, 0, 0}, 0, {1, 0.5f, 1}, 1}, 0, {1, 1, 1, 1}},
-        {"faded three times and coloured", {{1, 1, 0}, 0, {1, 1, 1}, 0.5f}, {{0, 0, 0}, 0, {1, 1, 1}, 0.5f},
-         {{0, 0, 0}, 0, {1, 1, 1}, 0.5f}, 0, {1, 0.5f, 0.25f, 0.9f}},
+        {"mirrored under a turned parent",
+         {{400, 300, 0}, -0.7f, {1, 1, 1}, 1},
+         {{0, 0, 0}, 0, {-1, 1, 1}, 1},
+         {{10, 0, 0}, 0, {1, 0.5f, 1}, 1},
+         0,
+         {1, 1, 1, 1}},
+        {"faded three times and coloured",
+         {{1, 1, 0}, 0, {1, 1, 1}, 0.5f},
+         {{0, 0, 0}, 0, {1, 1, 1}, 0.5f},
+         {{0, 0, 0}, 0, {1, 1, 1}, 0.5f},
+         0,
+         {1, 0.5f, 0.25f, 0.9f}},
     };
     for (const Case& c : cases) {
         Layer root;
@@ -99,8 +110,7 @@ TEST_F(LayerDrawTest, TreeDrawsItsImageWhereAndHowTheTransformsSay) {
             EXPECT_NEAR(quads[0][k].y, want.y - 0.5f, 1e-3) << c.name << ", corner " << k;
         }
         const float alpha = c.root.opacity * c.middle.opacity * c.leaf.opacity;
-        EXPECT_EQ(quads[0][0].diffuse,
-                  render::Graphics::PackColor(math::Color{c.color.r, c.color.g, c.color.b, alpha}))
+        EXPECT_EQ(quads[0][0].diffuse, render::Graphics::PackColor(math::Color{c.color.r, c.color.g, c.color.b, alpha}))
             << c.name << ": the colour's own alpha is not drawn";
     }
 }
@@ -139,8 +149,8 @@ TEST_F(LayerDrawTest, ContentDrawsSetBlendShaderAndTintThenPutTheContextBack) {
             EXPECT_EQ(g.GetColor().a, before.a) << c.name;
             EXPECT_EQ(g.GetTintAmount(), 0.9f) << c.name;
             EXPECT_EQ(g.GetTransform(), nullptr) << c.name;
-            EXPECT_EQ(g.GetShaderType(), c.customShaderBefore ? render::SHADER_TYPE_CUSTOM
-                                                              : render::SHADER_TYPE_TEXTURED_MULT)
+            EXPECT_EQ(g.GetShaderType(),
+                      c.customShaderBefore ? render::SHADER_TYPE_CUSTOM : render::SHADER_TYPE_TEXTURED_MULT)
                 << c.name;
             if (c.customShaderBefore) {
                 EXPECT_EQ(g.GetShader(), custom) << c.name;
@@ -150,8 +160,8 @@ TEST_F(LayerDrawTest, ContentDrawsSetBlendShaderAndTintThenPutTheContextBack) {
         ASSERT_EQ(record.draws.size(), 1u) << c.name;
         const support::NullDraw& draw = record.draws[0];
         EXPECT_EQ(draw.blendMode, c.blend) << c.name;
-        EXPECT_EQ(draw.shader, c.tint ? render.GetShaderTexturedTint()->GetImpl()
-                                      : render.GetShaderTexturedMult()->GetImpl())
+        EXPECT_EQ(draw.shader,
+                  c.tint ? render.GetShaderTexturedTint()->GetImpl() : render.GetShaderTexturedMult()->GetImpl())
             << c.name;
         EXPECT_EQ(draw.vertices[0].diffuse >> 24, 127u) << c.name << ": alpha is the effective opacity";
         if (c.tint) {

@@ -66,12 +66,24 @@ TEST(LayerTest, SettersIgnoreUnchangedValuesAndMarkChangedOnes) {
         {"x to its own value", [](Layer& l) { l.SetX(5.0f); }, false},
         {"x from an int", [](Layer& l) { l.SetX(6); }, true},
         {"y from an unsigned", [](Layer& l) { l.SetY(7u); }, true},
-        {"a position within the tolerance", [](Layer& l) { l.SetPosition(Vector3{5.0001f, 0.0f, 0.0f}); }, false},
-        {"a position beyond it", [](Layer& l) { l.SetPosition(Vector3{5.001f, 0.0f, 0.0f}); }, true},
+        {"a position within the tolerance",
+         [](Layer& l) {
+             l.SetPosition(Vector3{5.0001f, 0.0f, 0.0f});
+         },
+         false},
+        {"a position beyond it",
+         [](Layer& l) {
+             l.SetPosition(Vector3{5.001f, 0.0f, 0.0f});
+         },
+         true},
         {"the rotation it has", [](Layer& l) { l.SetRotation(0.0f); }, false},
         {"a tiny rotation is still a change", [](Layer& l) { l.SetRotation(0.0001f); }, true},
         {"scale x", [](Layer& l) { l.SetScaleX(2.0f); }, true},
-        {"the scale it has", [](Layer& l) { l.SetScale(Vector3{1.0f, 1.0f, 1.0f}); }, false},
+        {"the scale it has",
+         [](Layer& l) {
+             l.SetScale(Vector3{1.0f, 1.0f, 1.0f});
+         },
+         false},
         {"plain fields invalidate nothing",
          [](Layer& l) {
              l.SetOpacity(0.2f);
@@ -131,11 +143,20 @@ TEST(LayerTest, DrawRunsHooksContentAndChildrenInOrderAndStopsAtTheFirstError) {
         std::vector<std::string> log;
     };
     const Case cases[] = {
-        {"everything, children in list order", true, QN_OK, QN_OK,
+        {"everything, children in list order",
+         true,
+         QN_OK,
+         QN_OK,
          {"root pre", "root", "first", "second pre", "second", "leaf", "second post", "third", "root post"}},
-        {"an invisible layer runs no hook and hides its subtree", false, QN_OK, QN_OK,
+        {"an invisible layer runs no hook and hides its subtree",
+         false,
+         QN_OK,
+         QN_OK,
          {"root pre", "root", "first", "third", "root post"}},
-        {"a failing pre-draw stops its layer and the later siblings", true, QN_FAIL, QN_FAIL,
+        {"a failing pre-draw stops its layer and the later siblings",
+         true,
+         QN_FAIL,
+         QN_FAIL,
          {"root pre", "root", "first", "second pre"}},
     };
     for (const Case& c : cases) {
@@ -228,13 +249,29 @@ TEST(LayerTest, ParentSpaceBoxFollowsScaleRotationAndPosition) {
     const Case cases[] = {
         {"untouched", {0, 0, 10, 20}, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, {{0, 0, 0}, {10, 20, 0}}},
         {"a quarter turn", {0, 0, 10, 20}, {0, 0, 0}, {0, 0, quarter}, {1, 1, 1}, {{-20, 0, 0}, {0, 10, 0}}},
-        {"an angle below the tolerance is none", {0, 0, 10, 20}, {0, 0, 0}, {0, 0, 0.0001f}, {1, 1, 1},
+        {"an angle below the tolerance is none",
+         {0, 0, 10, 20},
+         {0, 0, 0},
+         {0, 0, 0.0001f},
+         {1, 1, 1},
          {{0, 0, 0}, {10, 20, 0}}},
-        {"scaled, turned, then moved", {0, 0, 10, 20}, {100, 50, 0}, {0, 0, quarter}, {2, 1, 1},
+        {"scaled, turned, then moved",
+         {0, 0, 10, 20},
+         {100, 50, 0},
+         {0, 0, quarter},
+         {2, 1, 1},
          {{80, 50, 0}, {100, 70, 0}}},
-        {"a mirror keeps the box the right way round", {2, 0, 10, 20}, {0, 0, 0}, {0, 0, 0}, {-1, 1, 1},
+        {"a mirror keeps the box the right way round",
+         {2, 0, 10, 20},
+         {0, 0, 0},
+         {0, 0, 0},
+         {-1, 1, 1},
          {{-12, 0, 0}, {-2, 20, 0}}},
-        {"a pitch turns the box through the matrix", {0, 0, 10, 20}, {0, 0, 0}, {quarter, 0, 0}, {1, 1, 1},
+        {"a pitch turns the box through the matrix",
+         {0, 0, 10, 20},
+         {0, 0, 0},
+         {quarter, 0, 0},
+         {1, 1, 1},
          {{0, 0, 0}, {10, 0, 20}}},
     };
     for (const Case& c : cases) {

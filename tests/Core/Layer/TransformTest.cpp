@@ -5,8 +5,8 @@
 #include <functional>
 #include <vector>
 
-#include "Core/Math/Matrix4.h"
 #include "Core/Math/MathUtil.h"
+#include "Core/Math/Matrix4.h"
 
 namespace {
 
@@ -24,18 +24,30 @@ struct Step {
 Matrix4 StepMatrix(const Step& step) {
     Matrix4 m(true);
     switch (step.kind) {
-        case Step::TRANSLATE: m.SetTranslation(step.v); break;
-        case Step::SCALE: m.SetScale(step.v); break;
-        case Step::ROTATE: m.SetRotation(step.v); break;
+        case Step::TRANSLATE:
+            m.SetTranslation(step.v);
+            break;
+        case Step::SCALE:
+            m.SetScale(step.v);
+            break;
+        case Step::ROTATE:
+            m.SetRotation(step.v);
+            break;
     }
     return m;
 }
 
 void Apply(Transform& t, const Step& step) {
     switch (step.kind) {
-        case Step::TRANSLATE: t.Translate(step.v.x, step.v.y, step.v.z); break;
-        case Step::SCALE: t.Scale(step.v.x, step.v.y, step.v.z); break;
-        case Step::ROTATE: t.Rotate(step.v.x, step.v.y, step.v.z); break;
+        case Step::TRANSLATE:
+            t.Translate(step.v.x, step.v.y, step.v.z);
+            break;
+        case Step::SCALE:
+            t.Scale(step.v.x, step.v.y, step.v.z);
+            break;
+        case Step::ROTATE:
+            t.Rotate(step.v.x, step.v.y, step.v.z);
+            break;
     }
 }
 

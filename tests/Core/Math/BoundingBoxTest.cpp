@@ -7,8 +7,7 @@
 
 namespace {
 
-TEST(BoundingBoxTest, CornersZeroToSevenAreTheEightDistinctCorners)
-{
+TEST(BoundingBoxTest, CornersZeroToSevenAreTheEightDistinctCorners) {
     const math::BoundingBox box{math::Vector3{-1, -2, -3}, math::Vector3{4, 5, 6}};
     std::set<std::tuple<float, float, float>> seen;
     for (int i = 0; i < 8; ++i) {
@@ -30,8 +29,7 @@ TEST(BoundingBoxTest, CornersZeroToSevenAreTheEightDistinctCorners)
     }
 }
 
-TEST(BoundingBoxTest, MergeAndExtendGrowEachAxisIndependently)
-{
+TEST(BoundingBoxTest, MergeAndExtendGrowEachAxisIndependently) {
     math::BoundingBox box{math::Vector3{0, 0, 0}, math::Vector3{1, 1, 1}};
     box.Extend(math::Vector3{-2, 0.5f, 3});
     box.Merge(math::BoundingBox{math::Vector3{0.5f, -4, 0.5f}, math::Vector3{0.5f, 0.5f, 0.5f}});

@@ -4,8 +4,7 @@
 
 namespace {
 
-TEST(ColorTest, SetArgbReadsAlphaFromTheTopByte)
-{
+TEST(ColorTest, SetArgbReadsAlphaFromTheTopByte) {
     math::Color c{};
     c.SetArgb(0x80FF0033u);
     EXPECT_FLOAT_EQ(c.a, 128.0f / 255.0f);

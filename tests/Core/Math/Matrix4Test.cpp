@@ -8,48 +8,39 @@
 
 namespace {
 
-math::Matrix4 FromRows(const float (&values)[16])
-{
+math::Matrix4 FromRows(const float (&values)[16]) {
     math::Matrix4 result(false);
-    for (int i = 0; i < 16; ++i)
-        result.m[i] = values[i];
+    for (int i = 0; i < 16; ++i) result.m[i] = values[i];
     return result;
 }
 
-void ExpectMatrixNear(const math::Matrix4& actual, const math::Matrix4& expected)
-{
-    for (int i = 0; i < 16; ++i)
-        EXPECT_NEAR(actual.m[i], expected.m[i], 1e-5f) << "element " << i;
+void ExpectMatrixNear(const math::Matrix4& actual, const math::Matrix4& expected) {
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(actual.m[i], expected.m[i], 1e-5f) << "element " << i;
 }
 
-void ExpectVectorNear(const math::Vector3& actual, const math::Vector3& expected)
-{
+void ExpectVectorNear(const math::Vector3& actual, const math::Vector3& expected) {
     EXPECT_NEAR(actual.x, expected.x, 1e-5f);
     EXPECT_NEAR(actual.y, expected.y, 1e-5f);
     EXPECT_NEAR(actual.z, expected.z, 1e-5f);
 }
 
 // Single-axis rotations for row vectors, written out by hand.
-math::Matrix4 PitchMatrix(float a)
-{
+math::Matrix4 PitchMatrix(float a) {
     const float c = std::cos(a), s = std::sin(a);
     return FromRows({1, 0, 0, 0, 0, c, s, 0, 0, -s, c, 0, 0, 0, 0, 1});
 }
 
-math::Matrix4 YawMatrix(float a)
-{
+math::Matrix4 YawMatrix(float a) {
     const float c = std::cos(a), s = std::sin(a);
     return FromRows({c, 0, -s, 0, 0, 1, 0, 0, s, 0, c, 0, 0, 0, 0, 1});
 }
 
-math::Matrix4 RollMatrix(float a)
-{
+math::Matrix4 RollMatrix(float a) {
     const float c = std::cos(a), s = std::sin(a);
     return FromRows({c, s, 0, 0, -s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
 }
 
-TEST(Matrix4Test, SetRotationAboutOneAxisIsThatAxisRotation)
-{
+TEST(Matrix4Test, SetRotationAboutOneAxisIsThatAxisRotation) {
     const float a = 0.7f;
     struct Case {
         const char* name;
@@ -69,15 +60,13 @@ TEST(Matrix4Test, SetRotationAboutOneAxisIsThatAxisRotation)
     }
 }
 
-TEST(Matrix4Test, SetRotationAppliesRollThenPitchThenYaw)
-{
+TEST(Matrix4Test, SetRotationAppliesRollThenPitchThenYaw) {
     math::Matrix4 m(true);
     m.SetRotation(math::Vector3{0.3f, -1.1f, 2.0f});
     ExpectMatrixNear(m, RollMatrix(2.0f) * PitchMatrix(0.3f) * YawMatrix(-1.1f));
 }
 
-TEST(Matrix4Test, SetRotationKeepsTranslationRowAndFourthColumn)
-{
+TEST(Matrix4Test, SetRotationKeepsTranslationRowAndFourthColumn) {
     math::Matrix4 m = FromRows({9, 9, 9, 0.5f, 9, 9, 9, 0.25f, 9, 9, 9, 0.125f, 4, 5, 6, 2});
     m.SetRotation(math::Vector3{0.3f, 0.4f, 0.5f});
     EXPECT_EQ(m.m[3], 0.5f);
@@ -89,8 +78,7 @@ TEST(Matrix4Test, SetRotationKeepsTranslationRowAndFourthColumn)
     EXPECT_EQ(m.m[15], 2.0f);
 }
 
-TEST(Matrix4Test, MultiplyIsTheFullProductAndAllowsAliasing)
-{
+TEST(Matrix4Test, MultiplyIsTheFullProductAndAllowsAliasing) {
     const math::Matrix4 a = FromRows({1, 2, 0, 0, 0, 1, 3, 0, 4, 0, 1, 0, 1, 2, 3, 1});
     const math::Matrix4 b = FromRows({2, 0, 1, 0, 1, 3, 0, 0, 0, 1, 2, 0, 5, 6, 7, 1});
     const math::Matrix4 ab = FromRows({4, 6, 1, 0, 1, 6, 6, 0, 8, 1, 6, 0, 9, 15, 14, 1});
@@ -111,8 +99,7 @@ TEST(Matrix4Test, MultiplyIsTheFullProductAndAllowsAliasing)
     ExpectMatrixNear(aliased, ab);
 }
 
-TEST(Matrix4Test, TransformPointAddsTranslationRow)
-{
+TEST(Matrix4Test, TransformPointAddsTranslationRow) {
     math::Matrix4 m(true);
     m.SetTranslation(math::Vector3{5, -2, 1});
     m.Translate(math::Vector3{1, 1, 1});
@@ -126,8 +113,7 @@ TEST(Matrix4Test, TransformPointAddsTranslationRow)
     ExpectVectorNear(point, math::Vector3{7, 1, 5});
 }
 
-TEST(Matrix4Test, ScaleAppliesAfterTranslation)
-{
+TEST(Matrix4Test, ScaleAppliesAfterTranslation) {
     math::Matrix4 m(true);
     m.SetTranslation(math::Vector3{1, 2, 3});
     m.Scale(math::Vector3{2, 3, 4});
@@ -138,8 +124,7 @@ TEST(Matrix4Test, ScaleAppliesAfterTranslation)
     ExpectMatrixNear(m, FromRows({5, 0, 0, 0, 0, 6, 0, 0, 0, 0, 7, 0, 2, 6, 12, 1}));
 }
 
-TEST(Matrix4Test, RotateAppliesAfterScaleAndTranslation)
-{
+TEST(Matrix4Test, RotateAppliesAfterScaleAndTranslation) {
     math::Matrix4 m(true);
     m.SetScale(math::Vector3{2, 2, 2});
     m.SetTranslation(math::Vector3{1, 2, 3});

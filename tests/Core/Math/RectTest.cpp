@@ -4,8 +4,7 @@
 
 namespace {
 
-TEST(RectTest, IntRectUnionCoversBothRectangles)
-{
+TEST(RectTest, IntRectUnionCoversBothRectangles) {
     struct Case {
         math::IntRect a;
         math::IntRect b;
@@ -28,8 +27,7 @@ TEST(RectTest, IntRectUnionCoversBothRectangles)
     }
 }
 
-TEST(RectTest, IntRectUnionIntoItself)
-{
+TEST(RectTest, IntRectUnionIntoItself) {
     math::IntRect r{0, 0, 10, 10};
     r.Union(math::IntRect{5, -5, 10, 10}, r);
     EXPECT_EQ(r.x, 0);

@@ -4,19 +4,15 @@
 
 namespace {
 
-TEST(Vector3Test, EqualityToleratesSmallDifferencesOnEveryAxis)
-{
+TEST(Vector3Test, EqualityToleratesSmallDifferencesOnEveryAxis) {
     struct Case {
         math::Vector3 other;
         bool equal;
     };
     const Case cases[] = {
-        {math::Vector3{0.0001f, 0, 0}, true},
-        {math::Vector3{0, -0.0002f, 0}, true},
-        {math::Vector3{0, 0, 0.0001f}, true},
-        {math::Vector3{0.001f, 0, 0}, false},
-        {math::Vector3{0, 0.001f, 0}, false},
-        {math::Vector3{0, 0, -0.001f}, false},
+        {math::Vector3{0.0001f, 0, 0}, true}, {math::Vector3{0, -0.0002f, 0}, true},
+        {math::Vector3{0, 0, 0.0001f}, true}, {math::Vector3{0.001f, 0, 0}, false},
+        {math::Vector3{0, 0.001f, 0}, false}, {math::Vector3{0, 0, -0.001f}, false},
     };
     const math::Vector3 origin{0, 0, 0};
     for (const Case& c : cases) {
@@ -26,8 +22,7 @@ TEST(Vector3Test, EqualityToleratesSmallDifferencesOnEveryAxis)
     }
 }
 
-TEST(Vector3Test, DivisionByZeroLeavesVectorUnchanged)
-{
+TEST(Vector3Test, DivisionByZeroLeavesVectorUnchanged) {
     math::Vector3 v{2, -4, 6};
     v /= 0.0f;
     EXPECT_EQ(v.x, 2.0f);
@@ -40,8 +35,7 @@ TEST(Vector3Test, DivisionByZeroLeavesVectorUnchanged)
     EXPECT_EQ(v.z, 3.0f);
 }
 
-TEST(Vector3Test, NormalizeGivesUnitLengthAndLeavesZeroAlone)
-{
+TEST(Vector3Test, NormalizeGivesUnitLengthAndLeavesZeroAlone) {
     math::Vector3 v{3, 0, -4};
     EXPECT_FLOAT_EQ(v.Length(), 5.0f);
     v.Normalize();
@@ -56,8 +50,7 @@ TEST(Vector3Test, NormalizeGivesUnitLengthAndLeavesZeroAlone)
     EXPECT_EQ(zero.z, 0.0f);
 }
 
-TEST(Vector3Test, ArithmeticOperatorsLeaveOperandsUnchanged)
-{
+TEST(Vector3Test, ArithmeticOperatorsLeaveOperandsUnchanged) {
     const math::Vector3 a{1, 2, 3};
     const math::Vector3 b{4, 5, 6};
     const math::Vector3 sum = a + b;

@@ -29,14 +29,11 @@ TEST_F(BufferDoubleCacheTest, AllocationTableOverOneFrameAndTheNext) {
         int first;
     };
     const Request frame1[] = {
-        {4, QN_OK, -1, 0},
-        {4, QN_OK, -1, 4},
-        {10240 - 8 - 1000, QN_OK, -1, 8},  // 1000 left in the main buffer
-        {1024, QN_OK, 0, 0},               // does not fit: a new overflow buffer
-        {1025, QN_FAIL, -1, 0},            // larger than any overflow buffer
-        {999, QN_OK, -1, 9240},            // the main buffer still has room
-        {1, QN_OK, -1, 10239},
-        {1, QN_OK, 1, 0},                  // main and first overflow buffer are full
+        {4, QN_OK, -1, 0},      {4, QN_OK, -1, 4}, {10240 - 8 - 1000, QN_OK, -1, 8},  // 1000 left in the main buffer
+        {1024, QN_OK, 0, 0},                       // does not fit: a new overflow buffer
+        {1025, QN_FAIL, -1, 0},                    // larger than any overflow buffer
+        {999, QN_OK, -1, 9240},                    // the main buffer still has room
+        {1, QN_OK, -1, 10239},  {1, QN_OK, 1, 0},  // main and first overflow buffer are full
     };
     const Request frame2[] = {
         {10240, QN_OK, -1, 0},

@@ -94,8 +94,7 @@ TEST_F(GraphicsTest, ImageQuadFollowsAnchorsFlipsAndSourceRectangle) {
     const Case cases[] = {
         {"origin at the top-left", false, 0, 0, false, false, -0.5f, -0.5f, 100.5f, 50.5f, 0, 0, 1, 1},
         {"centred without rounding", false, 2, 2, false, false, -51.0f, -26.0f, 50.0f, 25.0f, 0, 0, 1, 1},
-        {"right and bottom edges at the origin", false, 1, 1, false, false, -101.5f, -51.5f, -0.5f, -0.5f, 0, 0, 1,
-         1},
+        {"right and bottom edges at the origin", false, 1, 1, false, false, -101.5f, -51.5f, -0.5f, -0.5f, 0, 0, 1, 1},
         {"a source rectangle", true, 0, 0, false, false, -0.5f, -0.5f, 19.5f, 9.5f, 10 / w, 5 / h, 30 / w, 15 / h},
         {"flip x swaps the rectangle's u", true, 0, 0, true, false, -0.5f, -0.5f, 19.5f, 9.5f, 30 / w, 5 / h, 10 / w,
          15 / h},
@@ -136,11 +135,14 @@ TEST_F(GraphicsTest, ConvertedRequestsDrawOnceWhereTheirTransformPutsTheCorners)
     };
     const float pi = 3.14159265358979f;
     const Case cases[] = {
-        {"translated", [&](Graphics& g) { g.DrawImage(image.get()).Translate(10, 20); },
+        {"translated",
+         [&](Graphics& g) { g.DrawImage(image.get()).Translate(10, 20); },
          {{10, 20}, {111, 20}, {111, 71}, {10, 71}}},
-        {"rotated a quarter turn", [&](Graphics& g) { g.DrawImage(image.get()).Rotate(pi / 2); },
+        {"rotated a quarter turn",
+         [&](Graphics& g) { g.DrawImage(image.get()).Rotate(pi / 2); },
          {{0, 0}, {0, -101}, {51, -101}, {51, 0}}},
-        {"scaled", [&](Graphics& g) { g.DrawImage(image.get()).Scale(2, 3); },
+        {"scaled",
+         [&](Graphics& g) { g.DrawImage(image.get()).Scale(2, 3); },
          {{0, 0}, {202, 0}, {202, 153}, {0, 153}}},
         {"scaled, then moved through its transform",
          [&](Graphics& g) {
@@ -156,7 +158,8 @@ TEST_F(GraphicsTest, ConvertedRequestsDrawOnceWhereTheirTransformPutsTheCorners)
              EXPECT_FALSE(again.IsPending());
          },
          {{1, 0}, {102, 0}, {102, 51}, {1, 51}}},
-        {"moved", [&](Graphics& g) {
+        {"moved",
+         [&](Graphics& g) {
              auto request = g.DrawImage(image.get());
              auto moved = std::move(request);
              EXPECT_FALSE(request.IsPending());
@@ -243,7 +246,11 @@ TEST_F(GraphicsTest, APictureWithATransparentBorderIsDrawnOverItsVisiblePartWith
     const Case cases[] = {
         {"cut to the block and 4 texels", blobImage.get(), 1.0f, false, {35.5f, 15.5f, 18.0f, 18.0f}, 36.0f / 101},
         {"scaled up, cut the same", blobImage.get(), 2.0f, false, {71.5f, 31.5f, 36.0f, 36.0f}, 36.0f / 101},
-        {"at a quarter size the margin is not enough", blobImage.get(), 0.25f, false, {-0.5f, -0.5f, 25.25f, 12.75f},
+        {"at a quarter size the margin is not enough",
+         blobImage.get(),
+         0.25f,
+         false,
+         {-0.5f, -0.5f, 25.25f, 12.75f},
          0.0f},
         {"flipped", blobImage.get(), 1.0f, true, {-0.5f, -0.5f, 101.0f, 51.0f}, 1.0f},
         {"visible nearly everywhere", wideImage.get(), 1.0f, false, {-0.5f, -0.5f, 101.0f, 51.0f}, 0.0f},

@@ -27,16 +27,16 @@ namespace {
 // An uncompressed 32-bit DDS file, rows from the top, pixels 0xAARRGGBB;
 // with levels, the pixels hold every level one after the other.
 std::string DdsBytes(int width, int height, const std::vector<uint32_t>& argb, int levels = 1) {
-    return support::DdsBytes(static_cast<uint32_t>(width), static_cast<uint32_t>(height),
-                             static_cast<uint32_t>(levels), support::DdsFormat{}, support::Words(argb));
+    return support::DdsBytes(static_cast<uint32_t>(width), static_cast<uint32_t>(height), static_cast<uint32_t>(levels),
+                             support::DdsFormat{}, support::Words(argb));
 }
 
 // A DDS header naming DXT blocks, which the caller appends.
 std::string DxtHeader(int width, int height, int levels, const char* fourCC) {
     support::DdsFormat format;
     format.fourCC = fourCC;
-    return support::DdsBytes(static_cast<uint32_t>(width), static_cast<uint32_t>(height),
-                             static_cast<uint32_t>(levels), format, "");
+    return support::DdsBytes(static_cast<uint32_t>(width), static_cast<uint32_t>(height), static_cast<uint32_t>(levels),
+                             format, "");
 }
 
 constexpr uint32_t kOpaque = 0xFF336699u;
@@ -84,12 +84,15 @@ protected:
             << "a test left an image behind";
     }
 
-    void Write(const std::string& path, const std::string& bytes) { support::WriteFileBytes(folder.Path() + path, bytes); }
+    void Write(const std::string& path, const std::string& bytes) {
+        support::WriteFileBytes(folder.Path() + path, bytes);
+    }
 
     std::unique_ptr<render::Image> Create(const std::wstring& name, file::ImageContainer* container = nullptr,
                                           QNResultEnum expected = QN_OK) {
         render::Image* image = nullptr;
-        EXPECT_EQ(render.CreateImage(name, container, image, nullptr), expected) << std::string(name.begin(), name.end());
+        EXPECT_EQ(render.CreateImage(name, container, image, nullptr), expected)
+            << std::string(name.begin(), name.end());
         return std::unique_ptr<render::Image>(image);
     }
 
@@ -132,7 +135,7 @@ TEST_F(ImageTest, HitTestsAtTheEdgesNeverAskBeyondTheImage) {
         bool asks;
     };
     const Probe probes[] = {
-        {0, 0, true, true},   {1, 0, false, true},  {2, 1, true, true},  {1, 1, false, true},
+        {0, 0, true, true},    {1, 0, false, true},  {2, 1, true, true},   {1, 1, false, true},
         {-1, 0, false, false}, {3, 0, false, false}, {0, 2, false, false}, {0, -1, false, false},
     };
     for (const Probe& p : probes) {

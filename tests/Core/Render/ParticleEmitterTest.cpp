@@ -54,8 +54,8 @@ struct Step {
     const char* what;
     std::function<void(ParticleEmitter&)> act;
     int state;
-    bool running;      // the layer's emitter has not been stopped
-    double time;       // its time in seconds
+    bool running;  // the layer's emitter has not been stopped
+    double time;   // its time in seconds
     bool interrupted;
 };
 
@@ -162,7 +162,8 @@ TEST_F(ParticleEmitterTest, OneDrawPerListWithItsAtlasAndBlendingAndTheContextsM
         uint32_t primitives;
     };
     // Bursts of 1, 2, 3 and 4 in kinds of atlas 0 intense, 1, 1 and 0.
-    const Expected expected[] = {{render::BLEND_ADDITIVE, 0, 2}, {render::BLEND_ALPHA, 1, 10}, {render::BLEND_ALPHA, 0, 8}};
+    const Expected expected[] = {
+        {render::BLEND_ADDITIVE, 0, 2}, {render::BLEND_ALPHA, 1, 10}, {render::BLEND_ALPHA, 0, 8}};
     ASSERT_EQ(render.record.draws.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
         const support::NullDraw& draw = render.record.draws[i];

@@ -53,9 +53,9 @@ inline std::string SampleText() {
     red.size[0] = red.size[1] = 10.0f;
     red.color[0] = red.color[1] = 0xFFFF0000u;
     EXPECT_TRUE(writer.AddEmitter(Def("still", 1.0f, {red})));
-    EXPECT_TRUE(writer.AddEmitter(Def("kinds", 1.0f,
-                          {Burst(1, 0, true, 1.0f), Burst(2, 1, false, 1.0f), Burst(3, 1, false, 1.0f),
-                           Burst(4, 0, false, 1.0f)})));
+    EXPECT_TRUE(writer.AddEmitter(
+        Def("kinds", 1.0f,
+            {Burst(1, 0, true, 1.0f), Burst(2, 1, false, 1.0f), Burst(3, 1, false, 1.0f), Burst(4, 0, false, 1.0f)})));
     EXPECT_TRUE(writer.AddEmitter(Def("crowd", 1.0f, {Burst(400, 0, false, 1.0f)})));
     EXPECT_TRUE(writer.BeginFolder("menu"));
     fx::ParticleKind steady = Burst(0, 1, false, 0.3f);

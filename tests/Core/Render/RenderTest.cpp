@@ -127,7 +127,9 @@ TEST(RenderRecording, BatchingTable) {
          WithPrologue({OPCODE_DRAW, OPCODE_DRAW}),
          {{0, 1, 0, 0}, {6, 1, 0, 0}}},
         {"line and point lists merge by their own sizes",
-         {{false, 1, 0, 2, 0, 0, false, 0}, {false, 1, 4, 1, 0, 0, false, 0}, {false, 0, 10, 2, 0, 0, false, 0},
+         {{false, 1, 0, 2, 0, 0, false, 0},
+          {false, 1, 4, 1, 0, 0, false, 0},
+          {false, 0, 10, 2, 0, 0, false, 0},
           {false, 0, 12, 1, 0, 0, false, 0}},
          {},
          WithPrologue({OPCODE_DRAW, OPCODE_DRAW}),
@@ -336,16 +338,21 @@ TEST_F(RenderFrameTest, ReplayOfHandMadeStreams) {
     };
     const Case cases[] = {
         {"reserved and unknown opcodes are skipped without operands",
-         StreamBytes().U32(15).U32(99).U32(OPCODE_SET_BLEND_MODE).U32(2).U32(render::OPCODE_END), QN_OK,
+         StreamBytes().U32(15).U32(99).U32(OPCODE_SET_BLEND_MODE).U32(2).U32(render::OPCODE_END),
+         QN_OK,
          {OPCODE_SET_BLEND_MODE}},
         {"a truncated operand ends the replay", StreamBytes().U32(OPCODE_SET_BLEND_MODE).U8(2).U8(0), QN_FAIL, {}},
-        {"a stream without its end fails", StreamBytes().U32(OPCODE_SET_BLEND_MODE).U32(1), QN_FAIL,
+        {"a stream without its end fails",
+         StreamBytes().U32(OPCODE_SET_BLEND_MODE).U32(1),
+         QN_FAIL,
          {OPCODE_SET_BLEND_MODE}},
         {"depth on carries its write byte",
-         StreamBytes().U32(OPCODE_DEPTH).U8(1).U8(0).U32(OPCODE_SET_BLEND_MODE).U32(1).U32(render::OPCODE_END), QN_OK,
+         StreamBytes().U32(OPCODE_DEPTH).U8(1).U8(0).U32(OPCODE_SET_BLEND_MODE).U32(1).U32(render::OPCODE_END),
+         QN_OK,
          {OPCODE_DEPTH, OPCODE_SET_BLEND_MODE}},
         {"depth off has none",
-         StreamBytes().U32(OPCODE_DEPTH).U8(0).U32(OPCODE_SET_BLEND_MODE).U32(1).U32(render::OPCODE_END), QN_OK,
+         StreamBytes().U32(OPCODE_DEPTH).U8(0).U32(OPCODE_SET_BLEND_MODE).U32(1).U32(render::OPCODE_END),
+         QN_OK,
          {OPCODE_DEPTH, OPCODE_SET_BLEND_MODE}},
         {"only the end performs nothing", StreamBytes().U32(render::OPCODE_END), QN_OK, {}},
     };
@@ -412,13 +419,9 @@ TEST_F(RenderFrameTest, AFrameThatDrawsWhatTheLastOneDrewIsNeitherReplayedNorPre
         {"the same frame again", [](Scene&, math::Matrix4&) {}, false},
         {"the sprite moved a pixel", [](Scene& s, math::Matrix4&) { s.x += 1.0f; }, true},
         {"the sprite fades", [](Scene& s, math::Matrix4&) { s.diffuse = 0x80FFFFFFu; }, true},
-        {"the projection changed where the stream points",
-         [](Scene&, math::Matrix4& m) { m.m[12] = 0.5f; }, true},
+        {"the projection changed where the stream points", [](Scene&, math::Matrix4& m) { m.m[12] = 0.5f; }, true},
         {"the texture was made again at the same address",
-         [this](Scene&, math::Matrix4&) {
-             ASSERT_EQ(picture->GetTexture()->CreateRenderTarget(16, 16), QN_OK);
-         },
-         true},
+         [this](Scene&, math::Matrix4&) { ASSERT_EQ(picture->GetTexture()->CreateRenderTarget(16, 16), QN_OK); }, true},
         {"another texture was made and freed",
          [this](Scene&, math::Matrix4&) {
              render::Image* other = nullptr;
@@ -426,8 +429,8 @@ TEST_F(RenderFrameTest, AFrameThatDrawsWhatTheLastOneDrewIsNeitherReplayedNorPre
              delete other;
          },
          true},
-        {"a full frame was asked for (expose, resize)",
-         [this](Scene&, math::Matrix4&) { render.ForceFullFrame(); }, true},
+        {"a full frame was asked for (expose, resize)", [this](Scene&, math::Matrix4&) { render.ForceFullFrame(); },
+         true},
         {"the device refused a frame in between",
          [this](Scene&, math::Matrix4&) {
              render.deviceReady = false;
@@ -436,8 +439,7 @@ TEST_F(RenderFrameTest, AFrameThatDrawsWhatTheLastOneDrewIsNeitherReplayedNorPre
          },
          true},
         {"a device reset", [this](Scene&, math::Matrix4&) { EXPECT_EQ(render.EmulateDeviceReset(), QN_OK); }, true},
-        {"the skip turned off",
-         [this](Scene&, math::Matrix4&) { render.SetSkipUnchangedFrames(false); }, true},
+        {"the skip turned off", [this](Scene&, math::Matrix4&) { render.SetSkipUnchangedFrames(false); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

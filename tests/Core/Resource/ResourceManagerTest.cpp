@@ -67,9 +67,8 @@ TEST_F(ResourceManagerTest, CountTableFromFirstGetToDeletionAndANewObjectAfterwa
         int destroyed;
     };
     const Step steps[] = {
-        {"get", 1, false, 0, 0},   {"load", 1, true, 0, 0},    {"get", 2, true, 0, 0},
-        {"copy", 3, true, 0, 0},   {"drop", 2, true, 0, 0},    {"drop", 1, true, 0, 0},
-        {"drop", 0, false, 1, 1},
+        {"get", 1, false, 0, 0}, {"load", 1, true, 0, 0}, {"get", 2, true, 0, 0},   {"copy", 3, true, 0, 0},
+        {"drop", 2, true, 0, 0}, {"drop", 1, true, 0, 0}, {"drop", 0, false, 1, 1},
     };
     for (const Step& step : steps) {
         const std::string action = step.action;

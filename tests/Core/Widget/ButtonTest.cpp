@@ -79,11 +79,20 @@ struct Screen {
             const Point at = script[i + 1] == '+' ? Point{350, 220} : Point{600, 400};
             QNResultEnum r = QN_OK;
             switch (script[i]) {
-                case 'm': r = manager.OnMouseMove(at); break;
-                case 'd': r = manager.OnMouseDown(at, 1); break;
-                case 'g': r = manager.OnMouseDrag(at); break;
-                case 'u': r = manager.OnMouseUp(at, 1); break;
-                default: return QN_FAIL;
+                case 'm':
+                    r = manager.OnMouseMove(at);
+                    break;
+                case 'd':
+                    r = manager.OnMouseDown(at, 1);
+                    break;
+                case 'g':
+                    r = manager.OnMouseDrag(at);
+                    break;
+                case 'u':
+                    r = manager.OnMouseUp(at, 1);
+                    break;
+                default:
+                    return QN_FAIL;
             }
             if (r) return r;
         }
@@ -151,8 +160,8 @@ TEST(ButtonTest, TheClickDelegateRunsBeforeTheListenerAndAClickMayDeleteTheDialo
             return QN_OK;
         }
     } target{&s.log};
-    s.button.SetClickDelegate(Button::ClickDelegatePtr(
-        new base::MemberDelegate1<Target, Button*, QNResultEnum>(&target, &Target::Clicked)));
+    s.button.SetClickDelegate(
+        Button::ClickDelegatePtr(new base::MemberDelegate1<Target, Button*, QNResultEnum>(&target, &Target::Clicked)));
     ASSERT_EQ(s.Play("m+ d+ u+"), QN_OK);
     EXPECT_EQ(s.log, (Log{"delegate", "click"}));
 

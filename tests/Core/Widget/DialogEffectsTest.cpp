@@ -106,15 +106,12 @@ TEST_F(DialogEffectsTest, ABrokenSectionFailsTheLoad) {
         {"a dialog listed twice",
          "<DialogEffects><Dialogs><Exit effects='a'/><Exit effects='b'/></Dialogs></DialogEffects>", QN_FAIL},
         {"an unknown type",
-         "<DialogEffects><Data><Fade name='a' show_anim_data='s' hide_anim_data='h'/></Data></DialogEffects>",
-         QN_FAIL},
+         "<DialogEffects><Data><Fade name='a' show_anim_data='s' hide_anim_data='h'/></Data></DialogEffects>", QN_FAIL},
         {"no name", "<DialogEffects><Data><Anim show_anim_data='s' hide_anim_data='h'/></Data></DialogEffects>",
          QN_FAIL},
         {"no effects", "<DialogEffects><Dialogs><Exit effect='a'/></Dialogs></DialogEffects>", QN_FAIL},
-        {"no show scene", "<DialogEffects><Data><Anim name='a' hide_anim_data='h'/></Data></DialogEffects>",
-         QN_FAIL},
-        {"no hide scene", "<DialogEffects><Data><Anim name='a' show_anim_data='s'/></Data></DialogEffects>",
-         QN_FAIL},
+        {"no show scene", "<DialogEffects><Data><Anim name='a' hide_anim_data='h'/></Data></DialogEffects>", QN_FAIL},
+        {"no hide scene", "<DialogEffects><Data><Anim name='a' show_anim_data='s'/></Data></DialogEffects>", QN_FAIL},
         {"a preloaded scene that is missing",
          "<DialogEffects><Data><Anim name='a' show_anim_data='data/scene/show.scn' "
          "hide_anim_data='data/scene/none.scn' preload='1'/></Data></DialogEffects>",
@@ -134,9 +131,8 @@ TEST_F(DialogEffectsTest, EffectsAreMadeForListedDialogsWithOneObjectScenes) {
         bool made;
     };
     const Case cases[] = {
-        {"Options", QN_OK, true},         {"Exit", QN_OK, true},
-        {"Unlisted", QN_OK, false},       {"", QN_OK, false},
-        {"Common", QN_FAIL, false},       // a show scene of two objects
+        {"Options", QN_OK, true},           {"Exit", QN_OK, true}, {"Unlisted", QN_OK, false}, {"", QN_OK, false},
+        {"Common", QN_FAIL, false},          // a show scene of two objects
         {"ProfilesDialog", QN_FAIL, false},  // a scene that is missing
         {"TutorialDialog", QN_FAIL, false},  // effects naming no data
     };

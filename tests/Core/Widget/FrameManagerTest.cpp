@@ -158,8 +158,8 @@ TEST(FrameManagerTest, RequestsForOneFrameTakeEffectInTheOrderAskedAndListItOnce
         const char* names;     // after it
     };
     const Case cases[] = {
-        {"-+", true, "A B"},  {"+", true, "A B"},    {"-+-", false, "A"}, {"--+", true, "A B"},
-        {"!", true, "A B"},   {"-!", false, "A"},  {"", true, "A B"},   {"-", false, "A"},
+        {"-+", true, "A B"}, {"+", true, "A B"}, {"-+-", false, "A"}, {"--+", true, "A B"},
+        {"!", true, "A B"},  {"-!", false, "A"}, {"", true, "A B"},   {"-", false, "A"},
     };
     for (const Case& c : cases) {
         Log log;
@@ -345,9 +345,7 @@ TEST(FrameManagerTest, HoverMovesTellOnlyTheWidgetsBelowTheCommonAncestor) {
     const Step steps[] = {
         {"into the panel", &first.widget, {"first hover on", "panel within on"}},
         {"to a sibling: the panel hears nothing", &second.widget, {"first hover off", "second hover on"}},
-        {"to a cousin",
-         &third.widget,
-         {"second hover off", "panel within off", "third hover on", "box within on"}},
+        {"to a cousin", &third.widget, {"second hover off", "panel within off", "third hover on", "box within on"}},
         {"up to the cousin's parent", &box.widget, {"third hover off", "box within off", "box hover on"}},
         {"away", nullptr, {"box hover off"}},
     };
@@ -423,8 +421,7 @@ TEST(FrameManagerTest, AFrameOrWidgetThatGoesWhileHoldingTheCaptureIsNeverDelive
              if (QNResultEnum r = m.RemoveFrame(f.release(), true, true)) return r;
              return m.OnUpdate(0.1f);
          }},
-        {"removed and kept",
-         [](FrameManager& m, Frame& f) { return m.RemoveFrame(f.get(), false, false); }},
+        {"removed and kept", [](FrameManager& m, Frame& f) { return m.RemoveFrame(f.get(), false, false); }},
         {"deleted while listed",
          [](FrameManager&, Frame& f) {
              f.reset();

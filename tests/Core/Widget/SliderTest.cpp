@@ -44,7 +44,7 @@ TEST(SliderTest, TheListenerHearsANewValueWhileTheOldOneIsStillStored) {
     ASSERT_EQ(slider.SetValueChanged(0.5f, true), QN_OK);
     ASSERT_EQ(slider.SetValueChanging(0.75f, false), QN_OK);
     EXPECT_EQ(watcher.heard, (std::vector<std::string>{"changed 0.500000 over 0.250000", "view 0.500000",
-                                                        "changing 0.750000 over 0.500000"}));
+                                                       "changing 0.750000 over 0.500000"}));
     EXPECT_FLOAT_EQ(slider.GetValue(), 0.75f);
 
     watcher.refuse = true;

@@ -17,9 +17,9 @@ namespace {
 
 using math::Vector3;
 using widget::Widget;
+using widgettest::Control;
 using widgettest::FakeFrame;
 using widgettest::FakeManager;
-using widgettest::Control;
 using widgettest::Log;
 using widgettest::RecordingHitListener;
 using widgettest::RecordingListener;
@@ -62,28 +62,42 @@ TEST(WidgetHitTestTest, HoverAndDisabledStateFollowTheMouse) {
         const Widget* hover;
     };
     const Step steps[] = {
-        {"moving over a button hovers it", [](Screen& screen) { return screen.Move(120, 120); },
-         {"first hover on", "first widget move at 10,10"}, &s.first.widget},
-        {"moving to the other one moves the hover", [](Screen& screen) { return screen.Move(205, 115); },
-         {"first hover off", "second hover on", "second widget move at 5,5"}, &s.second.widget},
-        {"moving over the panel between them hovers the panel", [](Screen& screen) { return screen.Move(180, 180); },
-         {"second hover off", "panel hover on", "panel widget move at 80,80"}, &s.panel.widget},
-        {"a press activates the frame, takes the capture and reaches the button",
-         [](Screen& screen) { return screen.Down(205, 115); }, {"activate", "capture", "second widget down 1 at 5,5"},
+        {"moving over a button hovers it",
+         [](Screen& screen) { return screen.Move(120, 120); },
+         {"first hover on", "first widget move at 10,10"},
+         &s.first.widget},
+        {"moving to the other one moves the hover",
+         [](Screen& screen) { return screen.Move(205, 115); },
+         {"first hover off", "second hover on", "second widget move at 5,5"},
+         &s.second.widget},
+        {"moving over the panel between them hovers the panel",
+         [](Screen& screen) { return screen.Move(180, 180); },
+         {"second hover off", "panel hover on", "panel widget move at 80,80"},
          &s.panel.widget},
-        {"disabling the panel disables the buttons", [](Screen& screen) { return screen.panel.widget.SetDisabled(true); },
-         {"first disabled on", "second disabled on"}, &s.panel.widget},
+        {"a press activates the frame, takes the capture and reaches the button",
+         [](Screen& screen) { return screen.Down(205, 115); },
+         {"activate", "capture", "second widget down 1 at 5,5"},
+         &s.panel.widget},
+        {"disabling the panel disables the buttons",
+         [](Screen& screen) { return screen.panel.widget.SetDisabled(true); },
+         {"first disabled on", "second disabled on"},
+         &s.panel.widget},
         {"a disabled button still activates its frame but hears nothing",
-         [](Screen& screen) { return screen.Down(205, 115); }, {"activate"}, &s.panel.widget},
-        {"and still takes the hover", [](Screen& screen) { return screen.Move(120, 120); },
-         {"panel hover off", "first hover on"}, &s.first.widget},
+         [](Screen& screen) { return screen.Down(205, 115); },
+         {"activate"},
+         &s.panel.widget},
+        {"and still takes the hover",
+         [](Screen& screen) { return screen.Move(120, 120); },
+         {"panel hover off", "first hover on"},
+         &s.first.widget},
         {"releases on it are swallowed", [](Screen& screen) { return screen.Up(120, 120); }, {}, &s.first.widget},
         {"enabled again, it hears the mouse",
          [](Screen& screen) {
              QNResultEnum r = screen.panel.widget.SetDisabled(false);
              return r ? r : screen.Up(121, 121);
          },
-         {"first disabled off", "second disabled off", "first widget up at 11,11"}, &s.first.widget},
+         {"first disabled off", "second disabled off", "first widget up at 11,11"},
+         &s.first.widget},
     };
     for (const Step& step : steps) {
         s.log.clear();

@@ -46,8 +46,8 @@ TEST(WidgetTypeIdTest, IdsDeriveOneBytePerLevelAndMatchTheirAncestors) {
         uint32_t depth;
     };
     const Case ids[] = {
-        {"first from the root", first, 1, 1},   {"second from the root", second, 2, 1},
-        {"from the second", below, 0x102, 2},   {"third level", deep3, 0x10102, 3},
+        {"first from the root", first, 1, 1},  {"second from the root", second, 2, 1},
+        {"from the second", below, 0x102, 2},  {"third level", deep3, 0x10102, 3},
         {"fourth level", deep4, 0x1010102, 4}, {"a fifth level has no code", tooDeep, 0, 5},
     };
     for (const Case& c : ids) {
@@ -92,10 +92,13 @@ TEST(WidgetTest, DisabledStateReachesDescendantsAndTellsOnlyThoseWhoseStateChang
          {"child disabled on", "grandchild disabled alt on"}},
         {"setting it again tells nobody", [&] { return parent.widget.SetDisabled(true); }, {}},
         {"a child's own flag changes nothing below an already disabled subtree",
-         [&] { return child.widget.SetDisabled(true); }, {}},
+         [&] { return child.widget.SetDisabled(true); },
+         {}},
         {"enabling the parent: the child is still disabled by its own flag",
-         [&] { return parent.widget.SetDisabled(false); }, {"child disabled off"}},
-        {"enabling the child frees its children", [&] { return child.widget.SetDisabled(false); },
+         [&] { return parent.widget.SetDisabled(false); },
+         {"child disabled off"}},
+        {"enabling the child frees its children",
+         [&] { return child.widget.SetDisabled(false); },
          {"grandchild disabled alt off"}},
         {"removing from a disabled parent takes the inherited state back",
          [&] {

@@ -13,14 +13,14 @@
 #include "Core/Layer/LayerFixture.h"
 #include "Core/Math/Random.h"
 #include "Core/Widget/MouseCapture.h"
+#include "FigurePanelEntries.h"
 #include "Game/Play/field/FallingChips.h"
-#include "Game/Play/ui/GameShared.h"
 #include "Game/Play/field/PathArrows.h"
 #include "Game/Play/field/PathExecution.h"
 #include "Game/Play/field/PathLightning.h"
 #include "Game/Play/field/ZorvekBoard.h"
 #include "Game/Play/field/ZorvekChip.h"
-#include "FigurePanelEntries.h"
+#include "Game/Play/ui/GameShared.h"
 #include "support/AsciiBoard.h"
 #include "support/PictureFolder.h"
 #include "support/RecordingBoardHost.h"
@@ -144,13 +144,9 @@ protected:
         return math::Vector3{(static_cast<float>(cell.col) + 1.5f) * kCell,
                              (static_cast<float>(cell.row) + 1.5f) * kCell, 0.0f};
     }
-    void Press(const CellCoord& cell) {
-        ASSERT_EQ(board->OnMouseDown(PointOf(cell), layer::OnMouseDown{1}), QN_OK);
-    }
+    void Press(const CellCoord& cell) { ASSERT_EQ(board->OnMouseDown(PointOf(cell), layer::OnMouseDown{1}), QN_OK); }
     void DragTo(const CellCoord& cell) { ASSERT_EQ(board->OnCapturedMouseDrag(capture, PointOf(cell)), QN_OK); }
-    void Release(const CellCoord& cell) {
-        ASSERT_EQ(board->OnCapturedMouseUp(capture, PointOf(cell), 1), QN_OK);
-    }
+    void Release(const CellCoord& cell) { ASSERT_EQ(board->OnCapturedMouseUp(capture, PointOf(cell), 1), QN_OK); }
     // Press on the first cell, drag through the others, release.
     void Move(const std::vector<CellCoord>& cells) {
         Press(cells.front());

@@ -32,7 +32,8 @@ inline void LoadGameData(render::Render* render, GameConfig& config) {
 inline void LoadGameFonts(render::Render* render) {
     const wchar_t* const fonts[] = {L"data/font/24", L"data/font/32", L"data/font/42"};
     for (int i = 0; i < game::FONT_COUNT; ++i) {
-        resource::ResourcePtr<render::BMFont> font = resource::ResourceManager::Instance()->Get<render::BMFont>(fonts[i]);
+        resource::ResourcePtr<render::BMFont> font =
+            resource::ResourceManager::Instance()->Get<render::BMFont>(fonts[i]);
         ASSERT_TRUE(font);
         font->SetRender(render);
         ASSERT_EQ(font->Load(), QN_OK);

@@ -12,12 +12,12 @@
 #include "Core/Widget/FrameManager.h"
 #include "Fx/EmitterDef.h"
 #include "Fx/ParticleFileWriter.h"
+#include "Game/Play/ProfileStore.h"
 #include "Game/Play/data/GameConfig.h"
 #include "Game/Play/data/GameProfile.h"
 #include "Game/Play/ui/GameShared.h"
-#include "Game/Play/ProfileStore.h"
-#include "Game/Screens/dialogs/DialogNavigator.h"
 #include "Game/Screens/controls/QuestCell.h"
+#include "Game/Screens/dialogs/DialogNavigator.h"
 #include "ScreensFixture.h"
 
 namespace screenstest {

@@ -39,9 +39,13 @@ protected:
         ScreensFixture::SetUp();
         names.AllowPicture(L"data/gui/b");
         screenstest::WritePicture(folder.Path(), "data/gui/b",
-                                  {{"ok/in", 300, 200, 100, 40}, {"ok/ac", 300, 200, 100, 40}, {"ok/sh", 296, 204, 108, 40},
-                                   {"on/in", 300, 300, 100, 40}, {"on/nonsel", 300, 300, 100, 40},
-                                   {"on/ac", 300, 300, 100, 40}, {"on/sh", 300, 300, 100, 40}});
+                                  {{"ok/in", 300, 200, 100, 40},
+                                   {"ok/ac", 300, 200, 100, 40},
+                                   {"ok/sh", 296, 204, 108, 40},
+                                   {"on/in", 300, 300, 100, 40},
+                                   {"on/nonsel", 300, 300, 100, 40},
+                                   {"on/ac", 300, 300, 100, 40},
+                                   {"on/sh", 300, 300, 100, 40}});
         picture = Open(L"data/gui/b");
         ASSERT_TRUE(picture);
         dialog = new widget::Dialog();

@@ -100,7 +100,12 @@ TEST(PsdChannelTest, DamagedChannelDataFails) {
         {"raw too short", support::kRaw, "abc", psd::Status::ShortData},
         {"rle table too short", support::kRle, std::string(1, '\0'), psd::Status::ShortData},
         // The second row claims 9 bytes where 4 remain.
-        {"rle row past the data", support::kRle, BeU16(4) + BeU16(9) + "\x02" "abc\x02" "def", psd::Status::ShortData},
+        {"rle row past the data", support::kRle,
+         BeU16(4) + BeU16(9) +
+             "\x02"
+             "abc\x02"
+             "def",
+         psd::Status::ShortData},
         {"zip cut short", support::kZip, zip.substr(0, zip.size() / 2), psd::Status::BadInflate},
         {"not zip", support::kZip, "garbage!", psd::Status::BadInflate},
     };

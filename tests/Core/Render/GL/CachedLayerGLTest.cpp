@@ -74,8 +74,8 @@ TEST_F(CachedLayerGLTest, ShowsWhatItsLayersDrawAndKeepsItUntilInvalidated) {
     EXPECT_EQ(still.GetTarget()->GetWidth(), 40);
     EXPECT_EQ(still.GetTarget()->GetHeight(), 30);
     for (int i = 0; i < kWidth * kHeight; ++i)
-        ASSERT_TRUE(Near(cached[i], direct[i], 2)) << i % kWidth << "," << i / kWidth << " cached " << Hex(cached[i])
-                                                   << " direct " << Hex(direct[i]);
+        ASSERT_TRUE(Near(cached[i], direct[i], 2))
+            << i % kWidth << "," << i / kWidth << " cached " << Hex(cached[i]) << " direct " << Hex(direct[i]);
 
     // A change under the group shows only once the group is drawn again.
     spotLayer.SetVisible(false);
@@ -89,8 +89,8 @@ TEST_F(CachedLayerGLTest, ShowsWhatItsLayersDrawAndKeepsItUntilInvalidated) {
     // stand: the back's left edge goes from x 6 to x 16.
     root.SetPosition(math::Vector3{10, 0, 0});
     const std::vector<uint32_t> moved = DrawFrame(&root);
-    for (const auto& [x, expected] : {std::pair{15, kClear}, std::pair{16, kBack}, std::pair{55, kBack},
-                                      std::pair{56, kClear}})
+    for (const auto& [x, expected] :
+         {std::pair{15, kClear}, std::pair{16, kBack}, std::pair{55, kBack}, std::pair{56, kClear}})
         EXPECT_TRUE(Near(moved[10 * kWidth + x], expected, 2)) << x << ": " << Hex(moved[10 * kWidth + x]);
 }
 
@@ -113,8 +113,8 @@ TEST_F(CachedLayerGLTest, ATranslucentGroupBlendsAsItsLayersWould) {
         still.SetOpacity(opacity);
         const std::vector<uint32_t> cached = DrawFrame(&root);
         for (int i = 0; i < kWidth * kHeight; ++i)
-            ASSERT_TRUE(Near(cached[i], direct[i], 2)) << i % kWidth << "," << i / kWidth << " cached "
-                                                       << Hex(cached[i]) << " direct " << Hex(direct[i]);
+            ASSERT_TRUE(Near(cached[i], direct[i], 2))
+                << i % kWidth << "," << i / kWidth << " cached " << Hex(cached[i]) << " direct " << Hex(direct[i]);
         still.RemoveChild(&spotLayer);
     }
 }

@@ -126,8 +126,8 @@ protected:
 
     // No pixel brighter than a shadow's (premultiplied channels).
     bool IsPlaceOrShadow(const std::wstring& name) const {
-        const tools::draw::Surface surface =
-            tools::draw::Surface::FromPng(game + "data/gui/interface/" + std::string(name.begin(), name.end()) + ".png");
+        const tools::draw::Surface surface = tools::draw::Surface::FromPng(
+            game + "data/gui/interface/" + std::string(name.begin(), name.end()) + ".png");
         if (surface.Empty()) return false;
         for (int y = 0; y < surface.Height(); ++y)
             for (int x = 0; x < surface.Width(); ++x)
@@ -165,12 +165,14 @@ protected:
                 reach = std::max(reach, kind.speed.max * age + std::max(kind.size[0], kind.size[1]) / 2 + born);
             }
             const float scale = std::min(1.0f, kEffectCell / (2.0f * reach));
-            layer->SetPosition(math::Vector3{static_cast<float>(x + kEffectCell / 2), static_cast<float>(y + kEffectCell / 2), 0});
+            layer->SetPosition(
+                math::Vector3{static_cast<float>(x + kEffectCell / 2), static_cast<float>(y + kEffectCell / 2), 0});
             layer->SetScale(math::Vector3{scale, scale, 1});
             // Drawn on their own, each inside its cell: a big blast would
             // cover its neighbours.
             owned.emplace_back(layer);
-            effects.push_back({layer, math::Rect{static_cast<float>(x), static_cast<float>(y), kEffectCell, kEffectCell}});
+            effects.push_back(
+                {layer, math::Rect{static_cast<float>(x), static_cast<float>(y), kEffectCell, kEffectCell}});
             cells.push_back({def->name, x, y, kEffectCell, kEffectCell, render::Graphics::PackColor(kEffectBand)});
         }
         return top + ((i + perRow - 1) / perRow) * kEffectCell + kGap;
@@ -223,7 +225,8 @@ protected:
 };
 
 TEST_F(ContactSheetGLTest, EveryPictureEffectAndBackgroundShows) {
-    std::unique_ptr<file::ImageContainer> picture(file::FileManager::Instance()->OpenImageContainer(L"data/gui/interface"));
+    std::unique_ptr<file::ImageContainer> picture(
+        file::FileManager::Instance()->OpenImageContainer(L"data/gui/interface"));
     ASSERT_TRUE(picture);
     int top = LayOutPictures(picture.get(), kGap);
     const int effectsTop = top;
@@ -235,7 +238,8 @@ TEST_F(ContactSheetGLTest, EveryPictureEffectAndBackgroundShows) {
     Frame(kBackground, [&] {
         render::Graphics graphics(&render);
         graphics.SetColor(kEffectBand);
-        graphics.DrawRect(0, static_cast<float>(effectsTop), kSheetWidth, static_cast<float>(effectsBottom - effectsTop));
+        graphics.DrawRect(0, static_cast<float>(effectsTop), kSheetWidth,
+                          static_cast<float>(effectsBottom - effectsTop));
         EXPECT_EQ(root->Draw(&graphics), QN_OK);
         for (const Effect& effect : effects) {
             graphics.SetScissor(true, effect.clip);
@@ -251,13 +255,15 @@ TEST_F(ContactSheetGLTest, EveryPictureEffectAndBackgroundShows) {
         const uint32_t under = cell.under;
         int shown = 0;
         for (int y = cell.y; y < cell.y + cell.height; ++y)
-            for (int x = cell.x; x < cell.x + cell.width; ++x) shown += gltest::Near(At(frame, x, y), under, 24) ? 0 : 1;
+            for (int x = cell.x; x < cell.x + cell.width; ++x)
+                shown += gltest::Near(At(frame, x, y), under, 24) ? 0 : 1;
         EXPECT_GE(shown, 12) << cell.what << " shows " << shown << " pixels";
     }
     // A background covers its whole cell, corners included, and is not one
     // flat colour.
     for (const Cell& cell : backgrounds) {
-        for (const auto& [x, y] : {std::pair<int, int>{cell.x + 1, cell.y + 1}, {cell.x + cell.width - 2, cell.y + 1},
+        for (const auto& [x, y] : {std::pair<int, int>{cell.x + 1, cell.y + 1},
+                                   {cell.x + cell.width - 2, cell.y + 1},
                                    {cell.x + 1, cell.y + cell.height - 2},
                                    {cell.x + cell.width - 2, cell.y + cell.height - 2}})
             EXPECT_FALSE(gltest::Near(At(frame, x, y), kBackground, 3)) << cell.what << " leaves " << x << "," << y;

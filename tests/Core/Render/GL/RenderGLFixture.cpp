@@ -92,8 +92,8 @@ std::unique_ptr<render::Image> RenderGLTest::MakeTarget(int width, int height) {
     return std::unique_ptr<render::Image>(image);
 }
 
-void RenderGLTest::DrawQuad(render::Shader* shader, render::Image* image, float x, float y, float width,
-                            float height, uint32_t diffuse, uint32_t specular, uint32_t blendMode) {
+void RenderGLTest::DrawQuad(render::Shader* shader, render::Image* image, float x, float y, float width, float height,
+                            uint32_t diffuse, uint32_t specular, uint32_t blendMode) {
     auto* vertices = render::GetVertexCache<render::SVertex2D>(render);
     auto* indices = render::GetIndexCache(render);
     ASSERT_TRUE(vertices && indices && shader);
@@ -107,7 +107,7 @@ void RenderGLTest::DrawQuad(render::Shader* shader, render::Image* image, float 
         {x, y, 0, 0}, {x + width, y, 1, 0}, {x + width, y + height, 1, 1}, {x, y + height, 0, 1}};
     for (int n = 0; n < 4; ++n)
         v[n] = render::SVertex2D{corners[n][0] - 0.5f, corners[n][1] - 0.5f, 0.0f, 1.0f, diffuse, specular,
-                                 corners[n][2], corners[n][3]};
+                                 corners[n][2],        corners[n][3]};
     const auto s = static_cast<unsigned short>(va.first);
     const unsigned short quad[6] = {s, static_cast<unsigned short>(s + 1), static_cast<unsigned short>(s + 2),
                                     s, static_cast<unsigned short>(s + 2), static_cast<unsigned short>(s + 3)};

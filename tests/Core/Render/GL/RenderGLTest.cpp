@@ -35,7 +35,8 @@ constexpr uint32_t kClear = 0xFF102030u;
 // Sixteen distinct opaque colours, rows from the top.
 std::vector<uint32_t> Texels4x4() {
     std::vector<uint32_t> texels;
-    for (uint32_t i = 0; i < 16; ++i) texels.push_back(0xFF000000u | (i * 16) << 16 | (255 - i * 13) << 8 | (i * 37 % 256));
+    for (uint32_t i = 0; i < 16; ++i)
+        texels.push_back(0xFF000000u | (i * 16) << 16 | (255 - i * 13) << 8 | (i * 37 % 256));
     return texels;
 }
 
@@ -51,8 +52,8 @@ std::vector<uint32_t> Texels(int width, int height, uint32_t argb) {
         const int x = static_cast<int>(n) % width, y = static_cast<int>(n) / width;
         const uint32_t expected = inside(x, y) ? lit : background;
         if (pixels[n] != expected)
-            return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << Hex(pixels[n])
-                                                 << ", expected " << Hex(expected);
+            return ::testing::AssertionFailure()
+                   << "pixel (" << x << ", " << y << ") is " << Hex(pixels[n]) << ", expected " << Hex(expected);
     }
     return ::testing::AssertionSuccess();
 }
@@ -288,21 +289,57 @@ TEST_F(RenderGLTest, EveryPrimitiveTypeAndIndexSizeDrawsItsShapeAndCounterClockw
     const std::pair<float, float> tl{4, 3}, tr{12, 3}, br{12, 9}, bl{4, 9};
     const PrimitiveCase cases[] = {
         {"triangle list", render::PRIMITIVE_TRIANGLE_LIST, 2, {tl, tr, br, tl, br, bl}, 0, {}, InRect, false},
-        {"indexed list, 16-bit", render::PRIMITIVE_TRIANGLE_LIST, 2, {tl, tr, br, bl}, 2, {0, 1, 2, 0, 2, 3}, InRect,
+        {"indexed list, 16-bit",
+         render::PRIMITIVE_TRIANGLE_LIST,
+         2,
+         {tl, tr, br, bl},
+         2,
+         {0, 1, 2, 0, 2, 3},
+         InRect,
          false},
-        {"indexed list, 32-bit", render::PRIMITIVE_TRIANGLE_LIST, 2, {tl, tr, br, bl}, 4, {0, 1, 2, 0, 2, 3}, InRect,
+        {"indexed list, 32-bit",
+         render::PRIMITIVE_TRIANGLE_LIST,
+         2,
+         {tl, tr, br, bl},
+         4,
+         {0, 1, 2, 0, 2, 3},
+         InRect,
          false},
         {"triangle strip", render::PRIMITIVE_TRIANGLE_STRIP, 2, {tl, tr, bl, br}, 0, {}, InRect, false},
         {"indexed strip", render::PRIMITIVE_TRIANGLE_STRIP, 2, {tl, tr, br, bl}, 2, {0, 1, 3, 2}, InRect, false},
         {"triangle fan", render::PRIMITIVE_TRIANGLE_FAN, 2, {tl, tr, br, bl}, 0, {}, InRect, false},
-        {"counter-clockwise is culled", render::PRIMITIVE_TRIANGLE_LIST, 2, {tl, bl, br, tl, br, tr}, 0, {},
-         [](int, int) { return false; }, false},
-        {"points", render::PRIMITIVE_POINT_LIST, 3, {{2.5f, 2.5f}, {5.5f, 9.5f}, {60.5f, 40.5f}}, 0, {},
-         [](int x, int y) { return (x == 2 && y == 2) || (x == 5 && y == 9) || (x == 60 && y == 40); }, false},
-        {"line list", render::PRIMITIVE_LINE_LIST, 2, {{2.5f, 20.5f}, {12.5f, 20.5f}, {2.5f, 30.5f}, {12.5f, 30.5f}},
-         0, {}, [](int x, int y) { return (y == 20 || y == 30) && x >= 2 && x <= 12; }, true},
-        {"line strip", render::PRIMITIVE_LINE_STRIP, 2, {{2.5f, 20.5f}, {12.5f, 20.5f}, {12.5f, 30.5f}}, 0, {},
-         [](int x, int y) { return (y == 20 && x >= 2 && x <= 12) || (x == 12 && y >= 20 && y <= 30); }, true},
+        {"counter-clockwise is culled",
+         render::PRIMITIVE_TRIANGLE_LIST,
+         2,
+         {tl, bl, br, tl, br, tr},
+         0,
+         {},
+         [](int, int) { return false; },
+         false},
+        {"points",
+         render::PRIMITIVE_POINT_LIST,
+         3,
+         {{2.5f, 2.5f}, {5.5f, 9.5f}, {60.5f, 40.5f}},
+         0,
+         {},
+         [](int x, int y) { return (x == 2 && y == 2) || (x == 5 && y == 9) || (x == 60 && y == 40); },
+         false},
+        {"line list",
+         render::PRIMITIVE_LINE_LIST,
+         2,
+         {{2.5f, 20.5f}, {12.5f, 20.5f}, {2.5f, 30.5f}, {12.5f, 30.5f}},
+         0,
+         {},
+         [](int x, int y) { return (y == 20 || y == 30) && x >= 2 && x <= 12; },
+         true},
+        {"line strip",
+         render::PRIMITIVE_LINE_STRIP,
+         2,
+         {{2.5f, 20.5f}, {12.5f, 20.5f}, {12.5f, 30.5f}},
+         0,
+         {},
+         [](int x, int y) { return (y == 20 && x >= 2 && x <= 12) || (x == 12 && y >= 20 && y <= 30); },
+         true},
     };
     const uint32_t colour = 0xFFFFC040u;
     for (const PrimitiveCase& c : cases) {
@@ -347,8 +384,9 @@ TEST_F(RenderGLTest, EveryPrimitiveTypeAndIndexSizeDrawsItsShapeAndCounterClockw
             EXPECT_EQ(render.SetState(&state, true), QN_OK);
             shader->SetProjection(&render.GetProjection());
             if (c.indexSize)
-                EXPECT_EQ(render.DrawIndexedPrimitive(c.type, 0, c.primitives, 0, static_cast<uint32_t>(geometry.size())),
-                          QN_OK);
+                EXPECT_EQ(
+                    render.DrawIndexedPrimitive(c.type, 0, c.primitives, 0, static_cast<uint32_t>(geometry.size())),
+                    QN_OK);
             else
                 EXPECT_EQ(render.DrawPrimitive(c.type, 0, c.primitives), QN_OK);
         }));

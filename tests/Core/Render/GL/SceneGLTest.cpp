@@ -38,8 +38,8 @@ constexpr uint32_t kBlue = 0xFF2F7FE0u;
 constexpr uint32_t kYellow = 0xFFF5C518u;
 
 // A bar 40 x 20 centred on the parent object, red over yellow (so the
-// texture's way up shows), which turns a quarter clockwise per second; a blue 10 x 10 square on a child 30 to the parent's
-// right, which orbits with it and dissolves over two seconds.
+// texture's way up shows), which turns a quarter clockwise per second; a blue 10 x 10 square on a child 30 to the
+// parent's right, which orbits with it and dissolves over two seconds.
 Scene Orbit() {
     Scene scene;
     scene.name = "orbit";
@@ -132,25 +132,25 @@ TEST_F(SceneGLTest, ParentTurnsAndTheChildOrbitsAndDissolves) {
     // Start: the bar lies flat over x 44..84, y 38..58, red on top; the dot
     // sits at (94, 48), opaque.
     const std::vector<uint32_t> start = DrawAt(0.0f, "scene_start");
-    for (const Probe& p : {Probe{64, 42, kRed}, Probe{46, 39, kRed}, Probe{82, 56, kYellow}, Probe{94, 48, kBlue},
-                           Probe{90, 44, kBlue}, Probe{64, 30, kBackground}, Probe{86, 48, kBackground},
-                           Probe{94, 60, kBackground}})
+    for (const Probe& p :
+         {Probe{64, 42, kRed}, Probe{46, 39, kRed}, Probe{82, 56, kYellow}, Probe{94, 48, kBlue}, Probe{90, 44, kBlue},
+          Probe{64, 30, kBackground}, Probe{86, 48, kBackground}, Probe{94, 60, kBackground}})
         EXPECT_TRUE(Near(At(start, p.x, p.y), p.expected, 3)) << "start " << p.x << "," << p.y;
 
     // After one second the bar stands upright (x 54..74, y 28..68), turned
     // clockwise on screen: its red top faces right, and the dot has swung
     // below it to (64, 78), half dissolved.
     const std::vector<uint32_t> middle = DrawAt(1.0f, "scene_middle");
-    for (const Probe& p : {Probe{70, 31, kRed}, Probe{58, 65, kYellow}, Probe{80, 48, kBackground},
-                           Probe{64, 78, Half(kBlue, kBackground)}, Probe{64, 18, kBackground},
-                           Probe{94, 48, kBackground}})
+    for (const Probe& p :
+         {Probe{70, 31, kRed}, Probe{58, 65, kYellow}, Probe{80, 48, kBackground},
+          Probe{64, 78, Half(kBlue, kBackground)}, Probe{64, 18, kBackground}, Probe{94, 48, kBackground}})
         EXPECT_TRUE(Near(At(middle, p.x, p.y), p.expected, 4)) << "middle " << p.x << "," << p.y;
 
     // At the end the bar lies flat again, turned half round (red below), and
     // the dot, now on the left at (34, 48), is gone.
     const std::vector<uint32_t> end = DrawAt(2.0f, "scene_end");
-    for (const Probe& p : {Probe{48, 54, kRed}, Probe{80, 42, kYellow}, Probe{64, 32, kBackground},
-                           Probe{34, 48, kBackground}})
+    for (const Probe& p :
+         {Probe{48, 54, kRed}, Probe{80, 42, kYellow}, Probe{64, 32, kBackground}, Probe{34, 48, kBackground}})
         EXPECT_TRUE(Near(At(end, p.x, p.y), p.expected, 3)) << "end " << p.x << "," << p.y;
 }
 

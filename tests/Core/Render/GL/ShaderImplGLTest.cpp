@@ -40,8 +40,9 @@ TEST_F(RenderGLTest, TheTintShaderMixesSampleAndColourByTheSpecularTint) {
         const double t = tints[i] / 255.0;
         uint32_t expected = static_cast<uint32_t>(std::lround(Channel(sample, 24) * Channel(colour, 24) / 255.0)) << 24;
         for (int shift = 0; shift < 24; shift += 8)
-            expected |= static_cast<uint32_t>(std::lround(Channel(sample, shift) * (1.0 - t) + Channel(colour, shift) * t))
-                        << shift;
+            expected |=
+                static_cast<uint32_t>(std::lround(Channel(sample, shift) * (1.0 - t) + Channel(colour, shift) * t))
+                << shift;
         EXPECT_TRUE(Near(Read(i * 4, 0, 1, 1)[0], expected, 1));
     }
 }
@@ -92,7 +93,8 @@ TEST_F(RenderGLTest, AShaderThatDoesNotCompileSaysWhyInTheLog) {
 TEST_F(RenderGLTest, TheBuiltInShadersCarryTheirNamedVariables) {
     ASSERT_NO_FATAL_FAILURE(Start());
     EXPECT_NE(render.GetShaderGeom()->GetProjectionVariable(), nullptr);
-    for (render::ShaderTextured* shader : {render.GetShaderTexturedMult().Get(), render.GetShaderTexturedTint().Get()}) {
+    for (render::ShaderTextured* shader :
+         {render.GetShaderTexturedMult().Get(), render.GetShaderTexturedTint().Get()}) {
         EXPECT_NE(shader->GetProjectionVariable(), nullptr);
         EXPECT_NE(shader->GetTextureVariable(), nullptr);
     }

@@ -38,25 +38,25 @@ const uint32_t kRed = 0xFFFF0000u, kBlue = 0xFF0000FFu, kRedBlue = 0xFFAA0055u, 
 const uint32_t kGreen = 0xFF00FF00u, kWhite = 0xFFFFFFFFu, kGreenWhite = 0xFF7FFF7Fu, kClear = 0x00000000u;
 
 const std::vector<uint32_t> kDecoded = {
-    kRed,      kRed,      kBlue,     kBlue,     kGreen, kWhite, kGreenWhite, kClear,  //
-    kBlue,     kBlue,     kRed,      kRed,      kClear, kClear, kClear,      kClear,  //
-    kRedBlue,  kRedBlue,  kBlueRed,  kBlueRed,  kGreen, kGreen, kGreen,      kGreen,  //
-    kBlueRed,  kBlueRed,  kRedBlue,  kRedBlue,  kWhite, kWhite, kWhite,      kWhite,  //
+    kRed,     kRed,     kBlue,    kBlue,    kGreen, kWhite, kGreenWhite, kClear,  //
+    kBlue,    kBlue,    kRed,     kRed,     kClear, kClear, kClear,      kClear,  //
+    kRedBlue, kRedBlue, kBlueRed, kBlueRed, kGreen, kGreen, kGreen,      kGreen,  //
+    kBlueRed, kBlueRed, kRedBlue, kRedBlue, kWhite, kWhite, kWhite,      kWhite,  //
 };
 
 TEST(TextureGLDecode, DecodesFourColourAndThreeColourDxt1Blocks) {
     const std::string blocks = Dxt1Blocks();
     std::vector<uint32_t> argb(32, 0x12345678u);
-    render::TextureGL::DecodeDXT(render::ImageData::kFormatDXT1, 8, 4,
-                                 reinterpret_cast<const uint8_t*>(blocks.data()), argb.data());
+    render::TextureGL::DecodeDXT(render::ImageData::kFormatDXT1, 8, 4, reinterpret_cast<const uint8_t*>(blocks.data()),
+                                 argb.data());
     EXPECT_EQ(argb, kDecoded);
 }
 
 TEST(TextureGLDecode, ClipsBlocksAtTheEdgesOfASmallLevel) {
     const std::string blocks = Dxt1Blocks();
     std::vector<uint32_t> argb(3 * 2 + 1, 0x12345678u);
-    render::TextureGL::DecodeDXT(render::ImageData::kFormatDXT1, 3, 2,
-                                 reinterpret_cast<const uint8_t*>(blocks.data()), argb.data());
+    render::TextureGL::DecodeDXT(render::ImageData::kFormatDXT1, 3, 2, reinterpret_cast<const uint8_t*>(blocks.data()),
+                                 argb.data());
     EXPECT_EQ(argb, (std::vector<uint32_t>{kRed, kRed, kBlue, kBlue, kBlue, kRed, 0x12345678u}));
 }
 

@@ -15,13 +15,13 @@
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/Layer/ImageLayer.h"
+#include "Core/Render/GL/RenderGLFixture.h"
 #include "Core/Render/Graphics.h"
 #include "Core/Render/Image.h"
 #include "Core/Widget/BaseBoard.h"
 #include "Core/Widget/DialogAnimEffects.h"
-#include "Core/Widget/FrameManager.h"
-#include "Core/Render/GL/RenderGLFixture.h"
 #include "Core/Widget/DialogFakes.h"
+#include "Core/Widget/FrameManager.h"
 #include "support/ScopedCurrentFolder.h"
 #include "tools/BuiltDataSet.h"
 #include "tools/databuild/Surface.h"
@@ -104,8 +104,7 @@ public:
         return QN_OK;
     }
 
-    static constexpr const wchar_t* kEntries[] = {L"title", L"buttons/menu/in", L"buttons/back/in",
-                                                  L"buttons/next/in"};
+    static constexpr const wchar_t* kEntries[] = {L"title", L"buttons/menu/in", L"buttons/back/in", L"buttons/next/in"};
 
 private:
     render::Render* mRender;
@@ -119,8 +118,7 @@ protected:
         game = tools_test::BuiltGameFolder(&error);
         ASSERT_FALSE(game.empty()) << error;
         ASSERT_EQ(tools::SaveScene(Zoom(true), game + "data/scene/test_dialog_zoom_show.scn", error), QN_OK) << error;
-        ASSERT_EQ(tools::SaveScene(Zoom(false), game + "data/scene/test_dialog_zoom_hide.scn", error), QN_OK)
-            << error;
+        ASSERT_EQ(tools::SaveScene(Zoom(false), game + "data/scene/test_dialog_zoom_hide.scn", error), QN_OK) << error;
         cwd = std::make_unique<support::ScopedCurrentFolder>(game);
         ASSERT_NO_FATAL_FAILURE(Start(true, kScreenWidth, kScreenHeight));
         effects = std::make_unique<widgettest::ScopedDialogEffects>();
@@ -204,7 +202,8 @@ TEST_F(DialogEffectsGLTest, TheMessageBoxZoomsInAndEndsWhereItsPicturePlacesIt) 
 
     // At rest the frame is the pictures composited where layers.xml puts
     // them, in drawing order, over the board.
-    std::unique_ptr<file::ImageContainer> picture(file::FileManager::Instance()->OpenImageContainer(L"data/gui/dialog"));
+    std::unique_ptr<file::ImageContainer> picture(
+        file::FileManager::Instance()->OpenImageContainer(L"data/gui/dialog"));
     ASSERT_TRUE(picture);
     std::vector<uint32_t> expected(static_cast<std::size_t>(kScreenWidth * kScreenHeight), kBackground);
     for (const wchar_t* name : MessageBox::kEntries) {
@@ -219,7 +218,8 @@ TEST_F(DialogEffectsGLTest, TheMessageBoxZoomsInAndEndsWhereItsPicturePlacesIt) 
             for (int x = 0; x < surface.Width(); ++x) {
                 uint32_t texel = 0;
                 std::memcpy(&texel, surface.Data() + y * surface.Stride() + x * 4, 4);
-                uint32_t& pixel = expected[static_cast<std::size_t>((entry->rect.y + y) * kScreenWidth + entry->rect.x + x)];
+                uint32_t& pixel =
+                    expected[static_cast<std::size_t>((entry->rect.y + y) * kScreenWidth + entry->rect.x + x)];
                 pixel = Over(texel, pixel);
             }
         }
@@ -229,7 +229,8 @@ TEST_F(DialogEffectsGLTest, TheMessageBoxZoomsInAndEndsWhereItsPicturePlacesIt) 
         for (int x = 0; x < kScreenWidth; ++x) {
             const uint32_t want = expected[static_cast<std::size_t>(y * kScreenWidth + x)];
             if (Near(At(end, x, y), want, 3)) continue;
-            if (++differing <= 5) ADD_FAILURE() << "at " << x << "," << y << ": " << Hex(At(end, x, y)) << " for " << Hex(want);
+            if (++differing <= 5)
+                ADD_FAILURE() << "at " << x << "," << y << ": " << Hex(At(end, x, y)) << " for " << Hex(want);
         }
     }
     EXPECT_EQ(differing, 0);

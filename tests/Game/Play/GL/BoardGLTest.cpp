@@ -88,7 +88,7 @@ TEST_F(BoardGLTest, AFilledBoardWithAPathItsArrowsAndItsStrip) {
             const bool onPath = std::find(path.begin(), path.end(), cell) != path.end();
             const int32_t colour = onPath ? 1 : 2 + (col * 3 + row * 5) % 3;
             ASSERT_EQ(board->ChipAt(cell)->InitColour(board.get(), board->GetColourImage(colour),
-                                                       board->GetColourOffset(colour), colour),
+                                                      board->GetColourOffset(colour), colour),
                       QN_OK);
         }
     }
@@ -124,7 +124,8 @@ TEST_F(BoardGLTest, AFilledBoardWithAPathItsArrowsAndItsStrip) {
     ASSERT_TRUE(board->GetExecutions()[0]->GetLightning()) << "the strip picture is in the data set";
     Run(0.2f);
     Draw("game_board_strip");
-    ASSERT_EQ(board->GetExecutions()[0]->GetLightning()->GetPieces().size(), 2u + 4u * 2u) << "an end cap at each end, two pieces for each middle cell";
+    ASSERT_EQ(board->GetExecutions()[0]->GetLightning()->GetPieces().size(), 2u + 4u * 2u)
+        << "an end cap at each end, two pieces for each middle cell";
 }
 
 TEST_F(BoardGLTest, LoadingFailsCleanlyOnADamagedInterfacePicture) {

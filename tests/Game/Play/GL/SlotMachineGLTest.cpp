@@ -13,11 +13,11 @@
 #include "Game/GameGLFixture.h"
 #include "Game/Play/data/GameConfig.h"
 #include "Game/Play/data/GameProfile.h"
-#include "Game/Play/ui/GameShared.h"
-#include "Game/Play/slot/SlotReelListener.h"
 #include "Game/Play/slot/SlotMachine.h"
 #include "Game/Play/slot/SlotMachineLayers.h"
 #include "Game/Play/slot/SlotRandom.h"
+#include "Game/Play/slot/SlotReelListener.h"
+#include "Game/Play/ui/GameShared.h"
 #include "ProfileStore.h"
 #include "Sheets.h"
 

@@ -592,8 +592,7 @@ std::string Narrow(const std::wstring& text) { return base::ToNarrow(text, base:
 // Every way the current player changes goes through the record, so a record
 // read for one player is never saved under another's name.
 TEST_F(GameProfileTest, ChangingThePlayerReadsTheNewPlayersRecord) {
-    const std::string placeholder =
-        "  <Profile name=\"" + Narrow(file::Profiles::kPlaceholderName) + "\"/>\n";
+    const std::string placeholder = "  <Profile name=\"" + Narrow(file::Profiles::kPlaceholderName) + "\"/>\n";
     struct Case {
         const char* title;
         std::string file;
@@ -638,8 +637,9 @@ TEST_F(GameProfileTest, ChangingThePlayerReadsTheNewPlayersRecord) {
 }
 
 TEST_F(GameProfileTest, PlayerNamesLeaveOutThePlaceholder) {
-    store.WriteFile("<Profiles currentProfile=\"" + Narrow(file::Profiles::kPlaceholderName) + "\">\n  <Profile name=\"" +
-                    Narrow(file::Profiles::kPlaceholderName) + "\"/>\n  <Profile name=\"Bob\"/>\n</Profiles>\n");
+    store.WriteFile("<Profiles currentProfile=\"" + Narrow(file::Profiles::kPlaceholderName) +
+                    "\">\n  <Profile name=\"" + Narrow(file::Profiles::kPlaceholderName) +
+                    "\"/>\n  <Profile name=\"Bob\"/>\n</Profiles>\n");
     store.profiles->Load();
     EXPECT_FALSE(profile.HasPlayer());
     EXPECT_EQ(profile.GetPlayerNames(), std::vector<std::wstring>{L"Bob"});

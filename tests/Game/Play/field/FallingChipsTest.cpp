@@ -125,8 +125,8 @@ TEST_F(FallingChipsTest, ChipsFadeInAboveRowZero) {
         float y;
         float opacity;
     };
-    for (const Case& c : {Case{e - 50.0f, 0.0f}, Case{e, 0.0f}, Case{(e + o) / 2.0f, 0.5f}, Case{o, 1.0f},
-                          Case{o + 30.0f, 1.0f}}) {
+    for (const Case& c :
+         {Case{e - 50.0f, 0.0f}, Case{e, 0.0f}, Case{(e + o) / 2.0f, 0.5f}, Case{o, 1.0f}, Case{o + 30.0f, 1.0f}}) {
         chips.clear();
         column.GetChips().clear();
         ZorvekChip* chip = Add(c.y);

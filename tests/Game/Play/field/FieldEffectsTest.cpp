@@ -10,10 +10,10 @@
 #include "Core/Animation/AnimRecord.h"
 #include "Core/Layer/ParticlesLayer.h"
 #include "Core/Layer/SceneLWLayer.h"
-#include "Core/Resource/ResourceManager.h"
 #include "Core/Render/ParticleEmitter.h"
-#include "Core/Render/ParticleSystem.h"
 #include "Core/Render/ParticleFixture.h"
+#include "Core/Render/ParticleSystem.h"
+#include "Core/Resource/ResourceManager.h"
 #include "tools/scenewriter/SceneWriter.h"
 
 namespace {

@@ -29,20 +29,20 @@
 #include "Game/Play/data/GameConfig.h"
 #include "Game/Play/data/GameProfile.h"
 #include "Game/Play/field/GameScreen.h"
-#include "Game/Play/ui/GameShared.h"
 #include "Game/Play/field/PathExecution.h"
+#include "Game/Play/field/ZorvekBoard.h"
+#include "Game/Play/field/ZorvekChip.h"
 #include "Game/Play/hud/QuestPanel.h"
 #include "Game/Play/hud/ScorePanel.h"
 #include "Game/Play/slot/SlotMachine.h"
 #include "Game/Play/slot/SlotRandom.h"
 #include "Game/Play/slot/SlotRewards.h"
-#include "Game/Play/field/ZorvekBoard.h"
-#include "Game/Play/field/ZorvekChip.h"
+#include "Game/Play/ui/GameShared.h"
+#include "Game/Play/ui/ShadowFrame.h"
+#include "Game/Play/ui/ZorvekButton.h"
 #include "Game/Screens/dialogs/DialogNavigator.h"
 #include "Game/Screens/dialogs/FieldDialogLinks.h"
 #include "Game/Screens/levels/IngameDialog.h"
-#include "Game/Play/ui/ShadowFrame.h"
-#include "Game/Play/ui/ZorvekButton.h"
 #include "GameData.h"
 #include "ProfileStore.h"
 #include "Sheets.h"
@@ -423,8 +423,7 @@ TEST_F(GameFieldTest, TheLastMoveThatCompletesTheQuestsShowsQuestsDoneAndALatePa
             EXPECT_EQ(Field().GetState(), GameField::State::QuestsDone) << "a payout never restarts the finale";
             EXPECT_GT(profile->GetCrystals(), crystals) << "but its prize is paid";
         }
-        if (!Field().GetMessageText().empty() &&
-            (messages.empty() || messages.back() != Field().GetMessageText()))
+        if (!Field().GetMessageText().empty() && (messages.empty() || messages.back() != Field().GetMessageText()))
             messages.push_back(Field().GetMessageText());
         ASSERT_NO_FATAL_FAILURE(Frame());
     }
@@ -642,9 +641,8 @@ TEST_F(GameFieldTest, TheInGameMenuRestartsLeavesOrResumesTheLevelOnceItHasGone)
         bool gone = false;
         for (int i = 0; i < 120 && !gone; ++i) {
             Frame();
-            gone = std::none_of(manager.GetFrames().begin(), manager.GetFrames().end(), [](const auto& entry) {
-                return dynamic_cast<IngameDialog*>(entry.frame) != nullptr;
-            });
+            gone = std::none_of(manager.GetFrames().begin(), manager.GetFrames().end(),
+                                [](const auto& entry) { return dynamic_cast<IngameDialog*>(entry.frame) != nullptr; });
         }
         ASSERT_TRUE(gone) << c.button;
         EXPECT_EQ(Field().GetState(), c.state) << c.button;

@@ -45,8 +45,8 @@ TEST(GameMovieStill, AnObjectIsStillWhenNoCurveOfItOrItsParentsChanges) {
     const struct {
         const char* name;
         bool still;
-    } cases[] = {{"back", true},     {"keyed_alike", true}, {"drift", false},
-                 {"rider", false},   {"fading", false},     {"tinted", false}};
+    } cases[] = {{"back", true},   {"keyed_alike", true}, {"drift", false},
+                 {"rider", false}, {"fading", false},     {"tinted", false}};
     ASSERT_EQ(data.GetRecordCount(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(GameMovie::IsStillRecord(data, i), cases[i].still) << cases[i].name;

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "BoardFixture.h"
-#include "Game/Play/hud/ShapePanel.h"
 #include "Core/Layer/ImageLayer.h"
+#include "Game/Play/hud/ShapePanel.h"
 
 namespace {
 
@@ -130,8 +130,7 @@ TEST_F(PathExecutionTest, TheChipAboveABlastedFallingChipWaits) {
     execution->CollectAt(CellCoord{0, 6}, true);
     EXPECT_FLOAT_EQ(above->GetWait(), 0.14f);
     EXPECT_TRUE(passing->IsTransitionForward()) << "collected";
-    EXPECT_TRUE(std::find(column->GetChips().begin(), column->GetChips().end(), passing) ==
-                column->GetChips().end());
+    EXPECT_TRUE(std::find(column->GetChips().begin(), column->GetChips().end(), passing) == column->GetChips().end());
     ASSERT_TRUE(Settle());
     EXPECT_EQ(Invariants(), "");
 }
@@ -193,14 +192,14 @@ TEST_F(PathExecutionTest, TheStripHasEndCapsCornersAndStraightHalves) {
     const float pi = 3.14159265f;
     // The strip picture is 64 x 64: quadrants of 32, straight halves of 16.
     const Expect expected[8] = {
-        {100, 100, 0, 0, 32, 0.0f},           // first cell, towards the next on the right
-        {175, 100, 32, 0, 16, 0.0f},          // straight: the half towards the previous cell
-        {225, 100, 48, 0, 16, 0.0f},          // and towards the next
-        {300, 100, 32, 32, 32, -pi / 2.0f},   // the turn: both corner layers
+        {100, 100, 0, 0, 32, 0.0f},          // first cell, towards the next on the right
+        {175, 100, 32, 0, 16, 0.0f},         // straight: the half towards the previous cell
+        {225, 100, 48, 0, 16, 0.0f},         // and towards the next
+        {300, 100, 32, 32, 32, -pi / 2.0f},  // the turn: both corner layers
         {300, 100, 0, 32, 32, -pi / 2.0f},
-        {300, 175, 32, 0, 16, -pi / 2.0f},    // straight down
+        {300, 175, 32, 0, 16, -pi / 2.0f},  // straight down
         {300, 225, 48, 0, 16, -pi / 2.0f},
-        {300, 300, 0, 0, 32, pi / 2.0f},      // last cell, towards the previous one above
+        {300, 300, 0, 0, 32, pi / 2.0f},  // last cell, towards the previous one above
     };
     for (std::size_t i = 0; i < 8; ++i) {
         SCOPED_TRACE(i);
@@ -275,12 +274,10 @@ TEST_F(PathExecutionTest, SoakOfRandomMovesKeepsTheBoardWhole) {
     std::size_t figures = 0;
     for (int move = 0; move < moves; ++move) {
         // The fakes' records are not needed across moves.
-        fired += static_cast<std::size_t>(std::count_if(host.events.begin(), host.events.end(), [](const std::string& e) {
-            return e.rfind("bonus ", 0) == 0;
-        }));
-        figures += static_cast<std::size_t>(std::count_if(host.events.begin(), host.events.end(), [](const std::string& e) {
-            return e.rfind("figure ", 0) == 0;
-        }));
+        fired += static_cast<std::size_t>(std::count_if(
+            host.events.begin(), host.events.end(), [](const std::string& e) { return e.rfind("bonus ", 0) == 0; }));
+        figures += static_cast<std::size_t>(std::count_if(
+            host.events.begin(), host.events.end(), [](const std::string& e) { return e.rfind("figure ", 0) == 0; }));
         effects.spawned.clear();
         effects.moved.clear();
         effects.stopped.clear();

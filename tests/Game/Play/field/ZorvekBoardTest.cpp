@@ -98,9 +98,9 @@ TEST_F(ZorvekBoardTest, PointerToCellTruncatesTowardZero) {
         bool insideOrBorder;
     };
     const Case cases[] = {
-        {150.0f, 150.0f, 0, 0, true},     {949.0f, 949.0f, 8, 8, true},    {50.0f, 150.0f, -1, 0, true},
-        {-0.5f, 150.0f, -1, 0, true},     {-150.0f, 150.0f, -2, 0, false}, {150.0f, 999.0f, 0, 8, true},
-        {150.0f, 1000.0f, 0, 9, false},   {849.9f, 100.0f, 7, 0, true},
+        {150.0f, 150.0f, 0, 0, true},   {949.0f, 949.0f, 8, 8, true},    {50.0f, 150.0f, -1, 0, true},
+        {-0.5f, 150.0f, -1, 0, true},   {-150.0f, 150.0f, -2, 0, false}, {150.0f, 999.0f, 0, 8, true},
+        {150.0f, 1000.0f, 0, 9, false}, {849.9f, 100.0f, 7, 0, true},
     };
     for (const Case& c : cases) {
         const CellCoord cell = board->PointToCell(math::Vector3{c.x, c.y, 0.0f});
@@ -214,8 +214,7 @@ TEST_F(ZorvekBoardTest, BlockingTheBoardDropsThePathBeingDragged) {
     board->SetBlocked(true);
     EXPECT_EQ(board->GetPathLength(), 0u);
     EXPECT_EQ(board->GetArrows()->GetCount(), 0u);
-    for (int32_t col = 0; col < 3; ++col)
-        EXPECT_FALSE(board->ChipAt(CellCoord{col, 0})->GetWobble().IsActive()) << col;
+    for (int32_t col = 0; col < 3; ++col) EXPECT_FALSE(board->ChipAt(CellCoord{col, 0})->GetWobble().IsActive()) << col;
     DragTo(CellCoord{3, 0});
     Release(CellCoord{3, 0});
     EXPECT_TRUE(board->GetExecutions().empty()) << "no move on a blocked board";
@@ -251,8 +250,7 @@ TEST_F(ZorvekBoardTest, AShuffleKeepsBonusesInPlaceAndPermutesTheColoursInAWave)
     EXPECT_NE(GroupsText(), groupsBefore) << "rebuilt for the new colours";
     EXPECT_EQ(Invariants(), "");
     for (int32_t col = 0; col < 8; ++col)
-        for (int32_t row = 0; row < 8; ++row)
-            EXPECT_FLOAT_EQ(board->ChipAt(CellCoord{col, row})->GetOpacity(), 1.0f);
+        for (int32_t row = 0; row < 8; ++row) EXPECT_FLOAT_EQ(board->ChipAt(CellCoord{col, row})->GetOpacity(), 1.0f);
 }
 
 TEST_F(ZorvekBoardTest, TheShuffleTakesAsLongAtAnyFrameRate) {

@@ -7,9 +7,9 @@
 #include <functional>
 #include <memory>
 
+#include "BoardFixture.h"
 #include "Core/Animation/Easing.h"
 #include "Core/Layer/ImageLayer.h"
-#include "BoardFixture.h"
 
 namespace {
 
@@ -201,8 +201,8 @@ TEST_F(ZorvekChipTest, GlintsByColourAndSpeedAndNeverOnABonus) {
         bool fast;
         const char* name;
     };
-    const Case cases[] = {{1, false, "red_t"},      {2, false, "blue_t"},      {3, false, "green_t"},
-                          {4, false, "yellow_t"},   {1, true, "red_t_fast"},   {2, true, "blue_t_fast"},
+    const Case cases[] = {{1, false, "red_t"},       {2, false, "blue_t"},      {3, false, "green_t"},
+                          {4, false, "yellow_t"},    {1, true, "red_t_fast"},   {2, true, "blue_t_fast"},
                           {3, true, "green_t_fast"}, {4, true, "yellow_t_fast"}};
     for (const Case& c : cases) {
         auto chip = NewChip(c.colour);
@@ -244,7 +244,8 @@ TEST_F(ZorvekChipTest, LandingDipAndBlastPushMoveOnlyThePicture) {
     auto chip = NewChip();
     chip->StartDip();
     float deepest = 0.0f;
-    const float dip = timeUntil(*chip, [&] { return chip->IsDipping(); }, deepest);
+    const float dip = timeUntil(
+        *chip, [&] { return chip->IsDipping(); }, deepest);
     EXPECT_NEAR(dip, 0.34f, 0.03f) << "0.17 s down and 0.17 s back";
     EXPECT_NEAR(deepest, 0.1f * boardtest::kCell, 1e-3f) << "a tenth of a cell down";
     EXPECT_NEAR(ImageY(*chip), 0.0f, 1e-3f);
@@ -252,11 +253,13 @@ TEST_F(ZorvekChipTest, LandingDipAndBlastPushMoveOnlyThePicture) {
 
     chip->StartNudge(math::Vector3{0.0f, 20.0f, 0.0f});
     float farthest = 0.0f;
-    const float out = timeUntil(*chip, [&] { return chip->IsNudgingOut(); }, farthest);
+    const float out = timeUntil(
+        *chip, [&] { return chip->IsNudgingOut(); }, farthest);
     EXPECT_NEAR(out, 0.4f, 0.03f) << "0.2 s out, held 0.2 s";
     EXPECT_NEAR(farthest, 20.0f, 1e-3f);
     float unused = 0.0f;
-    const float back = timeUntil(*chip, [&] { return std::fabs(ImageY(*chip)) > 1e-4f; }, unused);
+    const float back = timeUntil(
+        *chip, [&] { return std::fabs(ImageY(*chip)) > 1e-4f; }, unused);
     EXPECT_NEAR(back, 0.5f, 0.03f) << "back in half a second";
 }
 

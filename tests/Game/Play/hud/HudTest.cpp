@@ -11,9 +11,9 @@
 #include "Core/Layer/LayerFixture.h"
 #include "Core/Layer/TextLayer.h"
 #include "Core/Math/Random.h"
-#include "Game/Play/ui/GameShared.h"
 #include "Game/Play/hud/QuestPanel.h"
 #include "Game/Play/hud/ScorePanel.h"
+#include "Game/Play/ui/GameShared.h"
 #include "support/ImageFiles.h"
 #include "support/PictureFolder.h"
 #include "support/RecordingEffectsSink.h"
@@ -30,12 +30,9 @@ class HudTest : public layertest::LayerFixture {
 protected:
     void SetUp() override {
         LayerFixture::SetUp();
-        std::vector<Entry> hud = {{"quests/quests_back", 0, 0, 300, 100},
-                                  {"time_score/score_back", 400, 0, 200, 60},
-                                  {"time_score/score", 420, 10, 161, 40},
-                                  {"timer/timer_back", 900, 100, 40, 400},
-                                  {"timer/timer_effect", 905, 100, 30, 400},
-                                  {"timer/timer_count", 895, 100, 50, 40},
+        std::vector<Entry> hud = {{"quests/quests_back", 0, 0, 300, 100},    {"time_score/score_back", 400, 0, 200, 60},
+                                  {"time_score/score", 420, 10, 161, 40},    {"timer/timer_back", 900, 100, 40, 400},
+                                  {"timer/timer_effect", 905, 100, 30, 400}, {"timer/timer_count", 895, 100, 50, 40},
                                   {"frame/frame__up", 890, 90, 60, 20}};
         for (int i = 1; i <= 3; ++i) {
             const std::string prefix = "quests/quest" + std::to_string(i) + "/";
@@ -45,8 +42,8 @@ protected:
         WritePicture(folder.Path(), "data/gui/interface", hud);
         std::vector<Entry> icons;
         for (const char* name : {"any_chips", "red_chip", "blue_chip", "green_chip", "yellow_chip", "any_figures",
-                                 "g_figure", "line_figure", "z_figure", "bomb_figure", "any_bonus", "bomb",
-                                 "lightning", "chain_bomb", "chain_light", "scores", "slot"}) {
+                                 "g_figure", "line_figure", "z_figure", "bomb_figure", "any_bonus", "bomb", "lightning",
+                                 "chain_bomb", "chain_light", "scores", "slot"}) {
             icons.push_back({std::string("quest_icon/") + name, 5, 5, 40, 40});
         }
         WritePicture(folder.Path(), "data/gui/quest_icons", icons);
@@ -86,19 +83,29 @@ TEST_F(HudTest, QuestsCountOnlyTheEventsOfTheirKind) {
         unsigned counted;
     };
     const Case cases[] = {
-        {0, Chip, 1, 1},   {0, Chip, 4, 1},    {0, Chip, 5, 1},    {0, Chip, 0, 0},    {2, Chip, 2, 1},
-        {2, Chip, 3, 0},   {2, Chip, 0, 0},    {5, Figure, 1, 1},  {5, Figure, 4, 1},  {7, Figure, 2, 1},
-        {7, Figure, 3, 0}, {10, Bonus, 3, 1},  {13, Bonus, 3, 1},  {13, Bonus, 4, 0},  {0, Bonus, 1, 0},
-        {15, Score, 40, 40}, {15, Chip, 1, 0}, {16, Slot, 0, 1},   {16, Chip, 1, 0},   {5, Bonus, 1, 0},
+        {0, Chip, 1, 1},     {0, Chip, 4, 1},   {0, Chip, 5, 1},   {0, Chip, 0, 0},   {2, Chip, 2, 1},
+        {2, Chip, 3, 0},     {2, Chip, 0, 0},   {5, Figure, 1, 1}, {5, Figure, 4, 1}, {7, Figure, 2, 1},
+        {7, Figure, 3, 0},   {10, Bonus, 3, 1}, {13, Bonus, 3, 1}, {13, Bonus, 4, 0}, {0, Bonus, 1, 0},
+        {15, Score, 40, 40}, {15, Chip, 1, 0},  {16, Slot, 0, 1},  {16, Chip, 1, 0},  {5, Bonus, 1, 0},
     };
     for (const Case& c : cases) {
         auto panel = Panel({{c.kind, 100}});
         switch (c.event) {
-            case Chip: static_cast<void>(panel->OnChipCollected(c.value)); break;
-            case Figure: panel->OnFigureCollected(c.value); break;
-            case Bonus: static_cast<void>(panel->OnBonusCollected(c.value)); break;
-            case Score: static_cast<void>(panel->AddScore(c.value)); break;
-            case Slot: panel->OnSlotWin(); break;
+            case Chip:
+                static_cast<void>(panel->OnChipCollected(c.value));
+                break;
+            case Figure:
+                panel->OnFigureCollected(c.value);
+                break;
+            case Bonus:
+                static_cast<void>(panel->OnBonusCollected(c.value));
+                break;
+            case Score:
+                static_cast<void>(panel->AddScore(c.value));
+                break;
+            case Slot:
+                panel->OnSlotWin();
+                break;
         }
         EXPECT_EQ(panel->GetDone(0), c.counted) << "kind " << c.kind << ", event " << c.event << " " << c.value;
     }
@@ -219,9 +226,14 @@ TEST(ScorePanelTest, DigitsAreGroupedByThree) {
         unsigned number;
         const wchar_t* text;
     };
-    const Case cases[] = {{0, L"0"},           {7, L"7"},           {999, L"999"},
-                          {1000, L"1 000"},    {1001, L"1 001"},    {1234567, L"1 234 567"},
-                          {1000000, L"1 000 000"}, {4294967295u, L"4 294 967 295"}};
+    const Case cases[] = {{0, L"0"},
+                          {7, L"7"},
+                          {999, L"999"},
+                          {1000, L"1 000"},
+                          {1001, L"1 001"},
+                          {1234567, L"1 234 567"},
+                          {1000000, L"1 000 000"},
+                          {4294967295u, L"4 294 967 295"}};
     for (const Case& c : cases) EXPECT_EQ(ScorePanel::Grouped(c.number), c.text) << c.number;
 }
 

@@ -10,8 +10,8 @@
 #include "Core/File/ImageContainer.h"
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Layer/LayerFixture.h"
-#include "Game/Play/ui/GameShared.h"
 #include "FigurePanelEntries.h"
+#include "Game/Play/ui/GameShared.h"
 #include "support/PictureFolder.h"
 #include "support/RecordingEffectsSink.h"
 

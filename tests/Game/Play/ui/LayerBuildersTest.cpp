@@ -32,8 +32,8 @@ protected:
         int index = 0;
         for (const auto& e : entries) {
             xml += "<Layer name=\"" + e.name + "\" x=\"" + std::to_string(e.x) + "\" y=\"" + std::to_string(e.y) +
-                   "\" width=\"" + std::to_string(e.width) + "\" height=\"" + std::to_string(e.height) +
-                   "\" ind=\"" + std::to_string(index++) + "\"/>\n";
+                   "\" width=\"" + std::to_string(e.width) + "\" height=\"" + std::to_string(e.height) + "\" ind=\"" +
+                   std::to_string(index++) + "\"/>\n";
             support::WriteFileBytes(
                 folder.Path() + "data/gui/hud/" + e.name + ".png",
                 support::PngBytes(e.width, e.height,
@@ -129,10 +129,8 @@ TEST(ProgressLayerTest, ValueStaysBetweenMinimumAndMaximum) {
         float fraction;
     };
     const Case cases[] = {
-        {"above the maximum", 0, 10, 13, 10, 3, 1.0f},
-        {"below the minimum", 2, 10, 1, 2, 0, 0.0f},
-        {"in between", 2, 10, 6, 6, 0, 0.5f},
-        {"minimum equals maximum", 4, 4, 4, 4, 0, 0.0f},
+        {"above the maximum", 0, 10, 13, 10, 3, 1.0f}, {"below the minimum", 2, 10, 1, 2, 0, 0.0f},
+        {"in between", 2, 10, 6, 6, 0, 0.5f},          {"minimum equals maximum", 4, 4, 4, 4, 0, 0.0f},
         {"at the maximum", 0, 10, 10, 10, 0, 1.0f},
     };
     for (const Case& c : cases) {
@@ -174,7 +172,8 @@ TEST_F(LayerBuildersTest, ProgressDrawsTheLowerPartOfItsImageAtTwiceItsPosition)
         built.layer->SetMax(10);
         (void)built.layer->SetValue(c.value);
         built.layer->SetPosition(math::Vector3{50.0f, 20.0f, 0.0f});
-        const support::NullRecord& record = Frame([&](render::Graphics& g) { ASSERT_EQ(built.layer->Draw(&g), QN_OK); });
+        const support::NullRecord& record =
+            Frame([&](render::Graphics& g) { ASSERT_EQ(built.layer->Draw(&g), QN_OK); });
         const auto quads = Quads(record);
         if (c.value == 0) {
             // Nothing of the image is shown: at most a quad of no height.

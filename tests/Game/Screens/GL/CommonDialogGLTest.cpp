@@ -15,9 +15,9 @@
 #include "Core/Widget/FrameManager.h"
 #include "Game/GameGLFixture.h"
 #include "Game/Play/ui/GameShared.h"
+#include "Game/Play/ui/ZorvekButton.h"
 #include "Game/Screens/dialogs/CommonDialog.h"
 #include "Game/Screens/dialogs/DialogNavigator.h"
-#include "Game/Play/ui/ZorvekButton.h"
 
 namespace {
 
@@ -35,8 +35,8 @@ public:
         for (int row = 0; row < 8; ++row) {
             for (int col = 0; col < 11; ++col) {
                 graphics->SetColor(gltest::ColorOf(kTiles[(row + col) % 4]));
-                auto request = graphics->DrawRect(static_cast<float>(col * 96), static_cast<float>(row * 96), 94.0f,
-                                                  94.0f);
+                auto request =
+                    graphics->DrawRect(static_cast<float>(col * 96), static_cast<float>(row * 96), 94.0f, 94.0f);
             }
         }
         return QN_OK;

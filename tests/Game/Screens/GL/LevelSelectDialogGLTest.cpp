@@ -15,16 +15,16 @@
 #include "Core/Render/ParticleSystem.h"
 #include "Core/Widget/FrameManager.h"
 #include "Game/GameGLFixture.h"
-#include "Game/Play/data/GameConfig.h"
 #include "Game/Play/GameData.h"
+#include "Game/Play/ProfileStore.h"
+#include "Game/Play/data/GameConfig.h"
 #include "Game/Play/data/GameProfile.h"
 #include "Game/Play/ui/GameShared.h"
-#include "Game/Play/ProfileStore.h"
-#include "Game/Screens/levels/ClusterLock.h"
+#include "Game/Play/ui/ZorvekButton.h"
 #include "Game/Screens/dialogs/DialogNavigator.h"
+#include "Game/Screens/levels/ClusterLock.h"
 #include "Game/Screens/levels/LevelButton.h"
 #include "Game/Screens/levels/LevelSelectDialog.h"
-#include "Game/Play/ui/ZorvekButton.h"
 
 namespace {
 
@@ -174,7 +174,8 @@ TEST_F(LevelSelectDialogGLTest, TheThirdClusterPartlyOpenAndTheLockedOneAfterIt)
     EXPECT_GT(changed, 5000);
     // The veil darkens the grid: the same locked face, dimmer under it.
     const uint32_t under = FaceOf(veiled, map->GetPage()[7]);
-    EXPECT_LT(gltest::Channel(under, 8), gltest::Channel(locked, 8)) << gltest::Hex(under) << " " << gltest::Hex(locked);
+    EXPECT_LT(gltest::Channel(under, 8), gltest::Channel(locked, 8))
+        << gltest::Hex(under) << " " << gltest::Hex(locked);
 }
 
 }  // namespace

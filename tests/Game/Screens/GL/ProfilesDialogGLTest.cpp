@@ -16,15 +16,15 @@
 #include "Core/Widget/BaseBoard.h"
 #include "Core/Widget/FrameManager.h"
 #include "Game/GameGLFixture.h"
+#include "Game/Play/ProfileStore.h"
 #include "Game/Play/data/GameProfile.h"
 #include "Game/Play/ui/GameShared.h"
 #include "Game/Play/ui/LayerBuilders.h"
-#include "Game/Play/ProfileStore.h"
-#include "Game/Screens/dialogs/DialogNavigator.h"
+#include "Game/Play/ui/ZorvekButton.h"
 #include "Game/Screens/controls/LineEdit.h"
+#include "Game/Screens/dialogs/DialogNavigator.h"
 #include "Game/Screens/profiles/ProfileBox.h"
 #include "Game/Screens/profiles/ProfilesDialog.h"
-#include "Game/Play/ui/ZorvekButton.h"
 
 namespace {
 

@@ -97,7 +97,8 @@ protected:
         if (!image) return nullptr;
         auto* layer = new layer::ImageLayer();
         layer->SetImage(image, true);
-        layer->SetPosition(math::Vector3{static_cast<float>(info->rect.x + dx), static_cast<float>(info->rect.y + dy), 0});
+        layer->SetPosition(
+            math::Vector3{static_cast<float>(info->rect.x + dx), static_cast<float>(info->rect.y + dy), 0});
         layer->SetOpacity(opacity);
         steps.push_back({std::unique_ptr<layer::Layer>(layer)});
         return layer;
@@ -244,7 +245,8 @@ protected:
         text->GetLayout().alignment = render::TEXT_ALIGN_CENTER;
         text->SetHorizontalAnchor(render::TEXT_ANCHOR_H_CENTER);
         text->SetVerticalAnchor(render::TEXT_ANCHOR_MIDDLE);
-        text->SetPosition(math::Vector3{static_cast<float>(cellX + cell.width / 2), static_cast<float>(cell.y + cell.height * 3 / 4), 0});
+        text->SetPosition(math::Vector3{static_cast<float>(cellX + cell.width / 2),
+                                        static_cast<float>(cell.y + cell.height * 3 / 4), 0});
         text->SnapToPixel();
     }
 
@@ -327,7 +329,8 @@ protected:
         const int width = 2 * cellW + 3 * gap, height = rows * (cellH + gap) + gap;
         std::vector<uint32_t> pixels(static_cast<std::size_t>(width * height), 0xFF2A3140u);
         for (std::size_t i = 0; i < sheet.size(); ++i) {
-            const int left = gap + static_cast<int>(i % 2) * (cellW + gap), top = gap + static_cast<int>(i / 2) * (cellH + gap);
+            const int left = gap + static_cast<int>(i % 2) * (cellW + gap),
+                      top = gap + static_cast<int>(i / 2) * (cellH + gap);
             const std::vector<uint32_t>& frame = sheet[i].frame;
             for (int y = 0; y < cellH; ++y) {
                 for (int x = 0; x < cellW; ++x) {
@@ -367,8 +370,8 @@ protected:
 
 TEST_F(ScreensSheetGLTest, EveryScreenComposedAtItsDesignPositions) {
     const std::string menu = "data/gui/main_menu";
-    for (const char* name : {"back/back", "back/ground", "middle/bushes", "middle/light1", "middle/light2",
-                             "middle/trees"})
+    for (const char* name :
+         {"back/back", "back/ground", "middle/bushes", "middle/light1", "middle/light2", "middle/trees"})
         Image(menu, name);
     Button(menu, "buttons/play", true);
     Text(menu, "buttons/play/in", 42);
@@ -439,7 +442,9 @@ TEST_F(ScreensSheetGLTest, EveryScreenComposedAtItsDesignPositions) {
         Image("data/gui/quest_icons", icons[i], 1.0f, restX[i], cells.y);
         QuestCount(i == 2 ? L"1" : counts[i], restX[i], cells);
         // The done sign stands in the cell's lower right corner.
-        if (i < 2) Image(start, "end/complete", 1.0f, restX[i] + cells.width - sign.width - sign.x, cells.y + cells.height - sign.height - sign.y);
+        if (i < 2)
+            Image(start, "end/complete", 1.0f, restX[i] + cells.width - sign.width - sign.x,
+                  cells.y + cells.height - sign.height - sign.y);
     }
     for (int n = 1; n <= 3; ++n) {
         const std::string prefix = "end/star" + std::to_string(n) + "/";
@@ -447,7 +452,9 @@ TEST_F(ScreensSheetGLTest, EveryScreenComposedAtItsDesignPositions) {
         const screentexts::Rect star = RectOf(start, prefix + "ac");
         Image(start, prefix + "ac");
         // The fill rises from the bottom: the third star half full.
-        if (n == 3) Clip(static_cast<float>(star.x), static_cast<float>(star.y + star.height / 2), static_cast<float>(star.width), static_cast<float>(star.height / 2));
+        if (n == 3)
+            Clip(static_cast<float>(star.x), static_cast<float>(star.y + star.height / 2),
+                 static_cast<float>(star.width), static_cast<float>(star.height / 2));
     }
     Button(start, "end/menu", false, 0, 0, "menu_in", "menu_ac", "menu_sh");
     Button(start, "end/restart", false, 0, 0, "restart_in", "restart_ac", "restart_sh");
@@ -515,7 +522,8 @@ TEST_F(ScreensSheetGLTest, EveryScreenComposedAtItsDesignPositions) {
         if (box == 1) {
             // Yes: the OK faces moved onto the delete question's place; no:
             // the delete faces.
-            const screentexts::Rect yes = RectOf(profile, "profiles/done/delete_but"), ok = RectOf(profile, "profiles/done/in");
+            const screentexts::Rect yes = RectOf(profile, "profiles/done/delete_but"),
+                                    ok = RectOf(profile, "profiles/done/in");
             Button(profile, "profiles/done", false, yes.x + yes.width / 2 - (ok.x + ok.width / 2),
                    dy + yes.y + yes.height / 2 - (ok.y + ok.height / 2));
             Button(profile, "profiles/del", true, 0, dy);
@@ -583,7 +591,8 @@ TEST_F(ScreensSheetGLTest, EveryScreenComposedAtItsDesignPositions) {
             const std::string name = std::string(middle ? "icons/activ/" : "icons/inactive/") + kinds[kind];
             const screentexts::Rect icon = RectOf(shop, name);
             Image(shop, name, 1.0f, x - icon.width / 2 - icon.x, large.y + large.height / 2 - icon.height / 2 - icon.y);
-            Clip(static_cast<float>(box.x), static_cast<float>(large.y), static_cast<float>(box.width), static_cast<float>(box.height));
+            Clip(static_cast<float>(box.x), static_cast<float>(large.y), static_cast<float>(box.width),
+                 static_cast<float>(box.height));
         }
     }
     const std::wstring bombTitle = lang::GetString(L"GUI", L"LevelSelectBonusTitle3");

@@ -18,15 +18,15 @@
 #include "Core/Widget/DialogFakes.h"
 #include "Core/Widget/FrameManager.h"
 #include "Game/GameGLFixture.h"
-#include "Game/Play/data/GameConfig.h"
 #include "Game/Play/GameData.h"
+#include "Game/Play/ProfileStore.h"
+#include "Game/Play/data/GameConfig.h"
 #include "Game/Play/data/GameProfile.h"
 #include "Game/Play/ui/GameShared.h"
-#include "Game/Play/ProfileStore.h"
+#include "Game/Play/ui/ZorvekButton.h"
 #include "Game/Screens/dialogs/DialogNavigator.h"
 #include "Game/Screens/levels/TutorialDialog.h"
 #include "Game/Screens/shop/UpgradeDialog.h"
-#include "Game/Play/ui/ZorvekButton.h"
 #include "support/ProfileFiles.h"
 
 namespace {

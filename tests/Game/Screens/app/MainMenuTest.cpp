@@ -30,7 +30,8 @@ protected:
 
     int PauseOverlaysListed() const {
         int count = 0;
-        for (const widget::FrameEntry& entry : manager.GetFrames()) count += dynamic_cast<ShadowFrame*>(entry.frame) != nullptr;
+        for (const widget::FrameEntry& entry : manager.GetFrames())
+            count += dynamic_cast<ShadowFrame*>(entry.frame) != nullptr;
         return count;
     }
 

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "Core/App/Application.h"
-#include "Core/Widget/FrameManager.h"
-#include "Game/Play/ui/GameShared.h"
-#include "Game/Screens/dialogs/CommonDialog.h"
-#include "Game/Play/ui/ShadowFrame.h"
-#include "Game/Screens/dialogs/ZorvekDialog.h"
 #include "Core/Render/BMFont.h"
 #include "Core/Resource/ResourceManager.h"
+#include "Core/Widget/FrameManager.h"
+#include "Game/Play/ui/GameShared.h"
+#include "Game/Play/ui/ShadowFrame.h"
+#include "Game/Screens/dialogs/CommonDialog.h"
+#include "Game/Screens/dialogs/ZorvekDialog.h"
 #include "ScreensFixture.h"
 #include "support/FontFiles.h"
 
@@ -151,7 +151,8 @@ TEST_F(DialogNavigatorTest, AReplacementKeepsTheCountAndWaitsForTheOldDialogToGo
     Run(1);
     EXPECT_GT(backdrop->GetValue(), value);
     int backdrops = 0;
-    for (const widget::FrameEntry& entry : manager.GetFrames()) backdrops += dynamic_cast<FadeFrame*>(entry.frame) ? 1 : 0;
+    for (const widget::FrameEntry& entry : manager.GetFrames())
+        backdrops += dynamic_cast<FadeFrame*>(entry.frame) ? 1 : 0;
     EXPECT_EQ(backdrops, 1);
 }
 
@@ -258,7 +259,8 @@ TEST_F(DialogNavigatorTest, TheExitQuestionClosesOnMenuAndEndsTheProgramOnNext) 
     support::WriteTestFont(folder.Path() + "font/", "big");
     names.Allow(base::NameKind::File, L"font/big.fnt");
     // The texts need the game's large font.
-    resource::ResourcePtr<render::BMFont> font = resource::ResourceManager::Instance()->Get<render::BMFont>(L"font/big");
+    resource::ResourcePtr<render::BMFont> font =
+        resource::ResourceManager::Instance()->Get<render::BMFont>(L"font/big");
     ASSERT_TRUE(font);
     font->SetRender(&render);
     ASSERT_EQ(font->Load(), QN_OK);

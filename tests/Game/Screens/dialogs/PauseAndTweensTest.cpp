@@ -6,10 +6,10 @@
 
 #include "Core/Layer/TextLayer.h"
 #include "Core/Resource/ResourceManager.h"
+#include "Game/Play/ProfileStore.h"
 #include "Game/Play/data/GameProfile.h"
 #include "Game/Play/ui/ShadowFrame.h"
 #include "Game/Screens/dialogs/Tweens.h"
-#include "Game/Play/ProfileStore.h"
 #include "ScreensFixture.h"
 #include "tools/scenewriter/SceneWriter.h"
 

@@ -9,8 +9,8 @@
 
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Layer/TextLayer.h"
-#include "Game/Screens/levels/ClusterLock.h"
 #include "Game/Play/ui/ZorvekButton.h"
+#include "Game/Screens/levels/ClusterLock.h"
 #include "LevelMapFixture.h"
 
 namespace {

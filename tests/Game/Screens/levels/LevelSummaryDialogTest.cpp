@@ -13,10 +13,10 @@
 #include "Core/Layer/ParticlesLayer.h"
 #include "Core/Layer/TextLayer.h"
 #include "Core/Render/ParticleEmitter.h"
-#include "Game/Play/ui/ProgressLayer.h"
 #include "Game/Play/ui/DialogListeners.h"
-#include "Game/Screens/levels/LevelStartDialog.h"
+#include "Game/Play/ui/ProgressLayer.h"
 #include "Game/Play/ui/ZorvekButton.h"
+#include "Game/Screens/levels/LevelStartDialog.h"
 #include "LevelDialogsFixture.h"
 
 namespace {

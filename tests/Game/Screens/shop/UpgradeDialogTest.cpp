@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "Core/Layer/TextLayer.h"
-#include "Game/Screens/levels/TutorialDialog.h"
 #include "Game/Play/ui/ZorvekButton.h"
+#include "Game/Screens/levels/TutorialDialog.h"
 #include "ShopFixture.h"
 
 namespace {
