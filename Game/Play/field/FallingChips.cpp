@@ -13,8 +13,6 @@ constexpr float kSpacing = 0.97f;  // of the cell height
 constexpr float kAcceleration = 1000.0f;
 constexpr float kTopSpeed = 1000.0f;
 
-ZorvekChip* AsChip(match3::Chip* chip) { return static_cast<ZorvekChip*>(chip); }
-
 }  // namespace
 
 ZorvekChip* ZorvekFallingChips::ChipAt(const math::Rect& rect) const {

@@ -24,8 +24,6 @@ namespace {
 constexpr float kLightningDelay = 0.02f;
 constexpr float kHoldWait = 0.14f;
 
-ZorvekChip* AsChip(match3::Chip* chip) { return static_cast<ZorvekChip*>(chip); }
-
 }  // namespace
 
 PathExecution::PathExecution() = default;

@@ -9,12 +9,6 @@
 #include "Game/Play/field/ZorvekBoard.h"
 #include "Game/Play/field/ZorvekChip.h"
 
-namespace {
-
-ZorvekChip* AsChip(match3::Chip* chip) { return static_cast<ZorvekChip*>(chip); }
-
-}  // namespace
-
 void PathExecution::PointCells(int32_t col, int32_t from, int32_t to, ZorvekFallingChips* column) {
     for (int32_t row = std::max(from, 0); row <= to && row < static_cast<int32_t>(mBoard->GetRows()); ++row)
         mBoard->GetCell(match3::CellCoord{col, row}).fallingColumn = column;

@@ -25,8 +25,6 @@ constexpr float kDropInStep = 0.07f;
 
 void LogError(const std::wstring& message) { QN_LOG_ERROR(L"%s\n") % message; }
 
-ZorvekChip* AsChip(match3::Chip* chip) { return static_cast<ZorvekChip*>(chip); }
-
 }  // namespace
 
 // ---------------------------------------------------------------------------

@@ -176,3 +176,6 @@ private:
     BonusTargets mTargets;
     ChipDelay mGlintDelay;
 };
+
+// Every chip on the game's board is one of ours.
+inline ZorvekChip* AsChip(match3::Chip* chip) { return static_cast<ZorvekChip*>(chip); }
