@@ -28,6 +28,7 @@
 #include "Game/Play/field/GameScreen.h"
 #include "Game/Play/field/ZorvekBoard.h"
 #include "Game/Play/field/ZorvekChip.h"
+#include "Game/Play/hud/LimitBar.h"
 #include "Game/Play/hud/QuestPanel.h"
 #include "Game/Play/hud/ScorePanel.h"
 #include "Game/Play/hud/ShapePanel.h"

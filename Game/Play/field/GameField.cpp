@@ -18,6 +18,7 @@
 #include "Game/Play/data/GameProfile.h"
 #include "Game/Play/field/ZorvekBoard.h"
 #include "Game/Play/field/ZorvekChip.h"
+#include "Game/Play/hud/LimitBar.h"
 #include "Game/Play/hud/ScorePanel.h"
 #include "Game/Play/hud/ShapePanel.h"
 #include "Game/Play/slot/SlotMachine.h"

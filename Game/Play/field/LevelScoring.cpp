@@ -2,6 +2,7 @@
 
 #include "Game/Play/data/GameProfile.h"
 #include "Game/Play/hud/FieldHud.h"
+#include "Game/Play/hud/LimitBar.h"
 #include "Game/Play/hud/QuestPanel.h"
 #include "Game/Play/hud/ScorePanel.h"
 #include "Game/Play/slot/SlotRewards.h"

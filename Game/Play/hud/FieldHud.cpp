@@ -4,6 +4,7 @@
 
 #include "Core/Layer/TextLayer.h"
 #include "Core/Widget/Widget.h"
+#include "Game/Play/hud/LimitBar.h"
 #include "Game/Play/hud/QuestPanel.h"
 #include "Game/Play/hud/ScorePanel.h"
 #include "Game/Play/hud/ShapePanel.h"

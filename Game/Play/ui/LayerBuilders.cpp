@@ -73,6 +73,13 @@ BuiltLayer<layer::TextLayer> CreateTextLayer(file::ImageContainer* picture, cons
     return built;
 }
 
+layer::TextLayer* CreateCentredText(game::GameFont font) {
+    auto* text = new layer::TextLayer(game::PublishedFont(font), L"");
+    text->SetHorizontalAnchor(render::TEXT_ANCHOR_H_CENTER);
+    text->SetVerticalAnchor(render::TEXT_ANCHOR_MIDDLE);
+    return text;
+}
+
 layer::ImageLayer* CreateRequiredImageLayer(file::ImageContainer* picture, const std::wstring& entry) {
     if (!picture || !picture->GetImageInfo(entry)) {
         QN_LOG_ERROR(L"No picture entry \"%s\"\n") % entry;

@@ -7,6 +7,7 @@
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Layer/TextLayer.h"
 #include "Core/Resource/ResourcePtr.h"
+#include "Game/Play/ui/GameShared.h"
 #include "Game/Play/ui/ProgressLayer.h"
 
 namespace animation {
@@ -37,6 +38,10 @@ BuiltLayer<ProgressLayer> CreateProgressLayer(file::ImageContainer* picture, con
 // is null and the reason logged, and the caller fails.
 BuiltLayer<layer::TextLayer> CreateTextLayer(file::ImageContainer* picture, const std::wstring& entry,
                                              const std::wstring& text, layer::Layer* parent);
+
+// An empty text in one of the game's fonts, centred on its position; the
+// caller owns it.
+layer::TextLayer* CreateCentredText(game::GameFont font);
 
 // The entry's image layer where the picture puts it, added nowhere; null,
 // logged, when the picture lacks the entry or its image cannot be made (for

@@ -13,6 +13,7 @@
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Render/Graphics.h"
 #include "Game/GameGLFixture.h"
+#include "Game/Play/hud/LimitBar.h"
 #include "Game/Play/hud/QuestPanel.h"
 #include "Game/Play/hud/ScorePanel.h"
 

@@ -11,6 +11,7 @@
 #include "Core/Layer/LayerFixture.h"
 #include "Core/Layer/TextLayer.h"
 #include "Core/Math/Random.h"
+#include "Game/Play/hud/LimitBar.h"
 #include "Game/Play/hud/QuestPanel.h"
 #include "Game/Play/hud/ScorePanel.h"
 #include "Game/Play/ui/GameShared.h"
