@@ -5,8 +5,8 @@
 #include "Core/Base/NoCopy.h"
 #include "Core/Base/Result.h"
 #include "Game/Play/data/LevelConfig.h"
+#include "Game/Play/data/SlotRewards.h"
 #include "Game/Play/data/UpgradesTable.h"
-#include "Game/Play/slot/SlotRewards.h"
 
 namespace tinyxml2 {
 class XMLDocument;

@@ -9,9 +9,9 @@
 #include "Core/Layer/Layer.h"
 #include "Core/Resource/ResourcePtr.h"
 #include "Core/Widget/ButtonListener.h"
-#include "Game/Play/board/BoardDump.h"
 #include "Game/Play/board/BoardHost.h"
-#include "Game/Play/board/BonusExecutor.h"
+#include "Game/Play/field/BoardDump.h"
+#include "Game/Play/field/BonusExecutor.h"
 #include "Game/Play/field/FieldEffects.h"
 #include "Game/Play/field/FieldLinks.h"
 #include "Game/Play/field/LevelScoring.h"
@@ -158,7 +158,6 @@ public:
     layer::Layer& GetRightPanel() { return mRightPanel; }
     const LevelResult& GetResult() const { return mResult; }
     FieldEffects& GetEffects() { return *mEffects; }
-    ParticlesController& GetParticlesB() { return mParticlesB; }
 
 private:
     // Every change of the flow goes through here (and is logged in a debug

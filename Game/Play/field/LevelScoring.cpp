@@ -1,11 +1,11 @@
 #include "Game/Play/field/LevelScoring.h"
 
 #include "Game/Play/data/GameProfile.h"
+#include "Game/Play/data/SlotRewards.h"
 #include "Game/Play/hud/FieldHud.h"
 #include "Game/Play/hud/LimitBar.h"
 #include "Game/Play/hud/QuestPanel.h"
 #include "Game/Play/hud/ScorePanel.h"
-#include "Game/Play/slot/SlotRewards.h"
 
 void LevelScoring::OnMoveMade() {
     if (TimeLine* limit = mHud.GetLimitBar()) limit->CountMove();

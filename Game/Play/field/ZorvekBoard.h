@@ -9,7 +9,7 @@
 #include "Game/Play/board/Board.h"
 #include "Game/Play/board/BonusArea.h"
 #include "Game/Play/board/EffectsSink.h"
-#include "Game/Play/board/ShapeManager.h"
+#include "Game/Play/field/ShapeManager.h"
 #include "Game/Play/field/ShuffleWave.h"
 
 namespace animation {

@@ -6,7 +6,7 @@
 #include "Core/Animation/Easing.h"
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Math/MathUtil.h"
-#include "Game/Play/board/BonusExecutor.h"
+#include "Game/Play/field/BonusExecutor.h"
 #include "Game/Play/field/ZorvekBoard.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "Core/Layer/Layer.h"
 #include "Core/Math/Vector3.h"
 #include "Game/Play/data/LevelConfig.h"
-#include "Game/Play/field/LevelResult.h"
+#include "Game/Play/data/LevelResult.h"
 
 namespace file {
 class ImageContainer;

@@ -6,10 +6,10 @@
 #include "Game/Play/board/SoundSink.h"
 #include "Game/Play/data/GameConfig.h"
 #include "Game/Play/data/GameProfile.h"
+#include "Game/Play/data/SlotRewards.h"
 #include "Game/Play/slot/SlotMachineLayers.h"
 #include "Game/Play/slot/SlotRandom.h"
 #include "Game/Play/slot/SlotReelListener.h"
-#include "Game/Play/slot/SlotRewards.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "Game/Play/ui/ShadowFrame.h"
+#include "Game/Play/ui/DestroyLayerPairs.h"
 
 #include <cmath>
 
@@ -22,13 +23,6 @@ layer::TextLayer* CenteredText(const std::wstring& key, game::GameFont font) {
     text->SetHorizontalAnchor(render::TEXT_ANCHOR_H_CENTER);
     text->SetVerticalAnchor(render::TEXT_ANCHOR_MIDDLE);
     return text;
-}
-
-void DeleteLayer(layer::Layer*& child) {
-    if (!child) return;
-    layer::Layer::RemoveFromParent(child);
-    delete child;
-    child = nullptr;
 }
 
 }  // namespace
@@ -71,9 +65,9 @@ ShadowFrame::~ShadowFrame() {
     layer::Layer* pause = mPause;
     layer::Layer* hint = mHint;
     layer::Layer* shadow = mShadow;
-    DeleteLayer(pause);
-    DeleteLayer(hint);
-    DeleteLayer(shadow);
+    DestroyLayer(pause);
+    DestroyLayer(hint);
+    DestroyLayer(shadow);
 }
 
 void ShadowFrame::SetShown(bool shown) {

@@ -1,4 +1,5 @@
 #include "Game/Screens/controls/QuestCell.h"
+#include "Game/Play/ui/DestroyLayerPairs.h"
 
 #include "Core/Base/Log.h"
 #include "Core/File/FileManager.h"
@@ -27,12 +28,6 @@ file::ImageContainer* QuestIcons() {
         if (!gQuestIcons) QN_LOG_ERROR(L"No picture \"%s\"\n") % kIconsPicture;
     }
     return gQuestIcons;
-}
-
-void DeleteLayer(layer::Layer* layer) {
-    if (!layer) return;
-    layer::Layer::RemoveFromParent(layer);
-    delete layer;
 }
 
 }  // namespace
@@ -86,9 +81,9 @@ QuestCell::QuestCell(layer::Layer* parent, const std::wstring& entry, int kind, 
 }
 
 QuestCell::~QuestCell() {
-    DeleteLayer(mCount.layer);
-    DeleteLayer(mIcon.layer);
-    DeleteLayer(mCell.layer);
+    DestroyLayer(mCount.layer);
+    DestroyLayer(mIcon.layer);
+    DestroyLayer(mCell.layer);
 }
 
 CellPositions CellPositions::FromWell(int wellX, int wellWidth, int cellWidth) {

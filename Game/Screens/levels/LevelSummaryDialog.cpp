@@ -1,4 +1,5 @@
 #include "Game/Screens/levels/LevelSummaryDialog.h"
+#include "Game/Play/ui/DestroyLayerPairs.h"
 
 #include <algorithm>
 #include <cassert>
@@ -30,12 +31,6 @@ constexpr Place E = CellPositions::kEnd, M = CellPositions::kMiddle, T1 = CellPo
 
 const wchar_t* const kPicture = L"data/gui/start_end";
 
-void DeleteLayer(layer::Layer* layer) {
-    if (!layer) return;
-    layer::Layer::RemoveFromParent(layer);
-    delete layer;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -54,7 +49,7 @@ SummaryQuestCell::SummaryQuestCell(layer::Layer* parent, const LevelResult::Ques
     GetCellLayer().layer->AddChild(mSign.layer);
 }
 
-SummaryQuestCell::~SummaryQuestCell() { DeleteLayer(mSign.layer); }
+SummaryQuestCell::~SummaryQuestCell() { DestroyLayer(mSign.layer); }
 
 // ---------------------------------------------------------------------------
 
@@ -87,8 +82,8 @@ SummaryStar::SummaryStar(layer::Layer* parent, int number, unsigned minimum, uns
 
 SummaryStar::~SummaryStar() {
     for (std::unique_ptr<layer::ParticlesLayer>& effect : mEffects) effect.reset();
-    DeleteLayer(mFill.layer);
-    DeleteLayer(mSocket.layer);
+    DestroyLayer(mFill.layer);
+    DestroyLayer(mSocket.layer);
 }
 
 unsigned SummaryStar::Fill(unsigned value) { return mFill.layer->SetValue(value); }

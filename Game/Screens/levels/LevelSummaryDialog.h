@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Core/Widget/ButtonListener.h"
-#include "Game/Play/field/LevelResult.h"
+#include "Game/Play/data/LevelResult.h"
 #include "Game/Play/ui/DialogListeners.h"
 #include "Game/Screens/controls/QuestCell.h"
 #include "Game/Screens/dialogs/ZorvekDialog.h"

@@ -1,4 +1,4 @@
-#include "Game/Play/board/ShapeManager.h"
+#include "Game/Play/field/ShapeManager.h"
 
 #include <gtest/gtest.h>
 

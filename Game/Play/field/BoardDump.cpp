@@ -1,4 +1,4 @@
-#include "Game/Play/board/BoardDump.h"
+#include "Game/Play/field/BoardDump.h"
 
 #include <cstdio>
 #include <cstdlib>

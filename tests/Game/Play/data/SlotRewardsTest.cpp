@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Core/Base/Strings.h"
-#include "Game/Play/slot/SlotRewards.h"
+#include "Game/Play/data/SlotRewards.h"
 #include "Sheets.h"
 #include "support/RecordingLogOutput.h"
 

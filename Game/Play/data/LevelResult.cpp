@@ -1,4 +1,4 @@
-#include "Game/Play/field/LevelResult.h"
+#include "Game/Play/data/LevelResult.h"
 
 #include "Game/Play/data/LevelConfig.h"
 

@@ -1,4 +1,4 @@
-#include "Game/Play/slot/SlotRewards.h"
+#include "Game/Play/data/SlotRewards.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "Game/Play/board/BonusExecutor.h"
+#include "Game/Play/field/BonusExecutor.h"
 
 #include <algorithm>
 #include <cmath>
