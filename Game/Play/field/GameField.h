@@ -14,6 +14,7 @@
 #include "Game/Play/field/BonusExecutor.h"
 #include "Game/Play/field/FieldEffects.h"
 #include "Game/Play/field/FieldLinks.h"
+#include "Game/Play/field/LeftoverBonusTrigger.h"
 #include "Game/Play/field/LevelScoring.h"
 #include "Game/Play/field/MoviesController.h"
 #include "Game/Play/field/MoviesToBonuses.h"

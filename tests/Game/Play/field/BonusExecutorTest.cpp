@@ -1,4 +1,5 @@
 #include "Game/Play/field/BonusExecutor.h"
+#include "Game/Play/field/LeftoverBonusTrigger.h"
 
 #include <gtest/gtest.h>
 
