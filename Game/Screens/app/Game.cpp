@@ -142,8 +142,8 @@ QNResultEnum Game::InitGame() {
     }
     // A missing key shows nothing rather than a placeholder.
     lang::Lang::Instance()->SetNotFoundText(L"");
-    // Effects are decoration: a missing particle file does not stop the game.
     render::ParticleSystem::Instance()->folder = "data/fx/";
+    // Effects are decoration: a missing particle file is logged there and does not stop the game.
     static_cast<void>(render::ParticleSystem::Instance()->LoadFile("fx2.ptc", GetRender()));
     mConfig = std::make_unique<GameConfig>();
     if (QNResultEnum r = mConfig->Load(GetGameDocument())) return r;
