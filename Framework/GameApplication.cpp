@@ -192,6 +192,7 @@ GameApplication::GameApplication() : app::Application(true, false) { resource::R
 GameApplication::GameApplication(base::SingletoneRegistry& registry) : app::Application(true, false, registry) {}
 
 GameApplication::~GameApplication() {
+    // Teardown: the frames go whatever a listener answers.
     if (mFrameManager) static_cast<void>(mFrameManager->RemoveAllFrames(true, true));
     DeleteAll();
     DeleteScreenTarget();
@@ -226,14 +227,19 @@ QNResultEnum GameApplication::Init() {
     StartMode mode = StartMode::Game;
     std::wstring value;
     if (QNResultEnum r = ParseArguments(GetArguments(), mode, value)) return r;
-    // A folder that cannot be made current shows in the missing data.
+    // The game goes on from the folder it is in: the data it then misses is
+    // logged file by file, this line says why.
     const std::wstring folder = mode == StartMode::DataPath ? value : GetExecutableFolder();
-    if (!folder.empty()) static_cast<void>(file::FileManager::Instance()->SetCurrentDirectory(folder));
+    if (!folder.empty() && file::FileManager::Instance()->SetCurrentDirectory(folder) != QN_OK)
+        QN_LOG_ERROR(L"Cannot make %s the current folder\n") % folder;
 
     const std::wstring userFolder = GetUserDataBaseFolder() + mCompanyName + L"/" + mGameName + L"/";
+    // A folder that cannot be made is logged there.
     static_cast<void>(file::UserDataFileContainer::Instance()->SetRootPath(userFolder));
+    // A log file that cannot be opened is logged there, on standard error.
     static_cast<void>(InitLogFile(userFolder));
 
+    // The base starts nothing of its own and cannot fail.
     static_cast<void>(app::Application::Init());
     if (QNResultEnum r = Configure()) return r;
     if (QNResultEnum r = StartScreen()) return r;
@@ -466,12 +472,14 @@ QNResultEnum GameApplication::SwitchScreenMode() {
         }
     } else if (result == QN_OK) {
         QN_LOG(L"mWindow->SetWindowedSize()\n");
-        static_cast<void>(mWindow->SetWindowedSize(layout.windowWidth, layout.windowHeight));
+        if (mWindow->SetWindowedSize(layout.windowWidth, layout.windowHeight) != QN_OK)
+            QN_LOG_ERROR(L"The window cannot take the size %dx%d\n") % layout.windowWidth % layout.windowHeight;
         QN_LOG(L"mRender->SwitchScreenMode()\n");
         result = mRender->SwitchScreenMode(layout.render);
         if (result == QN_OK) {
             QN_LOG(L"SwitchWindowMode(true)\n");
-            static_cast<void>(mWindow->SwitchWindowMode(layout.windowWidth, layout.windowHeight, true));
+            if (mWindow->SwitchWindowMode(layout.windowWidth, layout.windowHeight, true) != QN_OK)
+                QN_LOG_ERROR(L"The window cannot leave full screen\n");
         }
     }
     if (result != QN_OK) {
@@ -479,8 +487,10 @@ QNResultEnum GameApplication::SwitchScreenMode() {
         // Back to the layout of the mode the window is in.
         ScreenLayout current;
         if (ComputeScreenLayout(mWindow->IsWindowed(), current) == QN_OK) {
-            static_cast<void>(mRender->SwitchScreenMode(current.render));
+            if (mRender->SwitchScreenMode(current.render) != QN_OK)
+                QN_LOG_ERROR(L"The renderer cannot return to the screen mode the window is in\n");
             ApplyLayout(current);
+            // A target that cannot be made is logged there; frames then draw straight to the screen.
             static_cast<void>(CreateScreenTarget(current));
         }
         return result;
@@ -501,6 +511,7 @@ void GameApplication::SendSwitchScreenModeMessage(const SwitchScreenModeMessage&
 
 QNResultEnum GameApplication::SetBoard(std::unique_ptr<widget::BaseBoard> board) {
     if (mBoard) {
+        // Deferred, and with a frame to name: the removal cannot be refused.
         static_cast<void>(mFrameManager->RemoveFrame(mBoard, true, true));
         mBoard = nullptr;
     }

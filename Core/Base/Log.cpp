@@ -58,6 +58,8 @@ LogStyle LogStyle::Block() { return LogStyle(L"block"); }
 
 LogStyle LogStyle::Error() { return LogStyle(L"error"); }
 
+LogStyle LogStyle::Warning() { return LogStyle(L"warning"); }
+
 Log::~Log() {
     FlushQueued();
     for (auto& output : mHtml) output->Write(kLogHtmlFooter);

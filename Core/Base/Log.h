@@ -63,6 +63,7 @@ public:
     static LogStyle Default();
     static LogStyle Block();
     static LogStyle Error();
+    static LogStyle Warning();
 
     // An error or a warning.
     bool IsImportant() const { return mImportant; }
@@ -192,3 +193,8 @@ std::wstring EscapeHtml(const std::wstring& text);
 // standard error too):
 //   QN_LOG_ERROR(L"No picture \"%s\"\n") % name;
 #define QN_LOG_ERROR(format) QN_LOG(format).SetStyle(::base::LogStyle::Error())
+
+// A warning: something is missing or damaged but the game goes on without it
+// (also on standard error):
+//   QN_LOG_WARNING(L"%s %s\n") % kConfigPath % fault;
+#define QN_LOG_WARNING(format) QN_LOG(format).SetStyle(::base::LogStyle::Warning())

@@ -132,9 +132,7 @@ void Profiles::Load() {
     if (!base::IsValidUtf8(text)) {
         text = base::ToNarrow(base::ToWide(text, base::ENCODING_UTF8), base::ENCODING_UTF8);
         if (CanLog()) {
-            QN_LOG(L"%s is not UTF-8 throughout; what is not reads as U+FFFD and is saved so\n")
-                    .SetStyle(base::LogStyle(L"warning")) %
-                path;
+            QN_LOG_WARNING(L"%s is not UTF-8 throughout; what is not reads as U+FFFD and is saved so\n") % path;
         }
     }
 
@@ -153,8 +151,7 @@ void Profiles::Load() {
                 std::wstring stray = base::ToWide(text.substr(end), base::ENCODING_UTF8);
                 const std::size_t first = stray.find_first_not_of(L" \t\r\n");
                 stray = first == std::wstring::npos ? std::wstring() : stray.substr(first, kStrayQuoted);
-                QN_LOG(L"%s holds stray text after its Profiles root, dropped at the next save: \"%s\"\n")
-                        .SetStyle(base::LogStyle(L"warning")) %
+                QN_LOG_WARNING(L"%s holds stray text after its Profiles root, dropped at the next save: \"%s\"\n") %
                     path % stray;
             }
         } else {

@@ -76,10 +76,11 @@ protected:
     DrawParamBase(DrawParamBase&& other) noexcept : DrawParam(std::move(other)), mRecord(other.mRecord) {}
 
     // Called by the most derived request's destructor, while its own vertex
-    // hook is still the one a virtual call reaches. A failed draw is dropped.
+    // hook is still the one a virtual call reaches.
     void Finish() {
         if (!mPending) return;
         mPending = false;
+        // A destructor has no one to tell; a draw the buffers cannot hold logs it.
         static_cast<void>(mRecord.Draw(this));
     }
 

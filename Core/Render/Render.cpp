@@ -118,7 +118,7 @@ QNResultEnum Render::InitRender(app::Window*, const RenderInitParam& param) {
 }
 
 void Render::SetScreenParam(const RenderInitParam& param) {
-    // An empty screen size keeps the previous projection; nothing draws into it anyway.
+    // An empty screen size gets the identity projection; nothing draws into it anyway.
     if (param.buildProjection)
         static_cast<void>(
             MakeProjection(static_cast<float>(param.width), static_cast<float>(param.height), false, mProjection));

@@ -217,8 +217,7 @@ void SoundSystem::ReportMusicFault() {
     if (!mMusic) return;
     const uint32_t fault = audio::StreamGetError(mMusic);
     if (fault == audio::kStreamOk || !mFaultyTracks.insert(mCurrent).second || !CanLog()) return;
-    QN_LOG(L"Music file '%s' %s; the track stops there\n").SetStyle(base::LogStyle(L"warning")) %
-        base::ToWide(mCurrent, base::ENCODING_UTF8) %
+    QN_LOG_WARNING(L"Music file '%s' %s; the track stops there\n") % base::ToWide(mCurrent, base::ENCODING_UTF8) %
         (fault == audio::kStreamErrorFile ? L"cannot be read to its end" : L"does not decode to its end (damaged)");
 }
 

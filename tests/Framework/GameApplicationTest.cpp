@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,7 +36,7 @@ public:
     }
     QNResultEnum SetWindowedSize(int width, int height) override {
         mCalls->push_back(L"window.SetWindowedSize(" + std::to_wstring(width) + L"," + std::to_wstring(height) + L")");
-        return QN_OK;
+        return failResize ? QN_FAIL : QN_OK;
     }
     void GetWindowSizeForClient(int clientWidth, int clientHeight, int& width, int& height) const override {
         width = clientWidth + 2 * border;
@@ -47,6 +48,7 @@ public:
     int titleBar = 30;
     int border = 0;
     bool failSwitch = false;
+    bool failResize = false;
 
 private:
     std::shared_ptr<std::vector<std::wstring>> mCalls;
@@ -620,6 +622,38 @@ TEST_F(GameApplicationTest, AFailedSwitchLeavesATargetForTheModeTheWindowIsIn) {
     const math::Rect drawn = application->Render().record.draws[0].Bounds();
     EXPECT_NEAR(drawn.width, 1920.0f, 0.01f);
     EXPECT_NEAR(drawn.height, 1080.0f, 0.01f);
+}
+
+// Each step of a switch that fails says so in the log, whether or not the
+// switch as a whole goes on.
+TEST_F(GameApplicationTest, AFailedStepOfASwitchIsLoggedAsAnError) {
+    struct Case {
+        const char* title;
+        bool windowed;
+        bool failResize, failSwitch;
+        int renderFailures;
+        QNResultEnum result;
+        const wchar_t* error;
+    };
+    const Case cases[] = {
+        {"resize", false, true, false, 0, QN_OK, L"The window cannot take the size 1366x798"},
+        {"leaving full screen", false, false, true, 0, QN_OK, L"The window cannot leave full screen"},
+        {"renderer's way back", true, false, false, 2, QN_FAIL,
+         L"The renderer cannot return to the screen mode the window is in"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        base::SingletoneRegistry own;
+        auto* application = new TestGameApplication(own, {Monitor(1920, 1080, 1040)}, calls);
+        ASSERT_EQ(application->StartIn(c.windowed), QN_OK);
+        application->Window().failResize = c.failResize;
+        application->Window().failSwitch = c.failSwitch;
+        application->Render().failSwitches = c.renderFailures;
+        calls->clear();
+        EXPECT_EQ(application->SwitchScreenMode(), c.result);
+        const std::vector<std::wstring> lines = Calls();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.error), lines.end());
+    }
 }
 
 struct FrameCase {

@@ -117,6 +117,7 @@ struct Simulation::State {
 
     ~State() {
         if (loaded) {
+            // Teardown: the frames go whatever a listener answers.
             static_cast<void>(manager.RemoveAllFrames(true, true));
             render::ParticleSystem::Instance()->UnloadAtlases();
             game::ClearPublished();
@@ -532,6 +533,8 @@ bool Simulation::Play(int level, int seed, Player player, Outcome& outcome, std:
             if (!outcome.allDone) outcome.shareLeft = 0.0;
         }
     }
+    // The outcome is taken: the screen goes, and the turn after it carries
+    // out what it left queued, whatever either answers.
     static_cast<void>(s.manager.RemoveFrame(s.screen, true, false));
     s.screen = nullptr;
     static_cast<void>(s.manager.OnUpdate(0.0f));

@@ -220,6 +220,8 @@ private:
 
     void Click(const math::Vector3& at) {
         const input::Point point{at.x, at.y};
+        // As from the window, the answers go unused: a click the game did not
+        // take shows as a stuck player.
         static_cast<void>(mGame.OnMouseMove(point));
         static_cast<void>(mGame.OnMouseDown(point, 1));
         static_cast<void>(mGame.OnMouseUp(point, 1));
@@ -360,6 +362,7 @@ private:
             const math::Vector3 p = board->GetCell(cell).position;
             return input::Point{p.x, p.y};
         };
+        // As in Click: a move the game did not take shows as a stuck player.
         static_cast<void>(mGame.OnMouseMove(at(path.front())));
         static_cast<void>(mGame.OnMouseDown(at(path.front()), 1));
         for (std::size_t i = 1; i < path.size(); ++i) static_cast<void>(mGame.OnMouseDrag(at(path[i])));

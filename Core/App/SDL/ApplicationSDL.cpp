@@ -61,8 +61,11 @@ QNResultEnum ApplicationSDL::InitLogFile(const std::wstring& folder) {
     const std::wstring path = folder + L"log.html";
     // Logged before the file is attached, so only the plain outputs see it.
     QN_LOG(L"%s(0): Html log file\n").SetStyle(base::LogStyle::Default()) % path;
-    base::MainLog::Get().AddHtmlOutput(new base::LogUtf8File(path));
-    return QN_OK;
+    auto* file = new base::LogUtf8File(path);
+    base::MainLog::Get().AddHtmlOutput(file);
+    if (file->IsOpen()) return QN_OK;
+    QN_LOG_ERROR(L"Cannot open the log file %s\n") % path;
+    return QN_FAIL;
 }
 
 QNResultEnum ApplicationSDL::Run() {

@@ -25,7 +25,8 @@ public:
     virtual QNResultEnum PreInit();
     virtual QNResultEnum Init();
 
-    // Opens "log.html" in the folder as the log's HTML output.
+    // Opens "log.html" in the folder as the log's HTML output; a file that
+    // cannot be opened is logged and fails.
     QNResultEnum InitLogFile(const std::wstring& folder);
     // Logs why the start-up cannot go on; the message Run shows when Init
     // fails says it too (the log may be out of reach: it lives in the

@@ -19,10 +19,10 @@ std::unique_ptr<TimerLocal> ThreadSDL::CreateTimer() { return std::make_unique<T
 QNResultEnum ThreadSDL::RunLoop() {
     std::unique_ptr<TimerLocal> timer = CreateTimer();
     timer->Start();
-    // No sleep, cap or smoothing: each turn gets the raw measured step, and
-    // the result of a turn is ignored so a failing task does not stop the game.
+    // No sleep, cap or smoothing: each turn gets the raw measured step.
     while (!(IsFinished() && HasNoChildren())) {
         timer->Tick();
+        // A failing task must not stop the game; a log line here would repeat every turn.
         static_cast<void>(Update(timer->GetDt()));
     }
     return QN_OK;

@@ -53,7 +53,7 @@ void SoundTable::LoadConfig() {
     const bool namesAFile = std::any_of(
         mNames.begin(), mNames.end(), [](const auto& entry) { return !entry.first.empty() && !entry.second.empty(); });
     if (!fault && !namesAFile) fault = L"names no sound file: the game plays no sound effects";
-    if (fault) QN_LOG(L"%s %s\n").SetStyle(base::LogStyle(L"warning")) % kConfigPath % fault;
+    if (fault) QN_LOG_WARNING(L"%s %s\n") % kConfigPath % fault;
 }
 
 const std::wstring* SoundTable::FindFile(const std::wstring& name) const {

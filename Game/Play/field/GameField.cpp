@@ -34,8 +34,6 @@ enum Player { PLAYER_LEFT = 0, PLAYER_RIGHT = 1, PLAYER_MESSAGE = 2 };
 
 const wchar_t* const kScenes[3] = {L"data/scene/l_move.scn", L"data/scene/r_move.scn", L"data/scene/text_move.scn"};
 
-void LogError(const std::wstring& message) { QN_LOG_ERROR(L"%s\n") % message; }
-
 // A field without the game around it (tools, some tests): no dialogs open,
 // and the way back to the menu takes the published routes if there are any.
 class NoLinks : public FieldLinks {
@@ -131,7 +129,8 @@ QNResultEnum GameField::Init(FieldScreen* screen) {
 QNResultEnum GameField::StartLevel(int level) {
     const GameConfig* config = game::gConfig;
     if (!config || !mScreen || level < 0 || level >= static_cast<int>(config->levels.size())) {
-        LogError(L"There is no level " + std::to_wstring(level));
+        // As text: %d would print a negative level as its 32-bit pattern.
+        QN_LOG_ERROR(L"There is no level %s\n") % std::to_wstring(level);
         return QN_FAIL;
     }
     const LevelConfig& row = config->levels[static_cast<std::size_t>(level)];
@@ -146,7 +145,7 @@ QNResultEnum GameField::StartLevel(int level) {
     mScoring.StartLevel();
     mSkipUpdate = false;
     if (QNResultEnum r = row.GetChipColours(&mColours)) {
-        LogError(L"Level " + std::to_wstring(level) + L" has no chip colours");
+        QN_LOG_ERROR(L"Level %d has no chip colours\n") % level;
         return r;
     }
     mFigureKinds.assign(row.figureKinds, row.figureKinds + std::max(0, std::min(row.figureCount, 4)));
@@ -353,7 +352,7 @@ void GameField::ShowMessage(const wchar_t* key, void (GameField::*onDone)()) {
         mMessage->AddChild(plate);
     } else {
         // The text shows without its plate.
-        LogError(L"No picture entry \"start_end/start_txt_back\"");
+        QN_LOG_ERROR(L"No picture entry \"start_end/start_txt_back\"\n");
     }
     auto* text = new layer::TextLayer(game::PublishedFont(game::FONT_LARGE), GetGuiText(key));
     text->GetLayout().alignment = render::TEXT_ALIGN_CENTER;
@@ -372,7 +371,7 @@ void GameField::ShowMessage(const wchar_t* key, void (GameField::*onDone)()) {
     std::function<void()> done = [this, onDone] { (this->*onDone)(); };
     if (mPlayers[PLAYER_MESSAGE].Start(mScenes[PLAYER_MESSAGE], mMessage, false, done) != QN_OK) {
         // Without its scene the message is taken as shown at the next update.
-        LogError(L"The message scene cannot play");
+        QN_LOG_ERROR(L"The message scene cannot play\n");
         mPendingDone.push_back(done);
     }
 }
@@ -472,7 +471,7 @@ void GameField::ShowLevelSummary() {
     QN_LOG(L"Level %d ended: score %d, %d stars\n").SetStyle(base::LogStyle::Default()) % mLevel % mResult.GetScore() %
         mResult.GetStars();
     if (mLinks->OpenLevelSummary(mLevel, &mResult, this) != QN_OK) {
-        LogError(L"The level summary cannot open; back to the main menu");
+        QN_LOG_ERROR(L"The level summary cannot open; back to the main menu\n");
         mLinks->ShowMainMenu();
     }
 }
@@ -485,7 +484,7 @@ QNResultEnum GameField::OnClick(widget::Button* button) {
     if (!menu || button != static_cast<widget::Button*>(menu) || mState != State::Playing) return QN_OK;
     SetInputLocked(true);
     if (mLinks->OpenIngameMenu(this) != QN_OK) {
-        LogError(L"The in-game menu cannot open");
+        QN_LOG_ERROR(L"The in-game menu cannot open\n");
         SetInputLocked(false);
         return QN_OK;
     }

@@ -17,12 +17,6 @@
 #include "Game/Play/ui/Pictures.h"
 #include "Game/Play/ui/ShadowFrame.h"
 
-namespace {
-
-void LogError(const std::wstring& message) { QN_LOG_ERROR(L"%s\n") % message; }
-
-}  // namespace
-
 GameScreen::GameScreen(int level, SoundSink* sounds, FieldLinks* links)
     : mLevel(level), mSounds(sounds ? sounds : game::gUiSounds), mLinks(links ? links : game::gFieldLinks) {}
 
@@ -55,7 +49,7 @@ QNResultEnum GameScreen::Init() {
     mInterface.reset(files->OpenImageContainer(kInterfacePicture));
     mQuestIcons.reset(files->OpenImageContainer(L"data/gui/quest_icons"));
     if (!mInterface || !mQuestIcons) {
-        LogError(std::wstring(L"No picture \"") + (mInterface ? L"data/gui/quest_icons" : kInterfacePicture) + L"\"");
+        QN_LOG_ERROR(L"No picture \"%s\"\n") % (mInterface ? L"data/gui/quest_icons" : kInterfacePicture);
         return QN_FAIL;
     }
     mMovie = new GameMovie();

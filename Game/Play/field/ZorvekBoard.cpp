@@ -23,8 +23,6 @@ namespace {
 
 constexpr float kDropInStep = 0.07f;
 
-void LogError(const std::wstring& message) { QN_LOG_ERROR(L"%s\n") % message; }
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -65,18 +63,18 @@ QNResultEnum ZorvekBoard::LoadChipImage(file::ImageContainer* picture, const wch
                                         render::Image*& image, math::Vector3& offset) {
     if (!game::gRender) return QN_FAIL;
     if (!picture->GetImageInfo(name)) {
-        LogError(std::wstring(L"No picture entry \"") + name + L"\"");
+        QN_LOG_ERROR(L"No picture entry \"%s\"\n") % name;
         return QN_FAIL;
     }
     base::ImageInfo info;
     if (QNResultEnum r = game::gRender->CreateImage(name, picture, image, &info)) {
         image = nullptr;
-        LogError(std::wstring(L"The board cannot make the picture \"") + name + L"\"");
+        QN_LOG_ERROR(L"The board cannot make the picture \"%s\"\n") % name;
         return r;
     }
     const base::ImageInfo* marker = picture->GetImageInfo(centre);
     if (!marker) {
-        LogError(std::wstring(L"No picture entry \"") + centre + L"\"");
+        QN_LOG_ERROR(L"No picture entry \"%s\"\n") % centre;
         return QN_FAIL;
     }
     const base::ImageInfo* entry = picture->GetImageInfo(name);
@@ -92,21 +90,22 @@ QNResultEnum ZorvekBoard::Load(BoardHost* field, uint32_t cols, uint32_t rows, c
     mGlintDelay = math::RandomRange(1.0f, 2.0f);
     mLevelColours = levelColours;
     if (mLevelColours.empty()) {
-        LogError(L"The level has no chip colours");
+        QN_LOG_ERROR(L"The level has no chip colours\n");
         return QN_FAIL;
     }
     for (int32_t colour : mLevelColours) {
         if (colour < 1 || colour > 4) {
-            LogError(L"The level has a chip colour the board has no picture for: " + std::to_wstring(colour));
+            // As text: %d would print a negative colour as its 32-bit pattern.
+            QN_LOG_ERROR(L"The level has a chip colour the board has no picture for: %s\n") % std::to_wstring(colour);
             return QN_FAIL;
         }
     }
     if (!interfacePicture) {
-        LogError(L"The board has no interface picture");
+        QN_LOG_ERROR(L"The board has no interface picture\n");
         return QN_FAIL;
     }
     if (cols < 2 || rows < 2) {
-        LogError(L"The board needs at least two columns and two rows");
+        QN_LOG_ERROR(L"The board needs at least two columns and two rows\n");
         return QN_FAIL;
     }
 
@@ -132,16 +131,16 @@ QNResultEnum ZorvekBoard::Load(BoardHost* field, uint32_t cols, uint32_t rows, c
     const base::ImageInfo* first = interfacePicture->GetImageInfo(L"field/chips/l_t");
     const base::ImageInfo* last = interfacePicture->GetImageInfo(L"field/chips/r_b");
     if (!first || !last) {
-        LogError(std::wstring(L"No picture entry \"") + (first ? L"field/chips/r_b" : L"field/chips/l_t") + L"\"");
+        QN_LOG_ERROR(L"No picture entry \"%s\"\n") % (first ? L"field/chips/r_b" : L"field/chips/l_t");
         return QN_FAIL;
     }
     const math::Vector3 origin{static_cast<float>(first->rect.x), static_cast<float>(first->rect.y), 0.0f};
     mCellWidth = static_cast<float>(last->rect.x - first->rect.x) / static_cast<float>(cols - 1);
     mCellHeight = static_cast<float>(last->rect.y - first->rect.y) / static_cast<float>(rows - 1);
     if (mCellWidth <= 0.0f || mCellHeight <= 0.0f) {
-        LogError(
+        QN_LOG_ERROR(
             L"The board's corner markers \"field/chips/l_t\" and \"field/chips/r_b\" are not top-left and "
-            L"bottom-right");
+            L"bottom-right\n");
         return QN_FAIL;
     }
 
@@ -158,11 +157,11 @@ QNResultEnum ZorvekBoard::Load(BoardHost* field, uint32_t cols, uint32_t rows, c
 
     render::Image* arrow = nullptr;
     if (!interfacePicture->GetImageInfo(L"field/arrow/arrow")) {
-        LogError(L"No picture entry \"field/arrow/arrow\"");
+        QN_LOG_ERROR(L"No picture entry \"field/arrow/arrow\"\n");
         return QN_FAIL;
     }
     if (QNResultEnum r = game::gRender->CreateImage(L"field/arrow/arrow", interfacePicture, arrow, nullptr)) {
-        LogError(L"The board cannot make the picture \"field/arrow/arrow\"");
+        QN_LOG_ERROR(L"The board cannot make the picture \"field/arrow/arrow\"\n");
         return r;
     }
     mArrows = new PathArrows();

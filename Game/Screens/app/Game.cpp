@@ -40,8 +40,6 @@ struct FontSpec {
 };
 const FontSpec kFonts[] = {{L"data/font/24", -2.0f}, {L"data/font/32", -3.0f}, {L"data/font/42", -4.0f}};
 
-void LogError(const std::wstring& text) { QN_LOG_ERROR(L"%s\n") % text; }
-
 }  // namespace
 
 Game::Game() : mUiSounds(SoundTable::Instance()) { Construct(); }
@@ -144,8 +142,8 @@ QNResultEnum Game::InitGame() {
     }
     // A missing key shows nothing rather than a placeholder.
     lang::Lang::Instance()->SetNotFoundText(L"");
-    // Effects are decoration: a missing particle file does not stop the game.
     render::ParticleSystem::Instance()->folder = "data/fx/";
+    // Effects are decoration: a missing particle file is logged there and does not stop the game.
     static_cast<void>(render::ParticleSystem::Instance()->LoadFile("fx2.ptc", GetRender()));
     mConfig = std::make_unique<GameConfig>();
     if (QNResultEnum r = mConfig->Load(GetGameDocument())) return r;
@@ -264,14 +262,15 @@ QNResultEnum Game::Play() {
 QNResultEnum Game::StartLevel(int level) {
     const int count = game::gConfig ? static_cast<int>(game::gConfig->levels.size()) : 0;
     if (level < 0 || level >= count) {
-        LogError(L"There is no level " + std::to_wstring(level) + L"; back to the main menu");
+        // As text: %d would print a negative level as its 32-bit pattern.
+        QN_LOG_ERROR(L"There is no level %s; back to the main menu\n") % std::to_wstring(level);
         return ShowMainMenu(false, true);
     }
     game::gMainMenuCurrent = false;
     auto screen = std::make_unique<GameScreen>(level);
     PlayScreenMusic(screen->GetMusicName());
     if (SetBoard(std::move(screen)) != QN_OK) {
-        LogError(L"Level " + std::to_wstring(level) + L" cannot start; back to the main menu");
+        QN_LOG_ERROR(L"Level %d cannot start; back to the main menu\n") % level;
         return ShowMainMenu(false, true);
     }
     QN_LOG(L"Level %d started\n").SetStyle(base::LogStyle::Default()) % level;
@@ -295,7 +294,7 @@ QNResultEnum Game::ShowMainMenu(bool playAtOnce, bool active) {
 }
 
 void Game::Fail(const std::wstring& message) {
-    LogError(message);
+    QN_LOG_ERROR(L"%s\n") % message;
     app::ShowErrorMessage(message, mCaption);
     SetExitCode(kFailureExitCode);
     FinishAll();

@@ -28,8 +28,6 @@ render::ParticleEmitter* NewEmitter(const std::string& name) {
     return system ? system->CreateEmitter(name) : nullptr;
 }
 
-void LogError(const std::wstring& text) { QN_LOG_ERROR(L"%s\n") % text; }
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -122,7 +120,7 @@ std::wstring& MainMenu::LastFailure() {
 
 QNResultEnum MainMenu::Missing(const std::wstring& what) {
     LastFailure() = what;
-    LogError(L"The main menu cannot be built: " + what);
+    QN_LOG_ERROR(L"The main menu cannot be built: %s\n") % what;
     return QN_FAIL;
 }
 
@@ -135,7 +133,7 @@ QNResultEnum MainMenu::AddImage(const std::wstring& entry, layer::ImageLayer** o
 void MainMenu::AddEffect(const std::string& name, float x, float y, float warmUp) {
     render::ParticleEmitter* emitter = NewEmitter(name);
     if (!emitter) {
-        LogError(L"The main menu has no effect \"" + base::ToWide(name, base::ENCODING_UTF8) + L"\"");
+        QN_LOG_ERROR(L"The main menu has no effect \"%s\"\n") % base::ToWide(name, base::ENCODING_UTF8);
         return;
     }
     emitter->SetLoopMode(1);

@@ -58,7 +58,7 @@ SplashScreen::SplashScreen(std::function<void()> onFinished) : mOnFinished(std::
     if (std::all_of(names.begin(), names.end(), [](const std::string& name) { return name.empty(); })) {
         // The game goes on to the menu, but a data set that should have
         // logos says why it has none.
-        QN_LOG(L"%s %s: no logos are shown\n").SetStyle(base::LogStyle(L"warning")) % kListFile %
+        QN_LOG_WARNING(L"%s %s: no logos are shown\n") % kListFile %
             (text.empty() ? L"is missing, empty or cannot be read" : L"names no logo");
     }
     // The pictures are named by the list file, which the data check follows.

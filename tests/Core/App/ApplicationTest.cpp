@@ -245,6 +245,20 @@ TEST(Application, LogFileLineReachesOnlyThePlainOutputs) {
     EXPECT_EQ(html.find("Html log file"), std::string::npos);
 }
 
+// Without its file the log still reaches standard error, which must say so.
+TEST(Application, ALogFileThatCannotBeOpenedFailsAndIsReportedAsAnError) {
+    support::TempFolder folder;
+    auto important = std::make_shared<std::vector<std::wstring>>();
+    base::MainLog::Get().AddOutput(
+        new base::LogImportantOutput(std::make_unique<support::RecordingLogOutput>(important)));
+
+    base::SingletoneRegistry registry;
+    auto* application = new support::TestApplication(registry);
+    const std::wstring missing = folder.WPath() + L"missing/";
+    EXPECT_EQ(application->InitLogFile(missing), QN_FAIL);
+    EXPECT_EQ(*important, std::vector<std::wstring>{L"Cannot open the log file " + missing + L"log.html\n"});
+}
+
 TEST(Application, StandardErrorGetsTheWholeLogInDebugBuildsOrWhenAskedElseOnlyErrors) {
     struct Case {
         bool debugBuild;

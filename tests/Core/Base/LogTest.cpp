@@ -75,6 +75,27 @@ TEST(Log, HtmlFileQuotesDataAsTextAndHoldsOnlyValidUtf8) {
     EXPECT_TRUE(base::IsValidUtf8(bytes));
 }
 
+// The named styles write exactly what their spelled-out classes do.
+TEST(Log, NamedStylesAreTheirClassesAndOnlyErrorsAndWarningsAreImportant) {
+    struct Case {
+        base::LogStyle named;
+        const wchar_t* className;
+        bool important;
+    };
+    const Case cases[] = {{base::LogStyle::Default(), L"", false},
+                          {base::LogStyle::Block(), L"block", false},
+                          {base::LogStyle::Error(), L"error", true},
+                          {base::LogStyle::Warning(), L"warning", true}};
+    for (const Case& c : cases) {
+        const base::LogStyle spelled(c.className);
+        EXPECT_EQ(c.named.GetOpening(), std::wstring(L"<div class=\"") + c.className + L"\">");
+        EXPECT_EQ(c.named.GetOpening(), spelled.GetOpening());
+        EXPECT_EQ(c.named.GetClosing(), spelled.GetClosing());
+        EXPECT_EQ(c.named.IsImportant(), c.important)
+            << "class \"" << base::ToNarrow(c.className, base::ENCODING_UTF8) << "\"";
+    }
+}
+
 TEST(Log, MissingArgumentsDropTheDirectiveAndTextWithoutDirectivesIsWhole) {
     auto texts = std::make_shared<std::vector<std::wstring>>();
     base::Log log;
