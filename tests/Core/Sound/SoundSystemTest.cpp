@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Core/Base/Log.h"
+#include "Core/Base/Strings.h"
 #include "Core/File/FileManager.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Core/Sound/Sound.h"
@@ -332,6 +333,42 @@ TEST_F(SoundEffectTest, MissingOrDamagedFileGivesASilentSound) {
         EXPECT_EQ(sound->GetChannel(), 0u);
         sound->SetVolume(0.5f, 1.0f);
         EXPECT_EQ(FirstLevel(*sound), 0.0f);
+    }
+}
+
+// An effect decoded whole from a file cut short or damaged past its headers
+// stays silent, and the log names the file and the layer's reason.
+TEST_F(SoundEffectTest, DamagedOggEffectIsSilentAndLoggedWithTheLayersReason) {
+    auto texts = support::SharedMainLogTexts();
+    const std::string good = SineOgg(441.0f, 0.5f, 4.0f);
+    std::string flipped = good;
+    for (std::size_t i = good.size() * 5 / 8; i < good.size() * 5 / 8 + 16; ++i)
+        flipped[i] = static_cast<char>(flipped[i] ^ 0x5A);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const wchar_t* reason;
+    };
+    const Case cases[] = {
+        {"cut", good.substr(0, good.size() * 3 / 4), L"SampleLoad: OGG Vorbis data cut short"},
+        {"flipped", flipped, L"SampleLoad: OGG Vorbis data does not decode past frame"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = std::string("data/sound/") + c.name;
+        Write(path + ".ogg", c.bytes);
+        texts->clear();
+        // Two voices of one sample: it loads, and fails, once.
+        std::unique_ptr<Sound> sounds[] = {system->CreateSound(path), system->CreateSound(path)};
+        for (std::unique_ptr<Sound>& sound : sounds) {
+            EXPECT_EQ(sound->GetChannel(), 0u);
+            EXPECT_EQ(FirstLevel(*sound), 0.0f);
+        }
+        std::vector<std::wstring> lines;
+        for (const std::wstring& text : *texts)
+            if (text.find(base::ToWide(path, base::ENCODING_UTF8)) != std::wstring::npos) lines.push_back(text);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(c.reason), std::wstring::npos) << lines[0];
     }
 }
 
