@@ -410,6 +410,26 @@ TEST_F(SoundEffectTest, AFailedAudioCallIsLoggedOnceWithTheLayersReason) {
     EXPECT_EQ(volumes, 1);
 }
 
+// A stale voice of every sound, slid every turn: one kind of failure, one
+// line, however many voices and turns.
+TEST_F(SoundEffectTest, AFailureOfEveryVoiceEveryTurnIsLoggedOnce) {
+    auto texts = support::SharedMainLogTexts();
+    Write("data/sound/click.wav", support::WavBytes(std::vector<int16_t>(200, 16384), 2, 44100));
+    std::vector<std::unique_ptr<Sound>> voices;
+    for (int i = 0; i < 40; ++i) {
+        voices.push_back(system->CreateSound("data/sound/click"));
+        // Stopping a sample's channel frees it: the voice's handle is stale.
+        ASSERT_TRUE(audio::ChannelStop(voices.back()->GetChannel()));
+    }
+    texts->clear();
+    for (int turn = 0; turn < 3; ++turn)
+        for (std::unique_ptr<Sound>& voice : voices) voice->SetVolume(0.5f, 0.25f);
+    int lines = 0;
+    for (const std::wstring& text : *texts)
+        lines += text.find(L"ChannelSlideAttribute: no channel") != std::wstring::npos;
+    EXPECT_EQ(lines, 1);
+}
+
 TEST(SoundSystemWithoutDevice, RunsSilent) {
     support::ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
     support::TempFolder folder;
