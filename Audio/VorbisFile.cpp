@@ -65,6 +65,9 @@ uint32_t VorbisFile::Read(float* out, uint32_t frames) {
         }
         if (got == OV_HOLE && ++holes <= kMaxHolesPerRead) continue;
         if (got < 0) mDecodeFailed = true;
+        // libvorbisfile takes the end of the data for the end of the file:
+        // data whose last page did not end its stream was cut short.
+        if (got == 0 && !mFile.os.e_o_s) mDecodeFailed = true;
         if (got <= 0) break;
         const vorbis_info* info = ov_info(&mFile, section);
         if (!info || info->channels != mChannels || info->rate != mRate) {

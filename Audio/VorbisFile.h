@@ -35,8 +35,9 @@ public:
     // A read came back short before the end of the file (the file's length
     // says where that is). Stays set.
     bool HasFileError() const { return mReader.failed; }
-    // Read stopped on damage it could not step over, or Rewind could not
-    // find the first frame. Stays set.
+    // Read stopped on damage it could not step over or at the end of data
+    // cut short (no page ended its stream), or Rewind could not find the
+    // first frame. Stays set.
     bool HasDecodeError() const { return mDecodeFailed; }
     // The first error libvorbisfile's read met (a hole Read stepped over
     // included; 0 for none), and the frames Read had given before it. Kept

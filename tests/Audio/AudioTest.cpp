@@ -472,6 +472,10 @@ TEST_F(ManualLayer, AStreamKeepsWhyItsMusicEndedEarly) {
         {"reads that fail before the end", good, true, audio::kStreamErrorFile},
         {"data that does not decode", noisy, false, audio::kStreamErrorDecode},
         {"data cut short", good.substr(0, good.size() / 2), false, audio::kStreamErrorDecode},
+        // Whole pages to the cut: the decoder finds nothing amiss but that no
+        // page ended the stream.
+        {"data cut where its last page starts", good.substr(0, PageStarts(good).back()), false,
+         audio::kStreamErrorDecode},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
