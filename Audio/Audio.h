@@ -40,7 +40,8 @@ constexpr uint32_t kStreamFileBuffer = 1;
 constexpr uint32_t kStreamOk = 0;
 // A read came back short before the end the length proc gives.
 constexpr uint32_t kStreamErrorFile = 1;
-// The data stopped decoding (damage the decoder could not step over).
+// The data stopped decoding (damage the decoder could not step over), or
+// ended with no page ending its stream (cut short).
 constexpr uint32_t kStreamErrorDecode = 2;
 
 // Called by DispatchSyncs: the sync, the channel it is set on, a value that

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "Audio/Converter.h"
@@ -49,6 +50,61 @@ bool Drain(Converter& converter, std::vector<float>& pcm) {
     return true;
 }
 
+// libvorbisfile takes the pages it finds for the whole file: it steps over
+// one that fails its checksum or is missing where it cannot tell (right
+// after the headers), and ends quietly where the data stops. A sample is
+// read whole, so its pages are checked: each one whole and in sequence, the
+// last one ending its stream. Bytes after that end are left alone.
+bool CheckPages(const uint8_t* data, std::size_t length) {
+    constexpr std::size_t kPiece = 64 * 1024;
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    std::size_t fed = 0;
+    std::size_t offset = 0;          // where libogg stands in the data
+    std::size_t pagesEnd = 0;        // where the last whole page ends
+    std::size_t damaged = SIZE_MAX;  // where bytes that are no page start
+    bool ended = false;
+    std::map<long, long> nextPage;  // by serial number
+    std::string fault;
+    while (fault.empty()) {
+        ogg_page page;
+        const long step = ogg_sync_pageseek(&sync, &page);
+        if (step == 0) {
+            if (fed == length) break;
+            const std::size_t piece = std::min(length - fed, kPiece);
+            char* buffer = ogg_sync_buffer(&sync, static_cast<long>(piece));
+            if (!buffer) break;
+            std::memcpy(buffer, data + fed, piece);
+            ogg_sync_wrote(&sync, static_cast<long>(piece));
+            fed += piece;
+            continue;
+        }
+        if (step < 0) {
+            damaged = std::min(damaged, offset);
+            offset += static_cast<std::size_t>(-step);
+            continue;
+        }
+        const long serial = ogg_page_serialno(&page);
+        const long number = ogg_page_pageno(&page);
+        const auto expected = nextPage.find(serial);
+        if (damaged != SIZE_MAX)
+            fault = "damaged at byte " + std::to_string(damaged) + " (no whole page there)";
+        else if (expected != nextPage.end() && expected->second != number)
+            fault = "misses pages before byte " + std::to_string(offset);
+        nextPage[serial] = number + 1;
+        ended = ogg_page_eos(&page) != 0;
+        offset += static_cast<std::size_t>(step);
+        pagesEnd = offset;
+    }
+    ogg_sync_clear(&sync);
+    if (fault.empty() && !ended) {
+        fault = damaged != SIZE_MAX ? "damaged at byte " + std::to_string(damaged) + " (no whole page there)"
+                                    : "cut short: no page ends its stream (the last whole page ends at byte " +
+                                          std::to_string(pagesEnd) + ")";
+    }
+    return fault.empty() || Fail("OGG Vorbis data " + fault);
+}
+
 bool DecodeOgg(const void* data, std::size_t length, std::vector<float>& pcm) {
     MemoryFile memory{static_cast<const uint8_t*>(data), length, 0};
     const FileProcs procs{nullptr, &MemoryLength, &MemoryRead, &MemorySeek};
@@ -75,6 +131,16 @@ bool DecodeOgg(const void* data, std::size_t length, std::vector<float>& pcm) {
     }
     converter->Flush();
     if (!Drain(*converter, pcm)) return false;
+    // What the decoder stepped over or stopped at would leave the sample
+    // short or with a gap: refused, saying where.
+    if (const long error = file->GetFirstReadError())
+        return Fail("OGG Vorbis data does not decode past frame " + std::to_string(file->GetFirstReadErrorFrame()) +
+                    " (" + VorbisFile::ErrorName(error) + ")");
+    if (!CheckPages(static_cast<const uint8_t*>(data), length)) return false;
+    const int64_t total = file->GetTotalFrames();
+    if (total >= 0 && sourceFrames < static_cast<uint64_t>(total))
+        return Fail("OGG Vorbis data decodes to " + std::to_string(sourceFrames) + " of its " + std::to_string(total) +
+                    " frames");
     return !pcm.empty() || Fail("OGG Vorbis data without a frame");
 }
 

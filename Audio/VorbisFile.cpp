@@ -59,25 +59,73 @@ uint32_t VorbisFile::Read(float* out, uint32_t frames) {
         int section = 0;
         const int want = static_cast<int>(std::min<uint32_t>(frames - done, 4096));
         const long got = ov_read_float(&mFile, &planes, want, &section);
+        if (got < 0 && mFirstError == 0) {
+            mFirstError = got;
+            mFirstErrorFrame = mFrames + done;
+        }
         if (got == OV_HOLE && ++holes <= kMaxHolesPerRead) continue;
         if (got < 0) mDecodeFailed = true;
+        // libvorbisfile takes the end of the data for the end of the file:
+        // data whose last page did not end its stream was cut short.
+        if (got == 0 && !mFile.os.e_o_s) mDecodeFailed = true;
         if (got <= 0) break;
         const vorbis_info* info = ov_info(&mFile, section);
-        if (!info || info->channels != mChannels || info->rate != mRate) break;
+        if (!info || info->channels != mChannels || info->rate != mRate) {
+            mEndSection = section;
+            break;
+        }
         const uint32_t count = static_cast<uint32_t>(got);
         for (uint32_t i = 0; i < count; ++i)
             for (int c = 0; c < mChannels; ++c)
                 out[(done + i) * static_cast<uint32_t>(mChannels) + static_cast<uint32_t>(c)] = planes[c][i];
         done += count;
     }
+    mFrames += done;
     return done;
 }
 
 bool VorbisFile::Rewind() {
+    mFrames = 0;
+    mEndSection = -1;
     // Data the decoder cannot even find its start in is damaged as well.
     if (ov_pcm_seek(&mFile, 0) == 0) return true;
     mDecodeFailed = true;
     return false;
+}
+
+int64_t VorbisFile::GetTotalFrames() {
+    if (mEndSection < 0) {
+        const ogg_int64_t total = ov_pcm_total(&mFile, -1);
+        return total < 0 ? -1 : static_cast<int64_t>(total);
+    }
+    int64_t total = 0;
+    for (int section = 0; section < mEndSection; ++section) {
+        const ogg_int64_t frames = ov_pcm_total(&mFile, section);
+        if (frames < 0) return -1;
+        total += static_cast<int64_t>(frames);
+    }
+    return total;
+}
+
+std::string VorbisFile::ErrorName(long code) {
+    switch (code) {
+        case OV_HOLE:
+            return "OV_HOLE: pages missing or damaged";
+        case OV_EBADLINK:
+            return "OV_EBADLINK: a damaged link between sections";
+        case OV_EREAD:
+            return "OV_EREAD: a read failed";
+        case OV_EFAULT:
+            return "OV_EFAULT: a fault in the decoder";
+        case OV_EINVAL:
+            return "OV_EINVAL: the file is not open";
+        case OV_EBADPACKET:
+            return "OV_EBADPACKET: a damaged packet";
+        case OV_ENOTAUDIO:
+            return "OV_ENOTAUDIO: a packet of no audio";
+        default:
+            return "libvorbisfile error " + std::to_string(code);
+    }
 }
 
 size_t VorbisFile::ReadProc(void* buffer, size_t size, size_t count, void* source) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "Audio/Audio.h"
 
@@ -34,9 +35,21 @@ public:
     // A read came back short before the end of the file (the file's length
     // says where that is). Stays set.
     bool HasFileError() const { return mReader.failed; }
-    // Read stopped on damage it could not step over, or Rewind could not
-    // find the first frame. Stays set.
+    // Read stopped on damage it could not step over or at the end of data
+    // cut short (no page ended its stream), or Rewind could not find the
+    // first frame. Stays set.
     bool HasDecodeError() const { return mDecodeFailed; }
+    // The first error libvorbisfile's read met (a hole Read stepped over
+    // included; 0 for none), and the frames Read had given before it. Kept
+    // across Rewind.
+    long GetFirstReadError() const { return mFirstError; }
+    uint64_t GetFirstReadErrorFrame() const { return mFirstErrorFrame; }
+    // The frames of the sections Read gives (up to a change of format), as
+    // the file's pages tell; -1 when they do not say.
+    int64_t GetTotalFrames();
+
+    // libvorbisfile's name of an error code, and what it means.
+    static std::string ErrorName(long code);
 
 private:
     struct Reader {
@@ -56,6 +69,12 @@ private:
     Reader mReader{};
     bool mOpen = false;
     bool mDecodeFailed = false;
+    long mFirstError = 0;
+    uint64_t mFirstErrorFrame = 0;
+    // Frames Read gave since the open or the last Rewind.
+    uint64_t mFrames = 0;
+    // The section whose format ended the reading, or -1.
+    int mEndSection = -1;
     int mChannels = 0;
     int mRate = 0;
 };

@@ -1,10 +1,12 @@
 #include "Core/Resource/ResourceSound.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Core/Base/Log.h"
 #include "Core/Base/Stream.h"
+#include "Core/Base/Strings.h"
 #include "Core/File/FileManager.h"
 #include "Core/Resource/ResourceManager.h"
 
@@ -32,14 +34,22 @@ QNResultEnum ResourceSound::LoadImpl() {
     }
     const uint32_t size = stream->GetSize();
     std::vector<uint8_t> bytes;
-    if (size <= kMaxSoundFileBytes) {
+    std::string reason;
+    if (size > kMaxSoundFileBytes) {
+        reason = "larger than " + std::to_string(kMaxSoundFileBytes >> 20) + " MB";
+    } else {
         bytes.resize(size);
         bytes.resize(stream->Read(bytes.data(), size));
+        if (bytes.size() != size) reason = "only " + std::to_string(bytes.size()) + " bytes could be read";
     }
-    mSample = bytes.size() == size ? audio::SampleLoad(bytes.data(), bytes.size(), kMaxPlaybacks) : 0;
+    if (reason.empty()) {
+        mSample = audio::SampleLoad(bytes.data(), bytes.size(), kMaxPlaybacks);
+        if (!mSample) reason = audio::GetLastError();
+    }
     // Without a device nothing decodes, and that is no fault of the file.
     if (!mSample && audio::IsInitialised())
-        QN_LOG_ERROR(L"Sound file '%s' could not be decoded (%u bytes)\n") % info->fullPath % size;
+        QN_LOG_ERROR(L"Sound file '%s' could not be decoded (%u bytes): %s\n") % info->fullPath % size %
+            base::ToWide(reason, base::ENCODING_UTF8);
     return QN_OK;
 }
 

@@ -1,7 +1,7 @@
 #include "Core/Sound/Sound.h"
 
 #include <algorithm>
-#include <set>
+#include <optional>
 #include <string>
 
 #include "Core/Base/Log.h"
@@ -14,13 +14,35 @@ constexpr float kMaxSlideMilliseconds = 3600.0f * 1000.0f;
 
 }  // namespace
 
+std::optional<std::string> AudioFailureFilter::Pass(const std::string& reason) {
+    // Each run of digits stands as one '#': handles and sizes make no kind.
+    std::string kind;
+    bool inNumber = false;
+    for (const char c : reason) {
+        const bool digit = c >= '0' && c <= '9';
+        if (!digit)
+            kind += c;
+        else if (!inNumber)
+            kind += '#';
+        inNumber = digit;
+    }
+    if (mKinds.count(kind)) return std::nullopt;
+    if (mKinds.size() < kMaxKinds) {
+        mKinds.insert(kind);
+        return reason;
+    }
+    if (mFull) return std::nullopt;
+    mFull = true;
+    return reason + " (further kinds of audio failure are not logged)";
+}
+
 void CheckAudio(bool succeeded) {
     if (succeeded || !audio::IsInitialised()) return;
     // The game's thread only, as the layer's calls.
-    static std::set<std::string> logged;
-    const std::string reason = audio::GetLastError();
-    if (logged.insert(reason).second && !base::MainLog::WasDeleted())
-        QN_LOG_ERROR(L"Audio call failed: %s\n") % base::ToWide(reason, base::ENCODING_UTF8);
+    static AudioFailureFilter filter;
+    const std::optional<std::string> line = filter.Pass(audio::GetLastError());
+    if (line && !base::MainLog::WasDeleted())
+        QN_LOG_ERROR(L"Audio call failed: %s\n") % base::ToWide(*line, base::ENCODING_UTF8);
 }
 
 Sound::~Sound() {

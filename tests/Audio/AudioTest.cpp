@@ -1,5 +1,6 @@
 #include "Audio/Audio.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,9 @@
 namespace {
 
 using audio::Handle;
+using ::testing::AllOf;
+using ::testing::EndsWith;
+using ::testing::StartsWith;
 
 // A DC level in 16-bit WAV at the output format: it mixes to exact numbers.
 std::string LevelWav(int16_t level, int frames) {
@@ -28,6 +32,34 @@ float Peak(const std::vector<float>& pcm) {
     float peak = 0.0f;
     for (float v : pcm) peak = std::max(peak, std::fabs(v));
     return peak;
+}
+
+// Where the pages of OGG data start.
+std::vector<std::size_t> PageStarts(const std::string& ogg) {
+    std::vector<std::size_t> starts;
+    for (std::size_t at = ogg.find("OggS"); at != std::string::npos; at = ogg.find("OggS", at + 1))
+        starts.push_back(at);
+    return starts;
+}
+
+// The granule position (frames decoded by the page's end) of the page at start.
+uint64_t Granule(const std::string& ogg, std::size_t start) {
+    uint64_t granule = 0;
+    for (int i = 7; i >= 0; --i) granule = granule << 8 | static_cast<uint8_t>(ogg[start + 6 + i]);
+    return granule;
+}
+
+// Seals the changed page between start and end again with Ogg's checksum
+// (CRC-32, polynomial 0x04C11DB7, unreflected, over the page with the
+// checksum's own four bytes zeroed).
+void Reseal(std::string& ogg, std::size_t start, std::size_t end) {
+    for (std::size_t i = 22; i < 26; ++i) ogg[start + i] = 0;
+    uint32_t crc = 0;
+    for (std::size_t i = start; i < end; ++i) {
+        crc ^= static_cast<uint32_t>(static_cast<uint8_t>(ogg[i])) << 24;
+        for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    }
+    for (std::size_t i = 0; i < 4; ++i) ogg[start + 22 + i] = static_cast<char>(crc >> (8 * i));
 }
 
 // What the syncs saw, in order.
@@ -198,6 +230,68 @@ TEST_F(ManualLayer, DamagedOrForeignDataLoadsNoSample) {
     std::string claims = wav;
     claims.replace(40, 4, std::string("\x7F\x68\x00\xFE", 4));
     EXPECT_EQ(audio::SampleLoad(claims.data(), claims.size(), 10), 0u);
+}
+
+// A sample is decoded whole before it plays: a file damaged or cut short
+// past its headers is refused, saying where, rather than kept short or with
+// a gap. libvorbisfile alone takes the pages it finds for the whole file.
+TEST_F(ManualLayer, OggCutShortOrDamagedPastItsHeadersLoadsNoSampleAndSaysWhere) {
+    const std::string good = support::OggBytes(support::SineSamples(441.0f, 0.5f, 4 * 44100, 2, 44100), 2, 44100);
+    // Two pages of headers, then three of audio, the last one ending the stream.
+    const std::vector<std::size_t> page = PageStarts(good);
+    ASSERT_EQ(page.size(), 5u);
+    const uint64_t afterFirstAudio = Granule(good, page[2]);
+    auto flipped = [&](std::size_t from, std::size_t to) {
+        std::string bytes = good;
+        for (std::size_t i = from + (to - from) / 2; i < from + (to - from) / 2 + 16; ++i)
+            bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
+        return bytes;
+    };
+    auto without = [&](std::size_t from, std::size_t to) { return good.substr(0, from) + good.substr(to); };
+    std::string claimsMore = good;
+    // 65536 frames more than the last packet holds: no decoder makes them.
+    claimsMore[page[4] + 8] = static_cast<char>(claimsMore[page[4] + 8] + 1);
+    Reseal(claimsMore, page[4], good.size());
+    const std::string cutShort =
+        "SampleLoad: OGG Vorbis data cut short: no page ends its stream (the last whole page ends at byte ";
+    const std::string hole = "SampleLoad: OGG Vorbis data does not decode past frame " +
+                             std::to_string(afterFirstAudio) + " (OV_HOLE: pages missing or damaged)";
+    struct Case {
+        const char* title;
+        std::string bytes;
+        ::testing::Matcher<std::string> reason;
+    };
+    const Case cases[] = {
+        {"cut in the middle of an audio page", good.substr(0, (page[3] + page[4]) / 2),
+         cutShort + std::to_string(page[3]) + ")"},
+        {"cut where the last page starts", good.substr(0, page[4]), cutShort + std::to_string(page[4]) + ")"},
+        {"cut in the last page", good.substr(0, good.size() - 10), cutShort + std::to_string(page[4]) + ")"},
+        {"bytes flipped in the middle of the second audio page", flipped(page[3], page[4]), hole},
+        {"the second audio page gone", without(page[3], page[4]), hole},
+        {"bytes flipped in the first audio page", flipped(page[2], page[3]),
+         "SampleLoad: OGG Vorbis data damaged at byte " + std::to_string(page[2]) + " (no whole page there)"},
+        {"the first audio page gone", without(page[2], page[3]),
+         "SampleLoad: OGG Vorbis data misses pages before byte " + std::to_string(page[2])},
+        {"bytes flipped in the last page", flipped(page[4], good.size()),
+         "SampleLoad: OGG Vorbis data damaged at byte " + std::to_string(page[4]) + " (no whole page there)"},
+        {"the last page claims more frames than it holds", claimsMore,
+         AllOf(StartsWith("SampleLoad: OGG Vorbis data decodes to 17"),
+               EndsWith(" of its " + std::to_string(Granule(good, page[4]) + 65536) + " frames"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const Handle sample = audio::SampleLoad(c.bytes.data(), c.bytes.size(), 1);
+        EXPECT_EQ(sample, 0u);
+        EXPECT_THAT(std::string(audio::GetLastError()), c.reason);
+    }
+
+    // The intact file loads whole, to the frame.
+    const Handle channel = LoadedChannel(good);
+    ASSERT_TRUE(audio::ChannelPlay(channel, true));
+    Mix(4 * 44100 - 1);
+    EXPECT_EQ(audio::ChannelIsActive(channel), 1u);
+    EXPECT_EQ(Mix(2)[2], 0.0f);
+    EXPECT_EQ(audio::ChannelIsActive(channel), 0u);
 }
 
 TEST_F(ManualLayer, SampleGivesChannelsUpToItsMaximumAndFreesThemWithIt) {
@@ -378,6 +472,10 @@ TEST_F(ManualLayer, AStreamKeepsWhyItsMusicEndedEarly) {
         {"reads that fail before the end", good, true, audio::kStreamErrorFile},
         {"data that does not decode", noisy, false, audio::kStreamErrorDecode},
         {"data cut short", good.substr(0, good.size() / 2), false, audio::kStreamErrorDecode},
+        // Whole pages to the cut: the decoder finds nothing amiss but that no
+        // page ended the stream.
+        {"data cut where its last page starts", good.substr(0, PageStarts(good).back()), false,
+         audio::kStreamErrorDecode},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Core/Base/Log.h"
+#include "Core/Base/Strings.h"
 #include "Core/File/FileManager.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Core/Sound/Sound.h"
@@ -335,6 +336,42 @@ TEST_F(SoundEffectTest, MissingOrDamagedFileGivesASilentSound) {
     }
 }
 
+// An effect decoded whole from a file cut short or damaged past its headers
+// stays silent, and the log names the file and the layer's reason.
+TEST_F(SoundEffectTest, DamagedOggEffectIsSilentAndLoggedWithTheLayersReason) {
+    auto texts = support::SharedMainLogTexts();
+    const std::string good = SineOgg(441.0f, 0.5f, 4.0f);
+    std::string flipped = good;
+    for (std::size_t i = good.size() * 5 / 8; i < good.size() * 5 / 8 + 16; ++i)
+        flipped[i] = static_cast<char>(flipped[i] ^ 0x5A);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const wchar_t* reason;
+    };
+    const Case cases[] = {
+        {"cut", good.substr(0, good.size() * 3 / 4), L"SampleLoad: OGG Vorbis data cut short"},
+        {"flipped", flipped, L"SampleLoad: OGG Vorbis data does not decode past frame"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = std::string("data/sound/") + c.name;
+        Write(path + ".ogg", c.bytes);
+        texts->clear();
+        // Two voices of one sample: it loads, and fails, once.
+        std::unique_ptr<Sound> sounds[] = {system->CreateSound(path), system->CreateSound(path)};
+        for (std::unique_ptr<Sound>& sound : sounds) {
+            EXPECT_EQ(sound->GetChannel(), 0u);
+            EXPECT_EQ(FirstLevel(*sound), 0.0f);
+        }
+        std::vector<std::wstring> lines;
+        for (const std::wstring& text : *texts)
+            if (text.find(base::ToWide(path, base::ENCODING_UTF8)) != std::wstring::npos) lines.push_back(text);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(c.reason), std::wstring::npos) << lines[0];
+    }
+}
+
 TEST_F(SoundEffectTest, VolumeSetsAtOnceOrSlides) {
     Write("data/sound/tone.wav", support::WavBytes(std::vector<int16_t>(44100 * 2, 32767), 2, 44100));
     std::unique_ptr<Sound> sound = system->CreateSound("data/sound/tone");
@@ -371,6 +408,26 @@ TEST_F(SoundEffectTest, AFailedAudioCallIsLoggedOnceWithTheLayersReason) {
     }
     EXPECT_EQ(plays, 1);
     EXPECT_EQ(volumes, 1);
+}
+
+// A stale voice of every sound, slid every turn: one kind of failure, one
+// line, however many voices and turns.
+TEST_F(SoundEffectTest, AFailureOfEveryVoiceEveryTurnIsLoggedOnce) {
+    auto texts = support::SharedMainLogTexts();
+    Write("data/sound/click.wav", support::WavBytes(std::vector<int16_t>(200, 16384), 2, 44100));
+    std::vector<std::unique_ptr<Sound>> voices;
+    for (int i = 0; i < 40; ++i) {
+        voices.push_back(system->CreateSound("data/sound/click"));
+        // Stopping a sample's channel frees it: the voice's handle is stale.
+        ASSERT_TRUE(audio::ChannelStop(voices.back()->GetChannel()));
+    }
+    texts->clear();
+    for (int turn = 0; turn < 3; ++turn)
+        for (std::unique_ptr<Sound>& voice : voices) voice->SetVolume(0.5f, 0.25f);
+    int lines = 0;
+    for (const std::wstring& text : *texts)
+        lines += text.find(L"ChannelSlideAttribute: no channel") != std::wstring::npos;
+    EXPECT_EQ(lines, 1);
 }
 
 TEST(SoundSystemWithoutDevice, RunsSilent) {
