@@ -511,6 +511,13 @@ void GameApplication::SendSwitchScreenModeMessage(const SwitchScreenModeMessage&
 
 QNResultEnum GameApplication::SetBoard(std::unique_ptr<widget::BaseBoard> board) {
     if (mBoard) {
+        // The board is deleted at the next update, after the new one has
+        // read its pictures: its own go now, so the two screens' pictures
+        // are never held at once. A screen of the same name (a level after
+        // a level) takes them over instead of reading them again.
+        const std::string name = mBoard->GetName();
+        layer::Layer* layer = mBoard->GetLayer();
+        if (layer && (!board || name.empty() || board->GetName() != name)) layer->ReleasePictures();
         // Deferred, and with a frame to name: the removal cannot be refused.
         static_cast<void>(mFrameManager->RemoveFrame(mBoard, true, true));
         mBoard = nullptr;

@@ -74,7 +74,8 @@ public:
     // The off-screen target the layout asks for (none otherwise).
     QNResultEnum CreateScreenTarget(const ScreenLayout& layout);
 
-    // The current board leaves (destroyed, deferred); the new one gets the
+    // The current board leaves (destroyed, deferred; its pictures are let
+    // go at once unless the new board has its name); the new one gets the
     // board rectangle, its Init, and is added. On a failed Init it is not
     // added and the error is returned.
     QNResultEnum SetBoard(std::unique_ptr<widget::BaseBoard> board);

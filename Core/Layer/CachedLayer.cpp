@@ -89,6 +89,15 @@ QNResultEnum CachedLayer::SetPicturesReleased(bool released) {
     return result;
 }
 
+void CachedLayer::ReleasePictures() {
+    delete mTarget;
+    mTarget = nullptr;
+    mValid = false;
+    mReleaseDue = false;
+    mReleased = false;
+    Layer::ReleasePictures();
+}
+
 math::Vector3 CachedLayer::WorldOrigin() {
     math::Vector3 origin;
     GetWorldTransform().TransformPoint(math::Vector3{0.0f, 0.0f, 0.0f}, origin);

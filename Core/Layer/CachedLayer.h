@@ -38,6 +38,9 @@ public:
     // back to the device, and are decoded again from their files before the
     // group is drawn again. Not for a group drawn again as it fades or pages.
     void ReleasePicturesOnceDrawn() { mReleasePictures = true; }
+    // The group's picture goes with the children's; a later draw makes it
+    // again from what they still show.
+    void ReleasePictures() override;
 
 private:
     QNResultEnum Compose(render::Graphics* graphics);

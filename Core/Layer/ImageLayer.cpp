@@ -58,6 +58,14 @@ void ImageLayer::SetImage(render::Image* image, bool owns) {
     mContentBoundsValid = false;
 }
 
+void ImageLayer::ReleasePictures() {
+    if (mOwnsImage && mImage) {
+        mImage->Release();
+        mContentBoundsValid = false;
+    }
+    Layer::ReleasePictures();
+}
+
 QNResultEnum ImageLayer::DrawContent(render::Graphics* graphics) {
     if (!mImage) return QN_OK;
     ContentDrawScope scope(graphics, this, true);
@@ -68,7 +76,8 @@ QNResultEnum ImageLayer::DrawContent(render::Graphics* graphics) {
 }
 
 void ImageLayer::UpdateContentBounds() {
-    if (!mImage) {
+    // An image without pixels (released) has no box either.
+    if (!mImage || mImage->GetWidth() <= 0 || mImage->GetHeight() <= 0) {
         mContentBox = EmptyBox();
         return;
     }

@@ -28,6 +28,9 @@ public:
     void UpdateContentBounds() override;
     // The image's hit mask at the pixel under the point.
     bool HitTestPoint(const math::Vector3& point) override;
+    // An owned image gives up its texture and stays, empty; an image that
+    // is not owned belongs to someone who may show it elsewhere.
+    void ReleasePictures() override;
 
     // An owned current image is released and deleted first, unless it is
     // the one given again.

@@ -76,6 +76,10 @@ void Layer::RemoveFromParent(Layer* layer) {
     if (layer && layer->mParent) layer->mParent->RemoveChild(layer);
 }
 
+void Layer::ReleasePictures() {
+    for (Layer* child : mChildren) child->ReleasePictures();
+}
+
 void Layer::RemoveAllChildren(bool recursive, bool destroy) {
     std::vector<Layer*> children;
     children.swap(mChildren);

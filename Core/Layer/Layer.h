@@ -48,6 +48,11 @@ public:
     // The children from the last to the first: the hit-test order.
     virtual ChildIterator ChildrenRBegin() const { return mChildren.crbegin(); }
     virtual ChildIterator ChildrenREnd() const { return mChildren.crend(); }
+    // For a screen that is going away: the subtree lets go of the pictures
+    // it holds (a texture goes with its last holder), so the next screen
+    // reads its own while these are gone. The layers stay and draw nothing
+    // of them. A plain layer holds none; its children are asked.
+    virtual void ReleasePictures();
 
     // Takes the child from its parent, if any, and appends it. Null, this
     // layer and its ancestors are refused.

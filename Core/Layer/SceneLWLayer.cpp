@@ -72,6 +72,12 @@ QNResultEnum SceneLWLayer::SetAnimData(const resource::ResourcePtr<animation::An
     return SetTime(0.0f);
 }
 
+void SceneLWLayer::ReleasePictures() {
+    DeleteObjects();
+    mScene.Reset();
+    Layer::ReleasePictures();
+}
+
 QNResultEnum SceneLWLayer::SetTime(float time) {
     mTime->SetTime(time);
     return mAnims->Apply();

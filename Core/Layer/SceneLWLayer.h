@@ -46,6 +46,9 @@ public:
     // it is hidden, fully transparent or lies beyond the screen (z > 0). An
     // invisible scene layer draws nothing.
     QNResultEnum Draw(render::Graphics* graphics) override;
+    // The object layers go with the scene's handle: they draw the meshes
+    // of its libraries. The layer stays, an empty scene.
+    void ReleasePictures() override;
 
     const resource::ResourcePtr<animation::AnimData>& GetAnimData() const { return mScene; }
     // One per scene record; in record order until the first draw sorts them.

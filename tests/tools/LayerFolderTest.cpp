@@ -158,6 +158,54 @@ TEST_F(LayerFolderTest, AtlasEntriesCoverExactlyTheirOwnPixels) {
     }
 }
 
+// A mostly clear picture keeps only its visible rectangle, at the place
+// that rectangle had: the game shows the same pixels at the same place.
+TEST_F(LayerFolderTest, AVisiblePartKeepsItsPixelsWhereTheyWere) {
+    struct Case {
+        const char* name;
+        int dotX, dotY, dotWidth, dotHeight;  // within a clear 20 x 10; no dot when 0 wide
+        int x, y, width, height;              // the entry
+    };
+    const Case cases[] = {
+        {"dot", 5, 3, 4, 2, -3 + 5, 7 + 3, 4, 2},
+        {"corner", 16, 0, 4, 10, -3 + 16, 7, 4, 10},
+        {"clear", 0, 0, 0, 0, -3, 7, 20, 10},
+        {"full", 0, 0, 20, 10, -3, 7, 20, 10},
+    };
+    tools::LayerFolder picture;
+    std::string error;
+    for (const Case& c : cases) {
+        Surface image(20, 10);
+        if (c.dotWidth > 0) {
+            tools::draw::Canvas canvas(image);
+            cairo_rectangle(canvas, c.dotX, c.dotY, c.dotWidth, c.dotHeight);
+            cairo_set_source_rgb(canvas, 0.0, 1.0, 0.0);
+            cairo_fill(canvas);
+        }
+        ASSERT_EQ(picture.AddVisiblePart(c.name, std::move(image), -3, 7, error), QN_OK) << error;
+    }
+    ASSERT_EQ(picture.Write(folder.Path() + "data/gui/parts", error), QN_OK) << error;
+    container.reset(file::FileManager::Instance()->OpenImageContainer(L"data/gui/parts"));
+    ASSERT_TRUE(container);
+    for (const Case& c : cases) {
+        const base::ImageInfo* info = container->GetImageInfo(base::ToWide(c.name, base::ENCODING_UTF8));
+        ASSERT_TRUE(info) << c.name;
+        EXPECT_EQ(info->rect.x, c.x) << c.name;
+        EXPECT_EQ(info->rect.y, c.y) << c.name;
+        EXPECT_EQ(info->rect.width, c.width) << c.name;
+        EXPECT_EQ(info->rect.height, c.height) << c.name;
+        uint32_t matched = 0;
+        std::unique_ptr<file::ImageFileInfo> file(container->GetImageFileInfo(
+            info->name, file::GetImageExtensions(), file::GetImageExtensionCount(), &matched));
+        const Pixels pixels = Decode(file.get());
+        ASSERT_EQ(pixels.width, c.width) << c.name;
+        ASSERT_EQ(pixels.height, c.height) << c.name;
+        const uint32_t corner = c.dotWidth > 0 ? 0xFF00FF00u : 0u;
+        EXPECT_EQ(pixels.At(0, 0), corner) << c.name;
+        EXPECT_EQ(pixels.At(c.width - 1, c.height - 1), corner) << c.name;
+    }
+}
+
 TEST_F(LayerFolderTest, RefusesNamesTheGameCannotLookUp) {
     const struct {
         const char* name;

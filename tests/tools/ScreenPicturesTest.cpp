@@ -405,6 +405,24 @@ TEST_F(ScreenPicturesTest, BackdropsEndOnlyAtTheScreensEdges) {
     }
 }
 
+// The main menu's beams of light cover a few percent of the screen: each is
+// written as the rectangle that shows, so the game reads and fills no more.
+TEST_F(ScreenPicturesTest, TheMenusBeamsOfLightAreWrittenAsTheirVisiblePart) {
+    for (const char* name : {"middle/light1", "middle/light2"}) {
+        const tools::draw::Surface png = Png("data/gui/main_menu", name);
+        ASSERT_FALSE(png.Empty()) << name;
+        int x = 0, y = 0, width = 0, height = 0;
+        png.OpaqueBounds(x, y, width, height);
+        EXPECT_EQ(x, 0) << name;
+        EXPECT_EQ(y, 0) << name;
+        EXPECT_EQ(width, png.Width()) << name << " has clear columns at its right";
+        EXPECT_EQ(height, png.Height()) << name << " has clear rows at its bottom";
+        const Box entry = Entry("data/gui/main_menu", name);
+        EXPECT_EQ(entry.width, png.Width()) << name;
+        EXPECT_EQ(entry.height, png.Height()) << name;
+    }
+}
+
 TEST_F(ScreenPicturesTest, TheDataCheckReportsAMissingScreenEntry) {
     const std::pair<const char*, const char*> cases[] = {{"gui/start_end", "start/upgrades/sh"},
                                                          {"gui/tutorial", "tutor/tutor_pics/pic10"},

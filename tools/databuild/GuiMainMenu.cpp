@@ -362,8 +362,9 @@ QNResultEnum BuildMainMenu(const std::string& data, std::string& error) {
     if (folder.Add("back/back", Sky(), kLeft, 0, error)) return QN_FAIL;
     if (folder.Add("back/ground", Ground(), kLeft, kGroundTop, error)) return QN_FAIL;
     if (folder.Add("middle/bushes", Bushes(), kLeft, kBushesTop, error)) return QN_FAIL;
-    if (folder.Add("middle/light1", LightBeam(0.42, 70, 0.22), kLeft, 0, error)) return QN_FAIL;
-    if (folder.Add("middle/light2", LightBeam(0.62, 46, 0.16), kLeft, 0, error)) return QN_FAIL;
+    // The beams cover a few percent of the screen: only what shows is read.
+    if (folder.AddVisiblePart("middle/light1", LightBeam(0.42, 70, 0.22), kLeft, 0, error)) return QN_FAIL;
+    if (folder.AddVisiblePart("middle/light2", LightBeam(0.62, 46, 0.16), kLeft, 0, error)) return QN_FAIL;
     if (folder.Add("middle/trees", Trees(), kLeft, kTreesTop, error)) return QN_FAIL;
 
     // The buttons: play, the name plate with the players button beside it,

@@ -17,6 +17,11 @@ public:
     // engine's case-folding look-ups expect; Add refuses anything else, and
     // a name given twice.
     QNResultEnum Add(const std::string& name, draw::Surface image, int x, int y, std::string& error, int opacity = 255);
+    // As Add, with only the rectangle of the image that holds visible
+    // pixels, placed where it lies in the image: a mostly clear layer the
+    // size of the screen costs the game only the part that shows. A fully
+    // clear image is added whole.
+    QNResultEnum AddVisiblePart(const std::string& name, draw::Surface image, int x, int y, std::string& error);
 
     // Puts every entry into one atlas image "atlas.png" instead of files of
     // their own.

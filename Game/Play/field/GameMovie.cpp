@@ -7,6 +7,7 @@
 #include "Core/Layer/CachedLayer.h"
 #include "Core/Layer/SceneLWLayer.h"
 #include "Core/Resource/ResourceManager.h"
+#include "Core/Resource/ResourcePtr.h"
 #include "Game/Play/ui/GameShared.h"
 #include "Game/Play/ui/LayerBuilders.h"
 
@@ -37,17 +38,20 @@ GameMovie::~GameMovie() {
 std::wstring GameMovie::ScenePath(int cluster) { return L"data/scene/" + std::to_wstring(cluster + 1) + L"_bg.scn"; }
 
 QNResultEnum GameMovie::Load(int cluster) {
-    if (QNResultEnum r = LoadScene(ScenePath(cluster), mScene)) return r;
+    // Only the scene layers hold the scene: they let go of it with the
+    // screen's pictures.
+    resource::ResourcePtr<animation::AnimData> scene;
+    if (QNResultEnum r = LoadScene(ScenePath(cluster), scene)) return r;
     mSceneLayer = new layer::SceneLWLayer();
-    if (QNResultEnum r = mSceneLayer->SetAnimData(mScene)) return r;
+    if (QNResultEnum r = mSceneLayer->SetAnimData(scene)) return r;
     mSceneLayer->SetPlaying(true);
     const math::Vector3 centre{kDesignWidth / 2.0f, kDesignHeight / 2.0f, 0.0f};
     mSceneLayer->SetPosition(centre);
-    const std::size_t count = mScene->GetRecordCount();
+    const std::size_t count = scene->GetRecordCount();
     std::vector<bool> still(count);
     std::size_t stillCount = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        still[i] = IsStillRecord(*mScene, i);
+        still[i] = IsStillRecord(*scene, i);
         if (still[i]) ++stillCount;
     }
     // The background scenes keep their drifting objects clear of the still
@@ -60,7 +64,7 @@ QNResultEnum GameMovie::Load(int cluster) {
         auto* stillScene = new layer::SceneLWLayer();
         mStill->AddChild(stillScene);
         GetLayer()->AddChild(mStill);
-        if (QNResultEnum r = stillScene->SetAnimData(mScene)) return r;
+        if (QNResultEnum r = stillScene->SetAnimData(scene)) return r;
         stillScene->SetPosition(centre);
         for (std::size_t i = 0; i < count; ++i) {
             stillScene->GetObjectLayers()[i]->SetVisible(still[i]);

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <string>
 
-#include "Core/Resource/ResourcePtr.h"
 #include "Core/Widget/ButtonListener.h"
 #include "Core/Widget/Widget.h"
 #include "Core/Widget/WidgetListener.h"
@@ -34,7 +33,6 @@ public:
     static bool IsStillRecord(const animation::AnimData& scene, std::size_t index);
 
 private:
-    resource::ResourcePtr<animation::AnimData> mScene;
     // The objects that never move, drawn once into one picture under the
     // moving ones; the playing scene shows only those that move.
     layer::CachedLayer* mStill = nullptr;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/Layer/CachedLayer.h"
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Layer/Layer.h"
 #include "Core/Layer/RectHitLayer.h"
@@ -86,6 +87,39 @@ TEST_F(LayerKindsTest, ImageLayerRecomputesItsBoxForANewImageAndDeletesOwnedOnes
     layer.UpdateBounds();
     EXPECT_TRUE(layer::IsEmptyBox(layer.GetContentBox())) << "no image, no box";
     EXPECT_FALSE(layer.HitTestPoint(Vector3{1, 1, 0}));
+}
+
+// A screen going away: the images its layers own and a cached group's
+// picture leave the device; an image a layer only shows stays for its
+// owner. The tree still draws, without them.
+TEST_F(LayerKindsTest, ReleasedPicturesAreTheOwnedImagesAndTheGroupsPicture) {
+    render::Image* shared = MakeOpaqueImage("shared.png", 8, 8);
+    layer::Layer root;
+    layer::CachedLayer group(true);
+    ImageLayer owned;
+    ImageLayer shown;
+    owned.SetImage(NewImage("owned.png", 16, 16, std::vector<uint32_t>(256, 0xFFFFFFFFu)), true);
+    shown.SetImage(shared, false);
+    root.AddChild(&group);
+    group.AddChild(&owned);
+    root.AddChild(&shown);
+    Frame([&](render::Graphics& graphics) { EXPECT_EQ(root.Draw(&graphics), QN_OK); });
+    ASSERT_NE(group.GetTarget(), nullptr);
+    const std::size_t textures = render.GetTextures().size();
+
+    root.ReleasePictures();
+    EXPECT_EQ(group.GetTarget(), nullptr);
+    ASSERT_NE(owned.GetImage(), nullptr) << "the layer keeps its image object";
+    EXPECT_EQ(owned.GetImage()->GetResource(), nullptr);
+    EXPECT_EQ(resource::ResourceManager::Instance()->GetMap<resource::ResourceTexture>()->count(L"owned.png"), 0u);
+    ASSERT_NE(shared->GetResource(), nullptr);
+    EXPECT_TRUE(shared->GetResource()->IsLoaded());
+    EXPECT_EQ(render.GetTextures().size(), textures - 2) << "the group's picture and the owned image's texture";
+
+    const support::NullRecord& record =
+        Frame([&](render::Graphics& graphics) { EXPECT_EQ(root.Draw(&graphics), QN_OK); });
+    ASSERT_EQ(record.draws.size(), 1u);
+    EXPECT_EQ(record.draws[0].texture, shared->GetTexture());
 }
 
 TEST_F(LayerKindsTest, TextBoxIsMeasuredOnlyWhenTheLayerHasContentAndWasInvalidated) {

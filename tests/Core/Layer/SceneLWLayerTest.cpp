@@ -227,6 +227,24 @@ TEST_F(SceneLayerTest, ObjectsAreDeletedOnceWhoeverDeletesThem) {
     delete kept;
 }
 
+// A screen going away: the objects and the scene's handle go, so the
+// scene and its libraries' textures go with their last holder.
+TEST_F(SceneLayerTest, ReleasedPicturesTakeTheObjectsAndTheScene) {
+    Scene written;
+    written.Add(MeshObject(0));
+    written.Add(MeshObject(1));
+    Play(written);
+    scene.Reset();
+    ASSERT_FALSE(render.GetTextures().empty());
+    layer->ReleasePictures();
+    EXPECT_TRUE(layer->GetObjectLayers().empty());
+    EXPECT_TRUE(layer->GetChildren().empty());
+    EXPECT_FALSE(layer->GetAnimData());
+    EXPECT_TRUE(render.GetTextures().empty()) << "the libraries' textures stayed";
+    EXPECT_EQ(layer->Update(0.5f), QN_OK);
+    EXPECT_TRUE(DrawFrame().draws.empty());
+}
+
 TEST(SceneLayer, WithoutAScene) {
     SceneLWLayer layer;
     EXPECT_EQ(layer.SetAnimData(resource::ResourcePtr<animation::AnimData>()), QN_FAIL);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,10 @@
 #include "Core/App/MessageBox.h"
 #include "Core/Base/Singletone.h"
 #include "Core/Base/Strings.h"
+#include "Core/Render/Texture.h"
+#include "Core/Resource/ResourceManager.h"
+#include "Core/Resource/ResourceTexture.h"
+#include "Core/Widget/BaseBoard.h"
 #include "Framework/GameWindow.h"
 #include "Framework/MonitorList.h"
 #include "Game/Play/ui/ShadowFrame.h"
@@ -265,6 +270,76 @@ TEST_F(GameTest, TheExitQuestionOverALevelPutsTheMainMenuBehindItInactive) {
     for (int i = 0; i < 20; ++i) ASSERT_EQ(frames->OnUpdate(0.1f), QN_OK);
     EXPECT_EQ(game->GetBoard(), menu);
     EXPECT_FALSE(game->IsFinishRequested());
+}
+
+// The loaded pictures by name, with the bytes of their textures.
+std::map<std::wstring, long> LoadedPictures() {
+    std::map<std::wstring, long> loaded;
+    for (const auto& [name, entry] : *resource::ResourceManager::Instance()->GetMap<resource::ResourceTexture>()) {
+        const render::Texture* texture = entry.object->GetTexture();
+        if (entry.object->IsLoaded() && texture) loaded[name] = 4L * texture->GetWidth() * texture->GetHeight();
+    }
+    return loaded;
+}
+
+// A screen of the name given that notes, as it begins to read its own
+// pictures, which pictures are loaded.
+class LoadWatchBoard : public widget::BaseBoard {
+public:
+    LoadWatchBoard(std::string name, std::map<std::wstring, long>& loaded) : mName(std::move(name)), mLoaded(loaded) {}
+    QNResultEnum Init() override {
+        mLoaded = LoadedPictures();
+        return QN_OK;
+    }
+    std::string GetName() const override { return mName; }
+
+private:
+    std::string mName;
+    std::map<std::wstring, long>& mLoaded;
+};
+
+// A screen that follows a level reads its pictures once the level's own
+// have gone, so that two screens' pictures are not held at once; the next
+// level takes them over instead of reading them again.
+TEST_F(GameTest, ALevelsPicturesGoBeforeTheNextScreenReadsItsOwnUnlessItIsALevel) {
+    struct Case {
+        const char* next;
+        bool kept;
+    };
+    widget::FrameManager* frames = game->GetFrameManager();
+    for (const Case& c : {Case{"Menu", false}, Case{"Game", true}}) {
+        ASSERT_EQ(game->ShowMainMenu(false, true), QN_OK);
+        for (int i = 0; i < 3; ++i) ASSERT_EQ(frames->OnUpdate(0.1f), QN_OK);
+        const std::map<std::wstring, long> menu = LoadedPictures();
+        ASSERT_EQ(game->StartLevel(0), QN_OK);
+        for (int i = 0; i < 3; ++i) ASSERT_EQ(frames->OnUpdate(0.1f), QN_OK);
+        // The level's own: the fonts and the particles' atlas serve every
+        // screen, the menu's went with it.
+        std::map<std::wstring, long> own = LoadedPictures();
+        for (const auto& shown : menu) own.erase(shown.first);
+        long ownBytes = 0;
+        for (const auto& picture : own) ownBytes += picture.second;
+        ASSERT_GT(ownBytes, 1L << 20) << c.next;
+
+        std::map<std::wstring, long> atLoad;
+        ASSERT_EQ(game->SetBoard(std::make_unique<LoadWatchBoard>(c.next, atLoad)), QN_OK);
+        long leftBytes = 0;
+        std::wstring left;
+        for (const auto& picture : own) {
+            if (!atLoad.count(picture.first)) continue;
+            leftBytes += picture.second;
+            left += L" " + picture.first;
+        }
+        if (c.kept) {
+            EXPECT_EQ(leftBytes, ownBytes) << c.next << " reads the level's pictures again";
+        } else {
+            // What the level keeps outside its layers (the chips' faces, the
+            // scenes of its effects) goes with it at the next update.
+            EXPECT_LT(leftBytes * 5, ownBytes) << c.next << ": " << leftBytes << " of " << ownBytes
+                                               << " bytes still loaded:" << base::ToNarrow(left, base::ENCODING_UTF8);
+        }
+        for (int i = 0; i < 3; ++i) ASSERT_EQ(frames->OnUpdate(0.1f), QN_OK);
+    }
 }
 
 // Closing the window while a dialog is open over the paused menu.
