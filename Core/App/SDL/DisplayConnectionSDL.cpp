@@ -26,6 +26,10 @@ using IOErrorHandler = int (*)(Display*);
 using IOErrorExitHandler = void (*)(Display*, void*);
 using SetIOErrorHandler = IOErrorHandler (*)(IOErrorHandler);
 using SetIOErrorExitHandler = void (*)(Display*, IOErrorExitHandler, void*);
+using EventsQueued = int (*)(Display*, int);
+constexpr int kQueuedAfterReading = 1;
+
+EventsQueued gEventsQueued = nullptr;
 
 // Called first for any broken connection. The default prints and exits.
 int OnConnectionBroken(Display*) {
@@ -60,12 +64,29 @@ void WatchDisplayConnection(SDL_Window* window) {
     setHandler(OnConnectionBroken);
     setExitHandler(info.info.x11.display, OnConnectionBrokenExit, nullptr);
     gWatching = true;
+    gEventsQueued = reinterpret_cast<EventsQueued>(SDL_LoadFunction(xlib, "XEventsQueued"));
 #else
     (void)window;
 #endif
 }
 
 bool IsDisplayConnectionLost() { return gLost; }
+
+bool CheckDisplayConnectionLost(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (gLost || !gEventsQueued || !window) return gLost;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    // A read that finds the server's end closed calls the handlers above.
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display)
+        gEventsQueued(info.info.x11.display, kQueuedAfterReading);
+#else
+    (void)window;
+#endif
+    return gLost;
+}
+
+void SetDisplayConnectionLost(bool lost) { gLost = lost; }
 
 bool IsHeadlessDriver(const char* driver) {
     return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);

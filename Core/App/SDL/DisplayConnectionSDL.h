@@ -17,6 +17,15 @@ namespace app {
 void WatchDisplayConnection(SDL_Window* window);
 // True once Xlib found the watched connection broken.
 bool IsDisplayConnectionLost();
+// The same, after reading what the window's server sent, without waiting: a
+// server that closed the connection since the last events is found here, and
+// not by the next Xlib call that waits for an answer (which, under Mesa's
+// software driver, takes what the dead server never wrote as the window's
+// size).
+bool CheckDisplayConnectionLost(SDL_Window* window);
+// What the handlers note, for a test that has no X server to lose; false
+// brings the display back for the next test.
+void SetDisplayConnectionLost(bool lost);
 
 // A driver SDL falls back to when it finds no display ("offscreen",
 // "dummy"): it opens windows nobody can see.

@@ -407,12 +407,14 @@ void WindowSDL::DestroyGLContext() {
 }
 
 void WindowSDL::SwapGLBuffers() {
-    if (!mHandle || !mGLContext) return;
+    // Nothing reaches a display that is gone.
+    if (!mHandle || !mGLContext || IsDisplayConnectionLost()) return;
     SDL_GL_SwapWindow(mHandle);
     mPacer.OnPresented();
+    ++mPresents;
     if (mPresentCountFile >= 0) {
         char text[24];
-        const int length = std::snprintf(text, sizeof text, "%20llu\n", ++mPresents);
+        const int length = std::snprintf(text, sizeof text, "%20llu\n", mPresents);
         if (pwrite(mPresentCountFile, text, static_cast<std::size_t>(length), 0) != length) {
             close(mPresentCountFile);
             mPresentCountFile = -1;
@@ -426,10 +428,15 @@ bool WindowSDL::SetGLSwapInterval(int interval) {
     return accepted;
 }
 
-void WindowSDL::GetGLDrawableSize(int& width, int& height) const {
+void WindowSDL::GetGLDrawableSize(int& width, int& height) {
     width = 0;
     height = 0;
-    if (mHandle) SDL_GL_GetDrawableSize(mHandle, &width, &height);
+    // Mesa's software driver asks the server for the window's size before
+    // drawing into it, and takes what a dead server leaves unwritten (stack
+    // garbage): one frame drawn there can take gigabytes. The connection is
+    // read right before, so a server that closed it during the frame is
+    // found; one that dies while the driver waits for its answer is not.
+    if (mHandle && !CheckDisplayConnectionLost(mHandle)) SDL_GL_GetDrawableSize(mHandle, &width, &height);
 }
 
 void WindowSDL::Destroy() {

@@ -79,7 +79,10 @@ public:
     // and forgets its GL names.
     void SetGLContextReleaseHook(std::function<void()> hook) { mGLContextReleaseHook = std::move(hook); }
     bool HasGLContext() const { return mGLContext != nullptr; }
+    // Shows the frame; nothing once the display went away.
     void SwapGLBuffers();
+    // The frames shown so far.
+    unsigned long long GetPresentCount() const { return mPresents; }
     // 0 presents at once, 1 waits for the display; false when the driver
     // refuses. The frame pacer hears the answer to 1.
     [[nodiscard]] bool SetGLSwapInterval(int interval);
@@ -93,8 +96,10 @@ public:
     // SDL's video driver ("x11", "wayland", "offscreen"); empty before the
     // video subsystem starts.
     std::string GetVideoDriverName() const;
-    // The window's drawable in pixels; 0 x 0 without a window.
-    void GetGLDrawableSize(int& width, int& height) const;
+    // The window's drawable in pixels, asked right before drawing into it;
+    // 0 x 0 without a window or once its display went away (found here too,
+    // from what the connection has): nothing may be drawn into it then.
+    void GetGLDrawableSize(int& width, int& height);
 
     SDL_Window* GetHandle() const { return mHandle; }
     bool IsCreated() const { return mCreated; }

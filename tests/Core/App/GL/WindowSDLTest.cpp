@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Core/App/MessageBox.h"
+#include "Core/App/SDL/DisplayConnectionSDL.h"
 #include "Core/Input/Input.h"
 #include "support/RecordingInputListener.h"
 #include "support/TestApplication.h"
@@ -240,4 +241,29 @@ TEST_F(WindowSDLTest, FinishingTheApplicationClosesTheWindow) {
     EXPECT_EQ(window.GetHandle(), nullptr);
     EXPECT_TRUE(window.IsFinished());
     EXPECT_EQ(window.closeQuestions, 0) << "only the close box asks";
+}
+
+TEST_F(WindowSDLTest, NothingIsDrawnIntoOrPresentedToADisplayThatWentAway) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_EQ(window.CreateGLContext(), QN_OK);
+    int w = 0, h = 0;
+    window.GetGLDrawableSize(w, h);
+    EXPECT_EQ(w, kClientWidth);
+    EXPECT_EQ(h, kClientHeight);
+    window.SwapGLBuffers();
+    EXPECT_EQ(window.GetPresentCount(), 1u);
+
+    // As Xlib's handlers note it; the display comes back for the window's
+    // own end and the next test.
+    struct LostDisplay {
+        LostDisplay() { app::SetDisplayConnectionLost(true); }
+        ~LostDisplay() { app::SetDisplayConnectionLost(false); }
+    } lost;
+    w = -1;
+    h = -1;
+    window.GetGLDrawableSize(w, h);
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(h, 0);
+    window.SwapGLBuffers();
+    EXPECT_EQ(window.GetPresentCount(), 1u);
 }
