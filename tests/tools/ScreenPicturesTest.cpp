@@ -380,12 +380,14 @@ TEST_F(ScreenPicturesTest, QuestCellsHoldTheirIconsAboveTheirCounts) {
 // opaque just before it (else the layer behind shows through): a sloping
 // silhouette may leave a few rows open, a cut-off edge leaves many.
 TEST_F(ScreenPicturesTest, BackdropsEndOnlyAtTheScreensEdges) {
-    const Box trees = Entry("data/gui/main_menu", "middle/trees");
-    const tools::draw::Surface crowns = Png("data/gui/main_menu", "middle/trees");
-    int topRow = 0;
-    for (int x = 0; x < crowns.Width(); ++x) topRow += crowns.AlphaAt(x, 0) > 200 ? 1 : 0;
-    EXPECT_GT(topRow, 0) << "the canopies reach the picture's top edge";
-    EXPECT_EQ(trees.y, 0) << "the trees' top edge lies below the screen's top";
+    for (const char* name : {"middle/trees1", "middle/trees2"}) {
+        const Box trees = Entry("data/gui/main_menu", name);
+        const tools::draw::Surface crowns = Png("data/gui/main_menu", name);
+        int topRow = 0;
+        for (int x = 0; x < crowns.Width(); ++x) topRow += crowns.AlphaAt(x, 0) > 200 ? 1 : 0;
+        EXPECT_GT(topRow, 0) << name << ": the canopy reaches the picture's top edge";
+        EXPECT_EQ(trees.y, 0) << name << ": the tree's top edge lies below the screen's top";
+    }
 
     std::vector<std::string> landscapes = {game + "data/gui/main_menu/back/ground.png"};
     for (int cluster = 1; cluster <= 8; ++cluster) {
@@ -405,10 +407,11 @@ TEST_F(ScreenPicturesTest, BackdropsEndOnlyAtTheScreensEdges) {
     }
 }
 
-// The main menu's beams of light cover a few percent of the screen: each is
-// written as the rectangle that shows, so the game reads and fills no more.
-TEST_F(ScreenPicturesTest, TheMenusBeamsOfLightAreWrittenAsTheirVisiblePart) {
-    for (const char* name : {"middle/light1", "middle/light2"}) {
+// The main menu's beams of light cover a few percent of the screen and its
+// two trees stand at the sides: each is written as the rectangle that shows,
+// so the game reads and fills no more.
+TEST_F(ScreenPicturesTest, TheMenusMostlyClearLayersAreWrittenAsTheirVisiblePart) {
+    for (const char* name : {"middle/light1", "middle/light2", "middle/trees1", "middle/trees2"}) {
         const tools::draw::Surface png = Png("data/gui/main_menu", name);
         ASSERT_FALSE(png.Empty()) << name;
         int x = 0, y = 0, width = 0, height = 0;
@@ -421,6 +424,12 @@ TEST_F(ScreenPicturesTest, TheMenusBeamsOfLightAreWrittenAsTheirVisiblePart) {
         EXPECT_EQ(entry.width, png.Width()) << name;
         EXPECT_EQ(entry.height, png.Height()) << name;
     }
+    // Side by side with a gap, the two trees draw as one picture of both
+    // would, and together they keep under 60% of the screen's width.
+    const Box left = Entry("data/gui/main_menu", "middle/trees1");
+    const Box right = Entry("data/gui/main_menu", "middle/trees2");
+    EXPECT_LT(left.Right(), right.x) << "the trees overlap";
+    EXPECT_LT((left.width + right.width) * 10, 1366 * 6);
 }
 
 TEST_F(ScreenPicturesTest, TheDataCheckReportsAMissingScreenEntry) {

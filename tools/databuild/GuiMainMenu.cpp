@@ -271,12 +271,18 @@ void Tree(cairo_t* cr, double trunkX, double groundY, double scale, bool leansRi
 // past its top edge instead of ending in a straight line below it.
 constexpr int kTreesTop = 0;
 
-Surface Trees() {
+// One of the two trees, the left or the right one, where it stands on the
+// screen-wide picture. The crowns stay hundreds of pixels apart, so each
+// tree is a picture of its own and the clear middle is not kept at all.
+Surface TreePicture(bool left) {
     Surface trees(kWide, 768 - kTreesTop);
     Canvas canvas(trees);
     const double ground = 768 - kTreesTop - 40;
-    Tree(canvas, 60, ground, 1.1, true);
-    Tree(canvas, kWide - 70, ground, 1.15, false);
+    if (left) {
+        Tree(canvas, 60, ground, 1.1, true);
+    } else {
+        Tree(canvas, kWide - 70, ground, 1.15, false);
+    }
     return trees;
 }
 
@@ -365,7 +371,9 @@ QNResultEnum BuildMainMenu(const std::string& data, std::string& error) {
     // The beams cover a few percent of the screen: only what shows is read.
     if (folder.AddVisiblePart("middle/light1", LightBeam(0.42, 70, 0.22), kLeft, 0, error)) return QN_FAIL;
     if (folder.AddVisiblePart("middle/light2", LightBeam(0.62, 46, 0.16), kLeft, 0, error)) return QN_FAIL;
-    if (folder.Add("middle/trees", Trees(), kLeft, kTreesTop, error)) return QN_FAIL;
+    // The trees stand at the sides: each is read as the part that shows.
+    if (folder.AddVisiblePart("middle/trees1", TreePicture(true), kLeft, kTreesTop, error)) return QN_FAIL;
+    if (folder.AddVisiblePart("middle/trees2", TreePicture(false), kLeft, kTreesTop, error)) return QN_FAIL;
 
     // The buttons: play, the name plate with the players button beside it,
     // options and exit, one column down the middle.

@@ -96,9 +96,10 @@ void AddSlider(RequiredPicture& picture, const std::wstring& prefix) {
 
 // The screens' pictures: the main menu and every dialog of the game.
 void AddScreenData(RequiredData& data) {
-    RequiredPicture menu{L"data/gui/main_menu",
-                         {L"back/back", L"back/ground", L"middle/bushes", L"middle/light1", L"middle/light2",
-                          L"middle/trees", L"buttons/name", L"buttons/player_name", L"logo", L"spell_1", L"spell_2"}};
+    RequiredPicture menu{
+        L"data/gui/main_menu",
+        {L"back/back", L"back/ground", L"middle/bushes", L"middle/light1", L"middle/light2", L"middle/trees1",
+         L"middle/trees2", L"buttons/name", L"buttons/player_name", L"logo", L"spell_1", L"spell_2"}};
     for (const wchar_t* button : {L"play", L"profile", L"options", L"exit"})
         AddButton(menu, std::wstring(L"buttons/") + button);
     data.pictures.push_back(menu);

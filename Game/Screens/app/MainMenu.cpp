@@ -190,7 +190,9 @@ QNResultEnum MainMenu::Init() {
     }
     AddEffect("clouds", 1000.0f, 200.0f, 100.0f);
     AddEffect("vol_a", 60.0f, 160.0f, 0.0f);
-    if (QNResultEnum r = AddImage(L"middle/trees")) return r;
+    for (const wchar_t* entry : {L"middle/trees1", L"middle/trees2"}) {
+        if (QNResultEnum r = AddImage(entry)) return r;
+    }
     AddEffect("fly", 900.0f, 450.0f, 0.0f);
     AddEffect("fly", 120.0f, 450.0f, 2.0f);
     if (QNResultEnum r = AddMenuButton(L"play", large, L"MenuPlay", "btn_over_0", &mPlay)) return r;

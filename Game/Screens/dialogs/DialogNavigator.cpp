@@ -7,6 +7,7 @@
 #include "Core/App/Application.h"
 #include "Core/Base/Log.h"
 #include "Core/Base/Strings.h"
+#include "Core/Layer/Layer.h"
 #include "Core/Layer/RectHitLayer.h"
 #include "Core/Math/MathUtil.h"
 #include "Core/Render/Graphics.h"
@@ -96,6 +97,10 @@ QNResultEnum DialogNavigator::OnDialogRemoved(widget::Dialog* dialog) {
     mReplaced = nullptr;
     QNResultEnum first = QN_OK;
     if (next) {
+        // The old dialog is deleted at the next update, after the new one
+        // has read its pictures: hidden, it shows nothing, so its own go
+        // now and the two dialogs' pictures are never held at once.
+        if (dialog->IsDestroyOnHide()) dialog->GetLayer()->ReleasePictures();
         // The old dialog's place in the count goes to the new one.
         --mOpenCount;
         first = Show(std::move(next));

@@ -47,7 +47,7 @@ public:
         SetHitRect(math::Rect{0, 0, kScreenWidth, kScreenHeight});
         std::unique_ptr<file::ImageContainer> picture(
             file::FileManager::Instance()->OpenImageContainer(L"data/gui/main_menu"));
-        for (const wchar_t* entry : {L"back/back", L"back/ground", L"middle/trees"})
+        for (const wchar_t* entry : {L"back/back", L"back/ground", L"middle/trees1", L"middle/trees2"})
             mLayers.emplace_back(CreateImageLayer(picture.get(), entry, GetLayer()).layer);
     }
 

@@ -234,7 +234,7 @@ protected:
     void MenuBackdrop() {
         const std::string menu = "data/gui/main_menu";
         for (const char* name : {"back/back", "back/ground", "middle/bushes", "middle/light1", "middle/light2",
-                                 "middle/trees", "logo", "spell_2", "spell_1"})
+                                 "middle/trees1", "middle/trees2", "logo", "spell_2", "spell_1"})
             Image(menu, name);
         Dim();
     }
@@ -370,8 +370,8 @@ protected:
 
 TEST_F(ScreensSheetGLTest, EveryScreenComposedAtItsDesignPositions) {
     const std::string menu = "data/gui/main_menu";
-    for (const char* name :
-         {"back/back", "back/ground", "middle/bushes", "middle/light1", "middle/light2", "middle/trees"})
+    for (const char* name : {"back/back", "back/ground", "middle/bushes", "middle/light1", "middle/light2",
+                             "middle/trees1", "middle/trees2"})
         Image(menu, name);
     Button(menu, "buttons/play", true);
     Text(menu, "buttons/play/in", 42);

@@ -22,6 +22,9 @@
 #include "Game/Screens/app/MainMenu.h"
 #include "Game/Screens/app/ProductInfo.h"
 #include "Game/Screens/dialogs/CommonDialog.h"
+#include "Game/Screens/dialogs/DialogNavigator.h"
+#include "Game/Screens/dialogs/ZorvekDialog.h"
+#include "Game/Screens/levels/LevelStartDialog.h"
 #include "support/NullScreen.h"
 #include "support/ScopedCurrentFolder.h"
 #include "support/TempFolder.h"
@@ -340,6 +343,62 @@ TEST_F(GameTest, ALevelsPicturesGoBeforeTheNextScreenReadsItsOwnUnlessItIsALevel
         }
         for (int i = 0; i < 3; ++i) ASSERT_EQ(frames->OnUpdate(0.1f), QN_OK);
     }
+}
+
+// A dialog that notes, as it begins to read its own pictures, which
+// pictures are loaded.
+class LoadWatchDialog : public ZorvekDialog {
+public:
+    explicit LoadWatchDialog(std::map<std::wstring, long>& loaded) : mLoaded(loaded) {}
+    QNResultEnum Init() override {
+        mLoaded = LoadedPictures();
+        read = true;
+        return QN_OK;
+    }
+    bool read = false;
+
+private:
+    std::map<std::wstring, long>& mLoaded;
+};
+
+// A dialog that takes another's place reads its pictures once the old
+// one's have gone, as a screen does; the backdrop and the menu behind keep
+// theirs.
+TEST_F(GameTest, AReplacedDialogsPicturesGoBeforeTheNextDialogReadsItsOwn) {
+    widget::FrameManager* frames = game->GetFrameManager();
+    ASSERT_EQ(game->ShowMainMenu(false, true), QN_OK);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(frames->OnUpdate(0.1f), QN_OK);
+    const std::map<std::wstring, long> menu = LoadedPictures();
+    DialogNavigator& dialogs = game->GetNavigator();
+    ASSERT_EQ(dialogs.OpenLevelStart(0, nullptr), QN_OK);
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(frames->OnUpdate(0.1f), QN_OK);
+    auto* start = dynamic_cast<LevelStartDialog*>(frames->GetFrames().back().frame);
+    ASSERT_NE(start, nullptr);
+    std::map<std::wstring, long> own = LoadedPictures();
+    for (const auto& shown : menu) own.erase(shown.first);
+    long ownBytes = 0;
+    for (const auto& picture : own) ownBytes += picture.second;
+    ASSERT_GT(ownBytes, 1L << 20);
+
+    std::map<std::wstring, long> atLoad;
+    auto watch = std::make_unique<LoadWatchDialog>(atLoad);
+    LoadWatchDialog* next = watch.get();
+    ASSERT_EQ(dialogs.Open(std::move(watch), start), QN_OK);
+    for (int i = 0; i < 20 && !next->read; ++i) ASSERT_EQ(frames->OnUpdate(0.1f), QN_OK);
+    ASSERT_TRUE(next->read) << "the replacement never opened";
+    long leftBytes = 0;
+    std::wstring left;
+    for (const auto& picture : own) {
+        if (!atLoad.count(picture.first)) continue;
+        leftBytes += picture.second;
+        left += L" " + picture.first;
+    }
+    EXPECT_EQ(leftBytes, 0) << leftBytes << " of " << ownBytes
+                            << " bytes still loaded:" << base::ToNarrow(left, base::ENCODING_UTF8);
+    for (const auto& shown : menu) EXPECT_EQ(atLoad.count(shown.first), 1u) << "the menu's picture went";
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(frames->OnUpdate(0.1f), QN_OK);
+    EXPECT_EQ(frames->GetFrames().back().frame, next);
+    EXPECT_EQ(dialogs.GetOpenCount(), 1);
 }
 
 // Closing the window while a dialog is open over the paused menu.
