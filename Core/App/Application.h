@@ -57,6 +57,12 @@ int RunMain(int argc, const char* const* argv);
 // RunMain does it first; it does nothing where the C library is not glibc.
 void ReturnLargeBlocksWhenFreed();
 
+// A write to a peer that went away (the display server's socket, say) fails
+// with EPIPE for its caller to handle, as Xlib does through the game's
+// handler for a lost display, instead of ending the process by a signal.
+// RunMain does it first.
+void IgnoreBrokenPipes();
+
 }  // namespace app
 
 // Supplied by the game: allocates and constructs the application object.

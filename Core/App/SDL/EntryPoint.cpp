@@ -1,5 +1,6 @@
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #if defined(__GLIBC__)
@@ -42,8 +43,15 @@ void ReturnLargeBlocksWhenFreed() {
 #endif
 }
 
+void IgnoreBrokenPipes() {
+#if defined(SIGPIPE)
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
+}
+
 int RunMain(int argc, const char* const* argv) {
     ReturnLargeBlocksWhenFreed();
+    IgnoreBrokenPipes();
     // Registered before the first singleton, so SDL shuts down after the
     // registry has deleted the window, the GL context and the audio device.
     std::atexit(QuitSdl);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -297,3 +299,17 @@ TEST(ReturnLargeBlocksWhenFreed, ABlockOfAMegabyteAfterALargerOneWasFreedIsMappe
     EXPECT_EQ(mapped, mappedBefore + 1);
 }
 #endif
+
+// The display server's socket closed under a frame: the write fails and the
+// lost display is handled, where the default would end the game by a signal.
+TEST(IgnoreBrokenPipes, AWriteToAPipeWhoseReaderHasGoneFailsWithEPIPE) {
+    app::IgnoreBrokenPipes();
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    close(ends[0]);
+    const char byte = 0;
+    errno = 0;
+    EXPECT_EQ(write(ends[1], &byte, 1), -1);
+    EXPECT_EQ(errno, EPIPE);
+    close(ends[1]);
+}
