@@ -22,6 +22,9 @@ constexpr int kTrimMargin = 4;
 constexpr float kTrimMinScale = 0.5f;
 // A cut that saves less than a quarter of the quad is not worth a thought.
 constexpr float kTrimWorthIt = 0.75f;
+// An opaque core narrower or lower than this is left blended: the second
+// draw would cost more than the blending it saves.
+constexpr float kCoreMinSide = 128.0f;
 
 }  // namespace
 
@@ -58,6 +61,22 @@ bool DrawImageParam::VisiblePart(float& x0, float& y0, float& x1, float& y1) con
     return true;
 }
 
+bool DrawImageParam::OpaqueCore(float x0, float y0, float x1, float y1, float& cx0, float& cy0, float& cx1,
+                                float& cy1) const {
+    const Texture* texture = image->GetTexture();
+    if (!texture || texture->IsOpaque() || flipX || flipY || image->GetWidth() != texture->GetWidth() ||
+        image->GetHeight() != texture->GetHeight())
+        return false;
+    int bx0 = 0, by0 = 0, bx1 = 0, by1 = 0;
+    if (!texture->GetOpaqueCore(bx0, by0, bx1, by1)) return false;
+    // Every texel the filter reaches from inside is opaque.
+    cx0 = std::max(x0, static_cast<float>(bx0 + kTrimMargin) - sourceX);
+    cy0 = std::max(y0, static_cast<float>(by0 + kTrimMargin) - sourceY);
+    cx1 = std::min(x1, static_cast<float>(bx1 - kTrimMargin) - sourceX);
+    cy1 = std::min(y1, static_cast<float>(by1 - kTrimMargin) - sourceY);
+    return cx1 - cx0 >= kCoreMinSide && cy1 - cy0 >= kCoreMinSide;
+}
+
 QNResultEnum DrawImageParam::Draw(VertexHook* outer) {
     Graphics* graphics = GetGraphics();
     if (!graphics || !GetRender() || !image) return QN_FAIL;
@@ -65,17 +84,6 @@ QNResultEnum DrawImageParam::Draw(VertexHook* outer) {
     VertexBufferCache<SVertex2D>* vertexCache = GetVertexCache<SVertex2D>(*GetRender());
     IndexBufferCache* indexCache = GetIndexCache(*GetRender());
     if (!shader || !vertexCache || !indexCache) return QN_FAIL;
-
-    SVertex2D* v = nullptr;
-    unsigned short* i = nullptr;
-    BufferAllocation<VertexBuffer<SVertex2D>> vertices;
-    BufferAllocation<IndexBuffer<unsigned short>> indices;
-    QNResultEnum r = vertexCache->Allocate(4, v, vertices);
-    if (!r) r = indexCache->Allocate(6, i, indices);
-    if (r) {
-        LogDroppedDraw(L"Image", 4, 6);
-        return r;
-    }
 
     const float w = sourceWidth;
     const float h = sourceHeight;
@@ -88,47 +96,120 @@ QNResultEnum DrawImageParam::Draw(VertexHook* outer) {
     const uint32_t diffuse = graphics->GetPackedColor();
     const uint32_t specular = graphics->GetTintSpecular();
     const VertexFormat& format = GetVertexFormatOf<SVertex2D>();
+    const Texture* texture = image->GetTexture();
+    const bool fullAlpha = (diffuse >> 24) == 0xFFu;
 
-    // The quad over the part (x0, y0)-(x1, y1) of the source rectangle, in
-    // its pixels, mapped and transformed as the whole quad would be.
-    auto place = [&](float x0, float y0, float x1, float y1) -> QNResultEnum {
+    // The corners of the quad over the part (x0, y0)-(x1, y1) of the source
+    // rectangle, in its pixels, mapped as the whole quad would be.
+    auto corners = [&](SVertex2D* at, float x0, float y0, float x1, float y1) {
         float uL = (sourceX + x0) / iw;
         float uR = (sourceX + x1) / iw;
         float vT = (sourceY + y0) / ih;
         float vB = (sourceY + y1) / ih;
         if (flipX) std::swap(uL, uR);
         if (flipY) std::swap(vT, vB);
-        v[0] = SVertex2D{ox + x0, oy + y0, 0.0f, 1.0f, diffuse, specular, uL, vT};
-        v[1] = SVertex2D{ox + x1, oy + y0, 0.0f, 1.0f, diffuse, specular, uR, vT};
-        v[2] = SVertex2D{ox + x1, oy + y1, 0.0f, 1.0f, diffuse, specular, uR, vB};
-        v[3] = SVertex2D{ox + x0, oy + y1, 0.0f, 1.0f, diffuse, specular, uL, vB};
-        QNResultEnum placed = image->MapUV(v, 4, 0, format);
-        if (!placed && outer) placed = outer->TransformVertices(v, format, 4);
-        if (!placed) placed = TransformVertices(v, format, 4);
+        at[0] = SVertex2D{ox + x0, oy + y0, 0.0f, 1.0f, diffuse, specular, uL, vT};
+        at[1] = SVertex2D{ox + x1, oy + y0, 0.0f, 1.0f, diffuse, specular, uR, vT};
+        at[2] = SVertex2D{ox + x1, oy + y1, 0.0f, 1.0f, diffuse, specular, uR, vB};
+        at[3] = SVertex2D{ox + x0, oy + y1, 0.0f, 1.0f, diffuse, specular, uL, vB};
+    };
+    // Mapped and transformed as the whole quad would be.
+    auto transform = [&](SVertex2D* at, int count) -> QNResultEnum {
+        QNResultEnum placed = image->MapUV(at, count, 0, format);
+        if (!placed && outer) placed = outer->TransformVertices(at, format, count);
+        if (!placed) placed = TransformVertices(at, format, count);
         return placed;
     };
     float x0 = 0.0f, y0 = 0.0f, x1 = w, y1 = h;
-    const bool trimmed = VisiblePart(x0, y0, x1, y1);
-    if ((r = place(x0, y0, x1, y1))) return r;
+    bool trimmed = VisiblePart(x0, y0, x1, y1);
+    SVertex2D probe[4];
+    corners(probe, x0, y0, x1, y1);
+    QNResultEnum r = transform(probe, 4);
+    if (r) return r;
     // Drawn much smaller, the sampler reads coarser levels whose texels reach
-    // further than the margin: the whole quad then.
+    // further than the margin: the whole quad then, blended throughout.
     auto side = [](const SVertex2D& a, const SVertex2D& b) { return std::hypot(b.x - a.x, b.y - a.y); };
-    if (trimmed && (side(v[0], v[1]) < kTrimMinScale * (x1 - x0) || side(v[0], v[3]) < kTrimMinScale * (y1 - y0))) {
-        if ((r = place(0.0f, 0.0f, w, h))) return r;
+    const bool small =
+        side(probe[0], probe[1]) < kTrimMinScale * (x1 - x0) || side(probe[0], probe[3]) < kTrimMinScale * (y1 - y0);
+    if (trimmed && small) {
+        trimmed = false;
+        x0 = y0 = 0.0f;
+        x1 = w;
+        y1 = h;
+        corners(probe, x0, y0, x1, y1);
+        if ((r = transform(probe, 4))) return r;
     }
-    WriteQuadIndices(i, static_cast<unsigned short>(vertices.first));
-    SnapVertices(v, format, 4);
+    // A translucent picture with a wide opaque middle: the middle is drawn
+    // without blending, the ring around it blended, on a 4 x 4 grid of shared
+    // corners so that every pixel is covered once.
+    float cx0 = 0.0f, cy0 = 0.0f, cx1 = 0.0f, cy1 = 0.0f;
+    const bool split = fullAlpha && !small && OpaqueCore(x0, y0, x1, y1, cx0, cy0, cx1, cy1);
+    const int vertexCount = split ? 16 : 4;
+    const int indexCount = split ? 54 : 6;
+
+    SVertex2D* v = nullptr;
+    unsigned short* i = nullptr;
+    BufferAllocation<VertexBuffer<SVertex2D>> vertices;
+    BufferAllocation<IndexBuffer<unsigned short>> indices;
+    r = vertexCache->Allocate(vertexCount, v, vertices);
+    if (!r) r = indexCache->Allocate(indexCount, i, indices);
+    if (r) {
+        LogDroppedDraw(L"Image", vertexCount, indexCount);
+        return r;
+    }
+    const auto first = static_cast<unsigned short>(vertices.first);
+    if (!split) {
+        std::copy(probe, probe + 4, v);
+        WriteQuadIndices(i, first);
+    } else {
+        const float xs[4] = {x0, cx0, cx1, x1};
+        const float ys[4] = {y0, cy0, cy1, y1};
+        SVertex2D cell[4];
+        for (int row = 0; row < 4; ++row) {
+            for (int column = 0; column < 4; ++column) {
+                corners(cell, xs[column], ys[row], xs[column], ys[row]);
+                v[row * 4 + column] = cell[0];
+            }
+        }
+        if ((r = transform(v, 16))) return r;
+        // The ring's eight cells first, the middle one last.
+        unsigned short* at = i;
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < 3; ++column) {
+                if (row == 1 && column == 1) continue;
+                const auto tl = static_cast<unsigned short>(first + row * 4 + column);
+                const unsigned short quad[6] = {
+                    tl, static_cast<unsigned short>(tl + 1), static_cast<unsigned short>(tl + 5),
+                    tl, static_cast<unsigned short>(tl + 5), static_cast<unsigned short>(tl + 4)};
+                at = std::copy(quad, quad + 6, at);
+            }
+        }
+        const auto tl = static_cast<unsigned short>(first + 5);
+        const unsigned short middle[6] = {tl, static_cast<unsigned short>(tl + 1), static_cast<unsigned short>(tl + 5),
+                                          tl, static_cast<unsigned short>(tl + 5), static_cast<unsigned short>(tl + 4)};
+        std::copy(middle, middle + 6, at);
+    }
+    SnapVertices(v, format, vertexCount);
 
     SetVertexBuffer(vertices.buffer->GetImpl());
     SetIndexBuffer(indices.buffer->GetImpl());
     SetShaderImpl(shader->GetImpl());
-    const Texture* texture = image->GetTexture();
-    const bool opaque = texture && texture->IsOpaque() && (diffuse >> 24) == 0xFFu;
+    const bool opaque = texture && texture->IsOpaque() && fullAlpha;
     if ((r = opaque ? CommitStateOpaque() : CommitState())) return r;
     shader->SetTexture(image);
     BindProjection(shader);
-    return GetRender()->DrawIndexedPrimitive(PRIMITIVE_TRIANGLE_LIST, static_cast<uint32_t>(indices.first), 2,
-                                             static_cast<uint32_t>(vertices.first), 4);
+    const auto lowest = static_cast<uint32_t>(vertices.first);
+    if (!split)
+        return GetRender()->DrawIndexedPrimitive(PRIMITIVE_TRIANGLE_LIST, static_cast<uint32_t>(indices.first), 2,
+                                                 lowest, 4);
+    if ((r = GetRender()->DrawIndexedPrimitive(PRIMITIVE_TRIANGLE_LIST, static_cast<uint32_t>(indices.first), 16,
+                                               lowest, 16)))
+        return r;
+    if ((r = CommitStateOpaque())) return r;
+    shader->SetTexture(image);
+    BindProjection(shader);
+    return GetRender()->DrawIndexedPrimitive(PRIMITIVE_TRIANGLE_LIST, static_cast<uint32_t>(indices.first) + 48, 2,
+                                             lowest, 16);
 }
 
 }  // namespace render

@@ -44,6 +44,9 @@ private:
     // where that is not known or saves little. Outside it every pixel is
     // fully transparent, so what is left out would change nothing.
     bool VisiblePart(float& x0, float& y0, float& x1, float& y1) const;
+    // The part of (x0, y0)-(x1, y1) drawn from opaque texels only, its filter
+    // margin included, when it is wide enough to draw without blending.
+    bool OpaqueCore(float x0, float y0, float x1, float y1, float& cx0, float& cy0, float& cx1, float& cy1) const;
 };
 
 }  // namespace render

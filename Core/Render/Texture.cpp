@@ -1,5 +1,8 @@
 #include "Core/Render/Texture.h"
 
+#include <cstddef>
+#include <vector>
+
 #include "Core/File/BitArray.h"
 #include "Core/File/ImageData.h"
 #include "Core/Render/Render.h"
@@ -48,6 +51,7 @@ void Texture::ReadAlpha(const std::vector<uint8_t>* pixels) {
     // visible everywhere.
     mOpaque = pixels != nullptr;
     mVisibleX1 = -1;
+    mCoreX0 = mCoreY0 = mCoreX1 = mCoreY1 = 0;
     if (!pixels) return;
     int x0 = mWidth, y0 = mHeight, x1 = 0, y1 = 0;
     // 0xAARRGGBB words in memory order: alpha is every fourth byte.
@@ -67,6 +71,45 @@ void Texture::ReadAlpha(const std::vector<uint8_t>* pixels) {
     mVisibleY0 = y0;
     mVisibleX1 = x1;
     mVisibleY1 = y1;
+    if (!mOpaque) FindOpaqueCore(*pixels);
+}
+
+void Texture::FindOpaqueCore(const std::vector<uint8_t>& pixels) {
+    // Per row, each column's run of opaque pixels ending there; the widest
+    // rectangle under that skyline is found with a stack of rising runs.
+    std::vector<int> run(static_cast<std::size_t>(mWidth) + 1, 0);
+    std::vector<int> stack;
+    long long best = 0;
+    const uint8_t* alpha = pixels.data() + 3;
+    for (int y = 0; y < mHeight; ++y) {
+        for (int x = 0; x < mWidth; ++x, alpha += 4) run[x] = *alpha == 0xFFu ? run[x] + 1 : 0;
+        stack.clear();
+        for (int x = 0; x <= mWidth; ++x) {
+            while (!stack.empty() && run[stack.back()] >= run[x]) {
+                const int height = run[stack.back()];
+                stack.pop_back();
+                const int left = stack.empty() ? 0 : stack.back() + 1;
+                const long long area = static_cast<long long>(height) * (x - left);
+                if (area > best) {
+                    best = area;
+                    mCoreX0 = left;
+                    mCoreX1 = x;
+                    mCoreY0 = y + 1 - height;
+                    mCoreY1 = y + 1;
+                }
+            }
+            stack.push_back(x);
+        }
+    }
+}
+
+bool Texture::GetOpaqueCore(int& x0, int& y0, int& x1, int& y1) const {
+    if (mCoreX1 <= mCoreX0 || mCoreY1 <= mCoreY0) return false;
+    x0 = mCoreX0;
+    y0 = mCoreY0;
+    x1 = mCoreX1;
+    y1 = mCoreY1;
+    return true;
 }
 
 void Texture::GetVisibleBounds(int& x0, int& y0, int& x1, int& y1) const {

@@ -59,6 +59,10 @@ public:
     // pixel that is not fully transparent, decided with the opacity; the
     // whole texture where nothing was looked into.
     void GetVisibleBounds(int& x0, int& y0, int& x1, int& y1) const;
+    // The largest rectangle (exclusive right and bottom) whose every pixel
+    // has full alpha, decided with the opacity; false where there is none or
+    // nothing was looked into.
+    bool GetOpaqueCore(int& x0, int& y0, int& x1, int& y1) const;
 
 protected:
     void SetSize(int width, int height) {
@@ -73,6 +77,7 @@ protected:
         if (renderTarget || dynamic) {
             mOpaque = false;
             mVisibleX1 = -1;
+            mCoreX1 = 0;
         }
         MarkChanged();
     }
@@ -89,6 +94,7 @@ protected:
     // Opacity and visible bounds from level 0's 0xAARRGGBB pixels (null:
     // not known).
     void ReadAlpha(const std::vector<uint8_t>* pixels);
+    void FindOpaqueCore(const std::vector<uint8_t>& pixels);
 
 private:
     friend class Render;
@@ -105,6 +111,11 @@ private:
     int mVisibleY0 = 0;
     int mVisibleX1 = -1;
     int mVisibleY1 = -1;
+    // Opaque core; empty where the right edge is not past the left.
+    int mCoreX0 = 0;
+    int mCoreY0 = 0;
+    int mCoreX1 = 0;
+    int mCoreY1 = 0;
     std::unique_ptr<BitArray> mHitMask;
 };
 

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Core/Render/Image.h"
@@ -271,6 +274,78 @@ TEST_F(GraphicsTest, APictureWithATransparentBorderIsDrawnOverItsVisiblePartWith
         EXPECT_FLOAT_EQ(drawn.height, c.drawn.height);
         ASSERT_FALSE(record.draws[0].vertices.empty());
         EXPECT_FLOAT_EQ(record.draws[0].vertices[0].u, c.u0);
+    }
+}
+
+TEST_F(GraphicsTest, APictureWithAWideOpaqueMiddleDrawsTheMiddleWithoutBlending) {
+    // A translucent ring 10 pixels wide around an opaque middle.
+    auto ringed = [&](int width, int height, const char* name) {
+        std::vector<uint32_t> pixels(static_cast<std::size_t>(width) * height, 0x80FF0000u);
+        for (int y = 10; y < height - 10; ++y)
+            for (int x = 10; x < width - 10; ++x) pixels[static_cast<std::size_t>(y) * width + x] = 0xFF00FF00u;
+        support::WriteFileBytes(folder.Path() + name, support::PngBytes(width, height, pixels));
+        render::Image* raw = nullptr;
+        EXPECT_EQ(render.CreateImage(std::wstring(name, name + std::strlen(name)).c_str(), nullptr, raw, nullptr),
+                  QN_OK);
+        return std::unique_ptr<render::Image>(raw);
+    };
+    const std::unique_ptr<render::Image> wide = ringed(300, 200, "wide_middle.png");
+    const std::unique_ptr<render::Image> narrow = ringed(140, 200, "narrow_middle.png");
+    ASSERT_TRUE(wide && narrow);
+
+    struct Case {
+        const char* name;
+        render::Image* picture;
+        float scale;
+        float alpha;
+        bool flip;
+        bool split;
+    };
+    const Case cases[] = {
+        {"split", wide.get(), 1.0f, 1.0f, false, true},
+        {"scaled up, split", wide.get(), 2.0f, 1.0f, false, true},
+        {"faded", wide.get(), 1.0f, 0.5f, false, false},
+        {"at a quarter size", wide.get(), 0.25f, 1.0f, false, false},
+        {"flipped", wide.get(), 1.0f, 1.0f, true, false},
+        {"a middle too narrow to be worth a draw", narrow.get(), 1.0f, 1.0f, false, false},
+    };
+    auto area = [](const support::NullDraw& draw) {
+        double sum = 0.0;
+        for (const auto& t : draw.Triangles())
+            sum += std::fabs((t[1].x - t[0].x) * (t[2].y - t[0].y) - (t[2].x - t[0].x) * (t[1].y - t[0].y)) / 2.0;
+        return sum;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScaleThenMove world(c.scale, 0.0f, 0.0f);
+        const support::NullRecord& record = Frame([&](Graphics& g) {
+            g.SetTransform(&world);
+            g.SetColor(math::Color{1.0f, 1.0f, 1.0f, c.alpha});
+            auto request = g.DrawImage(c.picture);
+            request->flipX = c.flip;
+        });
+        const float w = static_cast<float>(c.picture->GetWidth()) * c.scale;
+        const float h = static_cast<float>(c.picture->GetHeight()) * c.scale;
+        ASSERT_EQ(record.draws.size(), c.split ? 2u : 1u);
+        EXPECT_EQ(record.draws[0].blendMode, render::BLEND_ALPHA);
+        // The ring and the middle cover the picture once.
+        double covered = 0.0;
+        for (const auto& draw : record.draws) covered += area(draw);
+        EXPECT_NEAR(covered, w * h, 1e-2);
+        const math::Rect drawn = record.draws[0].Bounds();
+        EXPECT_FLOAT_EQ(drawn.x, -0.5f);
+        EXPECT_FLOAT_EQ(drawn.width, w);
+        if (!c.split) continue;
+        // The middle stops 4 texels short of the ring, where the filter
+        // reads opaque texels only.
+        EXPECT_EQ(record.draws[1].blendMode, render::BLEND_OPAQUE);
+        const math::Rect middle = record.draws[1].Bounds();
+        EXPECT_FLOAT_EQ(middle.x, 14.0f * c.scale - 0.5f);
+        EXPECT_FLOAT_EQ(middle.y, 14.0f * c.scale - 0.5f);
+        EXPECT_FLOAT_EQ(middle.width, 272.0f * c.scale);
+        EXPECT_FLOAT_EQ(middle.height, 172.0f * c.scale);
+        ASSERT_FALSE(record.draws[1].vertices.empty());
+        EXPECT_FLOAT_EQ(record.draws[1].vertices[0].u, 14.0f / 300);
     }
 }
 
