@@ -228,14 +228,9 @@ QNResultEnum RenderGL::AttachBackDepth() {
     QN_GL(glBindFramebuffer(GL_FRAMEBUFFER, mBackFramebuffer));
     QN_GL(glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, mBackDepthStencil));
     mBackDepthAttached = true;
-    // Cleared whole, as the clear that was asked for before would have.
-    if (mScissorEnabled) QN_GL(glDisable(GL_SCISSOR_TEST));
-    if (!mDepthWrite) QN_GL(glDepthMask(GL_TRUE));
-    QN_GL(glClearDepth(mBackDepthClear));
-    QN_GL(glClearStencil(static_cast<GLint>(mBackStencilClear)));
-    QN_GL(glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT));
-    if (mScissorEnabled) QN_GL(glEnable(GL_SCISSOR_TEST));
-    if (!mDepthWrite) QN_GL(glDepthMask(GL_FALSE));
+    // Cleared as the clear that was asked for before would have.
+    ClearWhole(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, math::Color{0.0f, 0.0f, 0.0f, 0.0f}, mBackDepthClear,
+               mBackStencilClear);
     QN_GL(glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer));
     GLenum status = 0;
     QN_GL(status = glCheckFramebufferStatus(GL_FRAMEBUFFER));
@@ -427,7 +422,11 @@ QNResultEnum RenderGL::DoClear(uint32_t flags, const math::Color* color, float d
         mask &= ~static_cast<GLbitfield>(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
     if (!mask) return QN_OK;
-    const math::Color c = color ? *color : math::Color{0.0f, 0.0f, 0.0f, 0.0f};
+    ClearWhole(mask, color ? *color : math::Color{0.0f, 0.0f, 0.0f, 0.0f}, depth, stencil);
+    return QN_OK;
+}
+
+void RenderGL::ClearWhole(unsigned int mask, const math::Color& c, float depth, uint32_t stencil) {
     // The clear covers the whole target: GL would honour the scissor and
     // the depth mask.
     if (mScissorEnabled) QN_GL(glDisable(GL_SCISSOR_TEST));
@@ -438,7 +437,6 @@ QNResultEnum RenderGL::DoClear(uint32_t flags, const math::Color* color, float d
     QN_GL(glClear(mask));
     if (mScissorEnabled) QN_GL(glEnable(GL_SCISSOR_TEST));
     if (!mDepthWrite) QN_GL(glDepthMask(GL_FALSE));
-    return QN_OK;
 }
 
 QNResultEnum RenderGL::DoBeginScene() { return mContext ? QN_OK : QN_FAIL; }

@@ -130,6 +130,9 @@ private:
     void ReleaseGLObjects();
     void BindTarget(unsigned int framebuffer, int width, int height);
     QNResultEnum AttachBackDepth();
+    // Clears the bound target's buffers in the mask (GL bits) whole, past
+    // the scissor and depth mask.
+    void ClearWhole(unsigned int mask, const math::Color& color, float depth, uint32_t stencil);
     void ApplyVertexLayout(const VertexFormat& format);
     bool CanDraw();
 
