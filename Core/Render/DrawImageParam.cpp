@@ -172,22 +172,21 @@ QNResultEnum DrawImageParam::Draw(VertexHook* outer) {
             }
         }
         if ((r = transform(v, 16))) return r;
+        // The two triangles of the cell whose top left corner is the grid's
+        // vertex at (row, column).
+        auto writeCell = [first](unsigned short* at, int row, int column) {
+            const auto tl = static_cast<unsigned short>(first + row * 4 + column);
+            const unsigned short quad[6] = {
+                tl, static_cast<unsigned short>(tl + 1), static_cast<unsigned short>(tl + 5),
+                tl, static_cast<unsigned short>(tl + 5), static_cast<unsigned short>(tl + 4)};
+            return std::copy(quad, quad + 6, at);
+        };
         // The ring's eight cells first, the middle one last.
         unsigned short* at = i;
-        for (int row = 0; row < 3; ++row) {
-            for (int column = 0; column < 3; ++column) {
-                if (row == 1 && column == 1) continue;
-                const auto tl = static_cast<unsigned short>(first + row * 4 + column);
-                const unsigned short quad[6] = {
-                    tl, static_cast<unsigned short>(tl + 1), static_cast<unsigned short>(tl + 5),
-                    tl, static_cast<unsigned short>(tl + 5), static_cast<unsigned short>(tl + 4)};
-                at = std::copy(quad, quad + 6, at);
-            }
-        }
-        const auto tl = static_cast<unsigned short>(first + 5);
-        const unsigned short middle[6] = {tl, static_cast<unsigned short>(tl + 1), static_cast<unsigned short>(tl + 5),
-                                          tl, static_cast<unsigned short>(tl + 5), static_cast<unsigned short>(tl + 4)};
-        std::copy(middle, middle + 6, at);
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column)
+                if (row != 1 || column != 1) at = writeCell(at, row, column);
+        writeCell(at, 1, 1);
     }
     SnapVertices(v, format, vertexCount);
 
