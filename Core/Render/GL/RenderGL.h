@@ -97,6 +97,9 @@ public:
     // A program or framebuffer that is deleted must not stay in use.
     void OnProgramDeleted(unsigned int program);
     void OnFramebufferDeleted(unsigned int framebuffer);
+    // Clears the bound target's buffers in the mask (GL bits) whole, past
+    // the scissor and depth mask.
+    void ClearWhole(unsigned int mask, const math::Color& color, float depth, uint32_t stencil);
 
 protected:
     // The pause of a frame skipped while the full-screen game is inactive.
@@ -130,9 +133,6 @@ private:
     void ReleaseGLObjects();
     void BindTarget(unsigned int framebuffer, int width, int height);
     QNResultEnum AttachBackDepth();
-    // Clears the bound target's buffers in the mask (GL bits) whole, past
-    // the scissor and depth mask.
-    void ClearWhole(unsigned int mask, const math::Color& color, float depth, uint32_t stencil);
     void ApplyVertexLayout(const VertexFormat& format);
     bool CanDraw();
 

@@ -5,6 +5,7 @@
 #include "Core/Base/Log.h"
 #include "Core/Base/Stream.h"
 #include "Core/File/ImageDataDDS.h"
+#include "Core/Math/Color.h"
 #include "Core/Render/GL/GLCheck.h"
 
 namespace render {
@@ -185,12 +186,7 @@ QNResultEnum TextureGL::CreateRenderTarget(int width, int height) {
     if (status == GL_FRAMEBUFFER_COMPLETE) {
         // A new target starts transparent black; cleared by the device
         // rather than from a screen-sized block of zeros in memory.
-        GLboolean scissor = GL_FALSE;
-        QN_GL(scissor = glIsEnabled(GL_SCISSOR_TEST));
-        if (scissor) QN_GL(glDisable(GL_SCISSOR_TEST));
-        QN_GL(glClearColor(0.0f, 0.0f, 0.0f, 0.0f));
-        QN_GL(glClear(GL_COLOR_BUFFER_BIT));
-        if (scissor) QN_GL(glEnable(GL_SCISSOR_TEST));
+        GetRenderGL()->ClearWhole(GL_COLOR_BUFFER_BIT, math::Color{0.0f, 0.0f, 0.0f, 0.0f}, 1.0f, 0);
     }
     QN_GL(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw)));
     QN_GL(glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read)));
