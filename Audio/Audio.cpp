@@ -42,14 +42,10 @@ bool NotUp(const char* call) { return Refuse(call, kNotUp); }
 
 // The same for the calls that answer a handle, 0 on failure.
 Handle FailHandle(const char* call, const std::string& reason) {
-    Refuse(call, reason);
-    return 0;
+    return audio::FailHandle(std::string(call) + ": " + reason);
 }
 
-Handle FailedHandle(const char* call) {
-    Failed(call);
-    return 0;
-}
+Handle FailedHandle(const char* call) { return FailHandle(call, GetError()); }
 
 }  // namespace
 

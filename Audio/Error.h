@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace audio {
@@ -15,6 +16,12 @@ const std::string& GetError();
 inline bool Fail(std::string text) {
     SetError(std::move(text));
     return false;
+}
+
+// The same for the calls that answer a handle: 0, the handle of nothing.
+inline uint32_t FailHandle(std::string text) {
+    SetError(std::move(text));
+    return 0;
 }
 
 }  // namespace audio

@@ -70,15 +70,10 @@ bool Mixer::FreeSample(Handle sample) {
 Handle Mixer::AddSampleChannel(Handle sample) {
     std::lock_guard<std::mutex> lock(mMutex);
     auto found = mSamples.find(sample);
-    if (found == mSamples.end()) {
-        SetError(NoSample(sample));
-        return 0;
-    }
-    if (found->second->channels >= found->second->maxChannels) {
-        SetError("sample " + std::to_string(sample) + " has all its " + std::to_string(found->second->maxChannels) +
-                 " channels");
-        return 0;
-    }
+    if (found == mSamples.end()) return FailHandle(NoSample(sample));
+    if (found->second->channels >= found->second->maxChannels)
+        return FailHandle("sample " + std::to_string(sample) + " has all its " +
+                          std::to_string(found->second->maxChannels) + " channels");
     const Handle handle = NextHandle();
     Channel& channel = mChannels[handle];
     channel.handle = handle;
@@ -88,10 +83,7 @@ Handle Mixer::AddSampleChannel(Handle sample) {
 }
 
 Handle Mixer::AddStream(std::unique_ptr<StreamDecoder> decoder) {
-    if (!decoder) {
-        SetError("no decoder");
-        return 0;
-    }
+    if (!decoder) return FailHandle("no decoder");
     std::lock_guard<std::mutex> lock(mMutex);
     const Handle handle = NextHandle();
     Channel& channel = mChannels[handle];
@@ -197,16 +189,11 @@ void Mixer::EndSlide(Channel& channel) {
 }
 
 Handle Mixer::AddSync(Handle handle, uint32_t type, SyncProc proc, void* user) {
-    if (!proc || (type != kSyncEnd && type != kSyncSlide)) {
-        SetError(proc ? "no sync type " + std::to_string(type) : std::string("no sync proc"));
-        return 0;
-    }
+    if (!proc || (type != kSyncEnd && type != kSyncSlide))
+        return FailHandle(proc ? "no sync type " + std::to_string(type) : std::string("no sync proc"));
     std::lock_guard<std::mutex> lock(mMutex);
     Channel* channel = FindChannel(handle);
-    if (!channel) {
-        SetError(NoChannel(handle));
-        return 0;
-    }
+    if (!channel) return FailHandle(NoChannel(handle));
     const Handle sync = NextHandle();
     channel->syncs.push_back(Sync{sync, type, proc, user});
     return sync;

@@ -286,6 +286,13 @@ void SoundSeeds() {
     Seed("ogg", "mono-22050.ogg", mono);
     Seed("ogg", "stereo-44100.ogg", support::OggBytes(support::SineSamples(440.0f, 0.9f, 2205, 2, 44100), 2, 44100));
     Seed("ogg", "cut-in-its-headers.ogg", mono.substr(0, mono.size() / 2));
+    // Past the headers: the decoder ends quietly, and only the sample's page
+    // check tells a file cut short or damaged in its last page.
+    Seed("ogg", "cut-in-its-last-page.ogg", mono.substr(0, mono.size() - 10));
+    std::string flipped = mono;
+    for (std::size_t i = flipped.size() - 24; i < flipped.size() - 8; ++i)
+        flipped[i] = static_cast<char>(flipped[i] ^ 0x5A);
+    Seed("ogg", "bytes-flipped-in-its-last-page.ogg", flipped);
     std::vector<int16_t> ramp;
     for (int i = 0; i < 200; ++i) ramp.push_back(static_cast<int16_t>(i * 150 - 15000));
     const std::string wav = support::WavBytes(ramp, 2, 44100);

@@ -71,7 +71,7 @@ QNResultEnum LayerFolder::Add(const std::string& name, draw::Surface image, int 
 QNResultEnum LayerFolder::AddVisiblePart(const std::string& name, draw::Surface image, int x, int y,
                                          std::string& error) {
     int left = 0, top = 0, width = 0, height = 0;
-    if (!image.Empty()) image.OpaqueBounds(left, top, width, height);
+    image.OpaqueBounds(left, top, width, height);
     if (width <= 0 || height <= 0 || (width == image.Width() && height == image.Height()))
         return Add(name, std::move(image), x, y, error);
     return Add(name, image.Crop(left, top, width, height), x + left, y + top, error);
