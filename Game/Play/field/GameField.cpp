@@ -441,15 +441,15 @@ void GameField::OnQuestsDoneMessageDone() {
         SetState(State::Meteors);
         return;
     }
-    // Past play the board takes no input anyway; only its disabled look could fail.
-    if (mBoard) static_cast<void>(mBoard->SetDisabled(true));
-    SlidePanelsOut();
-    SetState(State::SlideOut);
+    SlideOutToSummary();
 }
 
 void GameField::OnLimitMessageDone() {
     if (mState != State::LimitMessage) return;
-    RemoveMessage();
+    SlideOutToSummary();
+}
+
+void GameField::SlideOutToSummary() {
     // Past play the board takes no input anyway; only its disabled look could fail.
     if (mBoard) static_cast<void>(mBoard->SetDisabled(true));
     SlidePanelsOut();
@@ -563,12 +563,7 @@ QNResultEnum GameField::Update(float dt) {
         }
     } else if (mState == State::Leftovers) {
         mLeftovers.Update(dt);
-        if (mLeftovers.IsDone()) {
-            // Past play the board takes no input anyway; only its disabled look could fail.
-            if (mBoard) static_cast<void>(mBoard->SetDisabled(true));
-            SlidePanelsOut();
-            SetState(State::SlideOut);
-        }
+        if (mLeftovers.IsDone()) SlideOutToSummary();
     }
     mBoardDump.Update(*this);
     return QN_OK;

@@ -168,6 +168,9 @@ private:
     bool IsInPlay() const;
     QNResultEnum SlidePanelsIn();
     void SlidePanelsOut();
+    // Play is over: the board looks disabled and the panels slide out to the
+    // summary.
+    void SlideOutToSummary();
     QNResultEnum EndLevel();
     // Shows the text of the language key over the board and calls onDone
     // when its scene has played.

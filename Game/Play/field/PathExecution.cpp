@@ -1,23 +1,12 @@
 #include "Game/Play/field/PathExecution.h"
 
-#include <algorithm>
-#include <cmath>
-
-#include "Core/Base/Log.h"
-#include "Core/Layer/ImageLayer.h"
 #include "Core/Math/MathUtil.h"
-#include "Core/Render/DrawImageParam.h"
-#include "Core/Render/Graphics.h"
-#include "Core/Render/Image.h"
-#include "Core/Render/Render.h"
-#include "Core/Render/RenderState.h"
 #include "Game/Play/board/SoundSink.h"
 #include "Game/Play/field/BonusExecutor.h"
 #include "Game/Play/field/FallingChips.h"
 #include "Game/Play/field/PathLightning.h"
 #include "Game/Play/field/ZorvekBoard.h"
 #include "Game/Play/field/ZorvekChip.h"
-#include "Game/Play/ui/GameShared.h"
 
 namespace {
 

@@ -6,13 +6,8 @@
 
 #include "Core/Base/NoCopy.h"
 #include "Core/Base/Result.h"
-#include "Core/Layer/Layer.h"
 #include "Core/Math/Vector3.h"
 #include "Game/Play/board/CellCoord.h"
-
-namespace render {
-class Image;
-}
 
 class BonusExecutor;
 class PathExecutionLightning;

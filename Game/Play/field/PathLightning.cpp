@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 // How fast a piece lights up and fades, in full alpha a second.
 constexpr float kFlashRate = 10.0f;
 
@@ -83,7 +82,7 @@ QNResultEnum PathExecutionLightning::Build(ZorvekBoard* board, const match3::Cel
                   w / 4.0f, h / 2.0f);
         } else {
             float angle = math::Atan2(a.x - p.x, a.y - p.y);
-            if ((b.y - p.y) * (p.x - a.x) - (p.y - a.y) * (b.x - p.x) < 0.0f) angle -= kPi / 2.0f;
+            if ((b.y - p.y) * (p.x - a.x) - (p.y - a.y) * (b.x - p.x) < 0.0f) angle -= math::HalfPi;
             piece(p, angle, w / 2.0f, h / 2.0f, w / 2.0f, h / 2.0f);
             piece(p, angle, 0.0f, h / 2.0f, w / 2.0f, h / 2.0f);
         }
