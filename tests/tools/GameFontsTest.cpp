@@ -3,6 +3,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -177,6 +178,29 @@ TEST_F(GameFontsTest, EveryGameCharacterIsDrawnFromItsPage) {
             EXPECT_LE(glyph->y + glyph->height, page->GetHeight()) << std::hex << code;
             EXPECT_EQ(glyph->width > 0, code != ' ' && code != 0xA0) << "U+" << std::hex << code;
         }
+    }
+}
+
+// The page is the glyphs' box and the one-pixel gap kept around them, not the
+// packer's power-of-two sheet: the rows below the last glyph would be texture
+// memory held for the whole game.
+TEST_F(GameFontsTest, APageEndsOneGapPastItsFarthestGlyph) {
+    for (const tools::FontSpec& spec : tools::GameFontSpecs()) {
+        const tools::FontFile file = Read(spec.size);
+        int right = 0, bottom = 0;
+        for (const auto& [code, glyph] : file.glyphs) {
+            if (glyph.width == 0) continue;
+            right = std::max(right, glyph.x + glyph.width);
+            bottom = std::max(bottom, glyph.y + glyph.height);
+        }
+        EXPECT_EQ(file.scaleW, right + 1) << spec.size;
+        EXPECT_EQ(file.scaleH, bottom + 1) << spec.size;
+        auto font = Load(spec.size);
+        ASSERT_TRUE(font && font->IsLoaded());
+        const render::Image* page = font->GetPage(0);
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->GetWidth(), file.scaleW) << spec.size;
+        EXPECT_EQ(page->GetHeight(), file.scaleH) << spec.size;
     }
 }
 

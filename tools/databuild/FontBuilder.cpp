@@ -293,11 +293,13 @@ QNResultEnum WriteBitmapFont(const FontSpec& spec, const std::string& folder, co
     std::vector<PackedSheet> sheets;
     if (!PackRects(sizes, kPageGap, kMaxPageSide, places, sheets)) return Fail(error, "a glyph exceeds a page");
     // One page size for all, so the description's scaleW and scaleH hold
-    // for every page.
-    int pageWidth = 0, pageHeight = 0;
-    for (const PackedSheet& sheet : sheets) {
-        pageWidth = std::max(pageWidth, sheet.width);
-        pageHeight = std::max(pageHeight, sheet.height);
+    // for every page. It ends a gap past the farthest glyph: the packer's
+    // sheets are powers of two, and rows no glyph reaches would only be
+    // texture memory held for as long as the font is.
+    int pageWidth = 1, pageHeight = 1;
+    for (size_t k = 0; k < drawn.size(); ++k) {
+        pageWidth = std::max(pageWidth, places[k].x + sizes[k].first + kPageGap);
+        pageHeight = std::max(pageHeight, places[k].y + sizes[k].second + kPageGap);
     }
 
     if (MakeFolder(folder, error)) return QN_FAIL;
