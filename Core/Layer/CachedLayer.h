@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Core/Base/Result.h"
@@ -8,7 +9,8 @@
 
 namespace render {
 class Image;
-}
+class Render;
+}  // namespace render
 
 namespace layer {
 
@@ -41,9 +43,18 @@ public:
     // The group's picture goes with the children's; a later draw makes it
     // again from what they still show.
     void ReleasePictures() override;
+    // For a group drawn once and built child by child: draws the children
+    // added since the last call into the picture now, in a scene of its own,
+    // and has their pictures give their pixels back at once. Built so, the
+    // group holds one child's pixels at a time besides its picture, where a
+    // group drawn at its first frame holds all of them until that frame is
+    // replayed. The picture's box is the children's at the first call; a
+    // child added later is cut to it. While a scene is open (inside a frame)
+    // nothing is drawn: the next draw makes the picture, as without the call.
+    QNResultEnum DrawNewChildrenNow(render::Render* render);
 
 private:
-    QNResultEnum Compose(render::Graphics* graphics);
+    QNResultEnum Compose(render::Render* render, std::size_t first);
     math::Vector3 WorldOrigin();
     // Over the image layers of the subtree, released (or restored).
     QNResultEnum SetPicturesReleased(bool released);
@@ -55,6 +66,8 @@ private:
     bool mReleaseDue = false;
     bool mReleased = false;
     uint64_t mComposedBefore = 0;
+    // Children in the picture, for DrawNewChildrenNow.
+    std::size_t mDrawnChildren = 0;
     render::Image* mTarget = nullptr;
     float mX = 0.0f;
     float mY = 0.0f;

@@ -185,8 +185,11 @@ QNResultEnum MainMenu::Init() {
     auto* still = new layer::CachedLayer(true);
     still->ReleasePicturesOnceDrawn();
     AddLayer(still, gui::HIT_MODE_NONE, nullptr);
+    // Each still layer is drawn into the picture as soon as it is read and
+    // gives its pixels back, so that only one of them is held at a time.
     for (const wchar_t* entry : {L"back/back", L"back/ground", L"middle/bushes", L"middle/light1", L"middle/light2"}) {
         if (QNResultEnum r = AddImage(entry, nullptr, still)) return r;
+        if (QNResultEnum r = still->DrawNewChildrenNow(game::gRender)) return r;
     }
     AddEffect("clouds", 1000.0f, 200.0f, 100.0f);
     AddEffect("vol_a", 60.0f, 160.0f, 0.0f);

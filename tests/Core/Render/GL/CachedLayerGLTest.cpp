@@ -181,4 +181,73 @@ TEST_F(CachedLayerGLTest, AGroupDrawnOnceLetsGoOfThePixelsOnlyItHoldsAndReadsThe
     spotLayer.SetImage(spot.get(), false);
 }
 
+// Built child by child, a group draws each child into its picture as it is
+// added and lets the device drop that child's pixels at once, so it never
+// holds two children's pixels; its first frame then shows the picture as a
+// group drawn at its first frame would, without reading anything again.
+// Inside a frame it leaves the picture to its next draw.
+TEST_F(CachedLayerGLTest, AGroupBuiltChildByChildHoldsOneChildsPixelsAtATime) {
+    support::TempFolder folder;
+    support::ScopedCurrentFolder cwd{folder.Path()};
+    auto file = [](int width, int height, uint32_t argb) {
+        return support::DdsBytes(static_cast<uint32_t>(width), static_cast<uint32_t>(height), 1, support::DdsFormat{},
+                                 support::Words(std::vector<uint32_t>(static_cast<std::size_t>(width * height), argb)));
+    };
+    support::WriteFileBytes(folder.Path() + "back.dds", file(40, 30, kBack));
+    support::WriteFileBytes(folder.Path() + "spot.dds", file(10, 10, kHalfYellow));
+    auto load = [&](const wchar_t* name) {
+        render::Image* image = nullptr;
+        EXPECT_EQ(render.CreateImage(name, nullptr, image, nullptr), QN_OK);
+        return std::unique_ptr<render::Image>(image);
+    };
+
+    // The same layers drawn at a group's first frame.
+    layer::Layer reference;
+    layer::CachedLayer referenceStill(true);
+    reference.AddChild(&referenceStill);
+    referenceStill.AddChild(&backLayer);
+    referenceStill.AddChild(&spotLayer);
+    const std::vector<uint32_t> expected = DrawFrame(&reference);
+    referenceStill.RemoveChild(&backLayer);
+    referenceStill.RemoveChild(&spotLayer);
+
+    std::unique_ptr<render::Image> ownBack = load(L"back");
+    std::unique_ptr<render::Image> ownSpot = load(L"spot");
+    ASSERT_TRUE(ownBack && ownSpot);
+    backLayer.SetImage(ownBack.get(), false);
+    spotLayer.SetImage(ownSpot.get(), false);
+    const render::Texture* backTexture = ownBack->GetTexture();
+    const render::Texture* spotTexture = ownSpot->GetTexture();
+
+    layer::Layer root;
+    layer::CachedLayer still(true);
+    still.ReleasePicturesOnceDrawn();
+    root.AddChild(&still);
+
+    still.AddChild(&backLayer);
+    Frame(kClear, [&] {
+        EXPECT_EQ(still.DrawNewChildrenNow(&render), QN_OK);
+        EXPECT_EQ(still.GetTarget(), nullptr) << "drawn inside a frame";
+    });
+    EXPECT_TRUE(backTexture->HasPixels());
+
+    EXPECT_EQ(still.DrawNewChildrenNow(&render), QN_OK);
+    ASSERT_NE(still.GetTarget(), nullptr);
+    EXPECT_FALSE(backTexture->HasPixels());
+    still.AddChild(&spotLayer);
+    EXPECT_TRUE(spotTexture->HasPixels());
+    EXPECT_EQ(still.DrawNewChildrenNow(&render), QN_OK);
+    EXPECT_FALSE(spotTexture->HasPixels());
+
+    EXPECT_EQ(DrawFrame(&root), expected);
+    EXPECT_FALSE(backTexture->HasPixels()) << "the first frame drew the group again";
+    EXPECT_FALSE(spotTexture->HasPixels());
+
+    still.Invalidate();
+    EXPECT_EQ(DrawFrame(&root), expected) << "drawn again from the pictures read again";
+
+    backLayer.SetImage(back.get(), false);
+    spotLayer.SetImage(spot.get(), false);
+}
+
 }  // namespace
