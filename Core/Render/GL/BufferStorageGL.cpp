@@ -20,18 +20,21 @@ QNResultEnum BufferStorageGL::Create(RenderGL* render, std::size_t bytes, bool d
 }
 
 uint8_t* BufferStorageGL::Lock() {
-    if (mBlock.size() != mBytes) mBlock.resize(mBytes);
-    return mBlock.data();
+    if (mBlockBytes != mBytes) {
+        mBlock.reset(new uint8_t[mBytes]);
+        mBlockBytes = mBytes;
+    }
+    return mBlock.get();
 }
 
 QNResultEnum BufferStorageGL::Upload(RenderGL* render, std::size_t bytes) {
     if (!mName || !render || !render->HasContext()) return QN_FAIL;
-    if (bytes > mBlock.size()) bytes = mBlock.size();
+    if (bytes > mBlockBytes) bytes = mBlockBytes;
     if (bytes == 0) return QN_OK;
     QN_GL(glBindBuffer(GL_COPY_WRITE_BUFFER, mName));
     QN_GL(glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(mBytes), nullptr,
                        mDynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW));
-    QN_GL(glBufferSubData(GL_COPY_WRITE_BUFFER, 0, static_cast<GLsizeiptr>(bytes), mBlock.data()));
+    QN_GL(glBufferSubData(GL_COPY_WRITE_BUFFER, 0, static_cast<GLsizeiptr>(bytes), mBlock.get()));
     QN_GL(glBindBuffer(GL_COPY_WRITE_BUFFER, 0));
     return QN_OK;
 }

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "Core/Base/Result.h"
 
@@ -18,7 +18,9 @@ public:
     // A buffer object of that many bytes; 1 without a context or when one
     // exists already.
     QNResultEnum Create(RenderGL* render, std::size_t bytes, bool dynamic);
-    // The CPU block of the whole buffer, made on first use.
+    // The CPU block of the whole buffer, made on first use and not cleared:
+    // a frame writes only the front of it, and pages never written are
+    // never taken from the system.
     uint8_t* Lock();
     // Replaces the buffer's contents with the first bytes of the block. The
     // old storage is orphaned, so a draw still queued on it is not waited for.
@@ -33,7 +35,8 @@ private:
     unsigned int mName = 0;
     std::size_t mBytes = 0;
     bool mDynamic = false;
-    std::vector<uint8_t> mBlock;
+    std::unique_ptr<uint8_t[]> mBlock;
+    std::size_t mBlockBytes = 0;
 };
 
 }  // namespace render
