@@ -4,8 +4,9 @@
 // slept for where the swap does not wait) until it is closed or terminated.
 // It prints "first frame presented" once the first frame is swapped, and,
 // with QN_PRESENT_COUNT_FILE set, keeps the number of presents in that file
-// as the game does.
-//   qnbarewindow [WIDTH HEIGHT]
+// as the game does. With "full-screen" it covers the screen as the game does
+// by default (SDL's desktop full screen), for start-up measured like for like.
+//   qnbarewindow [WIDTH HEIGHT] [full-screen]
 #include <SDL.h>
 #include <epoxy/gl.h>
 #include <fcntl.h>
@@ -15,6 +16,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -26,8 +28,10 @@ void Stop(int) { gStop = 1; }
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int width = argc > 2 ? std::atoi(argv[1]) : 1366;
-    const int height = argc > 2 ? std::atoi(argv[2]) : 768;
+    const bool fullScreen = argc > 1 && std::strcmp(argv[argc - 1], "full-screen") == 0;
+    const int sizeArgs = fullScreen ? argc - 1 : argc;
+    const int width = sizeArgs > 2 ? std::atoi(argv[1]) : 1366;
+    const int height = sizeArgs > 2 ? std::atoi(argv[2]) : 768;
     std::signal(SIGTERM, Stop);
     std::signal(SIGINT, Stop);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -42,7 +46,7 @@ int main(int argc, char** argv) {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_Window* window = SDL_CreateWindow("bare window", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                          SDL_WINDOW_OPENGL);
+                                          SDL_WINDOW_OPENGL | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
     if (!context) {
         std::fprintf(stderr, "no GL window: %s\n", SDL_GetError());
