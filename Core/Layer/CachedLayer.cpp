@@ -122,7 +122,9 @@ QNResultEnum CachedLayer::DrawNewChildrenNow(render::Render* render) {
     }
     if (first == GetChildren().size() && mValid) return QN_OK;
     if (QNResultEnum r = Compose(render, first)) return r;
-    // Replayed when the scene above closed: the pixels are in the picture.
+    // Replayed when the scene above closed; once drawn, the pixels are in
+    // the picture and the children's textures free their memory when they go.
+    render->FinishReplayed();
     for (std::size_t i = first; i < GetChildren().size(); ++i) {
         Layer* child = GetChildren()[i];
         if (auto* image = dynamic_cast<ImageLayer*>(child)) ReleaseImagePixels(*image);

@@ -177,6 +177,11 @@ public:
                                       uint32_t lowestVertex, uint32_t vertexCount);
     QNResultEnum EndScene();
     QNResultEnum Present();
+    // Waits until the device has drawn what was replayed so far. A texture
+    // deleted after it gives its memory back at once, where a driver that
+    // draws later (a software one holds a whole scene until it is flushed)
+    // would keep it until the next frame is presented.
+    virtual void FinishReplayed() {}
     // Ends the recording and replays it; the stream is rewound afterwards
     // whether the replay failed or not. A frame that would draw exactly what
     // the last replayed one drew is neither replayed nor presented (see

@@ -443,6 +443,10 @@ QNResultEnum RenderGL::DoBeginScene() { return mContext ? QN_OK : QN_FAIL; }
 
 QNResultEnum RenderGL::DoEndScene() { return mContext ? QN_OK : QN_FAIL; }
 
+void RenderGL::FinishReplayed() {
+    if (mContext) QN_GL(glFinish());
+}
+
 QNResultEnum RenderGL::DoPresent() {
     if (!mContext) return QN_FAIL;
     int width = 0, height = 0;

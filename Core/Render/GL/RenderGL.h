@@ -49,6 +49,7 @@ public:
     // again at the new size and the device reset.
     QNResultEnum SwitchScreenMode(const RenderInitParam& param) override;
     QNResultEnum CreateTexture(Texture*& out) override;
+    void FinishReplayed() override;
     QNResultEnum CreateShaderImpl(const std::string& vertexSource, const std::string& pixelSource,
                                   ShaderImpl*& out) override;
     QNResultEnum CreateShaderImplGeom(ShaderImpl*& out) override;
