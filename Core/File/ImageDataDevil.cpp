@@ -111,6 +111,19 @@ QNResultEnum ImageDataDevil::Decode(unsigned int type, const std::vector<uint8_t
     for (size_t y = 0; y < h; ++y) {
         const ILubyte* source = data + (bottomUp ? h - 1 - y : y) * w * bpp;
         uint32_t* target = mPixels.data() + y * w;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        if (bpp == 4) {
+            // Bytes R, G, B, A read as one word: only red and blue change
+            // places. A loop the compiler turns into vector code, where the
+            // byte-by-byte one below took most of a picture's conversion.
+            for (size_t x = 0; x < w; ++x) {
+                uint32_t rgba;
+                std::memcpy(&rgba, source + x * 4, 4);
+                target[x] = (rgba & 0xFF00FF00u) | (rgba & 0xFFu) << 16 | (rgba >> 16 & 0xFFu);
+            }
+            continue;
+        }
+#endif
         for (size_t x = 0; x < w; ++x, source += bpp) {
             const uint32_t alpha = bpp == 4 ? source[3] : 255u;
             target[x] = alpha << 24 | uint32_t(source[0]) << 16 | uint32_t(source[1]) << 8 | source[2];
