@@ -12,9 +12,10 @@ QNResultEnum BufferStorageGL::Create(RenderGL* render, std::size_t bytes, bool d
     mBytes = bytes;
     mDynamic = dynamic;
     QN_GL(glGenBuffers(1, &mName));
+    // No storage until the first upload: a driver may clear what it is given
+    // (llvmpipe does), and most buffers never fill more than their front.
     QN_GL(glBindBuffer(GL_COPY_WRITE_BUFFER, mName));
-    QN_GL(glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(mBytes), nullptr,
-                       mDynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW));
+    QN_GL(glBufferData(GL_COPY_WRITE_BUFFER, 0, nullptr, mDynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW));
     QN_GL(glBindBuffer(GL_COPY_WRITE_BUFFER, 0));
     return mName ? QN_OK : QN_FAIL;
 }
@@ -31,10 +32,12 @@ QNResultEnum BufferStorageGL::Upload(RenderGL* render, std::size_t bytes) {
     if (!mName || !render || !render->HasContext()) return QN_FAIL;
     if (bytes > mBlockBytes) bytes = mBlockBytes;
     if (bytes == 0) return QN_OK;
+    // New storage of just the bytes written, filled in the same call: a draw
+    // still queued on the old storage is not waited for, and the driver
+    // neither clears nor maps a whole buffer's worth each frame.
     QN_GL(glBindBuffer(GL_COPY_WRITE_BUFFER, mName));
-    QN_GL(glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(mBytes), nullptr,
+    QN_GL(glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(bytes), mBlock.get(),
                        mDynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW));
-    QN_GL(glBufferSubData(GL_COPY_WRITE_BUFFER, 0, static_cast<GLsizeiptr>(bytes), mBlock.get()));
     QN_GL(glBindBuffer(GL_COPY_WRITE_BUFFER, 0));
     return QN_OK;
 }

@@ -15,15 +15,16 @@ class RenderGL;
 // binding, which no draw reads, so the replay's bindings stay as recorded.
 class BufferStorageGL {
 public:
-    // A buffer object of that many bytes; 1 without a context or when one
-    // exists already.
+    // A buffer object that holds up to that many bytes; 1 without a context
+    // or when one exists already.
     QNResultEnum Create(RenderGL* render, std::size_t bytes, bool dynamic);
     // The CPU block of the whole buffer, made on first use and not cleared:
     // a frame writes only the front of it, and pages never written are
     // never taken from the system.
     uint8_t* Lock();
-    // Replaces the buffer's contents with the first bytes of the block. The
-    // old storage is orphaned, so a draw still queued on it is not waited for.
+    // Replaces the buffer's contents with the first bytes of the block (its
+    // storage is then that size). The old storage is orphaned, so a draw
+    // still queued on it is not waited for.
     QNResultEnum Upload(RenderGL* render, std::size_t bytes);
     // Deletes the buffer object when the context is still there, and forgets
     // it either way.
