@@ -54,7 +54,9 @@ int RunMain(int argc, const char* const* argv);
 // own, and serves the next ones from its heap, which keeps their pages once
 // they are freed: the process keeps the peak of every screen it has shown.
 // A fixed size gives each large block back to the system when it is freed.
-// RunMain does it first; it does nothing where the C library is not glibc.
+// The heap's top is kept up to 4 MiB, so that blocks freed and taken again
+// every frame do not go back and forth. RunMain does it first; it does
+// nothing where the C library is not glibc.
 void ReturnLargeBlocksWhenFreed();
 
 // A write to a peer that went away (the display server's socket, say) fails

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include "Core/App/MessageBox.h"
 #include "Core/Base/Log.h"
@@ -297,6 +298,24 @@ TEST(ReturnLargeBlocksWhenFreed, ABlockOfAMegabyteAfterALargerOneWasFreedIsMappe
     const std::size_t mapped = mallinfo2().hblks;
     std::free(const_cast<char*>(block));
     EXPECT_EQ(mapped, mappedBefore + 1);
+}
+
+// Blocks a frame takes from the heap's top and frees at its end stay in the
+// heap for the next frame instead of being faulted in again.
+TEST(ReturnLargeBlocksWhenFreed, TheHeapKeepsAFreedTopOfThreeMegabytes) {
+    app::ReturnLargeBlocksWhenFreed();
+    // Made before the blocks: a list grown between them would lie above
+    // them and keep them from joining the top when freed.
+    std::vector<volatile char*> blocks;
+    blocks.reserve(24);
+    for (int i = 0; i < 24; ++i) {
+        auto* block = static_cast<volatile char*>(std::malloc(128 * 1024));
+        ASSERT_NE(block, nullptr);
+        block[0] = 1;
+        blocks.push_back(block);
+    }
+    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) std::free(const_cast<char*>(*it));
+    EXPECT_GE(mallinfo2().keepcost, std::size_t{2} << 20);
 }
 #endif
 
