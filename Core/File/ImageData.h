@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Core/Base/NoCopy.h"
 #include "Core/Base/Result.h"
@@ -50,6 +51,12 @@ public:
     // memory three times over while it is uploaded; the copies fail after
     // it. The size and format stay.
     virtual void ReleaseDecoded() {}
+    // Hands level 0 over as CopyPixels writes it with rows width x 4 bytes
+    // apart, by moving the decoder's own block instead of copying it, and
+    // fills the hit mask as CopyPixels does. Afterwards the decoder holds
+    // nothing, as after ReleaseDecoded. False, with nothing changed, when the
+    // decoder keeps no such block: then CopyPixels is the way.
+    virtual bool TakePixels(std::vector<uint8_t>& pixels, BitArray& mask);
 
     // The file the image is read from, for messages; empty when unknown.
     void SetSourceName(const std::wstring& name) { mSourceName = name; }

@@ -107,10 +107,10 @@ QNResultEnum ImageDataDevil::Decode(unsigned int type, const std::vector<uint8_t
     const size_t w = static_cast<size_t>(width);
     const size_t h = static_cast<size_t>(height);
     const size_t bpp = static_cast<size_t>(bytesPerPixel);
-    mPixels.resize(w * h);
+    mPixels.assign(w * h * 4, 0);
     for (size_t y = 0; y < h; ++y) {
         const ILubyte* source = data + (bottomUp ? h - 1 - y : y) * w * bpp;
-        uint32_t* target = mPixels.data() + y * w;
+        uint8_t* target = mPixels.data() + y * w * 4;
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
         if (bpp == 4) {
             // Bytes R, G, B, A read as one word: only red and blue change
@@ -119,14 +119,16 @@ QNResultEnum ImageDataDevil::Decode(unsigned int type, const std::vector<uint8_t
             for (size_t x = 0; x < w; ++x) {
                 uint32_t rgba;
                 std::memcpy(&rgba, source + x * 4, 4);
-                target[x] = (rgba & 0xFF00FF00u) | (rgba & 0xFFu) << 16 | (rgba >> 16 & 0xFFu);
+                const uint32_t argb = (rgba & 0xFF00FF00u) | (rgba & 0xFFu) << 16 | (rgba >> 16 & 0xFFu);
+                std::memcpy(target + x * 4, &argb, 4);
             }
             continue;
         }
 #endif
         for (size_t x = 0; x < w; ++x, source += bpp) {
             const uint32_t alpha = bpp == 4 ? source[3] : 255u;
-            target[x] = alpha << 24 | uint32_t(source[0]) << 16 | uint32_t(source[1]) << 8 | source[2];
+            const uint32_t argb = alpha << 24 | uint32_t(source[0]) << 16 | uint32_t(source[1]) << 8 | source[2];
+            std::memcpy(target + x * 4, &argb, 4);
         }
     }
     mWidth = width;
@@ -139,14 +141,29 @@ QNResultEnum ImageDataDevil::CopyPixels(uint32_t pitch, void* destination, BitAr
     const uint32_t width = static_cast<uint32_t>(mWidth);
     const uint32_t height = static_cast<uint32_t>(mHeight);
     if (mPixels.empty() || !destination || pitch < width * 4) return QN_FAIL;
-    mask.Resize(width * height, false);
     uint8_t* target = static_cast<uint8_t*>(destination);
-    for (uint32_t y = 0; y < height; ++y) {
-        const uint32_t* row = mPixels.data() + size_t(y) * width;
-        std::memcpy(target + size_t(y) * pitch, row, width * 4);
-        for (uint32_t x = 0; x < width; ++x) mask.Set((row[x] >> 24) >= kHitAlpha, y * width + x);
-    }
+    for (uint32_t y = 0; y < height; ++y)
+        std::memcpy(target + size_t(y) * pitch, mPixels.data() + size_t(y) * width * 4, width * 4);
+    FillHitMask(mask);
     return QN_OK;
+}
+
+bool ImageDataDevil::TakePixels(std::vector<uint8_t>& pixels, BitArray& mask) {
+    if (mPixels.empty()) return false;
+    FillHitMask(mask);
+    pixels = std::move(mPixels);
+    mPixels = std::vector<uint8_t>();
+    return true;
+}
+
+void ImageDataDevil::FillHitMask(BitArray& mask) const {
+    const uint32_t count = static_cast<uint32_t>(mWidth) * static_cast<uint32_t>(mHeight);
+    mask.Resize(count, false);
+    uint32_t word;
+    for (uint32_t i = 0; i < count; ++i) {
+        std::memcpy(&word, mPixels.data() + size_t(i) * 4, 4);
+        mask.Set((word >> 24) >= kHitAlpha, i);
+    }
 }
 
 }  // namespace render

@@ -31,6 +31,14 @@ QNResultEnum Texture::ReadImage(ImageData* data, std::vector<std::vector<uint8_t
     if (!mHitMask) mHitMask = std::make_unique<BitArray>();
     for (int level = 0; level < data->GetLevelCount(); ++level) {
         std::vector<uint8_t>& bytes = levels[static_cast<std::size_t>(level)];
+        // A decoder that holds level 0 as it is uploaded hands its block
+        // over: one picture's worth less to write and to take from the system.
+        if (level == 0 && data->TakePixels(bytes, *mHitMask)) {
+            if (bytes.size() == data->GetLevelSize(0)) continue;
+            levels.clear();
+            mHitMask.reset();
+            return QN_FAIL;
+        }
         bytes.resize(data->GetLevelSize(level));
         const uint32_t pitch = data->GetLevelRowBytes(level);
         const QNResultEnum r =

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -80,6 +81,30 @@ std::optional<Decoded> Decode(const std::string& bytes, const std::wstring& exte
     std::unique_ptr<ImageData> data = Create(bytes, stream, extension, description);
     if (!data) return std::nullopt;
     return CopyWords(*data);
+}
+
+// Level 0 handed over by the decoder instead of copied; the decoder must hold
+// nothing afterwards.
+std::optional<Decoded> Take(const std::string& bytes, const std::wstring& extension) {
+    base::MemoryStream stream;
+    std::unique_ptr<ImageData> data = Create(bytes, stream, extension);
+    if (!data) return std::nullopt;
+    Decoded out;
+    out.width = data->GetWidth();
+    out.height = data->GetHeight();
+    std::vector<uint8_t> block;
+    render::BitArray mask(uint32_t(out.width * out.height));
+    for (uint32_t i = 0; i < mask.GetCount(); ++i) mask.Set(true, i);
+    if (!data->TakePixels(block, mask)) return std::nullopt;
+    EXPECT_EQ(block.size(), size_t(out.width) * size_t(out.height) * 4);
+    out.pixels.resize(block.size() / 4);
+    std::memcpy(out.pixels.data(), block.data(), out.pixels.size() * 4);
+    for (uint32_t i = 0; i < mask.GetCount(); ++i) out.hit.push_back(mask.Get(i));
+    std::vector<uint8_t> again;
+    EXPECT_FALSE(data->TakePixels(again, mask)) << "the block was handed over twice";
+    std::vector<uint32_t> copy(out.pixels.size());
+    EXPECT_EQ(data->CopyPixels(uint32_t(out.width * 4), copy.data(), mask), QN_FAIL) << "the decoder kept its block";
+    return out;
 }
 
 base::ImageInfo InMemory(int width, int height) {
@@ -208,6 +233,12 @@ TEST(ImageLoaderTest, EveryDevilFormatGivesArgbWordsFromTheTop) {
         EXPECT_EQ(image->height, int(c.pixels.size()) / c.width);
         EXPECT_EQ(image->pixels, c.pixels);
         EXPECT_EQ(image->hit, c.hit);
+        // Handed over rather than copied, the same words and mask.
+        std::optional<Decoded> taken = Take(c.bytes, c.extension);
+        ASSERT_TRUE(taken);
+        EXPECT_EQ(taken->width, c.width);
+        EXPECT_EQ(taken->pixels, c.pixels);
+        EXPECT_EQ(taken->hit, c.hit);
     }
 }
 
