@@ -90,7 +90,14 @@ QNResultEnum ImageDataDevil::Decode(unsigned int type, const std::vector<uint8_t
     // short inside its pixels), so both are checked.
     if (!ilLoadL(type, bytes.data(), static_cast<ILuint>(bytes.size())) || ilGetError() != IL_NO_ERROR) return QN_FAIL;
     if (!ColourIndicesInPalette()) return QN_FAIL;
-    if (!ilConvertImage(IL_RGBA, IL_UNSIGNED_BYTE) || ilGetError() != IL_NO_ERROR) return QN_FAIL;
+    // Bytes in R, G, B (A) order are read below as they are: an opaque
+    // picture is not widened to four bytes first.
+    const ILint loadedFormat = ilGetInteger(IL_IMAGE_FORMAT);
+    const ILint loadedBytes = ilGetInteger(IL_IMAGE_BYTES_PER_PIXEL);
+    const bool readAsIs =
+        ilGetInteger(IL_IMAGE_TYPE) == IL_UNSIGNED_BYTE &&
+        ((loadedFormat == IL_RGB && loadedBytes == 3) || (loadedFormat == IL_RGBA && loadedBytes == 4));
+    if (!readAsIs && (!ilConvertImage(IL_RGBA, IL_UNSIGNED_BYTE) || ilGetError() != IL_NO_ERROR)) return QN_FAIL;
 
     const ILint width = ilGetInteger(IL_IMAGE_WIDTH);
     const ILint height = ilGetInteger(IL_IMAGE_HEIGHT);

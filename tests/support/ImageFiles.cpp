@@ -80,6 +80,19 @@ std::string PngBytes(int width, int height, const std::vector<uint32_t>& argb) {
     return PngOf(width, height, '\x06', "", raw);
 }
 
+std::string PngRgbBytes(int width, int height, const std::vector<uint32_t>& rgb) {
+    std::string raw;
+    for (int y = 0; y < height; ++y) {
+        raw.push_back('\0');  // filter: none
+        for (int x = 0; x < width; ++x) {
+            const uint32_t p = rgb[static_cast<size_t>(y * width + x)];
+            raw +=
+                {static_cast<char>(Channel(p, 16)), static_cast<char>(Channel(p, 8)), static_cast<char>(Channel(p, 0))};
+        }
+    }
+    return PngOf(width, height, '\x02', "", raw);
+}
+
 std::string PngPaletteBytes(int width, int height, const std::vector<uint32_t>& palette,
                             const std::vector<uint8_t>& indices) {
     std::string colours;

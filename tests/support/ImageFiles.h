@@ -11,6 +11,8 @@ namespace support {
 
 // RGBA, 8 bits per channel, stored (uncompressed) deflate blocks.
 std::string PngBytes(int width, int height, const std::vector<uint32_t>& argb);
+// RGB without alpha, otherwise as PngBytes; the words' alpha is ignored.
+std::string PngRgbBytes(int width, int height, const std::vector<uint32_t>& rgb);
 
 // 8-bit indices into a palette of 0xRRGGBB colours, which may be shorter
 // than the indices' range.

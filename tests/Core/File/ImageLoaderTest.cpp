@@ -204,6 +204,7 @@ TEST(ImageLoaderTest, EveryDevilFormatGivesArgbWordsFromTheTop) {
     };
     const Case cases[] = {
         {"png", L".png", support::PngBytes(2, 2, kCorner), 2, kCorner, {true, true, false, true}},
+        {"png without alpha", L".png", support::PngRgbBytes(2, 2, kCorner), 2, opaqueCorner, {true, true, true, true}},
         // The format's default origin is the bottom left: the first stored
         // pixel is the bottom-left one, which must land in row 1.
         {"tga bottom-up", L".tga", support::TgaBytes(2, 2, kCorner, true), 2, kCorner, {true, true, false, true}},
