@@ -48,6 +48,24 @@ protected:
         return Read(0, 0, kWidth, kHeight);
     }
 
+    // The back and the spot as files in the folder, for groups whose
+    // pictures go and are read again.
+    static void WritePictureFiles(const std::string& folder) {
+        auto file = [](int width, int height, uint32_t argb) {
+            return support::DdsBytes(
+                static_cast<uint32_t>(width), static_cast<uint32_t>(height), 1, support::DdsFormat{},
+                support::Words(std::vector<uint32_t>(static_cast<std::size_t>(width * height), argb)));
+        };
+        support::WriteFileBytes(folder + "back.dds", file(40, 30, kBack));
+        support::WriteFileBytes(folder + "spot.dds", file(10, 10, kHalfYellow));
+    }
+
+    std::unique_ptr<render::Image> LoadImage(const wchar_t* name) {
+        render::Image* image = nullptr;
+        EXPECT_EQ(render.CreateImage(name, nullptr, image, nullptr), QN_OK);
+        return std::unique_ptr<render::Image>(image);
+    }
+
     std::unique_ptr<render::Image> back;
     std::unique_ptr<render::Image> spot;
     layer::ImageLayer backLayer;
@@ -126,20 +144,10 @@ TEST_F(CachedLayerGLTest, ATranslucentGroupBlendsAsItsLayersWould) {
 TEST_F(CachedLayerGLTest, AGroupDrawnOnceLetsGoOfThePixelsOnlyItHoldsAndReadsThemAgainWhenNeeded) {
     support::TempFolder folder;
     support::ScopedCurrentFolder cwd{folder.Path()};
-    auto file = [](int width, int height, uint32_t argb) {
-        return support::DdsBytes(static_cast<uint32_t>(width), static_cast<uint32_t>(height), 1, support::DdsFormat{},
-                                 support::Words(std::vector<uint32_t>(static_cast<std::size_t>(width * height), argb)));
-    };
-    support::WriteFileBytes(folder.Path() + "back.dds", file(40, 30, kBack));
-    support::WriteFileBytes(folder.Path() + "spot.dds", file(10, 10, kHalfYellow));
-    auto load = [&](const wchar_t* name) {
-        render::Image* image = nullptr;
-        EXPECT_EQ(render.CreateImage(name, nullptr, image, nullptr), QN_OK);
-        return std::unique_ptr<render::Image>(image);
-    };
-    std::unique_ptr<render::Image> ownBack = load(L"back");
-    std::unique_ptr<render::Image> ownSpot = load(L"spot");
-    std::unique_ptr<render::Image> spotElsewhere = load(L"spot");
+    WritePictureFiles(folder.Path());
+    std::unique_ptr<render::Image> ownBack = LoadImage(L"back");
+    std::unique_ptr<render::Image> ownSpot = LoadImage(L"spot");
+    std::unique_ptr<render::Image> spotElsewhere = LoadImage(L"spot");
     ASSERT_TRUE(ownBack && ownSpot && spotElsewhere);
     backLayer.SetImage(ownBack.get(), false);
     spotLayer.SetImage(ownSpot.get(), false);
@@ -171,7 +179,7 @@ TEST_F(CachedLayerGLTest, AGroupDrawnOnceLetsGoOfThePixelsOnlyItHoldsAndReadsThe
     EXPECT_TRUE(backTexture->HasPixels());
     EXPECT_EQ(DrawFrame(&root), first);
     ASSERT_FALSE(backTexture->HasPixels());
-    std::unique_ptr<render::Image> backElsewhere = load(L"back");
+    std::unique_ptr<render::Image> backElsewhere = LoadImage(L"back");
     ASSERT_TRUE(backElsewhere);
     EXPECT_EQ(backElsewhere->GetTexture(), backTexture);
     EXPECT_TRUE(backTexture->HasPixels()) << "a new holder gets the pixels back";
@@ -189,17 +197,7 @@ TEST_F(CachedLayerGLTest, AGroupDrawnOnceLetsGoOfThePixelsOnlyItHoldsAndReadsThe
 TEST_F(CachedLayerGLTest, AGroupBuiltChildByChildHoldsOneChildsPixelsAtATime) {
     support::TempFolder folder;
     support::ScopedCurrentFolder cwd{folder.Path()};
-    auto file = [](int width, int height, uint32_t argb) {
-        return support::DdsBytes(static_cast<uint32_t>(width), static_cast<uint32_t>(height), 1, support::DdsFormat{},
-                                 support::Words(std::vector<uint32_t>(static_cast<std::size_t>(width * height), argb)));
-    };
-    support::WriteFileBytes(folder.Path() + "back.dds", file(40, 30, kBack));
-    support::WriteFileBytes(folder.Path() + "spot.dds", file(10, 10, kHalfYellow));
-    auto load = [&](const wchar_t* name) {
-        render::Image* image = nullptr;
-        EXPECT_EQ(render.CreateImage(name, nullptr, image, nullptr), QN_OK);
-        return std::unique_ptr<render::Image>(image);
-    };
+    WritePictureFiles(folder.Path());
 
     // The same layers drawn at a group's first frame.
     layer::Layer reference;
@@ -211,8 +209,8 @@ TEST_F(CachedLayerGLTest, AGroupBuiltChildByChildHoldsOneChildsPixelsAtATime) {
     referenceStill.RemoveChild(&backLayer);
     referenceStill.RemoveChild(&spotLayer);
 
-    std::unique_ptr<render::Image> ownBack = load(L"back");
-    std::unique_ptr<render::Image> ownSpot = load(L"spot");
+    std::unique_ptr<render::Image> ownBack = LoadImage(L"back");
+    std::unique_ptr<render::Image> ownSpot = LoadImage(L"spot");
     ASSERT_TRUE(ownBack && ownSpot);
     backLayer.SetImage(ownBack.get(), false);
     spotLayer.SetImage(ownSpot.get(), false);
