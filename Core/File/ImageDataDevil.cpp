@@ -159,7 +159,7 @@ bool ImageDataDevil::TakePixels(std::vector<uint8_t>& pixels, BitArray& mask) {
     if (mPixels.empty()) return false;
     FillHitMask(mask);
     pixels = std::move(mPixels);
-    mPixels = std::vector<uint8_t>();
+    ReleaseDecoded();
     return true;
 }
 

@@ -65,32 +65,29 @@ std::string PngOf(int width, int height, char colourType, const std::string& chu
            PngChunk("IEND", "");
 }
 
-}  // namespace
-
-std::string PngBytes(int width, int height, const std::vector<uint32_t>& argb) {
+// Rows of R, G, B (and A) bytes, each after its filter byte.
+std::string PngRows(int width, int height, const std::vector<uint32_t>& argb, bool alpha) {
     std::string raw;
     for (int y = 0; y < height; ++y) {
         raw.push_back('\0');  // filter: none
         for (int x = 0; x < width; ++x) {
             const uint32_t p = argb[static_cast<size_t>(y * width + x)];
-            raw += {static_cast<char>(Channel(p, 16)), static_cast<char>(Channel(p, 8)),
-                    static_cast<char>(Channel(p, 0)), static_cast<char>(Channel(p, 24))};
+            raw +=
+                {static_cast<char>(Channel(p, 16)), static_cast<char>(Channel(p, 8)), static_cast<char>(Channel(p, 0))};
+            if (alpha) raw.push_back(static_cast<char>(Channel(p, 24)));
         }
     }
-    return PngOf(width, height, '\x06', "", raw);
+    return raw;
+}
+
+}  // namespace
+
+std::string PngBytes(int width, int height, const std::vector<uint32_t>& argb) {
+    return PngOf(width, height, '\x06', "", PngRows(width, height, argb, true));
 }
 
 std::string PngRgbBytes(int width, int height, const std::vector<uint32_t>& rgb) {
-    std::string raw;
-    for (int y = 0; y < height; ++y) {
-        raw.push_back('\0');  // filter: none
-        for (int x = 0; x < width; ++x) {
-            const uint32_t p = rgb[static_cast<size_t>(y * width + x)];
-            raw +=
-                {static_cast<char>(Channel(p, 16)), static_cast<char>(Channel(p, 8)), static_cast<char>(Channel(p, 0))};
-        }
-    }
-    return PngOf(width, height, '\x02', "", raw);
+    return PngOf(width, height, '\x02', "", PngRows(width, height, rgb, false));
 }
 
 std::string PngPaletteBytes(int width, int height, const std::vector<uint32_t>& palette,
