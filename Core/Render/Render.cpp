@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "Core/Base/Log.h"
@@ -14,6 +15,7 @@
 #include "Core/Render/Shader.h"
 #include "Core/Render/ShaderImpl.h"
 #include "Core/Render/ShaderTextured.h"
+#include "Core/Render/ShaderVariable.h"
 #include "Core/Render/Texture.h"
 #include "Core/Render/VertexBufferImpl.h"
 #include "Core/Render/VertexFormat.h"
@@ -48,6 +50,32 @@ int32_t TruncateToInt(float value) {
     if (value <= -2147483648.0f) return -2147483647 - 1;
     return static_cast<int32_t>(value);
 }
+
+// FNV-1a over the bytes of what decides a draw's pixels.
+class Signature {
+public:
+    explicit Signature(uint64_t seed = 1469598103934665603ull) : mValue(seed) {}
+    void Bytes(const void* data, std::size_t size) {
+        const auto* p = static_cast<const uint8_t*>(data);
+        for (std::size_t i = 0; i < size; ++i) mValue = (mValue ^ p[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void Value(const T& value) {
+        Bytes(&value, sizeof(T));
+    }
+    uint64_t Get() const { return mValue; }
+
+private:
+    uint64_t mValue;
+};
+
+// Partial frames draw in at most this many boxes, and only while they cover
+// at most this share of the back buffer: past it one whole pass costs less.
+constexpr std::size_t kMaxDamageBoxes = 6;
+constexpr double kMaxDamageShare = 0.6;
+// Pixels around a primitive's box: the half-pixel shift of the replay and
+// rounding.
+constexpr int32_t kPrimitiveMargin = 2;
 
 bool SameRect(const math::Rect& a, const math::Rect& b) {
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
@@ -157,6 +185,7 @@ bool Render::CheckDevice() {
     // Whatever kept the device from drawing may have cost the picture.
     mFullFrameDue = true;
     mReferences.clear();
+    StartMarks();
     return false;
 }
 
@@ -198,6 +227,7 @@ QNResultEnum Render::Clear(uint32_t flags, const math::Color* color, float depth
     const bool ok = WriteOperand(mCommands, OPCODE_CLEAR) && WriteOperand(mCommands, flags) &&
                     WriteOperand(mCommands, c.r) && WriteOperand(mCommands, c.g) && WriteOperand(mCommands, c.b) &&
                     WriteOperand(mCommands, c.a) && WriteOperand(mCommands, depth) && WriteOperand(mCommands, stencil);
+    if (ok) MarkClear(flags, c, depth, stencil);
     if (!result && !ok) result = QN_FAIL;
     return result;
 }
@@ -314,6 +344,7 @@ QNResultEnum Render::FlushBatch() {
             ok = WriteOperand(mCommands, OPCODE_DRAW) && WriteOperand(mCommands, mBatch.type) &&
                  WriteOperand(mCommands, mBatch.start) && WriteOperand(mCommands, mBatch.count);
         }
+        if (ok) MarkDraw();
     }
     mBatch = PendingBatch();
     return ok ? QN_OK : QN_FAIL;
@@ -397,13 +428,24 @@ QNResultEnum Render::WriteStateChanges() {
         ok = WriteOperand(mCommands, OPCODE_SHADER_CONSTANTS) && WritePointer(mCommands, mWanted.shaderImpl) &&
              mWanted.shaderImpl->WriteVariables(mCommands) == QN_OK && ok;
         mWanted.shaderImpl->ClearDirty();
+        if (mSkipUnchangedFrames) {
+            // Every value the shader holds now, written ones and kept ones.
+            CommandBuffer values;
+            for (const ShaderVariable* variable : mWanted.shaderImpl->GetVariables())
+                ok = variable->WriteValue(values) == QN_OK && ok;
+            Signature signature;
+            signature.Bytes(values.GetData(), values.GetPosition());
+            mConstantSignatures[mWanted.shaderImpl] = signature.Get();
+        }
     }
     return ok ? QN_OK : QN_FAIL;
 }
 
 QNResultEnum Render::EndScene() {
     mSceneOpen = false;
-    QNResultEnum result = QN_OK;
+    // The last draw is written while its buffers are still locked, so its
+    // vertices can be read for the partial frame.
+    QNResultEnum result = FlushBatch();
     for (BufferDoubleCacheBase* cache : mVertexCaches) {
         if (!cache) continue;
         const QNResultEnum r = cache->End();
@@ -413,8 +455,6 @@ QNResultEnum Render::EndScene() {
         const QNResultEnum r = mIndexCache->End();
         if (!result) result = r;
     }
-    const QNResultEnum flushed = FlushBatch();
-    if (!result) result = flushed;
     if (!WriteOperand(mCommands, OPCODE_END_SCENE) && !result) result = QN_FAIL;
     return result;
 }
@@ -430,15 +470,32 @@ QNResultEnum Render::ExecuteCommands() {
             const auto* first = static_cast<const uint8_t*>(value);
             mUploads.insert(mUploads.end(), first, first + bytes);
         }
-        if (IsUnchangedFrame(length)) {
+        // For the partial frame, each value once whatever the order it was
+        // written in: the draws' own signatures hold which one they use.
+        std::sort(mReferences.begin(), mReferences.end());
+        mReferences.erase(std::unique(mReferences.begin(), mReferences.end()), mReferences.end());
+        Signature references;
+        for (const auto& [value, bytes] : mReferences) {
+            references.Value(value);
+            references.Bytes(value, bytes);
+        }
+        mReferenceSignature = references.Get();
+        std::vector<PixelBox> damage;
+        const bool partial = !IsUnchangedFrame(length) && FindDamage(damage);
+        if (IsUnchangedFrame(length) || (partial && damage.empty())) {
             ++mSkippedFrames;
             result = QN_OK;
             OnFrameSkipped();
         } else {
-            mCommands.Seek(0, 0);
-            result = ReplayCommands(mCommands);
+            if (partial) {
+                result = ReplayPartly(damage);
+            } else {
+                mCommands.Seek(0, 0);
+                result = ReplayCommands(mCommands);
+            }
             if (result == QN_OK) {
                 ++mReplayedFrames;
+                if (partial) ++mPartialFrames;
                 RememberFrame(length);
             } else {
                 mFullFrameDue = true;
@@ -449,6 +506,282 @@ QNResultEnum Render::ExecuteCommands() {
     mCommands.Seek(0, 0);
     mUploads.clear();
     mReferences.clear();
+    StartMarks();
+    return result;
+}
+
+void Render::StartMarks() {
+    mDamage.Begin();
+    mStreamMarks.clear();
+    mTargetSignature = 0;
+    mTargetMarks = 0;
+}
+
+void Render::MarkClear(uint32_t flags, const math::Color& color, float depth, uint32_t stencil) {
+    if (!mSkipUnchangedFrames) return;
+    Signature signature;
+    signature.Value(OPCODE_CLEAR);
+    signature.Value(flags);
+    signature.Value(color);
+    signature.Value(depth);
+    signature.Value(stencil);
+    StreamMark mark;
+    mark.back = mTargetInStream == nullptr;
+    int width = 0, height = 0;
+    if (!mark.back) {
+        signature.Value(mTargetInStream);
+        Signature chained(mTargetSignature);
+        chained.Value(signature.Get());
+        mTargetSignature = chained.Get();
+        ++mTargetMarks;
+    } else if (KeepsBackBuffer(width, height)) {
+        mark.box = PixelBox{0, 0, width, height};
+        mPieces.assign(1, mark.box);
+        mDamage.AddMark(signature.Get(), mPieces);
+    } else {
+        mDamage.MarkUnknown();
+    }
+    mStreamMarks.push_back(mark);
+}
+
+void Render::MarkDraw() {
+    if (!mSkipUnchangedFrames) return;
+    StreamMark mark;
+    mark.back = mTargetInStream == nullptr;
+    mStreamMarks.push_back(mark);
+    Signature signature;
+    signature.Value(mBatch.type);
+    signature.Value(mBatch.indexed);
+    signature.Value(mBatch.count);
+    signature.Value(mLast.shaderImpl);
+    const auto constants = mConstantSignatures.find(mLast.shaderImpl);
+    signature.Value(constants == mConstantSignatures.end() ? uint64_t{0} : constants->second);
+    signature.Value(mLast.blendMode);
+    signature.Value(mLast.scissorEnabled);
+    if (mLast.scissorEnabled) {
+        const math::Rect& r = mLast.scissorRect;
+        const float rect[4] = {r.x * mLast.scaleX + mLast.offsetX, r.y * mLast.scaleY + mLast.offsetY,
+                               r.width * mLast.scaleX, r.height * mLast.scaleY};
+        signature.Value(rect);
+    }
+    // A depth test lets a draw's pixels depend on draws far from it.
+    if (mLast.depthEnabled) mDamage.MarkUnknown();
+
+    // The vertices the draw reads, from the blocks still locked for this
+    // frame; a buffer written in an earlier frame cannot be read here.
+    const VertexBufferImpl* vertexBuffer = mLast.vertexBuffer;
+    const VertexFormat* format = vertexBuffer ? GetVertexFormat(vertexBuffer->GetFormatIndex()) : nullptr;
+    const uint8_t* vertices = vertexBuffer ? static_cast<const Buffer*>(vertexBuffer)->mData : nullptr;
+    const uint64_t elements = PrimitiveElementCount(mBatch.type, mBatch.count);
+    uint64_t firstVertex = mBatch.indexed ? mBatch.lowestVertex : mBatch.start;
+    uint64_t vertexCount = mBatch.indexed ? mBatch.vertexCount : elements;
+    const uint8_t* indices = nullptr;
+    uint32_t indexSize = 0;
+    if (mBatch.indexed) {
+        const IndexBufferImpl* indexBuffer = mLast.indexBuffer;
+        indices = indexBuffer ? static_cast<const Buffer*>(indexBuffer)->mData : nullptr;
+        indexSize = indexBuffer ? static_cast<uint32_t>(indexBuffer->GetIndexSize()) : 0;
+        if (!indices || (indexSize != 2 && indexSize != 4) ||
+            mBatch.start + elements > static_cast<uint64_t>(indexBuffer->GetUsed()))
+            indices = nullptr;
+    }
+    if (!format || !vertices || format->positionComponents < 3 ||
+        firstVertex + vertexCount > static_cast<uint64_t>(vertexBuffer->GetUsed()) || (mBatch.indexed && !indices)) {
+        mDamage.MarkUnknown();
+        return;
+    }
+    signature.Value(vertexBuffer->GetFormatIndex());
+    const auto stride = static_cast<std::size_t>(format->stride);
+    signature.Bytes(vertices + firstVertex * stride, vertexCount * stride);
+    auto indexAt = [&](uint64_t k) -> uint64_t {
+        if (!mBatch.indexed) return k;
+        const uint8_t* p = indices + (mBatch.start + k) * indexSize;
+        uint32_t value = 0;
+        if (indexSize == 2) {
+            uint16_t half = 0;
+            std::memcpy(&half, p, 2);
+            value = half;
+        } else {
+            std::memcpy(&value, p, 4);
+        }
+        return value;
+    };
+    if (mBatch.indexed) {
+        // Relative to the draw's first vertex: the same sprites at another
+        // place in the buffer are the same draw.
+        for (uint64_t k = 0; k < elements; ++k) signature.Value(indexAt(k) - firstVertex);
+    }
+    if (!mark.back) {
+        Signature chained(mTargetSignature);
+        chained.Value(mTargetInStream);
+        chained.Value(signature.Get());
+        mTargetSignature = chained.Get();
+        ++mTargetMarks;
+        return;
+    }
+    int width = 0, height = 0;
+    if (!KeepsBackBuffer(width, height)) {
+        mDamage.MarkUnknown();
+        return;
+    }
+
+    // Each primitive's box in device pixels; primitives that touch share a
+    // piece, so a sprite is one piece and scattered particles are many.
+    const float* m = mProjection.m;
+    const PixelBox screen{0, 0, width, height};
+    bool readable = true;
+    auto pixelOf = [&](uint64_t index, float& px, float& py) {
+        if (index < firstVertex || index >= firstVertex + vertexCount) {
+            readable = false;
+            return;
+        }
+        float p[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        std::memcpy(p, vertices + index * stride + static_cast<std::size_t>(format->positionOffset),
+                    sizeof(float) * static_cast<std::size_t>(std::min(format->positionComponents, 4)));
+        const float cx = p[0] * m[0] + p[1] * m[4] + p[2] * m[8] + p[3] * m[12];
+        const float cy = p[0] * m[1] + p[1] * m[5] + p[2] * m[9] + p[3] * m[13];
+        const float cw = p[0] * m[3] + p[1] * m[7] + p[2] * m[11] + p[3] * m[15];
+        if (!(cw > 1e-6f) || !std::isfinite(cx) || !std::isfinite(cy)) {
+            readable = false;
+            return;
+        }
+        px = (cx / cw + 1.0f) * 0.5f * static_cast<float>(width);
+        py = (1.0f - cy / cw) * 0.5f * static_cast<float>(height);
+    };
+    mPieces.clear();
+    auto addPrimitive = [&](const uint64_t* corner, int corners) {
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        for (int i = 0; i < corners && readable; ++i) {
+            float px = 0, py = 0;
+            pixelOf(indexAt(corner[i]), px, py);
+            if (i == 0 || px < x0) x0 = px;
+            if (i == 0 || py < y0) y0 = py;
+            if (i == 0 || px > x1) x1 = px;
+            if (i == 0 || py > y1) y1 = py;
+        }
+        if (!readable) return;
+        auto clamp = [](float v) { return std::max(-1.0e6f, std::min(1.0e6f, v)); };
+        PixelBox box{static_cast<int32_t>(std::floor(clamp(x0))) - kPrimitiveMargin,
+                     static_cast<int32_t>(std::floor(clamp(y0))) - kPrimitiveMargin,
+                     static_cast<int32_t>(std::ceil(clamp(x1))) + kPrimitiveMargin,
+                     static_cast<int32_t>(std::ceil(clamp(y1))) + kPrimitiveMargin};
+        box = box.Intersection(screen);
+        if (box.IsEmpty()) return;
+        if (!mPieces.empty() && mPieces.back().Intersects(box))
+            mPieces.back() = mPieces.back().Union(box);
+        else
+            mPieces.push_back(box);
+    };
+    for (uint64_t k = 0; k < elements && readable;) {
+        uint64_t corner[3] = {k, k + 1, k + 2};
+        switch (mBatch.type) {
+            case PRIMITIVE_POINT_LIST:
+                addPrimitive(corner, 1);
+                k += 1;
+                break;
+            case PRIMITIVE_LINE_LIST:
+                addPrimitive(corner, 2);
+                k += 2;
+                break;
+            case PRIMITIVE_LINE_STRIP:
+                if (k + 1 < elements) addPrimitive(corner, 2);
+                k += 1;
+                break;
+            case PRIMITIVE_TRIANGLE_STRIP:
+                if (k + 2 < elements) addPrimitive(corner, 3);
+                k += 1;
+                break;
+            case PRIMITIVE_TRIANGLE_FAN:
+                corner[0] = 0;
+                if (k + 2 < elements) addPrimitive(corner, 3);
+                k += 1;
+                break;
+            default:
+                if (k + 2 < elements) addPrimitive(corner, 3);
+                k += 3;
+                break;
+        }
+    }
+    // An opaque draw's rectangles (two triangles that tile one, axis
+    // aligned) hide what earlier draws put there.
+    mCovers.clear();
+    if (readable && mLast.blendMode == BLEND_OPAQUE && mBatch.type == PRIMITIVE_TRIANGLE_LIST) {
+        for (uint64_t k = 0; k + 6 <= elements && readable; k += 6) {
+            uint64_t index[6];
+            float px[6], py[6];
+            for (int i = 0; i < 6 && readable; ++i) {
+                index[i] = indexAt(k + static_cast<uint64_t>(i));
+                pixelOf(index[i], px[i], py[i]);
+            }
+            if (!readable) break;
+            // The two triangles share exactly one edge, and it is a
+            // diagonal: its ends differ both ways.
+            int shared[2] = {-1, -1};
+            int sharedCount = 0;
+            for (int i = 0; i < 3; ++i)
+                for (int j = 3; j < 6; ++j)
+                    if (index[i] == index[j] && sharedCount < 2 && (sharedCount == 0 || index[shared[0]] != index[i]))
+                        shared[sharedCount++] = i;
+            uint64_t distinct[6];
+            std::copy(index, index + 6, distinct);
+            std::sort(distinct, distinct + 6);
+            const bool fourCorners = std::unique(distinct, distinct + 6) - distinct == 4;
+            const bool diagonal =
+                fourCorners && sharedCount == 2 && px[shared[0]] != px[shared[1]] && py[shared[0]] != py[shared[1]];
+            if (!diagonal) continue;
+            const float x0 = *std::min_element(px, px + 6), x1 = *std::max_element(px, px + 6);
+            const float y0 = *std::min_element(py, py + 6), y1 = *std::max_element(py, py + 6);
+            bool corners = true;
+            for (int i = 0; i < 6; ++i)
+                corners = corners && (px[i] == x0 || px[i] == x1) && (py[i] == y0 || py[i] == y1);
+            if (!corners || !(x1 - x0 < 1.0e6f) || !(y1 - y0 < 1.0e6f)) continue;
+            // A pixel in from each side: the replay's half-pixel shift.
+            const PixelBox cover{static_cast<int32_t>(std::ceil(x0)) + 1, static_cast<int32_t>(std::ceil(y0)) + 1,
+                                 static_cast<int32_t>(std::floor(x1)) - 1, static_cast<int32_t>(std::floor(y1)) - 1};
+            if (!cover.Intersection(screen).IsEmpty()) mCovers.push_back(cover.Intersection(screen));
+        }
+    }
+    if (!readable) {
+        mDamage.MarkUnknown();
+        return;
+    }
+    for (const PixelBox& piece : mPieces) mStreamMarks.back().box = mStreamMarks.back().box.Union(piece);
+    mDamage.AddMark(signature.Get(), mPieces, mCovers);
+}
+
+bool Render::FindDamage(std::vector<PixelBox>& boxes) {
+    boxes.clear();
+    int width = 0, height = 0;
+    if (!mSkipUnchangedFrames || mFullFrameDue || !KeepsBackBuffer(width, height) ||
+        mTextureGeneration != mLastTextureGeneration || mReferenceSignature != mLastReferenceSignature ||
+        mTargetSignature != mLastTargetSignature)
+        return false;
+    if (!mDamage.Compare(kMaxDamageBoxes, boxes)) return false;
+    // Nothing differs but draws on targets, which only a whole frame
+    // replays as they were.
+    if (boxes.empty() && mTargetMarks != 0) return false;
+    int64_t area = 0;
+    for (const PixelBox& box : boxes) area += box.Area();
+    return static_cast<double>(area) <= kMaxDamageShare * static_cast<double>(width) * height;
+}
+
+QNResultEnum Render::ReplayPartly(const std::vector<PixelBox>& boxes) {
+    QNResultEnum result = QN_OK;
+    for (std::size_t i = 0; i < boxes.size() && result == QN_OK; ++i) {
+        mReplayBox = &boxes[i];
+        // Targets are drawn once, in the first pass, as a whole frame would.
+        mReplaySkipsTargets = i > 0;
+        mReplayHoldsPresent = i + 1 < boxes.size();
+        mReplayMark = 0;
+        SetDamageClip(mReplayBox);
+        mCommands.Seek(0, 0);
+        result = ReplayCommands(mCommands);
+    }
+    SetDamageClip(nullptr);
+    mReplayBox = nullptr;
+    mReplaySkipsTargets = false;
+    mReplayHoldsPresent = false;
+    if (result == QN_OK) mDamageBoxes = boxes;
     return result;
 }
 
@@ -482,6 +815,9 @@ void Render::RememberFrame(uint32_t length) {
     mLastCommands.assign(mCommands.GetData(), mCommands.GetData() + length);
     mLastUploads.swap(mUploads);
     mLastTextureGeneration = mTextureGeneration;
+    mLastReferenceSignature = mReferenceSignature;
+    mLastTargetSignature = mTargetSignature;
+    mDamage.Remember();
 }
 
 QNResultEnum Render::ReplayCommands(base::Stream& stream) {
@@ -497,6 +833,15 @@ QNResultEnum Render::ReplayCommands(base::Stream& stream) {
     }
 }
 
+bool Render::ReplaysNextMark() {
+    if (!mReplayBox) return true;
+    // The marks were taken as the stream was written, one per draw or clear.
+    if (mReplayMark >= mStreamMarks.size()) return true;
+    const StreamMark& mark = mStreamMarks[mReplayMark++];
+    if (!mark.back) return !mReplaySkipsTargets;
+    return mark.box.Intersects(*mReplayBox);
+}
+
 QNResultEnum Render::ReplayOne(uint32_t opcode, base::Stream& s, bool& ended) {
     switch (opcode) {
         case OPCODE_CLEAR: {
@@ -507,6 +852,7 @@ QNResultEnum Render::ReplayOne(uint32_t opcode, base::Stream& s, bool& ended) {
                 !ReadOperand(s, color.b) || !ReadOperand(s, color.a) || !ReadOperand(s, depth) ||
                 !ReadOperand(s, stencil))
                 return QN_FAIL;
+            if (!ReplaysNextMark()) return QN_OK;
             return DoClear(flags, &color, depth, stencil);
         }
         case OPCODE_BEGIN_SCENE:
@@ -514,7 +860,7 @@ QNResultEnum Render::ReplayOne(uint32_t opcode, base::Stream& s, bool& ended) {
         case OPCODE_END_SCENE:
             return DoEndScene();
         case OPCODE_PRESENT:
-            return DoPresent();
+            return mReplayHoldsPresent ? QN_OK : DoPresent();
         case OPCODE_SET_RENDER_TARGET: {
             Texture* texture = nullptr;
             if (!ReadPointer(s, texture)) return QN_FAIL;
@@ -572,12 +918,14 @@ QNResultEnum Render::ReplayOne(uint32_t opcode, base::Stream& s, bool& ended) {
         case OPCODE_DRAW: {
             uint32_t type = 0, start = 0, count = 0;
             if (!ReadOperand(s, type) || !ReadOperand(s, start) || !ReadOperand(s, count)) return QN_FAIL;
+            if (!ReplaysNextMark()) return QN_OK;
             return DoDrawPrimitive(type, start, count);
         }
         case OPCODE_DRAW_INDEXED: {
             uint32_t v[6];
             for (uint32_t& x : v)
                 if (!ReadOperand(s, x)) return QN_FAIL;
+            if (!ReplaysNextMark()) return QN_OK;
             return DoDrawIndexedPrimitive(v[0], v[1], v[2], v[3], v[4], v[5]);
         }
         case OPCODE_END:
@@ -593,6 +941,8 @@ void Render::ResetState() {
     // The device's state, and perhaps its picture, start again.
     mFullFrameDue = true;
     mReferences.clear();
+    mConstantSignatures.clear();
+    StartMarks();
     RenderState defaults;
     defaults.scaleX = mScreenScaleX;
     defaults.scaleY = mScreenScaleY;

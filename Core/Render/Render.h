@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "Core/Math/Matrix4.h"
 #include "Core/Math/Rect.h"
 #include "Core/Render/CommandBuffer.h"
+#include "Core/Render/FrameDamage.h"
 #include "Core/Render/RenderState.h"
 #include "Core/Resource/ResourcePtr.h"
 
@@ -46,6 +48,24 @@ enum PrimitiveType : uint32_t {
     PRIMITIVE_TRIANGLE_FAN = 5,
     PRIMITIVE_NONE = 6,
 };
+
+// Vertices (or indices) that count primitives of the type take.
+inline uint64_t PrimitiveElementCount(uint32_t type, uint32_t count) {
+    if (count == 0) return 0;
+    switch (type) {
+        case PRIMITIVE_POINT_LIST:
+            return count;
+        case PRIMITIVE_LINE_LIST:
+            return 2ull * count;
+        case PRIMITIVE_LINE_STRIP:
+            return count + 1ull;
+        case PRIMITIVE_TRIANGLE_STRIP:
+        case PRIMITIVE_TRIANGLE_FAN:
+            return count + 2ull;
+        default:
+            return 3ull * count;
+    }
+}
 
 enum ClearFlag : uint32_t {
     CLEAR_TARGET = 1,
@@ -212,6 +232,14 @@ public:
     uint64_t GetSkippedFrameCount() const { return mSkippedFrames; }
     // Frames replayed to the end since the renderer started.
     uint64_t GetReplayedFrameCount() const { return mReplayedFrames; }
+    // Of those, the frames drawn only where they differ from the last one:
+    // with the skip on, on a device that keeps its back buffer, a frame
+    // whose draws are the last one's but for some that moved, faded or came
+    // and went is replayed inside the boxes those cover (old places and
+    // new), each box a pass of the draws that reach it.
+    uint64_t GetPartialFrameCount() const { return mPartialFrames; }
+    // The boxes the last partial frame was drawn in.
+    const std::vector<PixelBox>& GetLastDamage() const { return mDamageBoxes; }
     // A buffer's block reaching the device (Buffer calls it at unlock).
     void NoteBufferUpload(const Buffer* buffer, const uint8_t* data, std::size_t bytes);
     // An object the recorded frame points to, read at its replay (a shader
@@ -276,6 +304,18 @@ protected:
     QNResultEnum ResetDeviceObjects();
     // A frame was skipped as unchanged: nothing was presented.
     virtual void OnFrameSkipped() {}
+    // True when the back buffer keeps its pixels from one presented frame
+    // to the next (the device draws into a picture of its own and copies it
+    // to the window), with its size in pixels: only then may a frame be
+    // drawn only where it changed.
+    virtual bool KeepsBackBuffer(int& width, int& height) const {
+        width = height = 0;
+        return false;
+    }
+    // Limits what the replay draws into the back buffer, clears included, to
+    // a box of device pixels (row 0 at the top) on top of the recorded
+    // scissor; null lifts the limit.
+    virtual void SetDamageClip(const PixelBox* box) { static_cast<void>(box); }
     // The screen projection (built for the size, or the given one) and the
     // design-to-device mapping, as InitRender takes them; screen mode
     // switches take them again.
@@ -292,6 +332,19 @@ private:
     // The recorded frame, up to its end command, against the last one.
     bool IsUnchangedFrame(uint32_t length) const;
     void RememberFrame(uint32_t length);
+    // The draw or clear just written to the stream, for the partial frame:
+    // its signature and boxes on the back buffer, or its part of the
+    // targets' signature.
+    void MarkDraw();
+    void MarkClear(uint32_t flags, const math::Color& color, float depth, uint32_t stencil);
+    void StartMarks();
+    // Whether the recorded frame can be drawn only inside damage boxes, and
+    // which; an empty list means it draws what the last frame drew.
+    bool FindDamage(std::vector<PixelBox>& boxes);
+    QNResultEnum ReplayPartly(const std::vector<PixelBox>& boxes);
+    // During a partial frame, whether the next draw or clear of the stream
+    // is replayed in this pass.
+    bool ReplaysNextMark();
 
     // The unchanged-frame skip: what the last replayed frame was made of.
     bool mSkipUnchangedFrames = false;
@@ -305,6 +358,35 @@ private:
     std::vector<uint8_t> mLastUploads;
     std::vector<std::pair<const void*, std::size_t>> mReferences;
     std::vector<uint8_t> mLastCommands;
+
+    // The partial frame. Per draw or clear of the stream, in order: whether
+    // it is on the back buffer, and the box that holds what it covers.
+    struct StreamMark {
+        bool back = false;
+        PixelBox box;
+    };
+    FrameDamage mDamage;
+    std::vector<StreamMark> mStreamMarks;
+    // Draws and clears on targets, chained in order, and how many.
+    uint64_t mTargetSignature = 0;
+    uint64_t mLastTargetSignature = 0;
+    uint32_t mTargetMarks = 0;
+    // The values the frame's shader constants point to.
+    uint64_t mReferenceSignature = 0;
+    uint64_t mLastReferenceSignature = 0;
+    // Each shader's constants as last written to the stream.
+    std::unordered_map<const ShaderImpl*, uint64_t> mConstantSignatures;
+    std::vector<PixelBox> mPieces;
+    std::vector<PixelBox> mCovers;
+    std::vector<PixelBox> mDamageBoxes;
+    uint64_t mPartialFrames = 0;
+    // While a partial frame replays: the box of this pass, whether draws on
+    // targets are left out (they were drawn in the first pass), whether the
+    // present is held for the last pass, and the next mark.
+    const PixelBox* mReplayBox = nullptr;
+    bool mReplaySkipsTargets = false;
+    bool mReplayHoldsPresent = false;
+    std::size_t mReplayMark = 0;
 
     RenderState mLast;
     RenderState mWanted;

@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -50,23 +51,6 @@ GLenum ToGLPrimitive(uint32_t type) {
 }
 
 // Vertices (or indices) that count primitives of the type read.
-uint64_t ElementsFor(uint32_t type, uint32_t count) {
-    if (count == 0) return 0;
-    switch (type) {
-        case PRIMITIVE_POINT_LIST:
-            return count;
-        case PRIMITIVE_LINE_LIST:
-            return 2ull * count;
-        case PRIMITIVE_LINE_STRIP:
-            return count + 1ull;
-        case PRIMITIVE_TRIANGLE_STRIP:
-        case PRIMITIVE_TRIANGLE_FAN:
-            return count + 2ull;
-        default:
-            return 3ull * count;
-    }
-}
-
 const void* ByteOffset(uint64_t offset) { return reinterpret_cast<const void*>(static_cast<uintptr_t>(offset)); }
 
 }  // namespace
@@ -335,7 +319,11 @@ void RenderGL::SetDefaultStates() {
     QN_GL(glBlendFuncSeparate(GL_ONE, GL_ZERO, GL_ONE, GL_ONE));
     QN_GL(glDisable(GL_SCISSOR_TEST));
     mScissorEnabled = false;
+    mDamageClipOn = false;
     QN_GL(glScissor(0, 0, mWidth, mHeight));
+    mScissorRect[0] = mScissorRect[1] = 0;
+    mScissorRect[2] = mWidth;
+    mScissorRect[3] = mHeight;
     QN_GL(glDisable(GL_DEPTH_TEST));
     QN_GL(glDepthMask(GL_TRUE));
     QN_GL(glDepthFunc(GL_LEQUAL));
@@ -401,6 +389,7 @@ void RenderGL::BindTarget(unsigned int framebuffer, int width, int height) {
     if (mDepthTest && framebuffer == mBackFramebuffer) static_cast<void>(AttachBackDepth());
     mTargetWidth = width;
     mTargetHeight = height;
+    if (mDamageClipOn) ApplyScissor();
     const float values[4] = {1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height), kYFlip, 0.0f};
     bool same = true;
     for (int i = 0; i < 4; ++i) same = same && values[i] == mTargetBlockValues[i];
@@ -427,16 +416,48 @@ QNResultEnum RenderGL::DoClear(uint32_t flags, const math::Color* color, float d
 }
 
 void RenderGL::ClearWhole(unsigned int mask, const math::Color& c, float depth, uint32_t stencil) {
-    // The clear covers the whole target: GL would honour the scissor and
-    // the depth mask.
-    if (mScissorEnabled) QN_GL(glDisable(GL_SCISSOR_TEST));
+    // The clear covers the whole target, past the recorded scissor and the
+    // depth mask; a partial frame's back buffer is cleared inside its clip.
+    const bool clipped = mDamageClipOn && mFramebuffer == mBackFramebuffer;
+    if (clipped) {
+        QN_GL(glEnable(GL_SCISSOR_TEST));
+        QN_GL(glScissor(mDamageClip.x0, mDamageClip.y0, mDamageClip.x1 - mDamageClip.x0,
+                        mDamageClip.y1 - mDamageClip.y0));
+    } else if (mScissorEnabled) {
+        QN_GL(glDisable(GL_SCISSOR_TEST));
+    }
     if (!mDepthWrite) QN_GL(glDepthMask(GL_TRUE));
     QN_GL(glClearColor(c.r, c.g, c.b, c.a));
     QN_GL(glClearDepth(depth));
     QN_GL(glClearStencil(static_cast<GLint>(stencil)));
     QN_GL(glClear(mask));
-    if (mScissorEnabled) QN_GL(glEnable(GL_SCISSOR_TEST));
+    if (clipped || mScissorEnabled) ApplyScissor();
     if (!mDepthWrite) QN_GL(glDepthMask(GL_FALSE));
+}
+
+void RenderGL::ApplyScissor() {
+    const bool clipped = mDamageClipOn && mFramebuffer == mBackFramebuffer;
+    if (!mScissorEnabled && !clipped) {
+        QN_GL(glDisable(GL_SCISSOR_TEST));
+        return;
+    }
+    PixelBox box{mScissorRect[0], mScissorRect[1], mScissorRect[0] + std::max(mScissorRect[2], 0),
+                 mScissorRect[1] + std::max(mScissorRect[3], 0)};
+    if (clipped) box = mScissorEnabled ? box.Intersection(mDamageClip) : mDamageClip;
+    QN_GL(glEnable(GL_SCISSOR_TEST));
+    QN_GL(glScissor(box.x0, box.y0, std::max(box.x1 - box.x0, 0), std::max(box.y1 - box.y0, 0)));
+}
+
+bool RenderGL::KeepsBackBuffer(int& width, int& height) const {
+    width = mWidth;
+    height = mHeight;
+    return mContext && mBackFramebuffer != 0 && width > 0 && height > 0;
+}
+
+void RenderGL::SetDamageClip(const PixelBox* box) {
+    mDamageClipOn = box != nullptr;
+    if (box) mDamageClip = *box;
+    if (mContext) ApplyScissor();
 }
 
 QNResultEnum RenderGL::DoBeginScene() { return mContext ? QN_OK : QN_FAIL; }
@@ -454,12 +475,13 @@ QNResultEnum RenderGL::DoPresent() {
     if (width > 0 && height > 0) {
         QN_GL(glBindFramebuffer(GL_READ_FRAMEBUFFER, mBackFramebuffer));
         QN_GL(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0));
-        if (mScissorEnabled) QN_GL(glDisable(GL_SCISSOR_TEST));
+        const bool scissored = mScissorEnabled || mDamageClipOn;
+        if (scissored) QN_GL(glDisable(GL_SCISSOR_TEST));
         // Row 0 of the back buffer is the top; the window's is the bottom.
         const GLenum filter = width == mWidth && height == mHeight ? GL_NEAREST : GL_LINEAR;
         QN_GL(glBlitFramebuffer(0, 0, mWidth, mHeight, 0, height, width, 0, GL_COLOR_BUFFER_BIT, filter));
-        if (mScissorEnabled) QN_GL(glEnable(GL_SCISSOR_TEST));
         QN_GL(glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer));
+        if (scissored) ApplyScissor();
     }
     mWindow->SwapGLBuffers();
     return QN_OK;
@@ -592,11 +614,8 @@ QNResultEnum RenderGL::DoSetBlendMode(uint32_t mode) {
 
 QNResultEnum RenderGL::DoEnableScissor(bool enable) {
     if (!mContext) return QN_FAIL;
-    if (enable)
-        QN_GL(glEnable(GL_SCISSOR_TEST));
-    else
-        QN_GL(glDisable(GL_SCISSOR_TEST));
     mScissorEnabled = enable;
+    ApplyScissor();
     return QN_OK;
 }
 
@@ -604,7 +623,12 @@ QNResultEnum RenderGL::DoSetScissorRect(int32_t x, int32_t y, int32_t width, int
     if (!mContext) return QN_FAIL;
     // Row 0 is the top on every target, so the rectangle stands as
     // recorded; GL refuses negative sizes.
-    QN_GL(glScissor(x, y, width > 0 ? width : 0, height > 0 ? height : 0));
+    mScissorRect[0] = x;
+    mScissorRect[1] = y;
+    mScissorRect[2] = width > 0 ? width : 0;
+    mScissorRect[3] = height > 0 ? height : 0;
+    QN_GL(glScissor(x, y, mScissorRect[2], mScissorRect[3]));
+    if (mDamageClipOn) ApplyScissor();
     return QN_OK;
 }
 
@@ -635,7 +659,7 @@ bool RenderGL::CanDraw() {
 
 QNResultEnum RenderGL::DoDrawPrimitive(uint32_t type, uint32_t startVertex, uint32_t primitiveCount) {
     if (!mContext) return QN_FAIL;
-    const uint64_t count = ElementsFor(type, primitiveCount);
+    const uint64_t count = PrimitiveElementCount(type, primitiveCount);
     if (count == 0 || !CanDraw()) return QN_OK;
     if (count > 0x7FFFFFFFull || startVertex > 0x7FFFFFFFu) return QN_FAIL;
     QN_GL(glDrawArrays(ToGLPrimitive(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(count)));
@@ -646,7 +670,7 @@ QNResultEnum RenderGL::DoDrawIndexedPrimitive(uint32_t type, uint32_t indexSize,
                                               uint32_t primitiveCount, uint32_t lowestVertex, uint32_t vertexCount) {
     if (!mContext) return QN_FAIL;
     if (indexSize != 2 && indexSize != 4) return QN_FAIL;
-    const uint64_t count = ElementsFor(type, primitiveCount);
+    const uint64_t count = PrimitiveElementCount(type, primitiveCount);
     if (count == 0 || !CanDraw()) return QN_OK;
     if (count > 0x7FFFFFFFull) return QN_FAIL;
     const GLuint last = vertexCount ? lowestVertex + vertexCount - 1 : lowestVertex;

@@ -111,6 +111,10 @@ protected:
 
     // The swap that did not happen cannot pace the loop: the window does.
     void OnFrameSkipped() override;
+    // The frames are drawn into a picture of the renderer's own, which keeps
+    // its pixels between presents.
+    bool KeepsBackBuffer(int& width, int& height) const override;
+    void SetDamageClip(const PixelBox* box) override;
 
     // Device loss, emulated: the recorded frame is dropped and every device
     // object told. GL objects are kept, so render targets keep their pixels.
@@ -133,6 +137,9 @@ private:
     // Deletes every GL name (the context is current) and forgets it.
     void ReleaseGLObjects();
     void BindTarget(unsigned int framebuffer, int width, int height);
+    // The device's scissor: the recorded one, and on the back buffer the
+    // damage clip of a partial frame within it.
+    void ApplyScissor();
     QNResultEnum AttachBackDepth();
     void ApplyVertexLayout(const VertexFormat& format);
     bool CanDraw();
@@ -167,6 +174,9 @@ private:
     unsigned int mProgram = 0;
     uint32_t mFormatIndex = 0xFFFFFFFFu;
     bool mScissorEnabled = false;
+    int32_t mScissorRect[4] = {0, 0, 0, 0};
+    bool mDamageClipOn = false;
+    PixelBox mDamageClip;
     bool mDepthTest = false;
     bool mDepthWrite = true;
     bool mToldDrawWithoutShader = false;

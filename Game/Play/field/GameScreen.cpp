@@ -56,12 +56,13 @@ QNResultEnum GameScreen::Init() {
 QNResultEnum GameScreen::OnUpdate(float dt) {
     const bool paused = game::gProfile && game::gProfile->IsPauseRequested();
     // Under the in-game menu the level stands still as under the pause
-    // overlay; only the background goes on.
+    // overlay, background and all: a screen where nothing moves is not
+    // drawn again, so the menu costs next to nothing while it waits.
     const bool still = paused || (mField && mField->IsMenuOpen());
     // The board and the background are child widgets, updated after this:
     // they freeze with the level.
     if (mField && mField->GetBoard()) mField->GetBoard()->SetFrozen(still);
-    if (mMovie) mMovie->SetFrozen(paused);
+    if (mMovie) mMovie->SetFrozen(still);
     if (paused && mPause) return mPause->ShowIn(game::gFrameManager);
     if (still) return QN_OK;
     return mField ? mField->Update(dt) : QN_OK;

@@ -21,6 +21,7 @@
 
 #include "Core/Base/Strings.h"
 #include "Core/Lang/Lang.h"
+#include "Core/Layer/SceneLWLayer.h"
 #include "Core/Render/BMFont.h"
 #include "Core/Render/ParticleSystem.h"
 #include "Core/Resource/ResourceManager.h"
@@ -29,6 +30,7 @@
 #include "Game/Play/data/GameProfile.h"
 #include "Game/Play/data/SlotRewards.h"
 #include "Game/Play/field/BoardDump.h"
+#include "Game/Play/field/GameMovie.h"
 #include "Game/Play/field/GameScreen.h"
 #include "Game/Play/field/PathExecution.h"
 #include "Game/Play/field/ZorvekBoard.h"
@@ -513,7 +515,9 @@ TEST_F(GameFieldTest, UnderTheInGameMenuTheLevelStandsStillAndEndsOnceAfterResum
     IngameDialog* menu = OpenMenu();
     ASSERT_NE(menu, nullptr);
     const unsigned score = Field().GetScorePanel()->GetScore();
+    const float backgroundTime = screen->GetMovie()->GetScene()->GetTime();
     for (int i = 0; i < 30 * 30; ++i) ASSERT_NO_FATAL_FAILURE(Frame());
+    EXPECT_EQ(screen->GetMovie()->GetScene()->GetTime(), backgroundTime) << "the background stands still too";
     EXPECT_EQ(Field().GetState(), GameField::State::Playing);
     EXPECT_FALSE(Field().IsEnding());
     EXPECT_TRUE(links.summaries.empty());

@@ -1,0 +1,190 @@
+#include "Core/Render/FrameDamage.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace render {
+
+namespace {
+
+// Boxes closer than this are drawn as one: a few pixels more to fill cost
+// less than another pass over the frame's draws.
+constexpr int32_t kNearGap = 16;
+// The unmatched middle of two frames is matched draw by draw in a table of
+// this many cells at most; beyond it the frame is drawn whole.
+constexpr std::size_t kMaxMatchCells = 1u << 20;
+
+PixelBox Grown(const PixelBox& b, int32_t by) { return {b.x0 - by, b.y0 - by, b.x1 + by, b.y1 + by}; }
+
+}  // namespace
+
+PixelBox PixelBox::Union(const PixelBox& o) const {
+    if (o.IsEmpty()) return *this;
+    if (IsEmpty()) return o;
+    return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+}
+
+PixelBox PixelBox::Intersection(const PixelBox& o) const {
+    return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+}
+
+void FrameDamage::Begin() {
+    mCurrent.known = true;
+    mCurrent.marks.clear();
+    mCurrent.pieces.clear();
+    mCurrent.covers.clear();
+}
+
+void FrameDamage::AddMark(uint64_t signature, const std::vector<PixelBox>& pieces,
+                          const std::vector<PixelBox>& covers) {
+    Mark mark;
+    mark.signature = signature;
+    mark.firstPiece = static_cast<uint32_t>(mCurrent.pieces.size());
+    for (const PixelBox& piece : pieces)
+        if (!piece.IsEmpty()) mCurrent.pieces.push_back(piece);
+    mark.pieceCount = static_cast<uint32_t>(mCurrent.pieces.size()) - mark.firstPiece;
+    mark.firstCover = static_cast<uint32_t>(mCurrent.covers.size());
+    for (const PixelBox& cover : covers)
+        if (!cover.IsEmpty()) mCurrent.covers.push_back(cover);
+    mark.coverCount = static_cast<uint32_t>(mCurrent.covers.size()) - mark.firstCover;
+    mCurrent.marks.push_back(mark);
+}
+
+void FrameDamage::Subtract(const PixelBox& box, const PixelBox& cover, std::vector<PixelBox>& out) {
+    if (!box.Intersects(cover)) {
+        out.push_back(box);
+        return;
+    }
+    const PixelBox in = box.Intersection(cover);
+    // Above and below the cover across the box, then left and right of it
+    // between those.
+    const PixelBox parts[4] = {{box.x0, box.y0, box.x1, in.y0},
+                               {box.x0, in.y1, box.x1, box.y1},
+                               {box.x0, in.y0, in.x0, in.y1},
+                               {in.x1, in.y0, box.x1, in.y1}};
+    for (const PixelBox& part : parts)
+        if (!part.IsEmpty()) out.push_back(part);
+}
+
+void FrameDamage::AddUncovered(const Frame& frame, std::size_t offset, const std::vector<bool>& matched,
+                               std::vector<PixelBox>& damage) {
+    // A matched draw's cover hides whatever came before it in both frames:
+    // on those pixels both end with the same opaque fill and the same draws
+    // after it.
+    std::vector<PixelBox> left, next;
+    for (std::size_t i = 0; i < matched.size(); ++i) {
+        if (matched[i]) continue;
+        const Mark& mark = frame.marks[offset + i];
+        left.assign(frame.pieces.begin() + mark.firstPiece, frame.pieces.begin() + mark.firstPiece + mark.pieceCount);
+        for (std::size_t j = offset + i + 1; j < frame.marks.size() && !left.empty(); ++j) {
+            const std::size_t k = j - offset;
+            if (k < matched.size() && !matched[k]) continue;
+            const Mark& later = frame.marks[j];
+            for (uint32_t c = 0; c < later.coverCount && !left.empty(); ++c) {
+                next.clear();
+                for (const PixelBox& piece : left) Subtract(piece, frame.covers[later.firstCover + c], next);
+                left.swap(next);
+            }
+        }
+        damage.insert(damage.end(), left.begin(), left.end());
+    }
+}
+
+bool FrameDamage::Compare(std::size_t maxBoxes, std::vector<PixelBox>& damage) const {
+    damage.clear();
+    if (!mCurrent.known || !mLast.known) return false;
+    const std::vector<Mark>& a = mLast.marks;
+    const std::vector<Mark>& b = mCurrent.marks;
+    // Most draws of a frame are the last frame's: the common head and tail
+    // match as they stand, and only the middle needs the table.
+    std::size_t head = 0;
+    while (head < a.size() && head < b.size() && a[head].signature == b[head].signature) ++head;
+    std::size_t tail = 0;
+    while (tail < a.size() - head && tail < b.size() - head &&
+           a[a.size() - 1 - tail].signature == b[b.size() - 1 - tail].signature)
+        ++tail;
+    const std::size_t n = a.size() - head - tail;
+    const std::size_t m = b.size() - head - tail;
+    std::vector<bool> matchedA(n, false), matchedB(m, false);
+    if (n && m) {
+        if ((n + 1) * (m + 1) > kMaxMatchCells) return false;
+        // The longest common run of signatures, in order.
+        std::vector<uint32_t> table((n + 1) * (m + 1), 0);
+        auto at = [&](std::size_t i, std::size_t j) -> uint32_t& { return table[i * (m + 1) + j]; };
+        for (std::size_t i = n; i-- > 0;)
+            for (std::size_t j = m; j-- > 0;)
+                at(i, j) = a[head + i].signature == b[head + j].signature ? at(i + 1, j + 1) + 1
+                                                                          : std::max(at(i + 1, j), at(i, j + 1));
+        for (std::size_t i = 0, j = 0; i < n && j < m;) {
+            if (a[head + i].signature == b[head + j].signature) {
+                matchedA[i++] = true;
+                matchedB[j++] = true;
+            } else if (at(i + 1, j) >= at(i, j + 1)) {
+                ++i;
+            } else {
+                ++j;
+            }
+        }
+    }
+    AddUncovered(mLast, head, matchedA, damage);
+    AddUncovered(mCurrent, head, matchedB, damage);
+    MergeBoxes(damage, maxBoxes);
+    return true;
+}
+
+void FrameDamage::Remember() { std::swap(mLast, mCurrent); }
+
+void FrameDamage::Forget() { mLast.known = false; }
+
+void FrameDamage::MergeBoxes(std::vector<PixelBox>& boxes, std::size_t maxBoxes) {
+    boxes.erase(std::remove_if(boxes.begin(), boxes.end(), [](const PixelBox& b) { return b.IsEmpty(); }), boxes.end());
+    // Boxes that overlap or nearly touch become one, until none do.
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            for (std::size_t j = i + 1; j < boxes.size();) {
+                if (Grown(boxes[i], kNearGap).Intersects(boxes[j])) {
+                    boxes[i] = boxes[i].Union(boxes[j]);
+                    boxes[j] = boxes.back();
+                    boxes.pop_back();
+                    merged = true;
+                } else {
+                    ++j;
+                }
+            }
+        }
+    }
+    if (maxBoxes == 0) maxBoxes = 1;
+    while (boxes.size() > maxBoxes) {
+        std::size_t bestI = 0, bestJ = 1;
+        int64_t bestWaste = std::numeric_limits<int64_t>::max();
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+                const int64_t waste = boxes[i].Union(boxes[j]).Area() - boxes[i].Area() - boxes[j].Area();
+                if (waste < bestWaste) {
+                    bestWaste = waste;
+                    bestI = i;
+                    bestJ = j;
+                }
+            }
+        boxes[bestI] = boxes[bestI].Union(boxes[bestJ]);
+        boxes[bestJ] = boxes.back();
+        boxes.pop_back();
+        // A merged box may now overlap another: keep them apart, or the
+        // overlap would be drawn twice and blended twice.
+        for (bool again = true; again;) {
+            again = false;
+            for (std::size_t j = 0; j < boxes.size(); ++j) {
+                if (j == bestI || !boxes[bestI].Intersects(boxes[j])) continue;
+                boxes[bestI] = boxes[bestI].Union(boxes[j]);
+                boxes[j] = boxes.back();
+                boxes.pop_back();
+                if (bestI == boxes.size()) bestI = j;
+                again = true;
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace render

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace render {
+
+// A rectangle of device pixels, row 0 at the top: x0 and y0 inside, x1 and y1
+// just past it.
+struct PixelBox {
+    int32_t x0 = 0;
+    int32_t y0 = 0;
+    int32_t x1 = 0;
+    int32_t y1 = 0;
+
+    bool IsEmpty() const { return x1 <= x0 || y1 <= y0; }
+    int64_t Area() const { return IsEmpty() ? 0 : static_cast<int64_t>(x1 - x0) * (y1 - y0); }
+    bool Intersects(const PixelBox& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    // The smallest box holding both; an empty box adds nothing.
+    PixelBox Union(const PixelBox& o) const;
+    PixelBox Intersection(const PixelBox& o) const;
+    bool operator==(const PixelBox& o) const { return x0 == o.x0 && y0 == o.y0 && x1 == o.x1 && y1 == o.y1; }
+};
+
+// What a frame drew into the back buffer, draw by draw, so that the next
+// frame can be drawn only where the two differ. Each draw (or clear) is a
+// mark: a signature of everything that decides its pixels (state, shader
+// values, vertices) and the boxes its primitives cover. A draw of the new
+// frame that the last one made too, in the same order relative to the other
+// matched draws, puts the same pixels where it did; so outside the boxes of
+// the unmatched draws of both frames, the two frames are the same picture.
+class FrameDamage {
+public:
+    // Starts the marks of a new frame.
+    void Begin();
+    // A draw into the back buffer, covering these boxes (already clipped to
+    // the back buffer; none when it covers nothing). Covers are boxes the
+    // draw fills whole with pixels that do not depend on what lay under them
+    // (an opaque rectangle): what an earlier draw did there cannot show.
+    void AddMark(uint64_t signature, const std::vector<PixelBox>& pieces, const std::vector<PixelBox>& covers = {});
+    // The frame's marks cannot be told (vertices that cannot be read, a
+    // depth test): it cannot be compared with another.
+    void MarkUnknown() { mCurrent.known = false; }
+    bool IsKnown() const { return mCurrent.known; }
+    std::size_t GetMarkCount() const { return mCurrent.marks.size(); }
+
+    // The boxes, at most maxBoxes, that cover every piece of every draw of
+    // either frame that the other frame does not match, merged where they
+    // meet. False when the frames cannot be compared (either is unknown, or
+    // they hold too many draws to match).
+    bool Compare(std::size_t maxBoxes, std::vector<PixelBox>& damage) const;
+    // The current frame becomes the one the next is compared with.
+    void Remember();
+    // No frame to compare with: the next one is drawn whole.
+    void Forget();
+
+    // Merges boxes that overlap or nearly touch, then the pairs that waste
+    // the least area, until at most maxBoxes remain.
+    static void MergeBoxes(std::vector<PixelBox>& boxes, std::size_t maxBoxes);
+    // What is left of the box outside the cover: up to four boxes.
+    static void Subtract(const PixelBox& box, const PixelBox& cover, std::vector<PixelBox>& out);
+
+private:
+    struct Mark {
+        uint64_t signature = 0;
+        uint32_t firstPiece = 0;
+        uint32_t pieceCount = 0;
+        uint32_t firstCover = 0;
+        uint32_t coverCount = 0;
+    };
+    struct Frame {
+        bool known = false;
+        std::vector<Mark> marks;
+        std::vector<PixelBox> pieces;
+        std::vector<PixelBox> covers;
+    };
+    // The pieces of the frame's unmatched marks, less what a later matched
+    // mark covers.
+    static void AddUncovered(const Frame& frame, std::size_t offset, const std::vector<bool>& matched,
+                             std::vector<PixelBox>& damage);
+
+    Frame mCurrent;
+    Frame mLast;
+};
+
+}  // namespace render

@@ -1,0 +1,145 @@
+// Frames drawn only where they changed must give the picture a whole frame
+// gives: every frame of a small moving scene is read, then drawn again whole
+// and read again.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Core/Render/GL/RenderGL.h"
+#include "Core/Render/Shader.h"
+#include "Core/Render/ShaderTextured.h"
+#include "RenderGLFixture.h"
+
+namespace {
+
+using gltest::ColorOf;
+using gltest::Hex;
+using gltest::RenderGLTest;
+
+constexpr uint32_t kClear = 0xFF203040u;
+constexpr int kSide = 160;
+
+std::vector<uint32_t> Gradient(int width, int height, uint32_t alpha) {
+    std::vector<uint32_t> texels;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            texels.push_back(alpha << 24 | static_cast<uint32_t>(x * 255 / width) << 16 |
+                             static_cast<uint32_t>(y * 255 / height) << 8 | 0x60u);
+    return texels;
+}
+
+std::size_t FirstDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (a[i] != b[i]) return i;
+    return a.size() == b.size() ? a.size() : std::min(a.size(), b.size());
+}
+
+class PartialFrameGLTest : public RenderGLTest {
+protected:
+    void SetUp() override {
+        // Room for damage boxes apart from each other.
+        ASSERT_NO_FATAL_FAILURE(Start(true, kSide, kSide));
+        render.SetSkipUnchangedFrames(true);
+        sprite = MakeImage(8, 8, Gradient(8, 8, 0xC0));
+        glass = MakeImage(20, 12, Gradient(20, 12, 0x70));
+        solid = MakeImage(4, 4, std::vector<uint32_t>(16, 0xFF10E060u));
+        target = MakeTarget(16, 16);
+        ASSERT_TRUE(sprite && glass && solid && target);
+        shader = render.GetShaderTexturedMult().Get();
+        ASSERT_NE(shader, nullptr);
+    }
+
+    // Frame k of the scene: a picture composed in a target, glass over a
+    // sprite that drifts right, a sprite that blinks, an opaque block that
+    // hides part of the drift, and a scissored sprite that drifts down.
+    void Scene(int k) {
+        painter->SetTarget(target.get());
+        EXPECT_EQ(painter->Clear(ColorOf(0x00000000u)), QN_OK);
+        EXPECT_EQ(painter->DrawImage(sprite.get(), 4, 4), QN_OK);
+        painter->SetTarget(nullptr);
+        const auto step = static_cast<float>(k);
+        DrawQuad(shader, target.get(), 120, 4, 32, 32, 0xFFFFFFFFu, 0, render::BLEND_ALPHA);
+        DrawQuad(shader, sprite.get(), 4 + step * 1.5f, 60, 16, 16, 0xFFFFFFFFu, 0, render::BLEND_ALPHA);
+        DrawQuad(shader, glass.get(), 12, 56, 40, 24, 0xFFFFFFFFu, 0, render::BLEND_ALPHA);
+        if (k % 2) DrawQuad(shader, sprite.get(), 130, 130, 16, 16, 0x80FFFFFFu, 0, render::BLEND_ADDITIVE);
+        DrawQuad(shader, solid.get(), 24, 54, 10, 30, 0xFFFFFFFFu, 0, render::BLEND_OPAQUE);
+        quadState.scissorEnabled = true;
+        quadState.scissorRect = math::Rect{70.0f, 110.0f, 24.0f, 24.0f};
+        DrawQuad(shader, sprite.get(), 74, 100 + step * 0.75f, 16, 16, 0xFFFFFFFFu, 0, render::BLEND_ALPHA);
+        quadState.scissorEnabled = false;
+    }
+
+    std::unique_ptr<render::Image> sprite, glass, solid, target;
+    render::ShaderTextured* shader = nullptr;
+};
+
+TEST_F(PartialFrameGLTest, EveryFrameDrawnWhereItChangedIsTheWholeFramesPicture) {
+    uint64_t partial = 0;
+    for (int k = 0; k < 12; ++k) {
+        SCOPED_TRACE(k);
+        const uint64_t before = render.GetPartialFrameCount();
+        ASSERT_NO_FATAL_FAILURE(Frame(kClear, [&] { Scene(k); }));
+        const bool wasPartial = render.GetPartialFrameCount() > before;
+        partial += wasPartial;
+        const std::vector<uint32_t> drawn = Read(0, 0, kSide, kSide);
+        if (k == 4) SaveLook("partial_frame");
+
+        render.ForceFullFrame();
+        ASSERT_NO_FATAL_FAILURE(Frame(kClear, [&] { Scene(k); }));
+        EXPECT_EQ(render.GetPartialFrameCount(), before + wasPartial) << "a forced frame is whole";
+        const std::vector<uint32_t> whole = Read(0, 0, kSide, kSide);
+        const std::size_t at = FirstDifference(drawn, whole);
+        EXPECT_EQ(at, whole.size()) << "pixel (" << at % kSide << ", " << at / kSide << ") is "
+                                    << (at < drawn.size() ? Hex(drawn[at]) : "") << " where the whole frame gives "
+                                    << (at < whole.size() ? Hex(whole[at]) : "");
+    }
+    // After the first two, each frame follows a whole frame of the one
+    // before: all of them are partial.
+    EXPECT_EQ(partial, 11u);
+    for (const render::PixelBox& box : render.GetLastDamage())
+        EXPECT_LT(box.Area(), kSide * kSide / 4) << "the damage is not the whole screen";
+}
+
+// The damage of a frame whose sprite moved holds its old and new places and
+// stays clear of what did not change.
+TEST_F(PartialFrameGLTest, TheDamageHoldsTheOldAndNewPlaceOfWhatMovedAndNothingElse) {
+    auto frame = [&](float x) {
+        ASSERT_NO_FATAL_FAILURE(Frame(kClear, [&] {
+            DrawQuad(shader, glass.get(), 100, 100, 20, 12, 0xFFFFFFFFu, 0, render::BLEND_ALPHA);
+            DrawQuad(shader, sprite.get(), x, 4, 8, 8, 0xFFFFFFFFu, 0, render::BLEND_ALPHA);
+        }));
+    };
+    ASSERT_NO_FATAL_FAILURE(frame(2));
+    ASSERT_NO_FATAL_FAILURE(frame(2));
+    const uint64_t presents = render.GetReplayedFrameCount();
+    ASSERT_NO_FATAL_FAILURE(frame(10));
+    ASSERT_EQ(render.GetPartialFrameCount(), 1u);
+    EXPECT_EQ(render.GetReplayedFrameCount(), presents + 1);
+    ASSERT_EQ(render.GetLastDamage().size(), 1u) << "the two places are near: one box";
+    const render::PixelBox box = render.GetLastDamage()[0];
+    EXPECT_LE(box.x0, 2);
+    EXPECT_GE(box.x1, 18);
+    EXPECT_LE(box.y0, 4);
+    EXPECT_GE(box.y1, 12);
+    EXPECT_LT(box.y1, 100) << "the glass did not change";
+}
+
+// A frame that only changed where an opaque draw drawn later covers it
+// needs no pixel drawn: it is skipped like an unchanged one.
+TEST_F(PartialFrameGLTest, AChangeHiddenUnderALaterOpaqueDrawDrawsNothing) {
+    auto frame = [&](float x) {
+        ASSERT_NO_FATAL_FAILURE(Frame(kClear, [&] {
+            DrawQuad(shader, sprite.get(), x, 10, 8, 8, 0xFFFFFFFFu, 0, render::BLEND_ALPHA);
+            DrawQuad(shader, solid.get(), 0, 5, 40, 20, 0xFFFFFFFFu, 0, render::BLEND_OPAQUE);
+        }));
+    };
+    ASSERT_NO_FATAL_FAILURE(frame(6));
+    ASSERT_NO_FATAL_FAILURE(frame(6));
+    const uint64_t skipped = render.GetSkippedFrameCount();
+    ASSERT_NO_FATAL_FAILURE(frame(14));
+    EXPECT_EQ(render.GetSkippedFrameCount(), skipped + 1);
+    EXPECT_EQ(render.GetPartialFrameCount(), 0u);
+}
+
+}  // namespace
