@@ -21,9 +21,11 @@ public:
     static constexpr int kMeasuredPresents = 24;
     static constexpr double kDefaultRefreshRate = 60.0;
     // With no input for this long, what moves is ambient (clouds, light,
-    // fireflies): frames come at the idle rate until the next input.
+    // fireflies): frames come at the idle rate until the next input. At
+    // this rate the clouds and the dust of light drift about a pixel a
+    // frame, and a software renderer spends a third less than at 30.
     static constexpr double kIdleAfterSeconds = 5.0;
-    static constexpr double kIdleRate = 30.0;
+    static constexpr double kIdleRate = 20.0;
 
     // The steady clock and a precise sleep.
     FramePacer();

@@ -140,7 +140,7 @@ TEST(FramePacerTest, WithNoInputForSomeSecondsFramesComeAtTheIdleRateUntilTheNex
         {"the swap does not wait", 60, false, 0.002, FramePacer::kIdleRate},
         {"the swap waits for a 60 Hz display", 60, true, 1.0 / 60, FramePacer::kIdleRate},
         {"a 144 Hz display", 144, false, 0.002, FramePacer::kIdleRate},
-        {"a display slower than the idle rate keeps its own", 24, false, 0.002, 24},
+        {"a display slower than the idle rate keeps its own", 15, false, 0.002, 15},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -200,3 +200,39 @@ TEST_F(WideGameScreenGLTest, AfterTheSlideOutNoPanelPixelIsOnTheWidestScreen) {
 }
 
 }  // namespace
+
+// The level as the game draws it, frames drawn only where they changed: the
+// clouds drift, the chips glint and the dust floats; each such frame is the
+// picture the same moment drawn whole gives.
+TEST_F(GameScreenGLTest, ALevelDrawnWhereItChangesIsTheWholeFramesPicture) {
+    ASSERT_NO_FATAL_FAILURE(ShowLevel(0, "game_screen_partial_start"));
+    render.SetSkipUnchangedFrames(true);
+    auto frame = [&](float dt) {
+        EXPECT_EQ(manager.OnUpdate(dt), QN_OK);
+        Frame(kClear, [&] {
+            render::Graphics graphics(&render);
+            EXPECT_EQ(manager.Draw(&graphics), QN_OK);
+        });
+    };
+    const uint64_t partialBefore = render.GetPartialFrameCount();
+    int compared = 0;
+    for (int i = 0; i < 40; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NO_FATAL_FAILURE(frame(1.0f / 20.0f));
+        if (i % 8 != 7) continue;
+        const std::vector<uint32_t> drawn = Read(0, 0, gametest::kScreenWidth, gametest::kScreenHeight);
+        // The same moment again, whole.
+        render.ForceFullFrame();
+        ASSERT_NO_FATAL_FAILURE(frame(0.0f));
+        const std::vector<uint32_t> whole = Read(0, 0, gametest::kScreenWidth, gametest::kScreenHeight);
+        std::size_t differ = 0, first = whole.size();
+        for (std::size_t n = 0; n < whole.size(); ++n)
+            if (drawn[n] != whole[n] && differ++ == 0) first = n;
+        EXPECT_EQ(differ, 0u) << "first at (" << first % gametest::kScreenWidth << ", "
+                              << first / gametest::kScreenWidth << ")";
+        ++compared;
+    }
+    EXPECT_EQ(compared, 5);
+    EXPECT_GE(render.GetPartialFrameCount() - partialBefore, 20u) << "most frames were drawn in part";
+    SaveLook("game_screen_partial_end", 1);
+}
