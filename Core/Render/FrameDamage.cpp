@@ -9,10 +9,11 @@ namespace {
 
 // Boxes closer than this are drawn as one: a few pixels more to fill cost
 // less than another pass over the frame's draws.
-constexpr int32_t kNearGap = 16;
+constexpr int32_t kNearGap = 8;
 // The unmatched middle of two frames is matched draw by draw in a table of
-// this many cells at most; beyond it the frame is drawn whole.
-constexpr std::size_t kMaxMatchCells = 1u << 20;
+// this many cells at most (half a megabyte); beyond it the frame is drawn
+// whole.
+constexpr std::size_t kMaxMatchCells = 1u << 18;
 
 PixelBox Grown(const PixelBox& b, int32_t by) { return {b.x0 - by, b.y0 - by, b.x1 + by, b.y1 + by}; }
 
@@ -109,11 +110,14 @@ bool FrameDamage::Compare(std::size_t maxBoxes, std::vector<PixelBox>& damage) c
     if (n && m) {
         if ((n + 1) * (m + 1) > kMaxMatchCells) return false;
         // The longest common run of signatures, in order.
-        std::vector<uint32_t> table((n + 1) * (m + 1), 0);
-        auto at = [&](std::size_t i, std::size_t j) -> uint32_t& { return table[i * (m + 1) + j]; };
+        // Runs are shorter than either side, which the cell limit keeps
+        // under 2^16.
+        std::vector<uint16_t>& table = mTable;
+        table.assign((n + 1) * (m + 1), 0);
+        auto at = [&](std::size_t i, std::size_t j) -> uint16_t& { return table[i * (m + 1) + j]; };
         for (std::size_t i = n; i-- > 0;)
             for (std::size_t j = m; j-- > 0;)
-                at(i, j) = a[head + i].signature == b[head + j].signature ? at(i + 1, j + 1) + 1
+                at(i, j) = a[head + i].signature == b[head + j].signature ? static_cast<uint16_t>(at(i + 1, j + 1) + 1)
                                                                           : std::max(at(i + 1, j), at(i, j + 1));
         for (std::size_t i = 0, j = 0; i < n && j < m;) {
             if (a[head + i].signature == b[head + j].signature) {

@@ -82,6 +82,8 @@ private:
 
     Frame mCurrent;
     Frame mLast;
+    // The matching table, kept from frame to frame.
+    mutable std::vector<uint16_t> mTable;
 };
 
 }  // namespace render

@@ -71,7 +71,7 @@ private:
 
 // Partial frames draw in at most this many boxes, and only while they cover
 // at most this share of the back buffer: past it one whole pass costs less.
-constexpr std::size_t kMaxDamageBoxes = 6;
+constexpr std::size_t kMaxDamageBoxes = 10;
 constexpr double kMaxDamageShare = 0.6;
 // Pixels around a primitive's box: the half-pixel shift of the replay and
 // rounding.
@@ -430,11 +430,11 @@ QNResultEnum Render::WriteStateChanges() {
         mWanted.shaderImpl->ClearDirty();
         if (mSkipUnchangedFrames) {
             // Every value the shader holds now, written ones and kept ones.
-            CommandBuffer values;
+            mConstantValues.Seek(0, 0);
             for (const ShaderVariable* variable : mWanted.shaderImpl->GetVariables())
-                ok = variable->WriteValue(values) == QN_OK && ok;
+                ok = variable->WriteValue(mConstantValues) == QN_OK && ok;
             Signature signature;
-            signature.Bytes(values.GetData(), values.GetPosition());
+            signature.Bytes(mConstantValues.GetData(), mConstantValues.GetPosition());
             mConstantSignatures[mWanted.shaderImpl] = signature.Get();
         }
     }

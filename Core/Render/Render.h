@@ -376,6 +376,7 @@ private:
     uint64_t mLastReferenceSignature = 0;
     // Each shader's constants as last written to the stream.
     std::unordered_map<const ShaderImpl*, uint64_t> mConstantSignatures;
+    CommandBuffer mConstantValues;
     std::vector<PixelBox> mPieces;
     std::vector<PixelBox> mCovers;
     std::vector<PixelBox> mDamageBoxes;

@@ -119,6 +119,21 @@ TEST(FrameDamage, FramesThatCannotBeToldAreNotCompared) {
     EXPECT_TRUE(damage.Compare(6, boxes));
     damage.Forget();
     EXPECT_FALSE(damage.Compare(6, boxes)) << "forgotten";
+
+    // Two frames of hundreds of draws that all differ are not matched draw
+    // by draw: they are drawn whole.
+    std::vector<Draw> many, others;
+    for (uint64_t i = 0; i < 600; ++i) {
+        many.push_back({i, {0, 0, 4, 4}});
+        others.push_back({1000 + i, {0, 0, 4, 4}});
+    }
+    AddFrame(damage, many);
+    damage.Remember();
+    AddFrame(damage, others);
+    EXPECT_FALSE(damage.Compare(6, boxes)) << "too many to match";
+    AddFrame(damage, many);
+    EXPECT_TRUE(damage.Compare(6, boxes)) << "the same many: matched end to end";
+    EXPECT_TRUE(boxes.empty());
 }
 
 // Each merged box is drawn in a pass of its own: two that overlapped would
