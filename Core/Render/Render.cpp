@@ -481,8 +481,10 @@ QNResultEnum Render::ExecuteCommands() {
         }
         mReferenceSignature = references.Get();
         std::vector<PixelBox> damage;
-        const bool partial = !IsUnchangedFrame(length) && FindDamage(damage);
-        if (IsUnchangedFrame(length) || (partial && damage.empty())) {
+        const bool unchanged = IsUnchangedFrame(length);
+        const bool partial = !unchanged && FindDamage(damage);
+        // A frame whose changes are all hidden draws nothing either.
+        if (unchanged || (partial && damage.empty())) {
             ++mSkippedFrames;
             result = QN_OK;
             OnFrameSkipped();

@@ -205,7 +205,8 @@ public:
     // Ends the recording and replays it; the stream is rewound afterwards
     // whether the replay failed or not. A frame that would draw exactly what
     // the last replayed one drew is neither replayed nor presented (see
-    // SetSkipUnchangedFrames).
+    // SetSkipUnchangedFrames); one that differs only in some draws is
+    // replayed only where those draw (see GetPartialFrameCount).
     QNResultEnum ExecuteCommands();
     // Performs the commands from the stream's position up to the end
     // command: the first failing Do operation or a short operand ends it with
