@@ -1,6 +1,7 @@
 #include "Core/Render/FrameDamage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace render {
@@ -17,6 +18,9 @@ constexpr std::size_t kMaxMatchCells = 1u << 18;
 
 PixelBox Grown(const PixelBox& b, int32_t by) { return {b.x0 - by, b.y0 - by, b.x1 + by, b.y1 + by}; }
 
+// Far past any screen, and inside int32_t.
+int32_t ToPixel(float v) { return static_cast<int32_t>(std::max(-1.0e6f, std::min(1.0e6f, v))); }
+
 }  // namespace
 
 PixelBox PixelBox::Union(const PixelBox& o) const {
@@ -27,6 +31,35 @@ PixelBox PixelBox::Union(const PixelBox& o) const {
 
 PixelBox PixelBox::Intersection(const PixelBox& o) const {
     return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+}
+
+PixelBox PixelBox::Around(float x0, float y0, float x1, float y1, int32_t margin) {
+    return {ToPixel(std::floor(x0)) - margin, ToPixel(std::floor(y0)) - margin, ToPixel(std::ceil(x1)) + margin,
+            ToPixel(std::ceil(y1)) + margin};
+}
+
+bool FrameDamage::TiledBox(const float x[6], const float y[6], PixelBox& cover) {
+    const float x0 = *std::min_element(x, x + 6), x1 = *std::max_element(x, x + 6);
+    const float y0 = *std::min_element(y, y + 6), y1 = *std::max_element(y, y + 6);
+    if (!(x0 < x1) || !(y0 < y1)) return false;
+    // Corners are numbered by their sides: bit 0 right, bit 1 bottom.
+    int missing[2] = {0, 0};
+    for (int triangle = 0; triangle < 2; ++triangle) {
+        int seen = 0;
+        for (int i = triangle * 3; i < triangle * 3 + 3; ++i) {
+            if ((x[i] != x0 && x[i] != x1) || (y[i] != y0 && y[i] != y1)) return false;
+            const int bit = 1 << ((x[i] == x1 ? 1 : 0) | (y[i] == y1 ? 2 : 0));
+            if (seen & bit) return false;
+            seen |= bit;
+        }
+        // The one corner of the four this triangle leaves out.
+        const int left = 15 & ~seen;
+        missing[triangle] = left == 1 ? 0 : left == 2 ? 1 : left == 4 ? 2 : 3;
+    }
+    if ((missing[0] ^ missing[1]) != 3) return false;
+    cover = {ToPixel(std::ceil(x0)) + 1, ToPixel(std::ceil(y0)) + 1, ToPixel(std::floor(x1)) - 1,
+             ToPixel(std::floor(y1)) - 1};
+    return !cover.IsEmpty();
 }
 
 void FrameDamage::Begin() {

@@ -20,6 +20,9 @@ struct PixelBox {
     // The smallest box holding both; an empty box adds nothing.
     PixelBox Union(const PixelBox& o) const;
     PixelBox Intersection(const PixelBox& o) const;
+    // The whole pixels that points from (x0, y0) to (x1, y1) touch, and
+    // margin more on each side.
+    static PixelBox Around(float x0, float y0, float x1, float y1, int32_t margin);
     bool operator==(const PixelBox& o) const { return x0 == o.x0 && y0 == o.y0 && x1 == o.x1 && y1 == o.y1; }
 };
 
@@ -58,6 +61,11 @@ public:
     // Merges boxes that overlap or nearly touch, then the pairs that waste
     // the least area, until at most maxBoxes remain.
     static void MergeBoxes(std::vector<PixelBox>& boxes, std::size_t maxBoxes);
+    // Two triangles, corners 0-2 and 3-5 in device pixels, that tile an
+    // axis-aligned rectangle: each is three corners of it and the corners
+    // they leave out are opposite. The cover is the rectangle a pixel in
+    // from each side (the replay's half-pixel shift).
+    static bool TiledBox(const float x[6], const float y[6], PixelBox& cover);
     // What is left of the box outside the cover: up to four boxes.
     static void Subtract(const PixelBox& box, const PixelBox& cover, std::vector<PixelBox>& out);
 

@@ -69,6 +69,39 @@ private:
     uint64_t mValue;
 };
 
+// The elements (vertex or index positions of the draw) of primitive p.
+int PrimitiveCorners(uint32_t type, uint32_t p, uint64_t corner[3]) {
+    const uint64_t n = p;
+    switch (type) {
+        case PRIMITIVE_POINT_LIST:
+            corner[0] = n;
+            return 1;
+        case PRIMITIVE_LINE_LIST:
+            corner[0] = 2 * n;
+            corner[1] = 2 * n + 1;
+            return 2;
+        case PRIMITIVE_LINE_STRIP:
+            corner[0] = n;
+            corner[1] = n + 1;
+            return 2;
+        case PRIMITIVE_TRIANGLE_STRIP:
+            corner[0] = n;
+            corner[1] = n + 1;
+            corner[2] = n + 2;
+            return 3;
+        case PRIMITIVE_TRIANGLE_FAN:
+            corner[0] = 0;
+            corner[1] = n + 1;
+            corner[2] = n + 2;
+            return 3;
+        default:
+            corner[0] = 3 * n;
+            corner[1] = 3 * n + 1;
+            corner[2] = 3 * n + 2;
+            return 3;
+    }
+}
+
 // Partial frames draw in at most this many boxes, and only while they cover
 // at most this share of the back buffer: past it one whole pass costs less.
 constexpr std::size_t kMaxDamageBoxes = 10;
@@ -519,6 +552,14 @@ void Render::StartMarks() {
     mTargetMarks = 0;
 }
 
+void Render::ChainTargetMark(uint64_t signature) {
+    Signature chained(mTargetSignature);
+    chained.Value(mTargetInStream);
+    chained.Value(signature);
+    mTargetSignature = chained.Get();
+    ++mTargetMarks;
+}
+
 void Render::MarkClear(uint32_t flags, const math::Color& color, float depth, uint32_t stencil) {
     if (!mSkipUnchangedFrames) return;
     Signature signature;
@@ -531,11 +572,7 @@ void Render::MarkClear(uint32_t flags, const math::Color& color, float depth, ui
     mark.back = mTargetInStream == nullptr;
     int width = 0, height = 0;
     if (!mark.back) {
-        signature.Value(mTargetInStream);
-        Signature chained(mTargetSignature);
-        chained.Value(signature.Get());
-        mTargetSignature = chained.Get();
-        ++mTargetMarks;
+        ChainTargetMark(signature.Get());
     } else if (KeepsBackBuffer(width, height)) {
         mark.box = PixelBox{0, 0, width, height};
         mPieces.assign(1, mark.box);
@@ -548,9 +585,7 @@ void Render::MarkClear(uint32_t flags, const math::Color& color, float depth, ui
 
 void Render::MarkDraw() {
     if (!mSkipUnchangedFrames) return;
-    StreamMark mark;
-    mark.back = mTargetInStream == nullptr;
-    mStreamMarks.push_back(mark);
+    mStreamMarks.push_back(StreamMark{mTargetInStream == nullptr, PixelBox{}});
     Signature signature;
     signature.Value(mBatch.type);
     signature.Value(mBatch.indexed);
@@ -572,53 +607,45 @@ void Render::MarkDraw() {
     // The vertices the draw reads, from the blocks still locked for this
     // frame; a buffer written in an earlier frame cannot be read here.
     const VertexBufferImpl* vertexBuffer = mLast.vertexBuffer;
+    const IndexBufferImpl* indexBuffer = mBatch.indexed ? mLast.indexBuffer : nullptr;
     const VertexFormat* format = vertexBuffer ? GetVertexFormat(vertexBuffer->GetFormatIndex()) : nullptr;
     const uint8_t* vertices = vertexBuffer ? static_cast<const Buffer*>(vertexBuffer)->mData : nullptr;
+    const uint8_t* indices = indexBuffer ? static_cast<const Buffer*>(indexBuffer)->mData : nullptr;
+    const uint32_t indexSize = indexBuffer ? static_cast<uint32_t>(indexBuffer->GetIndexSize()) : 0;
     const uint64_t elements = PrimitiveElementCount(mBatch.type, mBatch.count);
-    uint64_t firstVertex = mBatch.indexed ? mBatch.lowestVertex : mBatch.start;
-    uint64_t vertexCount = mBatch.indexed ? mBatch.vertexCount : elements;
-    const uint8_t* indices = nullptr;
-    uint32_t indexSize = 0;
-    if (mBatch.indexed) {
-        const IndexBufferImpl* indexBuffer = mLast.indexBuffer;
-        indices = indexBuffer ? static_cast<const Buffer*>(indexBuffer)->mData : nullptr;
-        indexSize = indexBuffer ? static_cast<uint32_t>(indexBuffer->GetIndexSize()) : 0;
-        if (!indices || (indexSize != 2 && indexSize != 4) ||
-            mBatch.start + elements > static_cast<uint64_t>(indexBuffer->GetUsed()))
-            indices = nullptr;
-    }
-    if (!format || !vertices || format->positionComponents < 3 ||
-        firstVertex + vertexCount > static_cast<uint64_t>(vertexBuffer->GetUsed()) || (mBatch.indexed && !indices)) {
+    const uint64_t firstVertex = mBatch.indexed ? mBatch.lowestVertex : mBatch.start;
+    const uint64_t vertexCount = mBatch.indexed ? mBatch.vertexCount : elements;
+    const bool readable =
+        format && vertices && format->positionComponents >= 3 &&
+        firstVertex + vertexCount <= static_cast<uint64_t>(vertexBuffer->GetUsed()) &&
+        (!mBatch.indexed || (indices && (indexSize == 2 || indexSize == 4) &&
+                             mBatch.start + elements <= static_cast<uint64_t>(indexBuffer->GetUsed())));
+    if (!readable) {
         mDamage.MarkUnknown();
         return;
     }
-    signature.Value(vertexBuffer->GetFormatIndex());
     const auto stride = static_cast<std::size_t>(format->stride);
-    signature.Bytes(vertices + firstVertex * stride, vertexCount * stride);
+    // The vertex index of the draw's element k.
     auto indexAt = [&](uint64_t k) -> uint64_t {
-        if (!mBatch.indexed) return k;
-        const uint8_t* p = indices + (mBatch.start + k) * indexSize;
-        uint32_t value = 0;
+        if (!mBatch.indexed) return mBatch.start + k;
+        const uint8_t* at = indices + (mBatch.start + k) * indexSize;
         if (indexSize == 2) {
             uint16_t half = 0;
-            std::memcpy(&half, p, 2);
-            value = half;
-        } else {
-            std::memcpy(&value, p, 4);
+            std::memcpy(&half, at, 2);
+            return half;
         }
-        return value;
+        uint32_t word = 0;
+        std::memcpy(&word, at, 4);
+        return word;
     };
-    if (mBatch.indexed) {
-        // Relative to the draw's first vertex: the same sprites at another
-        // place in the buffer are the same draw.
+    signature.Value(vertexBuffer->GetFormatIndex());
+    signature.Bytes(vertices + firstVertex * stride, vertexCount * stride);
+    // Relative to the draw's first vertex: the same sprites at another place
+    // in the buffer are the same draw.
+    if (mBatch.indexed)
         for (uint64_t k = 0; k < elements; ++k) signature.Value(indexAt(k) - firstVertex);
-    }
-    if (!mark.back) {
-        Signature chained(mTargetSignature);
-        chained.Value(mTargetInStream);
-        chained.Value(signature.Get());
-        mTargetSignature = chained.Get();
-        ++mTargetMarks;
+    if (!mStreamMarks.back().back) {
+        ChainTargetMark(signature.Get());
         return;
     }
     int width = 0, height = 0;
@@ -627,127 +654,61 @@ void Render::MarkDraw() {
         return;
     }
 
-    // Each primitive's box in device pixels; primitives that touch share a
-    // piece, so a sprite is one piece and scattered particles are many.
+    // A vertex's place in device pixels, through the screen's projection
+    // (positions are multiplied as row vectors, as the shaders do).
     const float* m = mProjection.m;
-    const PixelBox screen{0, 0, width, height};
-    bool readable = true;
     auto pixelOf = [&](uint64_t index, float& px, float& py) {
-        if (index < firstVertex || index >= firstVertex + vertexCount) {
-            readable = false;
-            return;
-        }
+        if (index < firstVertex || index >= firstVertex + vertexCount) return false;
         float p[4] = {0.0f, 0.0f, 0.0f, 1.0f};
         std::memcpy(p, vertices + index * stride + static_cast<std::size_t>(format->positionOffset),
                     sizeof(float) * static_cast<std::size_t>(std::min(format->positionComponents, 4)));
         const float cx = p[0] * m[0] + p[1] * m[4] + p[2] * m[8] + p[3] * m[12];
         const float cy = p[0] * m[1] + p[1] * m[5] + p[2] * m[9] + p[3] * m[13];
         const float cw = p[0] * m[3] + p[1] * m[7] + p[2] * m[11] + p[3] * m[15];
-        if (!(cw > 1e-6f) || !std::isfinite(cx) || !std::isfinite(cy)) {
-            readable = false;
-            return;
-        }
+        if (!(cw > 1e-6f) || !std::isfinite(cx) || !std::isfinite(cy)) return false;
         px = (cx / cw + 1.0f) * 0.5f * static_cast<float>(width);
         py = (1.0f - cy / cw) * 0.5f * static_cast<float>(height);
+        return true;
     };
+
+    // Each primitive's box; primitives that touch share a piece, so a sprite
+    // is one piece and scattered particles are many. In an opaque triangle
+    // list each pair of triangles that tiles a rectangle hides what earlier
+    // draws put there.
+    const PixelBox screen{0, 0, width, height};
+    const bool findsCovers = mLast.blendMode == BLEND_OPAQUE && mBatch.type == PRIMITIVE_TRIANGLE_LIST;
     mPieces.clear();
-    auto addPrimitive = [&](const uint64_t* corner, int corners) {
-        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        for (int i = 0; i < corners && readable; ++i) {
-            float px = 0, py = 0;
-            pixelOf(indexAt(corner[i]), px, py);
-            if (i == 0 || px < x0) x0 = px;
-            if (i == 0 || py < y0) y0 = py;
-            if (i == 0 || px > x1) x1 = px;
-            if (i == 0 || py > y1) y1 = py;
-        }
-        if (!readable) return;
-        auto clamp = [](float v) { return std::max(-1.0e6f, std::min(1.0e6f, v)); };
-        PixelBox box{static_cast<int32_t>(std::floor(clamp(x0))) - kPrimitiveMargin,
-                     static_cast<int32_t>(std::floor(clamp(y0))) - kPrimitiveMargin,
-                     static_cast<int32_t>(std::ceil(clamp(x1))) + kPrimitiveMargin,
-                     static_cast<int32_t>(std::ceil(clamp(y1))) + kPrimitiveMargin};
-        box = box.Intersection(screen);
-        if (box.IsEmpty()) return;
-        if (!mPieces.empty() && mPieces.back().Intersects(box))
-            mPieces.back() = mPieces.back().Union(box);
-        else
-            mPieces.push_back(box);
-    };
-    for (uint64_t k = 0; k < elements && readable;) {
-        uint64_t corner[3] = {k, k + 1, k + 2};
-        switch (mBatch.type) {
-            case PRIMITIVE_POINT_LIST:
-                addPrimitive(corner, 1);
-                k += 1;
-                break;
-            case PRIMITIVE_LINE_LIST:
-                addPrimitive(corner, 2);
-                k += 2;
-                break;
-            case PRIMITIVE_LINE_STRIP:
-                if (k + 1 < elements) addPrimitive(corner, 2);
-                k += 1;
-                break;
-            case PRIMITIVE_TRIANGLE_STRIP:
-                if (k + 2 < elements) addPrimitive(corner, 3);
-                k += 1;
-                break;
-            case PRIMITIVE_TRIANGLE_FAN:
-                corner[0] = 0;
-                if (k + 2 < elements) addPrimitive(corner, 3);
-                k += 1;
-                break;
-            default:
-                if (k + 2 < elements) addPrimitive(corner, 3);
-                k += 3;
-                break;
-        }
-    }
-    // An opaque draw's rectangles (two triangles that tile one, axis
-    // aligned) hide what earlier draws put there.
     mCovers.clear();
-    if (readable && mLast.blendMode == BLEND_OPAQUE && mBatch.type == PRIMITIVE_TRIANGLE_LIST) {
-        for (uint64_t k = 0; k + 6 <= elements && readable; k += 6) {
-            uint64_t index[6];
-            float px[6], py[6];
-            for (int i = 0; i < 6 && readable; ++i) {
-                index[i] = indexAt(k + static_cast<uint64_t>(i));
-                pixelOf(index[i], px[i], py[i]);
+    PixelBox drawBox;
+    float x[6], y[6];  // the corners of this triangle and the one before
+    for (uint32_t primitive = 0; primitive < mBatch.count; ++primitive) {
+        uint64_t corner[3];
+        const int corners = PrimitiveCorners(mBatch.type, primitive, corner);
+        float* px = x + (primitive % 2) * 3;
+        float* py = y + (primitive % 2) * 3;
+        for (int i = 0; i < corners; ++i) {
+            if (corner[i] >= elements || !pixelOf(indexAt(corner[i]), px[i], py[i])) {
+                mDamage.MarkUnknown();
+                return;
             }
-            if (!readable) break;
-            // The two triangles share exactly one edge, and it is a
-            // diagonal: its ends differ both ways.
-            int shared[2] = {-1, -1};
-            int sharedCount = 0;
-            for (int i = 0; i < 3; ++i)
-                for (int j = 3; j < 6; ++j)
-                    if (index[i] == index[j] && sharedCount < 2 && (sharedCount == 0 || index[shared[0]] != index[i]))
-                        shared[sharedCount++] = i;
-            uint64_t distinct[6];
-            std::copy(index, index + 6, distinct);
-            std::sort(distinct, distinct + 6);
-            const bool fourCorners = std::unique(distinct, distinct + 6) - distinct == 4;
-            const bool diagonal =
-                fourCorners && sharedCount == 2 && px[shared[0]] != px[shared[1]] && py[shared[0]] != py[shared[1]];
-            if (!diagonal) continue;
-            const float x0 = *std::min_element(px, px + 6), x1 = *std::max_element(px, px + 6);
-            const float y0 = *std::min_element(py, py + 6), y1 = *std::max_element(py, py + 6);
-            bool corners = true;
-            for (int i = 0; i < 6; ++i)
-                corners = corners && (px[i] == x0 || px[i] == x1) && (py[i] == y0 || py[i] == y1);
-            if (!corners || !(x1 - x0 < 1.0e6f) || !(y1 - y0 < 1.0e6f)) continue;
-            // A pixel in from each side: the replay's half-pixel shift.
-            const PixelBox cover{static_cast<int32_t>(std::ceil(x0)) + 1, static_cast<int32_t>(std::ceil(y0)) + 1,
-                                 static_cast<int32_t>(std::floor(x1)) - 1, static_cast<int32_t>(std::floor(y1)) - 1};
-            if (!cover.Intersection(screen).IsEmpty()) mCovers.push_back(cover.Intersection(screen));
         }
+        const PixelBox box =
+            PixelBox::Around(*std::min_element(px, px + corners), *std::min_element(py, py + corners),
+                             *std::max_element(px, px + corners), *std::max_element(py, py + corners), kPrimitiveMargin)
+                .Intersection(screen);
+        if (!box.IsEmpty()) {
+            if (!mPieces.empty() && mPieces.back().Intersects(box))
+                mPieces.back() = mPieces.back().Union(box);
+            else
+                mPieces.push_back(box);
+            drawBox = drawBox.Union(box);
+        }
+        PixelBox cover;
+        if (findsCovers && primitive % 2 == 1 && FrameDamage::TiledBox(x, y, cover) &&
+            !cover.Intersection(screen).IsEmpty())
+            mCovers.push_back(cover.Intersection(screen));
     }
-    if (!readable) {
-        mDamage.MarkUnknown();
-        return;
-    }
-    for (const PixelBox& piece : mPieces) mStreamMarks.back().box = mStreamMarks.back().box.Union(piece);
+    mStreamMarks.back().box = drawBox;
     mDamage.AddMark(signature.Get(), mPieces, mCovers);
 }
 

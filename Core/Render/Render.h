@@ -338,6 +338,8 @@ private:
     // targets' signature.
     void MarkDraw();
     void MarkClear(uint32_t flags, const math::Color& color, float depth, uint32_t stencil);
+    // A draw or clear on a target joins the targets' signature.
+    void ChainTargetMark(uint64_t signature);
     void StartMarks();
     // Whether the recorded frame can be drawn only inside damage boxes, and
     // which; an empty list means it draws what the last frame drew.

@@ -627,8 +627,7 @@ QNResultEnum RenderGL::DoSetScissorRect(int32_t x, int32_t y, int32_t width, int
     mScissorRect[1] = y;
     mScissorRect[2] = width > 0 ? width : 0;
     mScissorRect[3] = height > 0 ? height : 0;
-    QN_GL(glScissor(x, y, mScissorRect[2], mScissorRect[3]));
-    if (mDamageClipOn) ApplyScissor();
+    ApplyScissor();
     return QN_OK;
 }
 

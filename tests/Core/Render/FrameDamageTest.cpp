@@ -158,6 +158,35 @@ TEST(FrameDamage, MergedBoxesNeverOverlapHoldEveryPixelAndAreFewEnough) {
     }
 }
 
+// Only two triangles that fill their rectangle together hide what lies
+// under it.
+TEST(FrameDamage, TwoTrianglesCoverTheirBoxOnlyWhenTheyTileIt) {
+    struct Case {
+        const char* name;
+        float x[6];
+        float y[6];
+        bool covers;
+    };
+    // Corners of the rectangle (10, 20)-(50, 40).
+    const Case cases[] = {
+        {"split along one diagonal", {10, 50, 50, 10, 50, 10}, {20, 20, 40, 20, 40, 40}, true},
+        {"split along the other", {10, 50, 10, 50, 50, 10}, {20, 20, 40, 20, 40, 40}, true},
+        {"the same half twice", {10, 50, 50, 50, 10, 50}, {20, 20, 40, 40, 20, 20}, false},
+        {"two halves that share a side", {10, 50, 50, 10, 50, 10}, {20, 20, 40, 20, 20, 40}, false},
+        {"a corner off the rectangle", {10, 50, 50, 10, 50, 12}, {20, 20, 40, 20, 40, 40}, false},
+        {"turned a little", {10, 50, 51, 10, 51, 11}, {20, 21, 40, 20, 40, 39}, false},
+        {"no width", {10, 10, 10, 10, 10, 10}, {20, 20, 40, 20, 40, 40}, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        PixelBox cover;
+        ASSERT_EQ(FrameDamage::TiledBox(test.x, test.y, cover), test.covers);
+        if (test.covers) {
+            EXPECT_EQ(cover, (PixelBox{11, 21, 49, 39})) << "a pixel in from each side";
+        }
+    }
+}
+
 TEST(FrameDamage, WhatIsLeftOfABoxOutsideACoverIsExactlyTheRest) {
     const PixelBox box{10, 10, 50, 40};
     const PixelBox covers[] = {{0, 0, 100, 100}, {20, 15, 30, 25}, {0, 0, 30, 100}, {40, 0, 45, 100}, {60, 0, 70, 9}};
