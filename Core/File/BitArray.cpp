@@ -25,6 +25,22 @@ void BitArray::Resize(uint32_t count, bool keep) {
     mCount = count;
 }
 
+void BitArray::FillFromAlpha(const uint8_t* pixels, uint32_t count, uint8_t least) {
+    Resize(count, false);
+    if (count == 0) return;
+    const uint8_t* alpha = pixels + 3;
+    uint8_t* out = mBytes.get();
+    const uint32_t whole = count / 8;
+    for (uint32_t byte = 0; byte < whole; ++byte, alpha += 32) {
+        uint8_t bits = 0;
+        for (uint32_t k = 0; k < 8; ++k) bits |= static_cast<uint8_t>((alpha[k * 4] >= least) << k);
+        out[byte] = bits;
+    }
+    uint8_t bits = 0;
+    for (uint32_t k = 0; k < count % 8; ++k) bits |= static_cast<uint8_t>((alpha[k * 4] >= least) << k);
+    if (count % 8 != 0) out[whole] = bits;
+}
+
 void BitArray::Clear() {
     if (mBytes) std::memset(mBytes.get(), 0, ByteCount(mCount));
 }

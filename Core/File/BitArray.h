@@ -29,6 +29,10 @@ public:
     // survive; every other bit is cleared.
     void Resize(uint32_t count, bool keep);
     void Clear();
+    // count bits, one per 0xAARRGGBB pixel: set where the pixel's alpha is
+    // at least least. Built a byte at a time: a picture's mask is millions
+    // of bits, filled while the game starts.
+    void FillFromAlpha(const uint8_t* pixels, uint32_t count, uint8_t least);
 
     uint32_t GetCount() const { return mCount; }
     bool IsEmpty() const { return mCount == 0; }

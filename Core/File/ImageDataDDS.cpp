@@ -1,6 +1,7 @@
 #include "Core/File/ImageDataDDS.h"
 
 #include <cstring>
+#include <utility>
 
 #include "Core/Base/Stream.h"
 #include "Core/File/BitArray.h"
@@ -125,17 +126,24 @@ QNResultEnum ImageDataDDS::CopyLevel(int level, uint32_t pitch, void* destinatio
     return CopyRows(level, pitch, destination);
 }
 
+bool ImageDataDDS::TakePixels(std::vector<uint8_t>& pixels, BitArray& mask) {
+    if (mFormat != kFormatARGB || mLevelCount != 1 || mData.size() != GetLevelSize(0)) return false;
+    FillMask(mask);
+    pixels = std::move(mData);
+    ReleaseDecoded();
+    return true;
+}
+
 void ImageDataDDS::FillMask(BitArray& mask) const {
     const uint32_t width = static_cast<uint32_t>(mWidth);
     const uint32_t height = static_cast<uint32_t>(mHeight);
-    mask.Resize(width * height, false);
-    mask.Clear();
     const uint8_t* data = mData.data();
-
     if (mFormat == kFormatARGB) {
-        for (uint32_t i = 0; i < width * height; ++i) mask.Set(data[i * 4 + 3] > kHitAlpha, i);
+        mask.FillFromAlpha(data, width * height, kHitAlpha + 1);
         return;
     }
+    mask.Resize(width * height, false);
+    mask.Clear();
 
     // Partial blocks at the right and bottom edges are stored whole; their
     // pixels outside the image are dropped.

@@ -18,6 +18,9 @@ public:
     // A pixel can be hit when its alpha is above 10.
     QNResultEnum CopyPixels(uint32_t pitch, void* destination, BitArray& mask) override;
     void ReleaseDecoded() override { std::vector<uint8_t>().swap(mData); }
+    // A 32-bit image of one level is handed over as read: the file's bytes
+    // are already the texture's.
+    bool TakePixels(std::vector<uint8_t>& pixels, BitArray& mask) override;
     QNResultEnum CopyLevel(int level, uint32_t pitch, void* destination) override;
 
     // The 16 alphas of one 4x4 block, row by row from the top.

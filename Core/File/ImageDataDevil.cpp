@@ -164,13 +164,7 @@ bool ImageDataDevil::TakePixels(std::vector<uint8_t>& pixels, BitArray& mask) {
 }
 
 void ImageDataDevil::FillHitMask(BitArray& mask) const {
-    const uint32_t count = static_cast<uint32_t>(mWidth) * static_cast<uint32_t>(mHeight);
-    mask.Resize(count, false);
-    uint32_t word;
-    for (uint32_t i = 0; i < count; ++i) {
-        std::memcpy(&word, mPixels.data() + size_t(i) * 4, 4);
-        mask.Set((word >> 24) >= kHitAlpha, i);
-    }
+    mask.FillFromAlpha(mPixels.data(), static_cast<uint32_t>(mWidth) * static_cast<uint32_t>(mHeight), kHitAlpha);
 }
 
 }  // namespace render

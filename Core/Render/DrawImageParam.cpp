@@ -25,6 +25,8 @@ constexpr float kTrimWorthIt = 0.75f;
 // An opaque core narrower or lower than this is left blended: the second
 // draw would cost more than the blending it saves.
 constexpr float kCoreMinSide = 128.0f;
+// The texture looks for no core smaller than one this draw may use.
+static_assert(Texture::kOpaqueCoreMinSide <= static_cast<int>(kCoreMinSide) + 2 * kTrimMargin);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "Core/Render/Texture.h"
 
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "Core/File/BitArray.h"
@@ -62,17 +63,31 @@ void Texture::ReadAlpha(const std::vector<uint8_t>* pixels) {
     mCoreX0 = mCoreY0 = mCoreX1 = mCoreY1 = 0;
     if (!pixels) return;
     int x0 = mWidth, y0 = mHeight, x1 = 0, y1 = 0;
-    // 0xAARRGGBB words in memory order: alpha is every fourth byte.
-    const uint8_t* alpha = pixels->data() + 3;
+    const std::size_t rowBytes = static_cast<std::size_t>(mWidth) * 4;
     for (int y = 0; y < mHeight; ++y) {
-        for (int x = 0; x < mWidth; ++x, alpha += 4) {
-            if (*alpha != 0xFFu) mOpaque = false;
-            if (*alpha == 0) continue;
-            if (x < x0) x0 = x;
-            if (x >= x1) x1 = x + 1;
-            if (y < y0) y0 = y;
-            y1 = y + 1;
+        // 0xAARRGGBB words in memory order: alpha is every fourth byte.
+        const uint8_t* row = pixels->data() + static_cast<std::size_t>(y) * rowBytes;
+        if (mOpaque) {
+            // Every word's alpha at once; no branch for the compiler to keep
+            // it from vector code.
+            uint32_t all = 0xFFFFFFFFu;
+            for (int x = 0; x < mWidth; ++x) {
+                uint32_t word;
+                std::memcpy(&word, row + static_cast<std::size_t>(x) * 4, 4);
+                all &= word;
+            }
+            mOpaque = (all >> 24) == 0xFFu;
         }
+        const uint8_t* alpha = row + 3;
+        int left = 0;
+        while (left < mWidth && alpha[left * 4] == 0) ++left;
+        if (left == mWidth) continue;
+        int right = mWidth;
+        while (alpha[(right - 1) * 4] == 0) --right;
+        if (left < x0) x0 = left;
+        if (right > x1) x1 = right;
+        if (y < y0) y0 = y;
+        y1 = y + 1;
     }
     if (x1 <= x0) x0 = y0 = x1 = y1 = 0;
     mVisibleX0 = x0;
@@ -82,31 +97,54 @@ void Texture::ReadAlpha(const std::vector<uint8_t>* pixels) {
     if (!mOpaque) FindOpaqueCore(*pixels);
 }
 
-void Texture::FindOpaqueCore(const std::vector<uint8_t>& pixels) {
-    // Per row, each column's run of opaque pixels ending there; the widest
-    // rectangle under that skyline is found with a stack of rising runs.
-    std::vector<int> run(static_cast<std::size_t>(mWidth) + 1, 0);
-    std::vector<int> stack;
+void Texture::FindOpaqueCore(const std::vector<uint8_t>& pixels, int minSide) {
+    // Per row, each column's run of opaque pixels ending there, counted only
+    // from minSide rows on; the largest rectangle under that skyline at
+    // least minSide wide is found with a stack of rising runs. Only the
+    // visible bounds can hold opaque pixels (ReadAlpha found them first). A
+    // column without a run splits the row into stretches that no rectangle
+    // spans, and a stretch too narrow, or whose width times its tallest run
+    // cannot beat the best so far, is not walked.
+    mCoreX0 = mCoreY0 = mCoreX1 = mCoreY1 = 0;
+    const int left = mVisibleX0, right = mVisibleX1;
+    if (right - left < minSide || mVisibleY1 - mVisibleY0 < minSide) return;
+    std::vector<int> count(static_cast<std::size_t>(mWidth), 0);
+    std::vector<int> run(static_cast<std::size_t>(mWidth), 0);
+    std::vector<int> stack(static_cast<std::size_t>(mWidth) + 1);
     long long best = 0;
-    const uint8_t* alpha = pixels.data() + 3;
-    for (int y = 0; y < mHeight; ++y) {
-        for (int x = 0; x < mWidth; ++x, alpha += 4) run[x] = *alpha == 0xFFu ? run[x] + 1 : 0;
-        stack.clear();
-        for (int x = 0; x <= mWidth; ++x) {
-            while (!stack.empty() && run[stack.back()] >= run[x]) {
-                const int height = run[stack.back()];
-                stack.pop_back();
-                const int left = stack.empty() ? 0 : stack.back() + 1;
-                const long long area = static_cast<long long>(height) * (x - left);
-                if (area > best) {
-                    best = area;
-                    mCoreX0 = left;
-                    mCoreX1 = x;
-                    mCoreY0 = y + 1 - height;
-                    mCoreY1 = y + 1;
+    const std::size_t rowBytes = static_cast<std::size_t>(mWidth) * 4;
+    for (int y = mVisibleY0; y < mVisibleY1; ++y) {
+        const uint8_t* alpha = pixels.data() + static_cast<std::size_t>(y) * rowBytes + 3;
+        for (int x = left; x < right; ++x) {
+            const int c = (count[x] + 1) & -static_cast<int>(alpha[static_cast<std::size_t>(x) * 4] == 0xFFu);
+            count[x] = c;
+            run[x] = c >= minSide ? c : 0;
+        }
+        int x = left;
+        while (x < right) {
+            while (x < right && run[x] == 0) ++x;
+            const int from = x;
+            int tallest = 0;
+            for (; x < right && run[x] != 0; ++x) tallest = run[x] > tallest ? run[x] : tallest;
+            if (x - from < minSide || static_cast<long long>(tallest) * (x - from) <= best) continue;
+            // The stretch [from, x), closed by the column without a run at x.
+            int top = 0;
+            for (int c = from; c <= x; ++c) {
+                const int height = c < x ? run[c] : 0;
+                while (top > 0 && run[stack[top - 1]] >= height) {
+                    const int h = run[stack[--top]];
+                    const int start = top > 0 ? stack[top - 1] + 1 : from;
+                    const long long area = static_cast<long long>(h) * (c - start);
+                    if (c - start >= minSide && area > best) {
+                        best = area;
+                        mCoreX0 = start;
+                        mCoreX1 = c;
+                        mCoreY0 = y + 1 - h;
+                        mCoreY1 = y + 1;
+                    }
                 }
+                stack[top++] = c;
             }
-            stack.push_back(x);
         }
     }
 }

@@ -59,10 +59,14 @@ public:
     // pixel that is not fully transparent, decided with the opacity; the
     // whole texture where nothing was looked into.
     void GetVisibleBounds(int& x0, int& y0, int& x1, int& y1) const;
-    // The largest rectangle (exclusive right and bottom) whose every pixel
-    // has full alpha, decided with the opacity; false where there is none or
-    // nothing was looked into.
+    // The largest rectangle (exclusive right and bottom) at least
+    // kOpaqueCoreMinSide on each side whose every pixel has full alpha,
+    // decided with the opacity; false where there is none or nothing was
+    // looked into.
     bool GetOpaqueCore(int& x0, int& y0, int& x1, int& y1) const;
+    // A smaller core is never drawn on its own (DrawImageParam), so it is
+    // not looked for: a page of glyphs then costs one pass.
+    static constexpr int kOpaqueCoreMinSide = 136;
 
 protected:
     void SetSize(int width, int height) {
@@ -94,7 +98,9 @@ protected:
     // Opacity and visible bounds from level 0's 0xAARRGGBB pixels (null:
     // not known).
     void ReadAlpha(const std::vector<uint8_t>* pixels);
-    void FindOpaqueCore(const std::vector<uint8_t>& pixels);
+    // The opaque core of level 0's pixels within the visible bounds, at
+    // least minSide on each side.
+    void FindOpaqueCore(const std::vector<uint8_t>& pixels, int minSide = kOpaqueCoreMinSide);
 
 private:
     friend class Render;
