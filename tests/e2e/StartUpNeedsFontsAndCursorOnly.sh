@@ -46,7 +46,7 @@ check() {  # removed-file expectation(stops|runs)
 }
 
 check data/font/24.fnt stops
-check data/font/42_0.png stops
+check data/font/42_0.dds stops
 check data/gui/cursor.png stops
 check data/fx/fx2.ptc runs
 check data/sounds.ini runs

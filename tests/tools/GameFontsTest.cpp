@@ -134,7 +134,7 @@ TEST_F(GameFontsTest, MetricsFitTheLineAtTheGamesVerticalOffset) {
         // offset.
         const tools::FontFile file = Read(spec.size);
         ASSERT_EQ(file.pages.size(), 1u);
-        const tools::draw::Surface page = tools::draw::Surface::FromPng(game + "data/font/" + file.pages[0]);
+        const tools::draw::Surface page = tools::draw::Surface::FromFile(game + "data/font/" + file.pages[0]);
         ASSERT_FALSE(page.Empty());
         auto solidRows = [&](char32_t c, int& top, int& bottom) {
             const tools::FontFile::Glyph& g = file.glyphs.at(c);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -229,3 +230,79 @@ TEST_F(LayerFolderTest, RefusesNamesTheGameCannotLookUp) {
 }
 
 }  // namespace
+
+// An entry stored uncompressed is a DDS file the engine's look-up finds by
+// the entry's name, and the engine reads from it exactly the pixels it
+// reads from the PNG of the same picture: every alpha, over colours whose
+// straight values round differently.
+TEST_F(LayerFolderTest, AnEntryStoredUncompressedHoldsThePixelsItsPngHolds) {
+    Surface image(256, 6);
+    {
+        unsigned char* data = image.Data();
+        const uint32_t colours[] = {0xFFFFFF, 0x000000, 0x7F8081, 0x01FE33, 0xC04020, 0x123456};
+        for (int y = 0; y < image.Height(); ++y) {
+            for (int alpha = 0; alpha < 256; ++alpha) {
+                // cairo's pixels are premultiplied.
+                const auto times = [alpha](uint32_t c) { return (c * static_cast<uint32_t>(alpha) + 127) / 255; };
+                const uint32_t rgb = colours[y];
+                const uint32_t pixel = static_cast<uint32_t>(alpha) << 24 | times(rgb >> 16 & 0xFF) << 16 |
+                                       times(rgb >> 8 & 0xFF) << 8 | times(rgb & 0xFF);
+                std::memcpy(data + y * image.Stride() + alpha * 4, &pixel, 4);
+            }
+        }
+        image.MarkDirty();
+    }
+    Surface copy(image.Width(), image.Height());
+    std::memcpy(copy.Data(), image.Data(), static_cast<size_t>(image.Stride()) * image.Height());
+    copy.MarkDirty();
+
+    tools::LayerFolder picture;
+    std::string error;
+    ASSERT_EQ(picture.Add("plain", std::move(image), 0, 0, error), QN_OK) << error;
+    ASSERT_EQ(picture.Add("group/raw", std::move(copy), 0, 0, error), QN_OK) << error;
+    picture.StoreUncompressed("group/raw");
+    ASSERT_EQ(picture.Write(folder.Path() + "data/gui/raw", error), QN_OK) << error;
+    container.reset(file::FileManager::Instance()->OpenImageContainer(L"data/gui/raw"));
+    ASSERT_TRUE(container);
+
+    auto read = [&](const wchar_t* name, const wchar_t* extension) {
+        uint32_t matched = 0;
+        std::unique_ptr<file::ImageFileInfo> file(
+            container->GetImageFileInfo(name, file::GetImageExtensions(), file::GetImageExtensionCount(), &matched));
+        EXPECT_TRUE(file) << base::ToNarrow(name, base::ENCODING_UTF8);
+        if (!file) return Pixels();
+        EXPECT_EQ(std::wstring(file::GetImageExtensions()[matched]), extension);
+        return Decode(file.get());
+    };
+    const Pixels png = read(L"plain", L".png");
+    const Pixels dds = read(L"group/raw", L".dds");
+    ASSERT_EQ(png.width, 256);
+    ASSERT_EQ(dds.width, png.width);
+    ASSERT_EQ(dds.height, png.height);
+    for (int y = 0; y < png.height; ++y)
+        for (int x = 0; x < png.width; ++x)
+            ASSERT_EQ(dds.At(x, y), png.At(x, y)) << "alpha " << x << ", colour row " << y;
+
+    // The tools read either form back as the same picture.
+    const Surface fromPng = Surface::FromPicture(folder.Path() + "data/gui/raw/plain");
+    const Surface fromDds = Surface::FromPicture(folder.Path() + "data/gui/raw/group/raw");
+    ASSERT_FALSE(fromPng.Empty());
+    ASSERT_EQ(fromDds.Width(), fromPng.Width());
+    for (int y = 0; y < fromPng.Height(); ++y)
+        EXPECT_EQ(std::memcmp(fromDds.Data() + y * fromDds.Stride(), fromPng.Data() + y * fromPng.Stride(),
+                              static_cast<size_t>(fromPng.Width()) * 4),
+                  0)
+            << "row " << y;
+}
+
+TEST_F(LayerFolderTest, AnUncompressedEntryThatWasNeverAddedOrLiesInAnAtlasFailsTheWrite) {
+    for (const bool atlas : {false, true}) {
+        tools::LayerFolder picture;
+        picture.UseAtlas(atlas);
+        std::string error;
+        ASSERT_EQ(picture.Add("back", Solid(4, 4, 0x102030), 0, 0, error), QN_OK) << error;
+        picture.StoreUncompressed(atlas ? "back" : "missing");
+        EXPECT_EQ(picture.Write(folder.Path() + "data/gui/bad", error), QN_FAIL);
+        EXPECT_NE(error.find(atlas ? "atlas" : "never added"), std::string::npos) << error;
+    }
+}

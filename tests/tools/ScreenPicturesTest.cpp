@@ -64,7 +64,7 @@ protected:
     }
 
     tools::draw::Surface Png(const std::string& picture, const std::string& name) {
-        return tools::draw::Surface::FromPng(game + picture + "/" + name + ".png");
+        return tools::draw::Surface::FromPicture(game + picture + "/" + name);
     }
 
     // Which pixels of the entry take clicks, row by row.
@@ -389,13 +389,13 @@ TEST_F(ScreenPicturesTest, BackdropsEndOnlyAtTheScreensEdges) {
         EXPECT_EQ(trees.y, 0) << name << ": the tree's top edge lies below the screen's top";
     }
 
-    std::vector<std::string> landscapes = {game + "data/gui/main_menu/back/ground.png"};
+    std::vector<std::string> landscapes = {game + "data/gui/main_menu/back/ground.dds"};
     for (int cluster = 1; cluster <= 8; ++cluster) {
         for (const char* layer : {"back", "front"})
             landscapes.push_back(game + "data/scene/images/bg" + std::to_string(cluster) + "_" + layer + ".png");
     }
     for (const std::string& path : landscapes) {
-        const tools::draw::Surface png = tools::draw::Surface::FromPng(path);
+        const tools::draw::Surface png = tools::draw::Surface::FromFile(path);
         ASSERT_GT(png.Width(), 4) << path;
         int open = 0, firstOpen = -1;
         for (int y = 0; y < png.Height(); ++y) {

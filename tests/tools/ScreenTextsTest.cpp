@@ -34,7 +34,7 @@ std::string Narrow(const std::wstring& text) { return std::string(text.begin(), 
 // The pixels of a picture's entry that take clicks (alpha of 50 and more,
 // as the engine's hit masks count them), in the design space.
 Rect HitBounds(const std::string& game, const std::string& picture, const base::ImageInfo& entry) {
-    const tools::draw::Surface png = tools::draw::Surface::FromPng(game + picture + "/" + Narrow(entry.name) + ".png");
+    const tools::draw::Surface png = tools::draw::Surface::FromPicture(game + picture + "/" + Narrow(entry.name));
     int left = png.Width(), top = png.Height(), right = -1, bottom = -1;
     for (int y = 0; y < png.Height(); ++y) {
         for (int x = 0; x < png.Width(); ++x) {

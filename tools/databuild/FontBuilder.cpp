@@ -314,8 +314,10 @@ QNResultEnum WriteBitmapFont(const FontSpec& spec, const std::string& folder, co
                 cairo_paint(canvas);
             }
         }
-        pageFiles.push_back(name + "_" + std::to_string(page) + ".png");
-        if (surface.WritePng(folder + "/" + pageFiles.back(), error)) return QN_FAIL;
+        // The game reads its fonts while it starts: uncompressed pages cost
+        // it no decoding.
+        pageFiles.push_back(name + "_" + std::to_string(page) + ".dds");
+        if (surface.WriteDds(folder + "/" + pageFiles.back(), error)) return QN_FAIL;
     }
 
     tinyxml2::XMLPrinter printer;

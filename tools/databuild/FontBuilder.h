@@ -56,7 +56,8 @@ QNResultEnum AppendCentredTextPath(cairo_t* cr, const std::string& facePath, con
 QNResultEnum AppendTextPath(cairo_t* cr, const std::string& facePath, const std::u32string& text, double em, double x,
                             double baseline, double& advance, std::string& error);
 
-// Writes folder/name.fnt and its pages folder/name_0.png, ... . Advances
+// Writes folder/name.fnt and its pages folder/name_0.dds, ... (uncompressed
+// 32-bit DDS). Advances
 // and kerning are whole pixels: an advance is the face's advance, rounded,
 // plus the outline width rounded down, so a glyph's outline hardly ever
 // reaches into its neighbour's fill; kerning pairs are the face's pairs that

@@ -374,6 +374,11 @@ QNResultEnum BuildMainMenu(const std::string& data, std::string& error) {
     // The trees stand at the sides: each is read as the part that shows.
     if (folder.AddVisiblePart("middle/trees1", TreePicture(true), kLeft, kTreesTop, error)) return QN_FAIL;
     if (folder.AddVisiblePart("middle/trees2", TreePicture(false), kLeft, kTreesTop, error)) return QN_FAIL;
+    // The game reads these while it starts, before the menu's first frame:
+    // uncompressed, they cost it no decoding.
+    for (const char* name : {"back/back", "back/ground", "middle/bushes", "middle/light1", "middle/light2",
+                             "middle/trees1", "middle/trees2"})
+        folder.StoreUncompressed(name);
 
     // The buttons: play, the name plate with the players button beside it,
     // options and exit, one column down the middle.

@@ -2,6 +2,7 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -78,6 +79,16 @@ QNResultEnum LayerFolder::AddVisiblePart(const std::string& name, draw::Surface 
 }
 
 QNResultEnum LayerFolder::Write(const std::string& folder, std::string& error) const {
+    for (const std::string& name : mUncompressed) {
+        if (mAtlas) {
+            error = "entry '" + name + "' of " + folder + " is to be stored uncompressed, but the folder is an atlas";
+            return QN_FAIL;
+        }
+        if (std::none_of(mEntries.begin(), mEntries.end(), [&name](const Entry& e) { return e.name == name; })) {
+            error = "entry '" + name + "' of " + folder + " is to be stored uncompressed, but was never added";
+            return QN_FAIL;
+        }
+    }
     if (MakeFolder(folder, error)) return QN_FAIL;
 
     std::vector<PackedRect> places;
@@ -127,9 +138,10 @@ QNResultEnum LayerFolder::Write(const std::string& folder, std::string& error) c
             printer.PushAttribute("tu2", (places[i].x + entry.image.Width()) / w);
             printer.PushAttribute("tv2", 1.0 - places[i].y / h);
         } else {
-            const std::string path = folder + "/" + entry.name + ".png";
+            const bool dds = std::find(mUncompressed.begin(), mUncompressed.end(), entry.name) != mUncompressed.end();
+            const std::string path = folder + "/" + entry.name + (dds ? ".dds" : ".png");
             if (MakeFolder(std::filesystem::path(path).parent_path().string(), error)) return QN_FAIL;
-            if (entry.image.WritePng(path, error)) return QN_FAIL;
+            if (dds ? entry.image.WriteDds(path, error) : entry.image.WritePng(path, error)) return QN_FAIL;
         }
         printer.CloseElement();
     }

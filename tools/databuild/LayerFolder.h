@@ -10,7 +10,8 @@ namespace tools {
 
 // An exported layer folder in the making: named images at whole-pixel
 // positions of the picture, written as "layers.xml" plus either one PNG per
-// entry (name + ".png", groups as sub-folders) or one atlas image.
+// entry (name + ".png", groups as sub-folders; or name + ".dds" for the
+// entries stored uncompressed) or one atlas image.
 class LayerFolder {
 public:
     // Entry names are lower-case ASCII with "/" between groups, as the
@@ -26,6 +27,11 @@ public:
     // Puts every entry into one atlas image "atlas.png" instead of files of
     // their own.
     void UseAtlas(bool atlas) { mAtlas = atlas; }
+    // Writes the entry as an uncompressed DDS file instead of a PNG: for the
+    // large pictures read while the game starts, which it then reads without
+    // decoding. The game's look-up finds either by the entry's name. Write
+    // fails when the entry was never added, or with an atlas.
+    void StoreUncompressed(const std::string& name) { mUncompressed.push_back(name); }
 
     // Creates the folder and writes the entries in the order they were
     // added, their "ind" counting from 0.
@@ -43,6 +49,7 @@ private:
         int opacity;
     };
     std::vector<Entry> mEntries;
+    std::vector<std::string> mUncompressed;
     bool mAtlas = false;
 };
 

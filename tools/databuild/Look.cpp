@@ -26,7 +26,7 @@ QNResultEnum LoadFont(const std::string& data, int size, int verticalOffset, Loa
     const std::string folder = data + "/font/";
     if (ReadFontFile(folder + std::to_string(size) + ".fnt", font.file, error)) return QN_FAIL;
     for (const std::string& page : font.file.pages) {
-        font.pages.push_back(Surface::FromPng(folder + page));
+        font.pages.push_back(Surface::FromFile(folder + page));
         if (font.pages.back().Empty()) {
             error = "cannot read " + folder + page;
             return QN_FAIL;
@@ -195,7 +195,7 @@ const Entry* Find(const std::vector<Entry>& entries, const std::string& name) {
 }
 
 void PaintEntry(cairo_t* cr, const std::string& folder, const Entry& entry, double opacity = 1.0) {
-    Surface image = Surface::FromPng(folder + "/" + entry.name + ".png");
+    Surface image = Surface::FromPicture(folder + "/" + entry.name);
     if (image.Empty()) return;
     cairo_set_source_surface(cr, image.Get(), entry.x, entry.y);
     cairo_paint_with_alpha(cr, opacity);

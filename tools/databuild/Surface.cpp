@@ -1,7 +1,15 @@
 #include "tools/databuild/Surface.h"
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <utility>
+#include <vector>
+
+#include "Core/Base/Stream.h"
+#include "Core/File/BitArray.h"
+#include "Core/File/ImageDataDDS.h"
+#include "tools/scenewriter/SaveBytes.h"
 
 namespace tools::draw {
 
@@ -42,6 +50,50 @@ Surface Surface::FromPng(const std::string& path) {
     cairo_paint(canvas);
     cairo_surface_destroy(loaded);
     return result;
+}
+
+Surface Surface::FromDds(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The game's own reader, so that the tools see what the game sees.
+    base::MemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    render::ImageDataDDS image;
+    Surface result;
+    if (bytes.empty() || image.Load(&stream, L".dds") || image.IsCompressed()) return result;
+    std::vector<uint8_t> pixels(image.GetLevelSize(0));
+    render::BitArray mask;
+    if (image.CopyPixels(image.GetLevelRowBytes(0), pixels.data(), mask)) return result;
+    result = Surface(image.GetWidth(), image.GetHeight());
+    unsigned char* data = result.Data();
+    const size_t rowBytes = static_cast<size_t>(image.GetWidth()) * 4;
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            uint32_t pixel;
+            std::memcpy(&pixel, pixels.data() + y * rowBytes + static_cast<size_t>(x) * 4, 4);
+            // cairo keeps its colours multiplied by alpha, rounded as its
+            // PNG reader rounds them.
+            const uint32_t alpha = pixel >> 24;
+            const auto times = [alpha](uint32_t channel) {
+                const uint32_t t = channel * alpha + 0x80u;
+                return (t + (t >> 8)) >> 8;
+            };
+            const uint32_t stored =
+                alpha << 24 | times(pixel >> 16 & 0xFFu) << 16 | times(pixel >> 8 & 0xFFu) << 8 | times(pixel & 0xFFu);
+            std::memcpy(data + y * result.Stride() + x * 4, &stored, 4);
+        }
+    }
+    result.MarkDirty();
+    return result;
+}
+
+Surface Surface::FromPicture(const std::string& path) {
+    std::ifstream dds(path + ".dds", std::ios::binary);
+    return dds ? FromDds(path + ".dds") : FromPng(path + ".png");
+}
+
+Surface Surface::FromFile(const std::string& path) {
+    const bool dds = path.size() >= 4 && path.compare(path.size() - 4, 4, ".dds") == 0;
+    return dds ? FromDds(path) : FromPng(path);
 }
 
 int Surface::Stride() const { return mSurface ? cairo_image_surface_get_stride(mSurface) : 0; }
@@ -109,6 +161,53 @@ QNResultEnum Surface::WritePng(const std::string& path, std::string& error) cons
         return QN_FAIL;
     }
     return QN_OK;
+}
+
+QNResultEnum Surface::WriteDds(const std::string& path, std::string& error) const {
+    if (!mSurface) {
+        error = "no picture for " + path;
+        return QN_FAIL;
+    }
+    // The header of an uncompressed 32-bit DDS: B, G, R, A bytes, one level.
+    uint8_t header[128] = {'D', 'D', 'S', ' '};
+    const auto put = [&header](int offset, uint32_t value) {
+        for (int i = 0; i < 4; ++i) header[4 + offset + i] = static_cast<uint8_t>(value >> (8 * i));
+    };
+    put(0, 124);                             // header size
+    put(4, 0x1 | 0x2 | 0x4 | 0x8 | 0x1000);  // caps, height, width, pitch, pixel format
+    put(8, static_cast<uint32_t>(mHeight));
+    put(12, static_cast<uint32_t>(mWidth));
+    put(16, static_cast<uint32_t>(mWidth) * 4);
+    put(72, 32);            // pixel format size
+    put(76, 0x40 | 0x1);    // RGB with alpha
+    put(84, 32);            // bits a pixel
+    put(88, 0x00FF0000u);   // red
+    put(92, 0x0000FF00u);   // green
+    put(96, 0x000000FFu);   // blue
+    put(100, 0xFF000000u);  // alpha
+    put(104, 0x1000);       // a texture
+
+    base::MemoryStream bytes;
+    bytes.Resize(sizeof header + static_cast<uint32_t>(mWidth) * static_cast<uint32_t>(mHeight) * 4, false);
+    std::memcpy(bytes.GetData(), header, sizeof header);
+    uint8_t* out = bytes.GetData() + sizeof header;
+    const unsigned char* data = Data();
+    for (int y = 0; y < mHeight; ++y) {
+        for (int x = 0; x < mWidth; ++x, out += 4) {
+            uint32_t pixel;
+            std::memcpy(&pixel, data + y * Stride() + x * 4, 4);
+            // Straight alpha, rounded as cairo's PNG writer rounds it, so
+            // that both files hold the same pixels.
+            const uint32_t alpha = pixel >> 24;
+            const auto straight = [alpha](uint32_t channel) {
+                return alpha == 0 ? 0u : (channel * 255 + alpha / 2) / alpha;
+            };
+            const uint32_t word = alpha << 24 | straight(pixel >> 16 & 0xFFu) << 16 |
+                                  straight(pixel >> 8 & 0xFFu) << 8 | straight(pixel & 0xFFu);
+            std::memcpy(out, &word, 4);
+        }
+    }
+    return SaveBytes(bytes, path, error);
 }
 
 }  // namespace tools::draw

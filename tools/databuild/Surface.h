@@ -22,6 +22,14 @@ public:
 
     // Reads a PNG file; an empty surface when it cannot be read.
     static Surface FromPng(const std::string& path);
+    // Reads an uncompressed 32-bit DDS file as the game does; an empty
+    // surface when it cannot be read.
+    static Surface FromDds(const std::string& path);
+    // Reads path + ".dds" where there is one, else path + ".png": the
+    // picture the game's look-up finds for a name without an extension.
+    static Surface FromPicture(const std::string& path);
+    // Reads a PNG or DDS file by its extension.
+    static Surface FromFile(const std::string& path);
 
     cairo_surface_t* Get() const { return mSurface; }
     bool Empty() const { return mSurface == nullptr; }
@@ -44,6 +52,11 @@ public:
     // Writes the picture as a PNG file (straight alpha). The bytes depend
     // only on the pixels.
     QNResultEnum WritePng(const std::string& path, std::string& error) const;
+    // Writes the picture as an uncompressed 32-bit DDS file with the same
+    // straight-alpha pixels the PNG holds: larger on disk, but the game
+    // reads it without decoding, which counts for pictures read while it
+    // starts.
+    QNResultEnum WriteDds(const std::string& path, std::string& error) const;
 
 private:
     cairo_surface_t* mSurface = nullptr;

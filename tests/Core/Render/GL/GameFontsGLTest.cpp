@@ -105,7 +105,7 @@ struct Page {
 
 Page ReadPage(const std::string& path) {
     Page page;
-    const tools::draw::Surface surface = tools::draw::Surface::FromPng(path);
+    const tools::draw::Surface surface = tools::draw::Surface::FromFile(path);
     if (surface.Empty()) return page;
     page.width = surface.Width();
     page.height = surface.Height();

@@ -129,7 +129,7 @@ protected:
     // by (dx, dy).
     screentexts::Rect HitRect(const std::string& path, const std::string& name, int dx, int dy) {
         const screentexts::Rect entry = RectOf(path, name);
-        const tools::draw::Surface png = tools::draw::Surface::FromPng(game + path + "/" + name + ".png");
+        const tools::draw::Surface png = tools::draw::Surface::FromPicture(game + path + "/" + name);
         int left = png.Width(), top = png.Height(), right = -1, bottom = -1;
         for (int y = 0; y < png.Height(); ++y) {
             for (int x = 0; x < png.Width(); ++x) {
