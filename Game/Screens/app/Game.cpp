@@ -169,7 +169,10 @@ QNResultEnum Game::InitGame() {
         ShowCursor(false);
     }
     if (manager) {
-        if (QNResultEnum r = manager->AddFrame(new SplashScreen([this] { OnSplashFinished(); }), true, true, true))
+        // Added at once, not at the next update: the first frame's update
+        // then already runs it, and with no logos listed the first frame
+        // presented is the main menu's rather than an empty one.
+        if (QNResultEnum r = manager->AddFrame(new SplashScreen([this] { OnSplashFinished(); }), true, true, false))
             return r;
     }
     return QN_OK;
