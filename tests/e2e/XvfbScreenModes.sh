@@ -52,15 +52,29 @@ alt_enter() {
   sleep 1.5
 }
 
+# The screenshot shows the main menu right side up: sky at the top of the
+# screen, ground at the bottom.
+upright() {  # screenshot
+  local top bottom
+  top=$(convert "$1" -crop 1x1+683+4 -depth 8 txt: | grep -o '([0-9,]*)' | head -1 | tr -d '()')
+  bottom=$(convert "$1" -crop 1x1+683+763 -depth 8 txt: | grep -o '([0-9,]*)' | head -1 | tr -d '()')
+  IFS=, read -r tr tg tb <<<"$top"
+  IFS=, read -r br bg bb <<<"$bottom"
+  [ "${tb:-0}" -gt "${tg:-0}" ] && [ "${tb:-0}" -gt 150 ] && [ "${bg:-0}" -gt "${bb:-0}" ] ||
+    fail "$1 is not the menu right side up: ($top) at the top, ($bottom) at the bottom"
+}
+
 # 1366 x 768: windowed, Alt+Enter to full screen and back, drawing on.
 start 1366 768 windowed
 grep -qF "Screen 1366x768 windowed, visible design width 1366, target 0x0" "$log" || fail "not windowed at 1366x768"
 import -window root "$look/xvfb-1366x768-windowed.png"
+upright "$look/xvfb-1366x768-windowed.png"
 click 0 0 "(-171.0, 0.0)"
 click 1365 767 "(1194.0, 767.0)"
 alt_enter
 wait_for "SwitchWindowMode(false)" 5 || fail "Alt+Enter did not go full screen"
 import -window root "$look/xvfb-1366x768-full.png"
+upright "$look/xvfb-1366x768-full.png"
 alt_enter
 wait_for "SwitchWindowMode(true)" 5 || fail "the second Alt+Enter did not return to the window"
 click 683 384 "(512.0, 384.0)"

@@ -50,7 +50,24 @@ GLenum ToGLPrimitive(uint32_t type) {
     }
 }
 
-// Vertices (or indices) that count primitives of the type read.
+// One triangle over the whole window; the texture coordinates turn the
+// back buffer's rows, top first, into the window's, bottom first.
+const char* const kPresentVertexText =
+    "#version 330 core\n"
+    "out vec2 place;\n"
+    "void main() {\n"
+    "    vec2 corner = vec2(float((gl_VertexID & 1) * 2), float(gl_VertexID & 2));\n"
+    "    place = vec2(corner.x, 1.0 - corner.y);\n"
+    "    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);\n"
+    "}\n";
+const char* const kPresentPixelText =
+    "#version 330 core\n"
+    "uniform sampler2D Picture;\n"
+    "in vec2 place;\n"
+    "out vec4 color;\n"
+    "void main() { color = texture(Picture, place); }\n";
+
+// An offset into the bound buffer, as GL takes it.
 const void* ByteOffset(uint64_t offset) { return reinterpret_cast<const void*>(static_cast<uintptr_t>(offset)); }
 
 }  // namespace
@@ -179,21 +196,38 @@ QNResultEnum RenderGL::CreateOwnObjects() {
     for (float& value : mTargetBlockValues) value = 0.0f;
 
     QN_GL(glGenFramebuffers(1, &mBackFramebuffer));
-    QN_GL(glGenRenderbuffers(1, &mBackColor));
+    QN_GL(glGenTextures(1, &mBackColor));
     QN_GL(glGenRenderbuffers(1, &mBackDepthStencil));
-    if (!mVertexArray || !mSampler || !mTargetBlock || !mBackFramebuffer || !mBackColor || !mBackDepthStencil) {
+    QN_GL(glGenVertexArrays(1, &mPresentArray));
+    QN_GL(glGenSamplers(1, &mPresentSampler));
+    if (!mVertexArray || !mSampler || !mTargetBlock || !mBackFramebuffer || !mBackColor || !mBackDepthStencil ||
+        !mPresentArray || !mPresentSampler) {
         QN_LOG_ERROR(L"RenderGL: the device gave no name for its vertex array, sampler, target block or back buffer\n");
         return QN_FAIL;
     }
+    QN_GL(glSamplerParameteri(mPresentSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
+    QN_GL(glSamplerParameteri(mPresentSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
+    mPresentFilter = 0;
+    mPresentProgram = LinkGLProgram(kPresentVertexText, kPresentPixelText);
+    if (!mPresentProgram) {
+        QN_LOG_ERROR(L"RenderGL: the program that presents the back buffer does not build\n");
+        return QN_FAIL;
+    }
+    // The picture is read from unit 0, the default of its sampler uniform.
     return SizeBackBuffer();
 }
 
 QNResultEnum RenderGL::SizeBackBuffer() {
-    QN_GL(glBindRenderbuffer(GL_RENDERBUFFER, mBackColor));
-    QN_GL(glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, mWidth, mHeight));
-    QN_GL(glBindRenderbuffer(GL_RENDERBUFFER, 0));
+    // Unit 0's texture is the one a shader variable may think bound.
+    GLint bound = 0;
+    QN_GL(glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound));
+    QN_GL(glBindTexture(GL_TEXTURE_2D, mBackColor));
+    QN_GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0));
+    QN_GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0));
+    QN_GL(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, mWidth, mHeight, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr));
+    QN_GL(glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound)));
     QN_GL(glBindFramebuffer(GL_FRAMEBUFFER, mBackFramebuffer));
-    QN_GL(glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, mBackColor));
+    QN_GL(glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, mBackColor, 0));
     mFramebuffer = mBackFramebuffer;
     if (mBackDepthAttached) {
         mBackDepthAttached = false;
@@ -233,12 +267,17 @@ void RenderGL::ReleaseGLObjects() {
     QN_GL(glUseProgram(0));
     QN_GL(glBindVertexArray(0));
     if (mBackFramebuffer) QN_GL(glDeleteFramebuffers(1, &mBackFramebuffer));
-    if (mBackColor) QN_GL(glDeleteRenderbuffers(1, &mBackColor));
+    if (mBackColor) QN_GL(glDeleteTextures(1, &mBackColor));
     if (mBackDepthStencil) QN_GL(glDeleteRenderbuffers(1, &mBackDepthStencil));
     if (mTargetBlock) QN_GL(glDeleteBuffers(1, &mTargetBlock));
     if (mSampler) QN_GL(glDeleteSamplers(1, &mSampler));
     if (mVertexArray) QN_GL(glDeleteVertexArrays(1, &mVertexArray));
+    if (mPresentProgram) QN_GL(glDeleteProgram(mPresentProgram));
+    if (mPresentArray) QN_GL(glDeleteVertexArrays(1, &mPresentArray));
+    if (mPresentSampler) QN_GL(glDeleteSamplers(1, &mPresentSampler));
     mBackFramebuffer = mBackColor = mBackDepthStencil = mTargetBlock = mSampler = mVertexArray = 0;
+    mPresentProgram = mPresentArray = mPresentSampler = 0;
+    mPresentFilter = 0;
     mBackDepthAttached = false;
     mFramebuffer = 0;
     mProgram = 0;
@@ -472,19 +511,67 @@ QNResultEnum RenderGL::DoPresent() {
     if (!mContext) return QN_FAIL;
     int width = 0, height = 0;
     mWindow->GetGLDrawableSize(width, height);
-    if (width > 0 && height > 0) {
-        QN_GL(glBindFramebuffer(GL_READ_FRAMEBUFFER, mBackFramebuffer));
-        QN_GL(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0));
-        const bool scissored = mScissorEnabled || mDamageClipOn;
-        if (scissored) QN_GL(glDisable(GL_SCISSOR_TEST));
-        // Row 0 of the back buffer is the top; the window's is the bottom.
-        const GLenum filter = width == mWidth && height == mHeight ? GL_NEAREST : GL_LINEAR;
-        QN_GL(glBlitFramebuffer(0, 0, mWidth, mHeight, 0, height, width, 0, GL_COLOR_BUFFER_BIT, filter));
-        QN_GL(glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer));
-        if (scissored) ApplyScissor();
-    }
+    if (width > 0 && height > 0) DrawBackBufferToWindow(width, height);
     mWindow->SwapGLBuffers();
     return QN_OK;
+}
+
+void RenderGL::DrawBackBufferToWindow(int width, int height) {
+    // Whatever the replay left set is put back after: the state it tracks
+    // must stay true.
+    GLint unit = 0, texture = 0, viewport[4] = {0, 0, 0, 0};
+    QN_GL(glGetIntegerv(GL_ACTIVE_TEXTURE, &unit));
+    if (unit != GL_TEXTURE0) QN_GL(glActiveTexture(GL_TEXTURE0));
+    QN_GL(glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture));
+    QN_GL(glGetIntegerv(GL_VIEWPORT, viewport));
+    GLboolean mask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+    QN_GL(glGetBooleanv(GL_COLOR_WRITEMASK, mask));
+    const bool blend = glIsEnabled(GL_BLEND) == GL_TRUE;
+    const bool cull = glIsEnabled(GL_CULL_FACE) == GL_TRUE;
+    const bool stencil = glIsEnabled(GL_STENCIL_TEST) == GL_TRUE;
+    const bool depth = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE;
+    const bool scissored = mScissorEnabled || mDamageClipOn;
+
+    QN_GL(glBindFramebuffer(GL_FRAMEBUFFER, 0));
+    QN_GL(glViewport(0, 0, width, height));
+    if (scissored) QN_GL(glDisable(GL_SCISSOR_TEST));
+    if (blend) QN_GL(glDisable(GL_BLEND));
+    if (cull) QN_GL(glDisable(GL_CULL_FACE));
+    if (stencil) QN_GL(glDisable(GL_STENCIL_TEST));
+    if (depth) QN_GL(glDisable(GL_DEPTH_TEST));
+    QN_GL(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
+    // Texel for pixel at the same size; filtered where the window is
+    // larger or smaller than the back buffer.
+    const GLint filter = width == mWidth && height == mHeight ? GL_NEAREST : GL_LINEAR;
+    if (filter != mPresentFilter) {
+        QN_GL(glSamplerParameteri(mPresentSampler, GL_TEXTURE_MIN_FILTER, filter));
+        QN_GL(glSamplerParameteri(mPresentSampler, GL_TEXTURE_MAG_FILTER, filter));
+        mPresentFilter = filter;
+    }
+    QN_GL(glBindSampler(0, mPresentSampler));
+    QN_GL(glBindTexture(GL_TEXTURE_2D, mBackColor));
+    QN_GL(glUseProgram(mPresentProgram));
+    QN_GL(glBindVertexArray(mPresentArray));
+    QN_GL(glDrawArrays(GL_TRIANGLES, 0, 3));
+    // The draw must have read the back buffer before the next frame draws
+    // into it. A window's swap waits for it anyway; a drawable that is no
+    // window (SDL's offscreen driver) swaps without waiting, and llvmpipe
+    // then lets the next frame's pixels be lost.
+    QN_GL(glFinish());
+
+    QN_GL(glBindVertexArray(mVertexArray));
+    QN_GL(glUseProgram(mProgram));
+    QN_GL(glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture)));
+    QN_GL(glBindSampler(0, mSampler));
+    if (unit != GL_TEXTURE0) QN_GL(glActiveTexture(static_cast<GLenum>(unit)));
+    QN_GL(glColorMask(mask[0], mask[1], mask[2], mask[3]));
+    if (depth) QN_GL(glEnable(GL_DEPTH_TEST));
+    if (stencil) QN_GL(glEnable(GL_STENCIL_TEST));
+    if (cull) QN_GL(glEnable(GL_CULL_FACE));
+    if (blend) QN_GL(glEnable(GL_BLEND));
+    QN_GL(glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer));
+    QN_GL(glViewport(viewport[0], viewport[1], viewport[2], viewport[3]));
+    if (scissored) ApplyScissor();
 }
 
 QNResultEnum RenderGL::DoSetRenderTarget(Texture* texture) {

@@ -141,6 +141,9 @@ private:
     // damage clip of a partial frame within it.
     void ApplyScissor();
     QNResultEnum AttachBackDepth();
+    // The back buffer over the window's drawable of that size, the replay's
+    // device state untouched.
+    void DrawBackBufferToWindow(int width, int height);
     void ApplyVertexLayout(const VertexFormat& format);
     bool CanDraw();
 
@@ -157,8 +160,17 @@ private:
     unsigned int mSampler = 0;
     unsigned int mTargetBlock = 0;  // uniform buffer: 1 / width, 1 / height, y flip
     unsigned int mBackFramebuffer = 0;
-    unsigned int mBackColor = 0;
+    unsigned int mBackColor = 0;  // a texture, which the present draws
     unsigned int mBackDepthStencil = 0;
+    // The present: the back buffer drawn over the window by a program of
+    // the renderer's own, with a vertex array holding nothing and a sampler
+    // that filters only where the window's size differs. A blit would do
+    // the same, but the driver's blit program is compiled anew at every
+    // start, where this one comes from the driver's shader cache.
+    unsigned int mPresentProgram = 0;
+    unsigned int mPresentArray = 0;
+    unsigned int mPresentSampler = 0;
+    int mPresentFilter = 0;
     // The back buffer's depth and stencil take memory the size of the screen
     // and no screen of the game uses them: they are made at the first draw
     // that tests depth, cleared to the values last asked for.

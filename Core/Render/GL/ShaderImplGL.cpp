@@ -213,14 +213,13 @@ void ShaderImplGL::ReleaseGLNames() {
     mProgram = 0;
 }
 
-QNResultEnum ShaderImplGL::Create(const std::string& vertexSource, const std::string& pixelSource) {
-    if (!HasContext() || mProgram) return QN_FAIL;
+unsigned int LinkGLProgram(const std::string& vertexSource, const std::string& pixelSource) {
     const GLuint vertex = Compile(GL_VERTEX_SHADER, vertexSource);
-    if (!vertex) return QN_FAIL;
+    if (!vertex) return 0;
     const GLuint pixel = Compile(GL_FRAGMENT_SHADER, pixelSource);
     if (!pixel) {
         QN_GL(glDeleteShader(vertex));
-        return QN_FAIL;
+        return 0;
     }
     GLuint program = 0;
     QN_GL(program = glCreateProgram());
@@ -234,9 +233,16 @@ QNResultEnum ShaderImplGL::Create(const std::string& vertexSource, const std::st
     if (!ok) {
         QN_LOG_ERROR(L"Shader program does not link: %s\n") % base::ToWide(ProgramLog(program), base::ENCODING_UTF8);
         QN_GL(glDeleteProgram(program));
-        return QN_FAIL;
+        return 0;
     }
     LogInfo(ProgramLog(program));
+    return program;
+}
+
+QNResultEnum ShaderImplGL::Create(const std::string& vertexSource, const std::string& pixelSource) {
+    if (!HasContext() || mProgram) return QN_FAIL;
+    const GLuint program = LinkGLProgram(vertexSource, pixelSource);
+    if (!program) return QN_FAIL;
     mProgram = program;
 
     GLuint block = GL_INVALID_INDEX;

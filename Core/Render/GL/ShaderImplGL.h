@@ -7,6 +7,10 @@
 
 namespace render {
 
+// Compiles and links a GLSL program of the two texts (the context is
+// current); 0, with the compiler's or linker's log logged, when it fails.
+unsigned int LinkGLProgram(const std::string& vertexSource, const std::string& pixelSource);
+
 // A GLSL 330 program. Vertex attributes sit at fixed locations (0 position,
 // 1 diffuse colour, 2 specular colour, 3 texture coordinates); the uniform
 // block "QnTarget" (1 / width, 1 / height and the y flip of the target) is
