@@ -503,18 +503,11 @@ QNResultEnum Render::ExecuteCommands() {
             const auto* first = static_cast<const uint8_t*>(value);
             mUploads.insert(mUploads.end(), first, first + bytes);
         }
-        // For the partial frame, each value once whatever the order it was
-        // written in: the draws' own signatures hold which one they use.
-        std::sort(mReferences.begin(), mReferences.end());
-        mReferences.erase(std::unique(mReferences.begin(), mReferences.end()), mReferences.end());
-        Signature references;
-        for (const auto& [value, bytes] : mReferences) {
-            references.Value(value);
-            references.Bytes(value, bytes);
-        }
-        mReferenceSignature = references.Get();
         std::vector<PixelBox> damage;
         const bool unchanged = IsUnchangedFrame(length);
+        // A frame drawn again, whole or in part, is remembered with the
+        // signature of what it points to.
+        if (!unchanged && mSkipUnchangedFrames) mReferenceSignature = SignReferences();
         const bool partial = !unchanged && FindDamage(damage);
         // A frame whose changes are all hidden draws nothing either.
         if (unchanged || (partial && damage.empty())) {
@@ -543,6 +536,19 @@ QNResultEnum Render::ExecuteCommands() {
     mReferences.clear();
     StartMarks();
     return result;
+}
+
+uint64_t Render::SignReferences() {
+    // Each value once whatever the order it was written in: the draws' own
+    // signatures hold which one they use.
+    std::sort(mReferences.begin(), mReferences.end());
+    mReferences.erase(std::unique(mReferences.begin(), mReferences.end()), mReferences.end());
+    Signature references;
+    for (const auto& [value, bytes] : mReferences) {
+        references.Value(value);
+        references.Bytes(value, bytes);
+    }
+    return references.Get();
 }
 
 void Render::StartMarks() {

@@ -341,6 +341,8 @@ private:
     // A draw or clear on a target joins the targets' signature.
     void ChainTargetMark(uint64_t signature);
     void StartMarks();
+    // The values the frame's shader constants point to, as one signature.
+    uint64_t SignReferences();
     // Whether the recorded frame can be drawn only inside damage boxes, and
     // which; an empty list means it draws what the last frame drew.
     bool FindDamage(std::vector<PixelBox>& boxes);

@@ -457,20 +457,17 @@ QNResultEnum RenderGL::DoClear(uint32_t flags, const math::Color* color, float d
 void RenderGL::ClearWhole(unsigned int mask, const math::Color& c, float depth, uint32_t stencil) {
     // The clear covers the whole target, past the recorded scissor and the
     // depth mask; a partial frame's back buffer is cleared inside its clip.
-    const bool clipped = mDamageClipOn && mFramebuffer == mBackFramebuffer;
-    if (clipped) {
-        QN_GL(glEnable(GL_SCISSOR_TEST));
-        QN_GL(glScissor(mDamageClip.x0, mDamageClip.y0, mDamageClip.x1 - mDamageClip.x0,
-                        mDamageClip.y1 - mDamageClip.y0));
-    } else if (mScissorEnabled) {
-        QN_GL(glDisable(GL_SCISSOR_TEST));
-    }
+    const bool scissored = mScissorEnabled || mDamageClipOn;
+    const bool recorded = mScissorEnabled;
+    mScissorEnabled = false;
+    if (scissored) ApplyScissor();
     if (!mDepthWrite) QN_GL(glDepthMask(GL_TRUE));
     QN_GL(glClearColor(c.r, c.g, c.b, c.a));
     QN_GL(glClearDepth(depth));
     QN_GL(glClearStencil(static_cast<GLint>(stencil)));
     QN_GL(glClear(mask));
-    if (clipped || mScissorEnabled) ApplyScissor();
+    mScissorEnabled = recorded;
+    if (scissored) ApplyScissor();
     if (!mDepthWrite) QN_GL(glDepthMask(GL_FALSE));
 }
 
@@ -517,29 +514,21 @@ QNResultEnum RenderGL::DoPresent() {
 }
 
 void RenderGL::DrawBackBufferToWindow(int width, int height) {
-    // Whatever the replay left set is put back after: the state it tracks
-    // must stay true.
-    GLint unit = 0, texture = 0, viewport[4] = {0, 0, 0, 0};
-    QN_GL(glGetIntegerv(GL_ACTIVE_TEXTURE, &unit));
-    if (unit != GL_TEXTURE0) QN_GL(glActiveTexture(GL_TEXTURE0));
+    // What the replay has set is put back after. Unit 0 is the active one,
+    // the colour mask stays whole and the stencil test off (SetDefaultStates);
+    // faces are culled, but the triangle below winds counter-clockwise, the
+    // front. Unit 0's texture and the blending are not tracked, so they are
+    // read.
+    GLint texture = 0;
     QN_GL(glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture));
-    QN_GL(glGetIntegerv(GL_VIEWPORT, viewport));
-    GLboolean mask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
-    QN_GL(glGetBooleanv(GL_COLOR_WRITEMASK, mask));
     const bool blend = glIsEnabled(GL_BLEND) == GL_TRUE;
-    const bool cull = glIsEnabled(GL_CULL_FACE) == GL_TRUE;
-    const bool stencil = glIsEnabled(GL_STENCIL_TEST) == GL_TRUE;
-    const bool depth = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE;
     const bool scissored = mScissorEnabled || mDamageClipOn;
 
     QN_GL(glBindFramebuffer(GL_FRAMEBUFFER, 0));
     QN_GL(glViewport(0, 0, width, height));
     if (scissored) QN_GL(glDisable(GL_SCISSOR_TEST));
     if (blend) QN_GL(glDisable(GL_BLEND));
-    if (cull) QN_GL(glDisable(GL_CULL_FACE));
-    if (stencil) QN_GL(glDisable(GL_STENCIL_TEST));
-    if (depth) QN_GL(glDisable(GL_DEPTH_TEST));
-    QN_GL(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
+    if (mDepthTest) QN_GL(glDisable(GL_DEPTH_TEST));
     // Texel for pixel at the same size; filtered where the window is
     // larger or smaller than the back buffer.
     const GLint filter = width == mWidth && height == mHeight ? GL_NEAREST : GL_LINEAR;
@@ -563,14 +552,10 @@ void RenderGL::DrawBackBufferToWindow(int width, int height) {
     QN_GL(glUseProgram(mProgram));
     QN_GL(glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture)));
     QN_GL(glBindSampler(0, mSampler));
-    if (unit != GL_TEXTURE0) QN_GL(glActiveTexture(static_cast<GLenum>(unit)));
-    QN_GL(glColorMask(mask[0], mask[1], mask[2], mask[3]));
-    if (depth) QN_GL(glEnable(GL_DEPTH_TEST));
-    if (stencil) QN_GL(glEnable(GL_STENCIL_TEST));
-    if (cull) QN_GL(glEnable(GL_CULL_FACE));
+    if (mDepthTest) QN_GL(glEnable(GL_DEPTH_TEST));
     if (blend) QN_GL(glEnable(GL_BLEND));
     QN_GL(glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer));
-    QN_GL(glViewport(viewport[0], viewport[1], viewport[2], viewport[3]));
+    QN_GL(glViewport(0, 0, mTargetWidth, mTargetHeight));
     if (scissored) ApplyScissor();
 }
 
