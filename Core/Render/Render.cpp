@@ -736,6 +736,7 @@ bool Render::FindDamage(std::vector<PixelBox>& boxes) {
 
 QNResultEnum Render::ReplayPartly(const std::vector<PixelBox>& boxes) {
     QNResultEnum result = QN_OK;
+    mReplayDamage = &boxes;
     for (std::size_t i = 0; i < boxes.size() && result == QN_OK; ++i) {
         mReplayBox = &boxes[i];
         // Targets are drawn once, in the first pass, as a whole frame would.
@@ -748,6 +749,7 @@ QNResultEnum Render::ReplayPartly(const std::vector<PixelBox>& boxes) {
     }
     SetDamageClip(nullptr);
     mReplayBox = nullptr;
+    mReplayDamage = nullptr;
     mReplaySkipsTargets = false;
     mReplayHoldsPresent = false;
     if (result == QN_OK) mDamageBoxes = boxes;

@@ -241,6 +241,9 @@ public:
     uint64_t GetPartialFrameCount() const { return mPartialFrames; }
     // The boxes the last partial frame was drawn in.
     const std::vector<PixelBox>& GetLastDamage() const { return mDamageBoxes; }
+    // While a partial frame replays, the boxes it is drawn in (its present
+    // may show only those); null while a whole frame replays.
+    const std::vector<PixelBox>* GetReplayDamage() const { return mReplayDamage; }
     // A buffer's block reaching the device (Buffer calls it at unlock).
     void NoteBufferUpload(const Buffer* buffer, const uint8_t* data, std::size_t bytes);
     // An object the recorded frame points to, read at its replay (a shader
@@ -390,6 +393,7 @@ private:
     // targets are left out (they were drawn in the first pass), whether the
     // present is held for the last pass, and the next mark.
     const PixelBox* mReplayBox = nullptr;
+    const std::vector<PixelBox>* mReplayDamage = nullptr;
     bool mReplaySkipsTargets = false;
     bool mReplayHoldsPresent = false;
     std::size_t mReplayMark = 0;

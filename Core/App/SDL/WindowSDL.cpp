@@ -39,7 +39,9 @@ void LogSdlError(const wchar_t* what) {
 }
 
 // What the renderer needs: an OpenGL 3.3 core context on a double-buffered
-// window with depth and stencil and no alpha channel.
+// window with no alpha channel. No depth or stencil either: the renderer
+// draws into a back buffer of its own, which gets them at the first draw
+// that tests depth; the window would hold them for nothing.
 void SetGLAttributes() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -48,8 +50,8 @@ void SetGLAttributes() {
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_FRAMEBUFFER_SRGB_CAPABLE, 0);
 }
@@ -410,6 +412,10 @@ void WindowSDL::SwapGLBuffers() {
     // Nothing reaches a display that is gone.
     if (!mHandle || !mGLContext || IsDisplayConnectionLost()) return;
     SDL_GL_SwapWindow(mHandle);
+    NoteGLPresent();
+}
+
+void WindowSDL::NoteGLPresent() {
     mPacer.OnPresented();
     ++mPresents;
     if (mPresentCountFile >= 0) {

@@ -81,6 +81,9 @@ public:
     bool HasGLContext() const { return mGLContext != nullptr; }
     // Shows the frame; nothing once the display went away.
     void SwapGLBuffers();
+    // A frame the renderer showed without a swap (parts of the back buffer
+    // copied to the window): counted and paced as a swap is.
+    void NoteGLPresent();
     // The frames shown so far.
     unsigned long long GetPresentCount() const { return mPresents; }
     // 0 presents at once, 1 waits for the display; false when the driver

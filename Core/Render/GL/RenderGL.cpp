@@ -14,6 +14,7 @@
 #include "Core/Render/GL/GLCheck.h"
 #include "Core/Render/GL/IndexBufferImplGL.h"
 #include "Core/Render/GL/ShaderImplGL.h"
+#include "Core/Render/GL/SubBufferGLX.h"
 #include "Core/Render/GL/TextureGL.h"
 #include "Core/Render/GL/VertexBufferImplGL.h"
 #include "Core/Render/VertexFormat.h"
@@ -108,7 +109,15 @@ QNResultEnum RenderGL::InitRender(app::Window* window, const RenderInitParam& pa
     // window paces the loop instead. With pacing turned off (benchmarks that
     // measure a frame's cost) frames are presented at once. A refusal is no
     // failure: the window paces the loop then.
-    static_cast<void>(SetSwapInterval(mWindow->GetFramePacer().IsEnabled() ? 1 : 0));
+    const bool paced = mWindow->GetFramePacer().IsEnabled();
+    const bool swapWaits = SetSwapInterval(paced ? 1 : 0) && paced;
+    // Where the swap does not wait for the display anyway (Mesa's software
+    // driver: every swap copies the whole window), only what changed is
+    // shown, and the window's back buffer keeps the rest.
+    mShowsParts = !swapWaits && mWindow->GetVideoDriverName() == "x11" && CanCopyGLXSubBuffers();
+    if (mShowsParts)
+        QN_LOG(L"The swap does not wait for the display: frames are shown where they changed\n")
+            .SetStyle(base::LogStyle::Default());
     if (QNResultEnum r = InitDeviceState()) return r;
     return Render::InitRender(window, param);
 }
@@ -278,6 +287,7 @@ void RenderGL::ReleaseGLObjects() {
     mBackFramebuffer = mBackColor = mBackDepthStencil = mTargetBlock = mSampler = mVertexArray = 0;
     mPresentProgram = mPresentArray = mPresentSampler = 0;
     mPresentFilter = 0;
+    mShowsParts = false;
     mBackDepthAttached = false;
     mFramebuffer = 0;
     mProgram = 0;
@@ -508,12 +518,26 @@ QNResultEnum RenderGL::DoPresent() {
     if (!mContext) return QN_FAIL;
     int width = 0, height = 0;
     mWindow->GetGLDrawableSize(width, height);
-    if (width > 0 && height > 0) DrawBackBufferToWindow(width, height);
-    mWindow->SwapGLBuffers();
+    if (!mShowsParts || width <= 0 || height <= 0) {
+        if (width > 0 && height > 0) DrawBackBufferToWindow(width, height, nullptr);
+        mWindow->SwapGLBuffers();
+        return QN_OK;
+    }
+    // A partial frame's boxes are the window's pixels only where the window
+    // is the back buffer's size; elsewhere the whole window is drawn.
+    const std::vector<PixelBox>* damage = GetReplayDamage();
+    if (width != mWidth || height != mHeight) damage = nullptr;
+    DrawBackBufferToWindow(width, height, damage);
+    if (damage) {
+        for (const PixelBox& box : *damage) CopyGLXSubBuffer(box.x0, height - box.y1, box.x1 - box.x0, box.y1 - box.y0);
+    } else {
+        CopyGLXSubBuffer(0, 0, width, height);
+    }
+    mWindow->NoteGLPresent();
     return QN_OK;
 }
 
-void RenderGL::DrawBackBufferToWindow(int width, int height) {
+void RenderGL::DrawBackBufferToWindow(int width, int height, const std::vector<PixelBox>* boxes) {
     // What the replay has set is put back after. Unit 0 is the active one,
     // the colour mask stays whole and the stencil test off (SetDefaultStates);
     // faces are culled, but the triangle below winds counter-clockwise, the
@@ -541,7 +565,17 @@ void RenderGL::DrawBackBufferToWindow(int width, int height) {
     QN_GL(glBindTexture(GL_TEXTURE_2D, mBackColor));
     QN_GL(glUseProgram(mPresentProgram));
     QN_GL(glBindVertexArray(mPresentArray));
-    QN_GL(glDrawArrays(GL_TRIANGLES, 0, 3));
+    if (boxes) {
+        // Only the boxes, turned to the window's rows (from the bottom).
+        QN_GL(glEnable(GL_SCISSOR_TEST));
+        for (const PixelBox& box : *boxes) {
+            if (box.IsEmpty()) continue;
+            QN_GL(glScissor(box.x0, height - box.y1, box.x1 - box.x0, box.y1 - box.y0));
+            QN_GL(glDrawArrays(GL_TRIANGLES, 0, 3));
+        }
+    } else {
+        QN_GL(glDrawArrays(GL_TRIANGLES, 0, 3));
+    }
     // The draw must have read the back buffer before the next frame draws
     // into it. A window's swap waits for it anyway; a drawable that is no
     // window (SDL's offscreen driver) swaps without waiting, and llvmpipe
@@ -556,7 +590,7 @@ void RenderGL::DrawBackBufferToWindow(int width, int height) {
     if (blend) QN_GL(glEnable(GL_BLEND));
     QN_GL(glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer));
     QN_GL(glViewport(0, 0, mTargetWidth, mTargetHeight));
-    if (scissored) ApplyScissor();
+    if (scissored || boxes) ApplyScissor();
 }
 
 QNResultEnum RenderGL::DoSetRenderTarget(Texture* texture) {

@@ -86,6 +86,9 @@ public:
     QNResultEnum ReadPixels(Texture* target, int x, int y, int width, int height, std::vector<uint32_t>& argb);
 
     bool HasContext() const { return mContext; }
+    // Whether frames are shown by the boxes that changed rather than swapped
+    // (where the swap does not wait for the display and the window can).
+    bool ShowsParts() const { return mShowsParts; }
     bool IsWindowed() const { return mWindowed; }
     bool IsLostHandled() const { return mLostHandled; }
     int GetBackBufferWidth() const { return mWidth; }
@@ -141,9 +144,10 @@ private:
     // damage clip of a partial frame within it.
     void ApplyScissor();
     QNResultEnum AttachBackDepth();
-    // The back buffer over the window's drawable of that size, the replay's
+    // The back buffer over the window's drawable of that size, or only its
+    // boxes (back buffer pixels, the same as the window's), the replay's
     // device state untouched.
-    void DrawBackBufferToWindow(int width, int height);
+    void DrawBackBufferToWindow(int width, int height, const std::vector<PixelBox>* boxes);
     void ApplyVertexLayout(const VertexFormat& format);
     bool CanDraw();
 
@@ -171,6 +175,9 @@ private:
     unsigned int mPresentArray = 0;
     unsigned int mPresentSampler = 0;
     int mPresentFilter = 0;
+    // Frames are shown by copying the boxes that changed to the window, not
+    // swapped: the window's back buffer then keeps the rest.
+    bool mShowsParts = false;
     // The back buffer's depth and stencil take memory the size of the screen
     // and no screen of the game uses them: they are made at the first draw
     // that tests depth, cleared to the values last asked for.

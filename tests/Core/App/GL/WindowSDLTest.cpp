@@ -116,8 +116,10 @@ TEST_F(WindowSDLTest, OpensAnOpenGL33CoreWindowWhoseClientPixelsAreDrawablePixel
     SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
     SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &stencil);
     SDL_GL_GetAttribute(SDL_GL_ALPHA_SIZE, &alpha);
-    EXPECT_GE(depth, 24);
-    EXPECT_GE(stencil, 8);
+    // The renderer keeps depth and stencil in its own back buffer: a window
+    // holding them would take the screen's size in memory for nothing.
+    EXPECT_EQ(depth, 0);
+    EXPECT_EQ(stencil, 0);
     EXPECT_EQ(alpha, 0);
     SDL_GL_DeleteContext(context);
 }

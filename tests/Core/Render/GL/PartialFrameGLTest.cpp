@@ -2,14 +2,17 @@
 // gives: every frame of a small moving scene is read, then drawn again whole
 // and read again.
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "Core/Render/GL/RenderGL.h"
 #include "Core/Render/Shader.h"
 #include "Core/Render/ShaderTextured.h"
 #include "RenderGLFixture.h"
+#include "WindowPixelsX11.h"
 
 namespace {
 
@@ -99,6 +102,32 @@ TEST_F(PartialFrameGLTest, EveryFrameDrawnWhereItChangedIsTheWholeFramesPicture)
     EXPECT_EQ(partial, 11u);
     for (const render::PixelBox& box : render.GetLastDamage())
         EXPECT_LT(box.Area(), kSide * kSide / 4) << "the damage is not the whole screen";
+}
+
+// Whether frames are swapped or shown by the boxes that changed, the window
+// shows each one whole. On an X server with Mesa's software GL (Xvfb) the
+// swap does not wait for the display, so only the boxes are shown there and
+// the window keeps the rest.
+TEST_F(PartialFrameGLTest, TheWindowShowsEachFrameWhole) {
+    const std::string driver = SDL_GetCurrentVideoDriver();
+    if (driver != "x11") {
+        EXPECT_FALSE(render.ShowsParts()) << "a surface that is no X window is swapped";
+        return;
+    }
+    EXPECT_TRUE(render.ShowsParts()) << "the software driver's swap does not wait";
+    for (int k = 0; k < 8; ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_NO_FATAL_FAILURE(Frame(kClear, [&] { Scene(k); }));
+        std::vector<uint32_t> drawn = Read(0, 0, kSide, kSide);
+        for (uint32_t& pixel : drawn) pixel |= 0xFF000000u;
+        const std::vector<uint32_t> shown = gltest::ReadX11Window(window.GetHandle(), kSide, kSide);
+        ASSERT_EQ(shown.size(), drawn.size()) << "the window's pixels are read";
+        const std::size_t at = FirstDifference(shown, drawn);
+        EXPECT_EQ(at, drawn.size()) << "pixel (" << at % kSide << ", " << at / kSide << ") shows "
+                                    << (at < shown.size() ? Hex(shown[at]) : "") << " where the frame has "
+                                    << (at < drawn.size() ? Hex(drawn[at]) : "");
+    }
+    EXPECT_GE(render.GetPartialFrameCount(), 6u);
 }
 
 // The damage of a frame whose sprite moved holds its old and new places and

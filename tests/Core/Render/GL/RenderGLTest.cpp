@@ -1,5 +1,6 @@
 #include "Core/Render/GL/RenderGL.h"
 
+#include <SDL.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
@@ -641,7 +642,8 @@ TEST_F(RenderGLTest, AWindowClosedBeforeTheRendererTakesTheGLNamesWithIt) {
 
 TEST_F(RenderGLTest, StartLogsWhatRanAndFramesArePacedWhereTheSwapDoesNotWait) {
     ASSERT_NO_FATAL_FAILURE(Start());
-    const std::wstring start = L"Video driver offscreen; OpenGL vendor ";
+    const std::wstring start =
+        L"Video driver " + base::ToWide(SDL_GetCurrentVideoDriver(), base::ENCODING_UTF8) + L"; OpenGL vendor ";
     const auto line = std::find_if(log->begin(), log->end(),
                                    [&](const std::wstring& text) { return text.compare(0, start.size(), start) == 0; });
     ASSERT_NE(line, log->end()) << "one line names the driver and the GL device";

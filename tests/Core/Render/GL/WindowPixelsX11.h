@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct SDL_Window;
+
+namespace gltest {
+
+// What the X server shows in the window, rows from the top, as 0xFFRRGGBB;
+// nothing where the window is no X window.
+std::vector<uint32_t> ReadX11Window(SDL_Window* handle, int width, int height);
+
+}  // namespace gltest
