@@ -415,6 +415,11 @@ void WindowSDL::SwapGLBuffers() {
     NoteGLPresent();
 }
 
+void WindowSDL::RefreshGLDrawable() {
+    if (!mHandle || !mGLContext || IsDisplayConnectionLost()) return;
+    SDL_GL_SwapWindow(mHandle);
+}
+
 void WindowSDL::NoteGLPresent() {
     mPacer.OnPresented();
     ++mPresents;

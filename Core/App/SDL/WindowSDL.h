@@ -84,6 +84,9 @@ public:
     // A frame the renderer showed without a swap (parts of the back buffer
     // copied to the window): counted and paced as a swap is.
     void NoteGLPresent();
+    // A swap that shows no new frame and is not counted: Mesa's software
+    // driver learns the window's new size at a swap only.
+    void RefreshGLDrawable();
     // The frames shown so far.
     unsigned long long GetPresentCount() const { return mPresents; }
     // 0 presents at once, 1 waits for the display; false when the driver

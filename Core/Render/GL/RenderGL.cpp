@@ -104,7 +104,6 @@ QNResultEnum RenderGL::InitRender(app::Window* window, const RenderInitParam& pa
     }
     LogDevice();
     ReadCaps();
-    if (QNResultEnum r = CreateOwnObjects()) return r;
     // Frames go at the display's pace; where the swap cannot wait for it, the
     // window paces the loop instead. With pacing turned off (benchmarks that
     // measure a frame's cost) frames are presented at once. A refusal is no
@@ -115,9 +114,16 @@ QNResultEnum RenderGL::InitRender(app::Window* window, const RenderInitParam& pa
     // driver: every swap copies the whole window), only what changed is
     // shown, and the window's back buffer keeps the rest.
     mShowsParts = !swapWaits && mWindow->GetVideoDriverName() == "x11" && CanCopyGLXSubBuffers();
-    if (mShowsParts)
+    if (mShowsParts) {
         QN_LOG(L"The swap does not wait for the display: frames are shown where they changed\n")
             .SetStyle(base::LogStyle::Default());
+        // Nothing needs a back buffer of the renderer's own then, unless the
+        // window is of another size.
+        int width = 0, height = 0;
+        mWindow->GetGLDrawableSize(width, height);
+        mDirect = width == mWidth && height == mHeight;
+    }
+    if (QNResultEnum r = CreateOwnObjects()) return r;
     if (QNResultEnum r = InitDeviceState()) return r;
     return Render::InitRender(window, param);
 }
@@ -204,12 +210,12 @@ QNResultEnum RenderGL::CreateOwnObjects() {
     QN_GL(glBindBufferBase(GL_UNIFORM_BUFFER, kTargetBlockBinding, mTargetBlock));
     for (float& value : mTargetBlockValues) value = 0.0f;
 
-    QN_GL(glGenFramebuffers(1, &mBackFramebuffer));
+    QN_GL(glGenFramebuffers(1, &mOwnFramebuffer));
     QN_GL(glGenTextures(1, &mBackColor));
     QN_GL(glGenRenderbuffers(1, &mBackDepthStencil));
     QN_GL(glGenVertexArrays(1, &mPresentArray));
     QN_GL(glGenSamplers(1, &mPresentSampler));
-    if (!mVertexArray || !mSampler || !mTargetBlock || !mBackFramebuffer || !mBackColor || !mBackDepthStencil ||
+    if (!mVertexArray || !mSampler || !mTargetBlock || !mOwnFramebuffer || !mBackColor || !mBackDepthStencil ||
         !mPresentArray || !mPresentSampler) {
         QN_LOG_ERROR(L"RenderGL: the device gave no name for its vertex array, sampler, target block or back buffer\n");
         return QN_FAIL;
@@ -217,16 +223,30 @@ QNResultEnum RenderGL::CreateOwnObjects() {
     QN_GL(glSamplerParameteri(mPresentSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
     QN_GL(glSamplerParameteri(mPresentSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
     mPresentFilter = 0;
+    if (mDirect) {
+        mBackFramebuffer = 0;
+        mFramebuffer = 0;
+        return QN_OK;
+    }
+    if (QNResultEnum r = CreatePresentProgram()) return r;
+    mBackFramebuffer = mOwnFramebuffer;
+    return SizeBackBuffer();
+}
+
+QNResultEnum RenderGL::CreatePresentProgram() {
+    if (mPresentProgram) return QN_OK;
+    // The picture is read from unit 0, the default of its sampler uniform.
     mPresentProgram = LinkGLProgram(kPresentVertexText, kPresentPixelText);
     if (!mPresentProgram) {
         QN_LOG_ERROR(L"RenderGL: the program that presents the back buffer does not build\n");
         return QN_FAIL;
     }
-    // The picture is read from unit 0, the default of its sampler uniform.
-    return SizeBackBuffer();
+    return QN_OK;
 }
 
 QNResultEnum RenderGL::SizeBackBuffer() {
+    // The window's back buffer follows the window.
+    if (mDirect) return QN_OK;
     // Unit 0's texture is the one a shader variable may think bound.
     GLint bound = 0;
     QN_GL(glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound));
@@ -235,9 +255,9 @@ QNResultEnum RenderGL::SizeBackBuffer() {
     QN_GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0));
     QN_GL(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, mWidth, mHeight, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr));
     QN_GL(glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound)));
-    QN_GL(glBindFramebuffer(GL_FRAMEBUFFER, mBackFramebuffer));
+    QN_GL(glBindFramebuffer(GL_FRAMEBUFFER, mOwnFramebuffer));
     QN_GL(glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, mBackColor, 0));
-    mFramebuffer = mBackFramebuffer;
+    mFramebuffer = mOwnFramebuffer;
     if (mBackDepthAttached) {
         mBackDepthAttached = false;
         if (QNResultEnum r = AttachBackDepth()) return r;
@@ -249,10 +269,16 @@ QNResultEnum RenderGL::SizeBackBuffer() {
 
 QNResultEnum RenderGL::AttachBackDepth() {
     if (mBackDepthAttached) return QN_OK;
+    mDepthOnBackBuffer = true;
+    if (mDirect) {
+        if (QNResultEnum r = UseOwnBackBuffer(true)) return r;
+        // Binding it again may have attached the depth already.
+        if (mBackDepthAttached) return QN_OK;
+    }
     QN_GL(glBindRenderbuffer(GL_RENDERBUFFER, mBackDepthStencil));
     QN_GL(glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, mWidth, mHeight));
     QN_GL(glBindRenderbuffer(GL_RENDERBUFFER, 0));
-    QN_GL(glBindFramebuffer(GL_FRAMEBUFFER, mBackFramebuffer));
+    QN_GL(glBindFramebuffer(GL_FRAMEBUFFER, mOwnFramebuffer));
     QN_GL(glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, mBackDepthStencil));
     mBackDepthAttached = true;
     // Cleared as the clear that was asked for before would have.
@@ -262,6 +288,70 @@ QNResultEnum RenderGL::AttachBackDepth() {
     GLenum status = 0;
     QN_GL(status = glCheckFramebufferStatus(GL_FRAMEBUFFER));
     return status == GL_FRAMEBUFFER_COMPLETE ? QN_OK : QN_FAIL;
+}
+
+void RenderGL::ChooseBackBuffer() {
+    if (!mShowsParts) return;
+    int width = 0, height = 0;
+    mWindow->GetGLDrawableSize(width, height);
+    if (width <= 0 || height <= 0) return;
+    if (width != mShownWidth || height != mShownHeight) {
+        // Mesa's software driver learns the window's new size at a swap
+        // only, and frames shown by parts are not swapped: one swap before
+        // drawing, then a whole frame, drawn at that size.
+        mWindow->RefreshGLDrawable();
+        mShownWidth = width;
+        mShownHeight = height;
+        ForceFullFrame();
+    }
+    if (mDepthOnBackBuffer) return;
+    const bool fits = width == mWidth && height == mHeight;
+    if (fits == mDirect) return;
+    if (fits) {
+        UseWindowBackBuffer();
+    } else if (UseOwnBackBuffer(false) != QN_OK) {
+        return;
+    }
+    ForceFullFrame();
+}
+
+QNResultEnum RenderGL::UseOwnBackBuffer(bool keepPicture) {
+    if (!mDirect) return QN_OK;
+    const unsigned int bound = mFramebuffer;
+    const int boundWidth = mTargetWidth, boundHeight = mTargetHeight;
+    mDirect = false;
+    mBackFramebuffer = mOwnFramebuffer;
+    if (QNResultEnum r = CreatePresentProgram()) return r;
+    if (QNResultEnum r = SizeBackBuffer()) return r;
+    if (keepPicture) {
+        // The frame so far, its rows turned to the target's (top first).
+        QN_GL(glBindFramebuffer(GL_READ_FRAMEBUFFER, 0));
+        QN_GL(glDisable(GL_SCISSOR_TEST));
+        QN_GL(glBlitFramebuffer(0, 0, mWidth, mHeight, 0, mHeight, mWidth, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST));
+    }
+    if (bound == 0) {
+        BindTarget(mBackFramebuffer, mWidth, mHeight);
+    } else {
+        BindTarget(bound, boundWidth, boundHeight);
+    }
+    ApplyScissor();
+    QN_LOG(L"RenderGL: frames are drawn into a back buffer of the renderer's own\n")
+        .SetStyle(base::LogStyle::Default());
+    return QN_OK;
+}
+
+void RenderGL::UseWindowBackBuffer() {
+    const bool backBound = mFramebuffer == mBackFramebuffer;
+    mDirect = true;
+    mBackFramebuffer = 0;
+    // The own back buffer's pixels are given back; its names stay.
+    GLint texture = 0;
+    QN_GL(glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture));
+    QN_GL(glBindTexture(GL_TEXTURE_2D, mBackColor));
+    QN_GL(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 0, 0, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr));
+    QN_GL(glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture)));
+    if (backBound) BindTarget(0, mWidth, mHeight);
+    QN_LOG(L"RenderGL: frames are drawn into the window's back buffer\n").SetStyle(base::LogStyle::Default());
 }
 
 void RenderGL::ReleaseGLObjects() {
@@ -275,7 +365,7 @@ void RenderGL::ReleaseGLObjects() {
     QN_GL(glBindFramebuffer(GL_FRAMEBUFFER, 0));
     QN_GL(glUseProgram(0));
     QN_GL(glBindVertexArray(0));
-    if (mBackFramebuffer) QN_GL(glDeleteFramebuffers(1, &mBackFramebuffer));
+    if (mOwnFramebuffer) QN_GL(glDeleteFramebuffers(1, &mOwnFramebuffer));
     if (mBackColor) QN_GL(glDeleteTextures(1, &mBackColor));
     if (mBackDepthStencil) QN_GL(glDeleteRenderbuffers(1, &mBackDepthStencil));
     if (mTargetBlock) QN_GL(glDeleteBuffers(1, &mTargetBlock));
@@ -284,10 +374,13 @@ void RenderGL::ReleaseGLObjects() {
     if (mPresentProgram) QN_GL(glDeleteProgram(mPresentProgram));
     if (mPresentArray) QN_GL(glDeleteVertexArrays(1, &mPresentArray));
     if (mPresentSampler) QN_GL(glDeleteSamplers(1, &mPresentSampler));
-    mBackFramebuffer = mBackColor = mBackDepthStencil = mTargetBlock = mSampler = mVertexArray = 0;
+    mBackFramebuffer = mOwnFramebuffer = mBackColor = mBackDepthStencil = mTargetBlock = mSampler = mVertexArray = 0;
     mPresentProgram = mPresentArray = mPresentSampler = 0;
     mPresentFilter = 0;
     mShowsParts = false;
+    mDirect = false;
+    mDepthOnBackBuffer = false;
+    mShownWidth = mShownHeight = 0;
     mBackDepthAttached = false;
     mFramebuffer = 0;
     mProgram = 0;
@@ -381,11 +474,11 @@ void RenderGL::SetDefaultStates() {
     QN_GL(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
     QN_GL(glDisable(GL_STENCIL_TEST));
 
-    // Clockwise on screen is front: the y flip turns it counter-clockwise
-    // in GL's window coordinates.
+    // Clockwise on screen is front: on a target, whose rows are turned, it
+    // is counter-clockwise in GL's window coordinates (BindTarget).
     QN_GL(glEnable(GL_CULL_FACE));
     QN_GL(glCullFace(GL_BACK));
-    QN_GL(glFrontFace(GL_CCW));
+    QN_GL(glFrontFace(mDirect && mFramebuffer == 0 ? GL_CW : GL_CCW));
 
     QN_GL(glDisable(GL_DITHER));
     QN_GL(glDisable(GL_FRAMEBUFFER_SRGB));
@@ -407,6 +500,7 @@ bool RenderGL::DoCheckDevice() {
         mPictureLosses = mWindow->GetPictureLossCount();
         ForceFullFrame();
     }
+    ChooseBackBuffer();
     const bool testable = mWindowed ? !IsWindowMinimized() : IsWindowActive();
     if (testable) {
         if (!mLostHandled) return true;
@@ -434,12 +528,17 @@ void RenderGL::BindTarget(unsigned int framebuffer, int width, int height) {
     // reset it to the whole target.
     QN_GL(glViewport(0, 0, width, height));
     mFramebuffer = framebuffer;
+    // The window's rows count from the bottom; a target's are turned so that
+    // its row 0 is the design top, which turns the faces' winding too.
+    const bool window = mDirect && framebuffer == 0;
+    QN_GL(glFrontFace(window ? GL_CW : GL_CCW));
     // A depth test set on a target goes on over the back buffer.
     if (mDepthTest && framebuffer == mBackFramebuffer) static_cast<void>(AttachBackDepth());
     mTargetWidth = width;
     mTargetHeight = height;
     if (mDamageClipOn) ApplyScissor();
-    const float values[4] = {1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height), kYFlip, 0.0f};
+    const float values[4] = {1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height),
+                             window ? 1.0f : kYFlip, 0.0f};
     bool same = true;
     for (int i = 0; i < 4; ++i) same = same && values[i] == mTargetBlockValues[i];
     if (same) return;
@@ -491,13 +590,15 @@ void RenderGL::ApplyScissor() {
                  mScissorRect[1] + std::max(mScissorRect[3], 0)};
     if (clipped) box = mScissorEnabled ? box.Intersection(mDamageClip) : mDamageClip;
     QN_GL(glEnable(GL_SCISSOR_TEST));
-    QN_GL(glScissor(box.x0, box.y0, std::max(box.x1 - box.x0, 0), std::max(box.y1 - box.y0, 0)));
+    // The window's rows count from the bottom.
+    const int32_t y = mDirect && mFramebuffer == 0 ? mTargetHeight - box.y1 : box.y0;
+    QN_GL(glScissor(box.x0, y, std::max(box.x1 - box.x0, 0), std::max(box.y1 - box.y0, 0)));
 }
 
 bool RenderGL::KeepsBackBuffer(int& width, int& height) const {
     width = mWidth;
     height = mHeight;
-    return mContext && mBackFramebuffer != 0 && width > 0 && height > 0;
+    return mContext && (mDirect || mBackFramebuffer != 0) && width > 0 && height > 0;
 }
 
 void RenderGL::SetDamageClip(const PixelBox* box) {
@@ -523,11 +624,20 @@ QNResultEnum RenderGL::DoPresent() {
         mWindow->SwapGLBuffers();
         return QN_OK;
     }
+    // A window resized since the last swap is swapped whole: the driver
+    // copies no part of it before it learns the size (the next frame is
+    // drawn whole at that size, see ChooseBackBuffer).
+    if (width != mShownWidth || height != mShownHeight) {
+        if (!mDirect) DrawBackBufferToWindow(width, height, nullptr);
+        mWindow->SwapGLBuffers();
+        return QN_OK;
+    }
     // A partial frame's boxes are the window's pixels only where the window
     // is the back buffer's size; elsewhere the whole window is drawn.
     const std::vector<PixelBox>* damage = GetReplayDamage();
     if (width != mWidth || height != mHeight) damage = nullptr;
-    DrawBackBufferToWindow(width, height, damage);
+    // Drawn into the window's back buffer already, or drawn over it now.
+    if (!mDirect) DrawBackBufferToWindow(width, height, damage);
     if (damage) {
         for (const PixelBox& box : *damage) CopyGLXSubBuffer(box.x0, height - box.y1, box.x1 - box.x0, box.y1 - box.y0);
     } else {
@@ -795,11 +905,27 @@ QNResultEnum RenderGL::ReadPixels(Texture* target, int x, int y, int width, int 
         framebuffer = texture->GetFramebuffer();
     }
     argb.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    if (!target && mDirect) {
+        ReadWindowBackBuffer(x, y, width, height, argb);
+        return QN_OK;
+    }
     QN_GL(glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer));
     // Row y of a target is design row y, so rows come out from the top.
     QN_GL(glReadPixels(x, y, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, argb.data()));
     QN_GL(glBindFramebuffer(GL_READ_FRAMEBUFFER, mFramebuffer));
     return QN_OK;
+}
+
+void RenderGL::ReadWindowBackBuffer(int x, int y, int width, int height, std::vector<uint32_t>& argb) {
+    std::vector<uint32_t> rows(argb.size());
+    QN_GL(glBindFramebuffer(GL_READ_FRAMEBUFFER, 0));
+    // The window's rows count from the bottom.
+    QN_GL(glReadPixels(x, mHeight - y - height, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data()));
+    QN_GL(glBindFramebuffer(GL_READ_FRAMEBUFFER, mFramebuffer));
+    const auto rowLength = static_cast<std::size_t>(width);
+    for (std::size_t row = 0; row < static_cast<std::size_t>(height); ++row)
+        std::copy_n(rows.begin() + static_cast<std::ptrdiff_t>((height - 1 - row) * rowLength), rowLength,
+                    argb.begin() + static_cast<std::ptrdiff_t>(row * rowLength));
 }
 
 QNResultEnum RenderGL::CreateTexture(Texture*& out) {

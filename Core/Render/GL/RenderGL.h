@@ -89,6 +89,10 @@ public:
     // Whether frames are shown by the boxes that changed rather than swapped
     // (where the swap does not wait for the display and the window can).
     bool ShowsParts() const { return mShowsParts; }
+    // Whether the window's own back buffer is the back buffer, drawn into
+    // straight (where frames are shown by parts, the window is the back
+    // buffer's size and nothing tested depth on it).
+    bool DrawsIntoWindow() const { return mDirect; }
     bool IsWindowed() const { return mWindowed; }
     bool IsLostHandled() const { return mLostHandled; }
     int GetBackBufferWidth() const { return mWidth; }
@@ -114,8 +118,9 @@ protected:
 
     // The swap that did not happen cannot pace the loop: the window does.
     void OnFrameSkipped() override;
-    // The frames are drawn into a picture of the renderer's own, which keeps
-    // its pixels between presents.
+    // The frames are drawn into a picture of the renderer's own, or into the
+    // window's back buffer where frames are shown by parts: either keeps its
+    // pixels between presents.
     bool KeepsBackBuffer(int& width, int& height) const override;
     void SetDamageClip(const PixelBox* box) override;
 
@@ -137,6 +142,19 @@ private:
     void ReadCaps();
     QNResultEnum CreateOwnObjects();
     QNResultEnum SizeBackBuffer();
+    QNResultEnum CreatePresentProgram();
+    // Where frames are shown by parts: the window's back buffer is drawn
+    // into where the window is the back buffer's size, the own one where it
+    // is not (it is scaled to the window then). A change draws a whole frame.
+    void ChooseBackBuffer();
+    // From the window's back buffer to one of the renderer's own, which
+    // starts as the window's picture when keepPicture says so (a frame is
+    // halfway drawn), and the target bound as before.
+    QNResultEnum UseOwnBackBuffer(bool keepPicture);
+    // The other way; the own back buffer's pixels go.
+    void UseWindowBackBuffer();
+    // The back buffer's pixels, rows from the top, from the window's.
+    void ReadWindowBackBuffer(int x, int y, int width, int height, std::vector<uint32_t>& argb);
     // Deletes every GL name (the context is current) and forgets it.
     void ReleaseGLObjects();
     void BindTarget(unsigned int framebuffer, int width, int height);
@@ -163,7 +181,9 @@ private:
     unsigned int mVertexArray = 0;
     unsigned int mSampler = 0;
     unsigned int mTargetBlock = 0;  // uniform buffer: 1 / width, 1 / height, y flip
+    // The back buffer's framebuffer: the own one, or 0, the window's.
     unsigned int mBackFramebuffer = 0;
+    unsigned int mOwnFramebuffer = 0;
     unsigned int mBackColor = 0;  // a texture, which the present draws
     unsigned int mBackDepthStencil = 0;
     // The present: the back buffer drawn over the window by a program of
@@ -178,6 +198,13 @@ private:
     // Frames are shown by copying the boxes that changed to the window, not
     // swapped: the window's back buffer then keeps the rest.
     bool mShowsParts = false;
+    // The window's back buffer is the back buffer. It has no depth or
+    // stencil, so a depth test on it turns to the own back buffer for good.
+    bool mDirect = false;
+    bool mDepthOnBackBuffer = false;
+    // The window's size at the last swap, which the driver knows it by.
+    int mShownWidth = 0;
+    int mShownHeight = 0;
     // The back buffer's depth and stencil take memory the size of the screen
     // and no screen of the game uses them: they are made at the first draw
     // that tests depth, cleared to the values last asked for.

@@ -115,6 +115,7 @@ TEST_F(PartialFrameGLTest, TheWindowShowsEachFrameWhole) {
         return;
     }
     EXPECT_TRUE(render.ShowsParts()) << "the software driver's swap does not wait";
+    EXPECT_TRUE(render.DrawsIntoWindow()) << "the window is the back buffer's size";
     for (int k = 0; k < 8; ++k) {
         SCOPED_TRACE(k);
         ASSERT_NO_FATAL_FAILURE(Frame(kClear, [&] { Scene(k); }));
@@ -128,6 +129,38 @@ TEST_F(PartialFrameGLTest, TheWindowShowsEachFrameWhole) {
                                     << (at < drawn.size() ? Hex(drawn[at]) : "");
     }
     EXPECT_GE(render.GetPartialFrameCount(), 6u);
+}
+
+// Drawn into the window's back buffer, the renderer turns to one of its own
+// while the window is of another size, and shows it scaled; back at the
+// back buffer's size, it draws into the window's again.
+TEST_F(PartialFrameGLTest, AWindowOfAnotherSizeIsShownFromABackBufferOfTheRenderersOwn) {
+    if (std::string(SDL_GetCurrentVideoDriver()) != "x11") {
+        EXPECT_FALSE(render.DrawsIntoWindow()) << "only an X window is drawn into";
+        return;
+    }
+    ASSERT_NO_FATAL_FAILURE(Frame(kClear, [&] { Scene(0); }));
+    ASSERT_TRUE(render.DrawsIntoWindow());
+
+    SDL_SetWindowSize(window.GetHandle(), 2 * kSide, 2 * kSide);
+    ASSERT_NO_FATAL_FAILURE(Frame(kClear, [&] { Scene(1); }));
+    EXPECT_FALSE(render.DrawsIntoWindow());
+    std::vector<uint32_t> shown = gltest::ReadX11Window(window.GetHandle(), 2 * kSide, 2 * kSide);
+    ASSERT_EQ(shown.size(), 4u * kSide * kSide);
+    // Twice the size, right side up: the sky stays clear, the opaque block
+    // (24, 54, 10 x 30) is where it was, twice as far.
+    EXPECT_EQ(Hex(shown[40 * 2 * kSide + 120]), Hex(kClear));
+    EXPECT_EQ(Hex(shown[138 * 2 * kSide + 58]), Hex(0xFF10E060u));
+
+    SDL_SetWindowSize(window.GetHandle(), kSide, kSide);
+    for (int k = 2; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_NO_FATAL_FAILURE(Frame(kClear, [&] { Scene(k); }));
+        EXPECT_TRUE(render.DrawsIntoWindow());
+        std::vector<uint32_t> drawn = Read(0, 0, kSide, kSide);
+        shown = gltest::ReadX11Window(window.GetHandle(), kSide, kSide);
+        EXPECT_EQ(FirstDifference(shown, drawn), drawn.size()) << "the window shows the frame whole";
+    }
 }
 
 // The damage of a frame whose sprite moved holds its old and new places and

@@ -80,6 +80,9 @@ protected:
                   uint32_t diffuse, uint32_t specular, uint32_t blendMode);
     // Pixels of the back buffer (null) or a target, rows from the top.
     std::vector<uint32_t> Read(int x, int y, int width, int height, render::Image* target = nullptr);
+    // What the back buffer holds of a colour: drawn into the window's own
+    // back buffer, which has no alpha channel, it reads opaque.
+    uint32_t OnBackBuffer(uint32_t argb) const { return render.DrawsIntoWindow() ? argb | 0xFF000000u : argb; }
     // Writes the back buffer, enlarged zoom times, to
     // build/look/render_gl_<name>.png for a person to see.
     void SaveLook(const std::string& name, int zoom = 8);

@@ -140,7 +140,7 @@ TEST_F(RenderGLTest, BlendModesGiveTheExpectedColoursOnTheBackBufferAndOnATarget
             painter->state.blendMode = render::BLEND_ALPHA;
         }));
         const uint32_t expected = ExpectedBlend(c);
-        EXPECT_TRUE(Near(Read(10, 10, 1, 1)[0], expected, 1)) << "back buffer";
+        EXPECT_TRUE(Near(Read(10, 10, 1, 1)[0], OnBackBuffer(expected), 1)) << "back buffer";
         EXPECT_TRUE(Near(Read(3, 3, 1, 1, target.get())[0], expected, 1)) << "target";
     }
 }
@@ -468,7 +468,7 @@ TEST_F(RenderGLTest, FullScreenInactiveLosesTheDeviceOnceSleepsAfterwardsAndRese
         painter->state.blendMode = render::BLEND_ALPHA;
         EXPECT_EQ(painter->DrawImage(image.get(), 4, 0), QN_OK);
     }));
-    EXPECT_EQ(Read(0, 0, 1, 1)[0], halfRed);
+    EXPECT_EQ(Read(0, 0, 1, 1)[0], OnBackBuffer(halfRed));
     EXPECT_TRUE(Near(Read(4, 0, 1, 1)[0], 0xFF80007Fu, 1));
     EXPECT_EQ(CountLog(L"RenderGL::LostDevice()\n"), 1);
     // A render target keeps its size and pixels through the loss.
@@ -538,9 +538,12 @@ TEST_F(RenderGLTest, ANewRenderTargetStartsTransparentBlack) {
 // The back buffer's depth costs a screen of memory that no screen uses: it
 // is made at the first depth test, cleared to the values asked for before,
 // and tests from then on.
+// Drawn into the window's back buffer, which has none, the renderer turns to
+// a back buffer of its own at that test.
 GLint DrawDepthAttachment() {
-    GLint type = -1;
-    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
+    GLint framebuffer = 0, type = -1;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, framebuffer ? GL_DEPTH_ATTACHMENT : GL_DEPTH,
                                           GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
     return type;
 }
@@ -562,6 +565,7 @@ TEST_F(RenderGLTest, TheBackBuffersDepthIsMadeAtItsFirstTestAndHoldsTheClearAske
         painter->state.depthEnabled = false;
     }));
     EXPECT_EQ(DrawDepthAttachment(), GL_RENDERBUFFER);
+    EXPECT_FALSE(render.DrawsIntoWindow());
     EXPECT_EQ(Read(3, 3, 1, 1)[0], kClear) << "the depth cleared before the buffer was made holds";
 
     // The fixture's clear (depth 1) lets it pass again.

@@ -43,7 +43,7 @@ TEST_F(RenderGLTest, TheTintShaderMixesSampleAndColourByTheSpecularTint) {
             expected |=
                 static_cast<uint32_t>(std::lround(Channel(sample, shift) * (1.0 - t) + Channel(colour, shift) * t))
                 << shift;
-        EXPECT_TRUE(Near(Read(i * 4, 0, 1, 1)[0], expected, 1));
+        EXPECT_TRUE(Near(Read(i * 4, 0, 1, 1)[0], OnBackBuffer(expected), 1));
     }
 }
 
@@ -53,7 +53,7 @@ TEST_F(RenderGLTest, TheMultiplyShaderModulatesTheSampleByTheVertexColour) {
     ASSERT_NO_FATAL_FAILURE(Frame(0xFF000000u, [&] {
         DrawQuad(render.GetShaderTexturedMult().Get(), image.get(), 0, 0, 2, 2, 0x80808080u, 0, render::BLEND_OPAQUE);
     }));
-    EXPECT_TRUE(Near(Read(0, 0, 1, 1)[0], 0x80804020u, 1));
+    EXPECT_TRUE(Near(Read(0, 0, 1, 1)[0], OnBackBuffer(0x80804020u), 1));
 }
 
 TEST_F(RenderGLTest, AProgramWithoutTheProjectionUniformLacksTheVariableAndStillDraws) {
