@@ -11,7 +11,12 @@ namespace render {
 // Whether the current context is a GLX one whose display offers the copy.
 bool CanCopyGLXSubBuffers();
 // Shows width x height pixels of the current drawable's back buffer from
-// (x, y), GL's way: rows counted from the bottom.
+// (x, y), GL's way: rows counted from the bottom. The rectangle must lie in
+// the window at the size the driver took at the last swap: Mesa's software
+// driver reads outside its picture otherwise, and the server ends the game.
 void CopyGLXSubBuffer(int x, int y, int width, int height);
+// The current drawable's size as the X server has it now (a round trip);
+// false without one.
+bool GetGLXDrawableSize(int& width, int& height);
 
 }  // namespace render

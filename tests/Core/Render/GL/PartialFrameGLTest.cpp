@@ -163,6 +163,29 @@ TEST_F(PartialFrameGLTest, AWindowOfAnotherSizeIsShownFromABackBufferOfTheRender
     }
 }
 
+// A window manager may resize the window at any time, and SDL hears of it
+// later: the driver, which takes the size at a swap, must never be asked to
+// copy past its picture (the X server would end the program).
+TEST_F(PartialFrameGLTest, AWindowResizedBehindSDLsBackIsSwappedNotCopiedPastItsEdge) {
+    if (std::string(SDL_GetCurrentVideoDriver()) != "x11") return;
+    gltest::ResizeX11Window(window.GetHandle(), kSide / 2, kSide / 2);
+    for (int k = 0; k < 3; ++k) ASSERT_NO_FATAL_FAILURE(Frame(kClear, [&] { Scene(k); }));
+    SDL_PumpEvents();
+    ASSERT_NO_FATAL_FAILURE(Frame(kClear, [&] { Scene(3); }));
+    EXPECT_FALSE(render.DrawsIntoWindow()) << "the window is smaller than the back buffer";
+
+    gltest::ResizeX11Window(window.GetHandle(), kSide, kSide);
+    SDL_PumpEvents();
+    for (int k = 4; k < 7; ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_NO_FATAL_FAILURE(Frame(kClear, [&] { Scene(k); }));
+        EXPECT_TRUE(render.DrawsIntoWindow());
+        std::vector<uint32_t> drawn = Read(0, 0, kSide, kSide);
+        const std::vector<uint32_t> shown = gltest::ReadX11Window(window.GetHandle(), kSide, kSide);
+        EXPECT_EQ(FirstDifference(shown, drawn), drawn.size()) << "the window shows the frame whole";
+    }
+}
+
 // The damage of a frame whose sprite moved holds its old and new places and
 // stays clear of what did not change.
 TEST_F(PartialFrameGLTest, TheDamageHoldsTheOldAndNewPlaceOfWhatMovedAndNothingElse) {

@@ -23,4 +23,13 @@ std::vector<uint32_t> ReadX11Window(SDL_Window* handle, int width, int height) {
     return argb;
 }
 
+void ResizeX11Window(SDL_Window* handle, int width, int height) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!handle || !SDL_GetWindowWMInfo(handle, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    XResizeWindow(info.info.x11.display, info.info.x11.window, static_cast<unsigned>(width),
+                  static_cast<unsigned>(height));
+    XSync(info.info.x11.display, False);
+}
+
 }  // namespace gltest
