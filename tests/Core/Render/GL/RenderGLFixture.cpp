@@ -144,7 +144,9 @@ void RenderGLTest::SaveLook(const std::string& name, int zoom) {
     const std::filesystem::path folder =
         std::filesystem::read_symlink("/proc/self/exe", error).parent_path().parent_path() / "look";
     std::filesystem::create_directories(folder, error);
-    const std::filesystem::path path = folder / ("render_gl_" + name + ".png");
+    // The same tests run on an X server too: their pictures stand apart.
+    const std::string prefix = window.GetVideoDriverName() == "x11" ? "render_gl_x11_" : "render_gl_";
+    const std::filesystem::path path = folder / (prefix + name + ".png");
     std::ofstream file(path, std::ios::binary);
     const std::string png = support::PngBytes(width * zoom, height * zoom, big);
     file.write(png.data(), static_cast<std::streamsize>(png.size()));
