@@ -40,8 +40,9 @@ void LogSdlError(const wchar_t* what) {
 
 // What the renderer needs: an OpenGL 3.3 core context on a double-buffered
 // window with no alpha channel. No depth or stencil either: the renderer
-// draws into a back buffer of its own, which gets them at the first draw
-// that tests depth; the window would hold them for nothing.
+// gives them to a back buffer of its own at the first draw that tests
+// depth, and draws into the window's only where none does; the window
+// would hold them for nothing.
 void SetGLAttributes() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);

@@ -109,7 +109,8 @@ QNResultEnum RenderGL::InitRender(app::Window* window, const RenderInitParam& pa
     // measure a frame's cost) frames are presented at once. A refusal is no
     // failure: the window paces the loop then.
     const bool paced = mWindow->GetFramePacer().IsEnabled();
-    const bool swapWaits = SetSwapInterval(paced ? 1 : 0) && paced;
+    const bool swapWaits = SetSwapInterval(1);
+    if (!paced) static_cast<void>(SetSwapInterval(0));
     // Where the swap does not wait for the display anyway (Mesa's software
     // driver: every swap copies the whole window), only what changed is
     // shown, and the window's back buffer keeps the rest.
@@ -223,12 +224,14 @@ QNResultEnum RenderGL::CreateOwnObjects() {
     QN_GL(glSamplerParameteri(mPresentSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
     QN_GL(glSamplerParameteri(mPresentSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
     mPresentFilter = 0;
+    // Linked even where the window's back buffer is drawn into: a turn to
+    // the own one may come in the middle of a frame, where it cannot fail.
+    if (QNResultEnum r = CreatePresentProgram()) return r;
     if (mDirect) {
         mBackFramebuffer = 0;
         mFramebuffer = 0;
         return QN_OK;
     }
-    if (QNResultEnum r = CreatePresentProgram()) return r;
     mBackFramebuffer = mOwnFramebuffer;
     return SizeBackBuffer();
 }
@@ -321,7 +324,6 @@ QNResultEnum RenderGL::UseOwnBackBuffer(bool keepPicture) {
     const int boundWidth = mTargetWidth, boundHeight = mTargetHeight;
     mDirect = false;
     mBackFramebuffer = mOwnFramebuffer;
-    if (QNResultEnum r = CreatePresentProgram()) return r;
     if (QNResultEnum r = SizeBackBuffer()) return r;
     if (keepPicture) {
         // The frame so far, its rows turned to the target's (top first).
@@ -532,8 +534,11 @@ void RenderGL::BindTarget(unsigned int framebuffer, int width, int height) {
     // its row 0 is the design top, which turns the faces' winding too.
     const bool window = mDirect && framebuffer == 0;
     QN_GL(glFrontFace(window ? GL_CW : GL_CCW));
-    // A depth test set on a target goes on over the back buffer.
+    // A depth test set on a target goes on over the back buffer. Where that
+    // turns from the window's back buffer to the own one, the turn binds
+    // the own one itself.
     if (mDepthTest && framebuffer == mBackFramebuffer) static_cast<void>(AttachBackDepth());
+    if (mFramebuffer != framebuffer) return;
     mTargetWidth = width;
     mTargetHeight = height;
     if (mDamageClipOn) ApplyScissor();

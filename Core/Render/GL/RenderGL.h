@@ -199,10 +199,13 @@ private:
     // swapped: the window's back buffer then keeps the rest.
     bool mShowsParts = false;
     // The window's back buffer is the back buffer. It has no depth or
-    // stencil, so a depth test on it turns to the own back buffer for good.
+    // stencil: once a depth test ran on the back buffer, the own one is
+    // used for good.
     bool mDirect = false;
     bool mDepthOnBackBuffer = false;
-    // The window's size at the last swap, which the driver knows it by.
+    // The window's size (as SDL has it) at the last swap made to tell the
+    // driver; 0 once a whole frame was swapped, so that the next frame
+    // makes one again and is drawn whole.
     int mShownWidth = 0;
     int mShownHeight = 0;
     // The back buffer's depth and stencil take memory the size of the screen

@@ -577,6 +577,31 @@ TEST_F(RenderGLTest, TheBackBuffersDepthIsMadeAtItsFirstTestAndHoldsTheClearAske
     EXPECT_EQ(Read(3, 3, 1, 1)[0], 0xFFFFFFFFu);
 }
 
+// A depth test that starts on a target and goes on over the back buffer, in
+// the middle of a frame: where frames were drawn into the window's own back
+// buffer (an X server with software GL), the renderer turns to one of its
+// own there, which must start as the frame drawn so far, right side up, and
+// draw the rest the same way.
+TEST_F(RenderGLTest, ADepthTestFromATargetOverTheBackBufferKeepsTheFrameUpright) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    painter->diffuse = 0xFFFFFFFFu;
+    auto target = MakeTarget(8, 8);
+    ASSERT_NO_FATAL_FAILURE(Frame(kClear, [&] {
+        EXPECT_EQ(painter->DrawRect(2, 2, 4, 4), QN_OK);
+        painter->SetTarget(target.get());
+        painter->state.depthEnabled = true;
+        EXPECT_EQ(painter->DrawRect(0, 0, 8, 8), QN_OK);
+        painter->SetTarget(nullptr);
+        EXPECT_EQ(painter->DrawRect(10, 30, 6, 4), QN_OK);
+        painter->state.depthEnabled = false;
+    }));
+    EXPECT_FALSE(render.DrawsIntoWindow());
+    EXPECT_TRUE(Covers(
+        Read(0, 0, kWidth, kHeight), kWidth,
+        [](int x, int y) { return (x >= 2 && x < 6 && y >= 2 && y < 6) || (x >= 10 && x < 16 && y >= 30 && y < 34); },
+        0xFFFFFFFFu, kClear));
+}
+
 // ---------------------------------------------------------------------------
 // Start-up failures and shutdown.
 
