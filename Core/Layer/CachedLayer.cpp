@@ -7,8 +7,48 @@
 #include "Core/Render/Image.h"
 #include "Core/Render/Render.h"
 #include "Core/Render/RenderState.h"
+#include "Core/Render/Texture.h"
 
 namespace layer {
+
+namespace {
+
+// Where a child picture's opaque middle lands in the group's picture, the
+// picture is opaque as well: every blend the layers draw with adds to a
+// pixel's alpha and none takes from it. Only a picture drawn whole at full
+// alpha, moved but not scaled or turned, is taken; one placed between
+// pixels is filtered, so its middle's edge mixes with its ring and is left
+// out. (originX, originY) is the world point at the picture's pixel 0, 0.
+bool ChildOpaqueCore(ImageLayer& layer, float originX, float originY, int& x0, int& y0, int& x1, int& y1) {
+    render::Image* image = layer.GetImage();
+    const render::Texture* texture = image ? image->GetTexture() : nullptr;
+    if (!layer.IsVisible() || !texture || image->GetWidth() != texture->GetWidth() ||
+        image->GetHeight() != texture->GetHeight() || layer.GetEffectiveOpacity() < 1.0f || layer.GetColor().a < 1.0f)
+        return false;
+    int cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;
+    if (!texture->GetOpaqueCore(cx0, cy0, cx1, cy1)) return false;
+    math::Vector3 at, right, down;
+    layer.GetWorldTransform().TransformPoint(math::Vector3{0.0f, 0.0f, 0.0f}, at);
+    layer.GetWorldTransform().TransformPoint(math::Vector3{1.0f, 0.0f, 0.0f}, right);
+    layer.GetWorldTransform().TransformPoint(math::Vector3{0.0f, 1.0f, 0.0f}, down);
+    constexpr float kExact = 1.0f / 1024.0f;
+    if (std::fabs(right.x - at.x - 1.0f) > kExact || std::fabs(right.y - at.y) > kExact ||
+        std::fabs(down.x - at.x) > kExact || std::fabs(down.y - at.y - 1.0f) > kExact)
+        return false;
+    const math::BoundingBox& box = layer.GetContentBox();
+    const float left = at.x + box.min.x - originX;
+    const float top = at.y + box.min.y - originY;
+    const float columns = std::round(left);
+    const float rows = std::round(top);
+    const int margin = std::fabs(left - columns) > kExact || std::fabs(top - rows) > kExact ? 1 : 0;
+    x0 = static_cast<int>(columns) + cx0 + margin;
+    y0 = static_cast<int>(rows) + cy0 + margin;
+    x1 = static_cast<int>(columns) + cx1 - margin;
+    y1 = static_cast<int>(rows) + cy1 - margin;
+    return x1 > x0 && y1 > y0;
+}
+
+}  // namespace
 
 CachedLayer::CachedLayer(bool opaque) : mOpaque(opaque) {}
 
@@ -63,6 +103,7 @@ QNResultEnum CachedLayer::Compose(render::Render* render, std::size_t first) {
         QNResultEnum result = QN_OK;
         for (std::size_t i = first; i < GetChildren().size() && result == QN_OK; ++i)
             result = GetChildren()[i]->Draw(&target);
+        if (!result && !mOpaque) NoteOpaqueCore();
         UpdateOpacity();
         if (result) return result;
     }
@@ -133,6 +174,29 @@ QNResultEnum CachedLayer::DrawNewChildrenNow(render::Render* render) {
     mReleased = true;
     mReleaseDue = false;
     return QN_OK;
+}
+
+void CachedLayer::NoteOpaqueCore() {
+    // The largest middle of the children's: a translucent group drawn
+    // with it known draws that part without blending, and a frame drawn in
+    // parts leaves out what changed behind it.
+    render::Texture* texture = mTarget ? mTarget->GetTexture() : nullptr;
+    if (!texture) return;
+    int best[4] = {0, 0, 0, 0};
+    int64_t bestArea = 0;
+    for (Layer* child : GetChildren()) {
+        auto* image = dynamic_cast<ImageLayer*>(child);
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        if (!image || !ChildOpaqueCore(*image, mX + mOrigin.x, mY + mOrigin.y, x0, y0, x1, y1)) continue;
+        const int64_t area = static_cast<int64_t>(x1 - x0) * (y1 - y0);
+        if (area <= bestArea) continue;
+        bestArea = area;
+        best[0] = x0;
+        best[1] = y0;
+        best[2] = x1;
+        best[3] = y1;
+    }
+    texture->SetTargetOpaqueCore(best[0], best[1], best[2], best[3]);
 }
 
 math::Vector3 CachedLayer::WorldOrigin() {

@@ -55,6 +55,8 @@ public:
 
 private:
     QNResultEnum Compose(render::Render* render, std::size_t first);
+    // Tells the picture of a translucent group where it is opaque.
+    void NoteOpaqueCore();
     math::Vector3 WorldOrigin();
     // Over the image layers of the subtree, released (or restored).
     QNResultEnum SetPicturesReleased(bool released);

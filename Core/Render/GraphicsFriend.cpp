@@ -40,10 +40,13 @@ QNResultEnum GraphicsFriend::CommitState() {
 
 QNResultEnum GraphicsFriend::CommitStateOpaque() {
     if (!mGraphics || !mRender) return QN_FAIL;
-    if (mState->blendMode != BLEND_ALPHA) return CommitState();
+    // Over texels of full alpha, with a colour of full alpha, both blends
+    // give the source itself, exactly.
+    const uint32_t blend = mState->blendMode;
+    if (blend != BLEND_ALPHA && blend != BLEND_PREMULTIPLIED) return CommitState();
     mState->blendMode = BLEND_OPAQUE;
     const QNResultEnum r = mRender->SetState(mState, true);
-    mState->blendMode = BLEND_ALPHA;
+    mState->blendMode = blend;
     // The next draw hands the block over again, blending as it was.
     mGraphics->SetStateDirty(true);
     return r;

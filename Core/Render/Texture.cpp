@@ -1,5 +1,6 @@
 #include "Core/Render/Texture.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -147,6 +148,19 @@ void Texture::FindOpaqueCore(const std::vector<uint8_t>& pixels, int minSide) {
             }
         }
     }
+}
+
+void Texture::SetTargetOpaqueCore(int x0, int y0, int x1, int y1) {
+    if (!mRenderTarget) return;
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, mWidth);
+    y1 = std::min(y1, mHeight);
+    if (x1 <= x0 || y1 <= y0) x0 = y0 = x1 = y1 = 0;
+    mCoreX0 = x0;
+    mCoreY0 = y0;
+    mCoreX1 = x1;
+    mCoreY1 = y1;
 }
 
 bool Texture::GetOpaqueCore(int& x0, int& y0, int& x1, int& y1) const {

@@ -64,6 +64,10 @@ public:
     // decided with the opacity; false where there is none or nothing was
     // looked into.
     bool GetOpaqueCore(int& x0, int& y0, int& x1, int& y1) const;
+    // A render target's pixels are never read back: whoever draws into it
+    // may say which rectangle it left opaque (an empty one: none). Ignored
+    // on other textures.
+    void SetTargetOpaqueCore(int x0, int y0, int x1, int y1);
     // A smaller core is never drawn on its own (DrawImageParam), so it is
     // not looked for: a page of glyphs then costs one pass.
     static constexpr int kOpaqueCoreMinSide = 136;

@@ -8,9 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "Core/Layer/CachedLayer.h"
+#include "Core/Layer/ImageLayer.h"
 #include "Core/Render/GL/RenderGL.h"
+#include "Core/Render/Graphics.h"
 #include "Core/Render/Shader.h"
 #include "Core/Render/ShaderTextured.h"
+#include "Core/Render/Texture.h"
 #include "RenderGLFixture.h"
 #include "WindowPixelsX11.h"
 
@@ -184,6 +188,51 @@ TEST_F(PartialFrameGLTest, AWindowResizedBehindSDLsBackIsSwappedNotCopiedPastIts
         const std::vector<uint32_t> shown = gltest::ReadX11Window(window.GetHandle(), kSide, kSide);
         EXPECT_EQ(FirstDifference(shown, drawn), drawn.size()) << "the window shows the frame whole";
     }
+}
+
+// A translucent group whose picture holds an opaque middle (a panel with a
+// translucent ring): its picture knows that middle, draws it without
+// blending and hides what moves behind it, so a frame where only that
+// changed draws nothing; the pixels are those of the group drawn blended.
+TEST_F(PartialFrameGLTest, WhatMovesBehindATranslucentGroupsOpaqueMiddleDrawsNothing) {
+    constexpr int kPanel = 150, kRing = 5;
+    std::vector<uint32_t> texels;
+    for (int y = 0; y < kPanel; ++y)
+        for (int x = 0; x < kPanel; ++x) {
+            const bool ring = x < kRing || y < kRing || x >= kPanel - kRing || y >= kPanel - kRing;
+            texels.push_back(ring ? 0x80C0A060u : 0xFF806040u + static_cast<uint32_t>((x + y) % 32));
+        }
+    auto panel = MakeImage(kPanel, kPanel, texels);
+    layer::ImageLayer panelLayer;
+    panelLayer.SetImage(panel.get(), false);
+    panelLayer.SetPosition(math::Vector3{5, 5, 0});
+    layer::CachedLayer group(false);
+    group.AddChild(&panelLayer);
+    auto frame = [&](float x) {
+        ASSERT_NO_FATAL_FAILURE(Frame(kClear, [&] {
+            DrawQuad(shader, sprite.get(), x, 60, 16, 16, 0xFFFFFFFFu, 0, render::BLEND_ALPHA);
+            render::Graphics screen(&render);
+            EXPECT_EQ(group.Draw(&screen), QN_OK);
+        }));
+    };
+    ASSERT_NO_FATAL_FAILURE(frame(40));
+    ASSERT_NO_FATAL_FAILURE(frame(40));
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    ASSERT_NE(group.GetTarget(), nullptr);
+    EXPECT_TRUE(group.GetTarget()->GetTexture()->GetOpaqueCore(x0, y0, x1, y1));
+    EXPECT_EQ(std::vector<int>({x0, y0, x1, y1}), std::vector<int>({kRing, kRing, kPanel - kRing, kPanel - kRing}))
+        << "the panel's middle, in the picture's pixels";
+    const std::vector<uint32_t> before = Read(0, 0, kSide, kSide);
+
+    const uint64_t skipped = render.GetSkippedFrameCount();
+    ASSERT_NO_FATAL_FAILURE(frame(70));
+    EXPECT_EQ(render.GetSkippedFrameCount(), skipped + 1) << "the sprite moved under the opaque middle only";
+    EXPECT_EQ(render.GetPartialFrameCount(), 0u);
+    render.ForceFullFrame();
+    ASSERT_NO_FATAL_FAILURE(frame(70));
+    EXPECT_EQ(FirstDifference(Read(0, 0, kSide, kSide), before), before.size())
+        << "the hidden sprite shows nowhere, and the middle is the panel's";
+    group.RemoveAllChildren(false, false);
 }
 
 // The damage of a frame whose sprite moved holds its old and new places and
