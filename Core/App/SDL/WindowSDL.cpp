@@ -409,17 +409,18 @@ void WindowSDL::DestroyGLContext() {
     mGLContext = nullptr;
 }
 
-void WindowSDL::SwapGLBuffers() {
+bool WindowSDL::SwapWindow() {
     // Nothing reaches a display that is gone.
-    if (!mHandle || !mGLContext || IsDisplayConnectionLost()) return;
+    if (!mHandle || !mGLContext || IsDisplayConnectionLost()) return false;
     SDL_GL_SwapWindow(mHandle);
-    NoteGLPresent();
+    return true;
 }
 
-void WindowSDL::RefreshGLDrawable() {
-    if (!mHandle || !mGLContext || IsDisplayConnectionLost()) return;
-    SDL_GL_SwapWindow(mHandle);
+void WindowSDL::SwapGLBuffers() {
+    if (SwapWindow()) NoteGLPresent();
 }
+
+void WindowSDL::RefreshGLDrawable() { static_cast<void>(SwapWindow()); }
 
 void WindowSDL::NoteGLPresent() {
     mPacer.OnPresented();

@@ -151,6 +151,8 @@ private:
 
     void PumpEvents();
     void Destroy();
+    // SDL's swap; false (nothing done) once the display went away.
+    bool SwapWindow();
     void SetActiveState(bool applicationActive, bool minimized);
     void RememberPosition(int clientX, int clientY);
     void ApplyCursorRule();

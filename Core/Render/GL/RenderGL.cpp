@@ -68,6 +68,16 @@ const char* const kPresentPixelText =
     "out vec4 color;\n"
     "void main() { color = texture(Picture, place); }\n";
 
+// A box of rows counted from the top, as GL's x, y, width and height on a
+// target of that height whose rows count from the bottom (the window's).
+struct WindowRect {
+    GLint x, y;
+    GLsizei width, height;
+};
+WindowRect InWindowRows(const PixelBox& box, int targetHeight) {
+    return WindowRect{box.x0, targetHeight - box.y1, std::max(box.x1 - box.x0, 0), std::max(box.y1 - box.y0, 0)};
+}
+
 // An offset into the bound buffer, as GL takes it.
 const void* ByteOffset(uint64_t offset) { return reinterpret_cast<const void*>(static_cast<uintptr_t>(offset)); }
 
@@ -226,7 +236,12 @@ QNResultEnum RenderGL::CreateOwnObjects() {
     mPresentFilter = 0;
     // Linked even where the window's back buffer is drawn into: a turn to
     // the own one may come in the middle of a frame, where it cannot fail.
-    if (QNResultEnum r = CreatePresentProgram()) return r;
+    // The picture is read from unit 0, the default of its sampler uniform.
+    mPresentProgram = LinkGLProgram(kPresentVertexText, kPresentPixelText);
+    if (!mPresentProgram) {
+        QN_LOG_ERROR(L"RenderGL: the program that presents the back buffer does not build\n");
+        return QN_FAIL;
+    }
     if (mDirect) {
         mBackFramebuffer = 0;
         mFramebuffer = 0;
@@ -234,17 +249,6 @@ QNResultEnum RenderGL::CreateOwnObjects() {
     }
     mBackFramebuffer = mOwnFramebuffer;
     return SizeBackBuffer();
-}
-
-QNResultEnum RenderGL::CreatePresentProgram() {
-    if (mPresentProgram) return QN_OK;
-    // The picture is read from unit 0, the default of its sampler uniform.
-    mPresentProgram = LinkGLProgram(kPresentVertexText, kPresentPixelText);
-    if (!mPresentProgram) {
-        QN_LOG_ERROR(L"RenderGL: the program that presents the back buffer does not build\n");
-        return QN_FAIL;
-    }
-    return QN_OK;
 }
 
 QNResultEnum RenderGL::SizeBackBuffer() {
@@ -272,7 +276,6 @@ QNResultEnum RenderGL::SizeBackBuffer() {
 
 QNResultEnum RenderGL::AttachBackDepth() {
     if (mBackDepthAttached) return QN_OK;
-    mDepthOnBackBuffer = true;
     if (mDirect) {
         if (QNResultEnum r = UseOwnBackBuffer(true)) return r;
         // Binding it again may have attached the depth already.
@@ -307,7 +310,8 @@ void RenderGL::ChooseBackBuffer() {
         mShownHeight = height;
         ForceFullFrame();
     }
-    if (mDepthOnBackBuffer) return;
+    // The window's back buffer has no depth: once the own one has, it stays.
+    if (mBackDepthAttached) return;
     const bool fits = width == mWidth && height == mHeight;
     if (fits == mDirect) return;
     if (fits) {
@@ -381,7 +385,6 @@ void RenderGL::ReleaseGLObjects() {
     mPresentFilter = 0;
     mShowsParts = false;
     mDirect = false;
-    mDepthOnBackBuffer = false;
     mShownWidth = mShownHeight = 0;
     mBackDepthAttached = false;
     mFramebuffer = 0;
@@ -480,7 +483,7 @@ void RenderGL::SetDefaultStates() {
     // is counter-clockwise in GL's window coordinates (BindTarget).
     QN_GL(glEnable(GL_CULL_FACE));
     QN_GL(glCullFace(GL_BACK));
-    QN_GL(glFrontFace(mDirect && mFramebuffer == 0 ? GL_CW : GL_CCW));
+    QN_GL(glFrontFace(OnWindowRows() ? GL_CW : GL_CCW));
 
     QN_GL(glDisable(GL_DITHER));
     QN_GL(glDisable(GL_FRAMEBUFFER_SRGB));
@@ -532,7 +535,7 @@ void RenderGL::BindTarget(unsigned int framebuffer, int width, int height) {
     mFramebuffer = framebuffer;
     // The window's rows count from the bottom; a target's are turned so that
     // its row 0 is the design top, which turns the faces' winding too.
-    const bool window = mDirect && framebuffer == 0;
+    const bool window = OnWindowRows();
     QN_GL(glFrontFace(window ? GL_CW : GL_CCW));
     // A depth test set on a target goes on over the back buffer. Where that
     // turns from the window's back buffer to the own one, the turn binds
@@ -595,15 +598,18 @@ void RenderGL::ApplyScissor() {
                  mScissorRect[1] + std::max(mScissorRect[3], 0)};
     if (clipped) box = mScissorEnabled ? box.Intersection(mDamageClip) : mDamageClip;
     QN_GL(glEnable(GL_SCISSOR_TEST));
-    // The window's rows count from the bottom.
-    const int32_t y = mDirect && mFramebuffer == 0 ? mTargetHeight - box.y1 : box.y0;
-    QN_GL(glScissor(box.x0, y, std::max(box.x1 - box.x0, 0), std::max(box.y1 - box.y0, 0)));
+    if (OnWindowRows()) {
+        const WindowRect rect = InWindowRows(box, mTargetHeight);
+        QN_GL(glScissor(rect.x, rect.y, rect.width, rect.height));
+    } else {
+        QN_GL(glScissor(box.x0, box.y0, std::max(box.x1 - box.x0, 0), std::max(box.y1 - box.y0, 0)));
+    }
 }
 
 bool RenderGL::KeepsBackBuffer(int& width, int& height) const {
     width = mWidth;
     height = mHeight;
-    return mContext && (mDirect || mBackFramebuffer != 0) && width > 0 && height > 0;
+    return mContext && mOwnFramebuffer != 0 && width > 0 && height > 0;
 }
 
 void RenderGL::SetDamageClip(const PixelBox* box) {
@@ -649,7 +655,10 @@ QNResultEnum RenderGL::DoPresent() {
     // Drawn into the window's back buffer already, or drawn over it now.
     if (!mDirect) DrawBackBufferToWindow(width, height, damage);
     if (damage) {
-        for (const PixelBox& box : *damage) CopyGLXSubBuffer(box.x0, height - box.y1, box.x1 - box.x0, box.y1 - box.y0);
+        for (const PixelBox& box : *damage) {
+            const WindowRect rect = InWindowRows(box, height);
+            CopyGLXSubBuffer(rect.x, rect.y, rect.width, rect.height);
+        }
     } else {
         CopyGLXSubBuffer(0, 0, width, height);
     }
@@ -690,7 +699,8 @@ void RenderGL::DrawBackBufferToWindow(int width, int height, const std::vector<P
         QN_GL(glEnable(GL_SCISSOR_TEST));
         for (const PixelBox& box : *boxes) {
             if (box.IsEmpty()) continue;
-            QN_GL(glScissor(box.x0, height - box.y1, box.x1 - box.x0, box.y1 - box.y0));
+            const WindowRect rect = InWindowRows(box, height);
+            QN_GL(glScissor(rect.x, rect.y, rect.width, rect.height));
             QN_GL(glDrawArrays(GL_TRIANGLES, 0, 3));
         }
     } else {

@@ -142,7 +142,9 @@ private:
     void ReadCaps();
     QNResultEnum CreateOwnObjects();
     QNResultEnum SizeBackBuffer();
-    QNResultEnum CreatePresentProgram();
+    // The target bound is the window's back buffer, whose rows count from
+    // the bottom.
+    bool OnWindowRows() const { return mDirect && mFramebuffer == 0; }
     // Where frames are shown by parts: the window's back buffer is drawn
     // into where the window is the back buffer's size, the own one where it
     // is not (it is scaled to the window then). A change draws a whole frame.
@@ -199,10 +201,8 @@ private:
     // swapped: the window's back buffer then keeps the rest.
     bool mShowsParts = false;
     // The window's back buffer is the back buffer. It has no depth or
-    // stencil: once a depth test ran on the back buffer, the own one is
-    // used for good.
+    // stencil: once the back buffer has depth, the own one is used for good.
     bool mDirect = false;
-    bool mDepthOnBackBuffer = false;
     // The window's size (as SDL has it) at the last swap made to tell the
     // driver; 0 once a whole frame was swapped, so that the next frame
     // makes one again and is drawn whole.
