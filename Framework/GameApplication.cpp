@@ -185,6 +185,12 @@ void DrawDirect(const DesignFit& fit, const math::Matrix4& projection, ScreenLay
     }
 }
 
+void LogLayout(const ScreenLayout& layout) {
+    QN_LOG(L"Screen %ux%u %s, visible design width %d, target %dx%d\n").SetStyle(base::LogStyle::Default()) %
+        layout.render.width % layout.render.height % (layout.render.windowed ? L"windowed" : L"full screen") %
+        static_cast<int>(layout.visible.width) % layout.targetWidth % layout.targetHeight;
+}
+
 }  // namespace
 
 GameApplication::GameApplication() : app::Application(true, false) { resource::ResourceManager::Instance(); }
@@ -283,9 +289,7 @@ QNResultEnum GameApplication::StartScreen() {
     }
     if (IsFinishRequested() || IsFinished()) return QN_OK;
     QN_LOG(L"Window opened\n").SetStyle(base::LogStyle::Default());
-    QN_LOG(L"Screen %ux%u %s, visible design width %d, target %dx%d\n").SetStyle(base::LogStyle::Default()) %
-        layout.render.width % layout.render.height % (layout.render.windowed ? L"windowed" : L"full screen") %
-        static_cast<int>(layout.visible.width) % layout.targetWidth % layout.targetHeight;
+    LogLayout(layout);
     if (QNResultEnum r = mRender->InitRender(mWindow.get(), layout.render)) {
         // The application tells the player at exit.
         QN_LOG_ERROR(L"The renderer could not start\n");
@@ -302,6 +306,8 @@ QNResultEnum GameApplication::StartScreen() {
     if (QNResultEnum r = CreateScreenTarget(layout)) return r;
     AddChild(mWindow.get());
     mFrameManager = std::make_unique<widget::FrameManager>();
+    // The window the system gave may not be the one asked for.
+    mSizeCheckDue = true;
     return QN_OK;
 }
 
@@ -326,6 +332,11 @@ void GameApplication::ComputeBoardRect() {
 }
 
 QNResultEnum GameApplication::ComputeScreenLayout(bool windowed, ScreenLayout& layout) {
+    return ComputeScreenLayout(windowed, 0, 0, layout);
+}
+
+QNResultEnum GameApplication::ComputeScreenLayout(bool windowed, unsigned outputWidth, unsigned outputHeight,
+                                                  ScreenLayout& layout) {
     layout = ScreenLayout();
     if (mDesignWidth == 0 || mDesignHeight == 0 || mWideDesignWidth == 0) {
         QN_LOG_ERROR(L"No design size to lay out\n");
@@ -339,6 +350,10 @@ QNResultEnum GameApplication::ComputeScreenLayout(bool windowed, ScreenLayout& l
     int outerWidth = clientWidth, outerHeight = clientHeight;
     if (windowed && mWindow) mWindow->GetWindowSizeForClient(clientWidth, clientHeight, outerWidth, outerHeight);
     PlaceWindow(monitor, windowed, clientWidth, clientHeight, outerWidth, outerHeight, layout);
+    if (outputWidth > 0 && outputHeight > 0) {
+        layout.render.width = outputWidth;
+        layout.render.height = outputHeight;
+    }
     if (layout.render.width == 0 || layout.render.height == 0) {
         QN_LOG_ERROR(L"The output %ux%u has no area\n") % layout.render.width % layout.render.height;
         return QN_FAIL;
@@ -367,6 +382,8 @@ QNResultEnum GameApplication::ComputeScreenLayout(bool windowed, ScreenLayout& l
 }
 
 void GameApplication::ApplyLayout(const ScreenLayout& layout) {
+    mOutputWidth = layout.render.width;
+    mOutputHeight = layout.render.height;
     mInputScaleX = layout.inputScaleX;
     mInputScaleY = layout.inputScaleY;
     mInputOffsetX = layout.inputOffsetX;
@@ -402,7 +419,9 @@ void GameApplication::DeleteScreenTarget() {
 }
 
 QNResultEnum GameApplication::Frame(float dt) {
-    if (!mRender || !mRender->CheckDevice()) return QN_OK;
+    if (!mRender) return QN_OK;
+    FollowWindowSize();
+    if (!mRender->CheckDevice()) return QN_OK;
     QNResultEnum result = QN_OK;
     auto keep = [&result](QNResultEnum r) {
         if (result == QN_OK) result = r;
@@ -467,6 +486,7 @@ QNResultEnum GameApplication::SwitchScreenMode() {
         QN_LOG(L"SwitchWindowMode(false)\n");
         result = mWindow->SwitchWindowMode(layout.windowWidth, layout.windowHeight, false);
         if (result == QN_OK) {
+            FitShownWindow(layout);
             QN_LOG(L"mRender->SwitchScreenMode()\n");
             result = mRender->SwitchScreenMode(layout.render);
         }
@@ -496,6 +516,10 @@ QNResultEnum GameApplication::SwitchScreenMode() {
         return result;
     }
     ApplyLayout(layout);
+    LogLayout(layout);
+    // A window manager may size the window later, or not as asked: the
+    // next frame looks.
+    mSizeCheckDue = true;
     if (QNResultEnum r = CreateScreenTarget(layout)) return r;
     if (mWindow->IsWindowed() != wasWindowed) {
         SwitchScreenModeMessage message;
@@ -503,6 +527,53 @@ QNResultEnum GameApplication::SwitchScreenMode() {
         SendSwitchScreenModeMessage(message);
     }
     return QN_OK;
+}
+
+void GameApplication::FitShownWindow(ScreenLayout& layout) {
+    int width = 0, height = 0;
+    if (!mWindow->GetShownClientSize(width, height)) return;
+    const auto shownWidth = static_cast<unsigned>(width), shownHeight = static_cast<unsigned>(height);
+    if (shownWidth == layout.render.width && shownHeight == layout.render.height) return;
+    ScreenLayout shown;
+    if (ComputeScreenLayout(layout.render.windowed, shownWidth, shownHeight, shown) != QN_OK) return;
+    QN_LOG(L"The window is %dx%d, not the %ux%u asked for\n").SetStyle(base::LogStyle::Default()) % width % height %
+        layout.render.width % layout.render.height;
+    shown.render.windowed = layout.render.windowed;
+    layout = shown;
+}
+
+void GameApplication::FollowWindowSize() {
+    if (!mWindow || mWindow->IsMinimized()) return;
+    const uint64_t changes = mWindow->GetSizeChangeCount();
+    if (!mSizeCheckDue && changes == mSizeChangesSeen) return;
+    mSizeCheckDue = false;
+    mSizeChangesSeen = changes;
+    int width = 0, height = 0;
+    if (!mWindow->GetShownClientSize(width, height)) return;
+    const auto shownWidth = static_cast<unsigned>(width), shownHeight = static_cast<unsigned>(height);
+    if (shownWidth == mOutputWidth && shownHeight == mOutputHeight) return;
+    const bool windowed = mWindow->IsWindowed();
+    ScreenLayout layout;
+    if (ComputeScreenLayout(windowed, shownWidth, shownHeight, layout) != QN_OK) return;
+    layout.render.windowed = windowed;
+    QN_LOG(L"The window is now %dx%d\n").SetStyle(base::LogStyle::Default()) % width % height;
+    DeleteScreenTarget();
+    if (mRender->PrepareSwitchScreenMode() != QN_OK || mRender->SwitchScreenMode(layout.render) != QN_OK) {
+        QN_LOG_ERROR(L"The renderer cannot take the window's size %dx%d\n") % width % height;
+        // The layout it had stays; so does its target.
+        ScreenLayout current;
+        if (ComputeScreenLayout(windowed, mOutputWidth, mOutputHeight, current) == QN_OK) {
+            current.render.windowed = windowed;
+            static_cast<void>(mRender->SwitchScreenMode(current.render));
+            // A target that cannot be made is logged there.
+            static_cast<void>(CreateScreenTarget(current));
+        }
+        return;
+    }
+    ApplyLayout(layout);
+    LogLayout(layout);
+    // A target that cannot be made is logged there; frames then draw straight to the screen.
+    static_cast<void>(CreateScreenTarget(layout));
 }
 
 void GameApplication::SendSwitchScreenModeMessage(const SwitchScreenModeMessage& message) {

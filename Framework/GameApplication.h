@@ -1,6 +1,8 @@
 #pragma once
 
 #include <tinyxml2.h>
+
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -68,6 +70,9 @@ public:
 
     // The layout for the mode on the chosen monitor.
     QNResultEnum ComputeScreenLayout(bool windowed, ScreenLayout& layout);
+    // The same window, with the design fitted to an output of that size (the
+    // size the window really has) instead of the one it asks for.
+    QNResultEnum ComputeScreenLayout(bool windowed, unsigned outputWidth, unsigned outputHeight, ScreenLayout& layout);
     // The layout's input mapping, bars, visible area and target drawing
     // become the application's.
     void ApplyLayout(const ScreenLayout& layout);
@@ -164,6 +169,13 @@ protected:
 
 private:
     void DeleteScreenTarget();
+    // The layout fitted to the size the window has, where that is not the
+    // size it asked for (a full-screen request no window manager carried out).
+    void FitShownWindow(ScreenLayout& layout);
+    // After a switch, and whenever the window says its size may have
+    // changed: a window of another size than the layout's output gets a
+    // layout for its own size, and the renderer is switched to it.
+    void FollowWindowSize();
 
     // Declared in reverse of the order they go in.
     std::unique_ptr<GameWindow> mWindow;
@@ -189,6 +201,11 @@ private:
     math::Rect mBar1{};
     math::Rect mBar2{};
     widget::BaseBoard* mBoard = nullptr;
+    // The output the applied layout is for.
+    unsigned mOutputWidth = 0;
+    unsigned mOutputHeight = 0;
+    uint64_t mSizeChangesSeen = 0;
+    bool mSizeCheckDue = false;
 };
 
 }  // namespace framework

@@ -24,6 +24,14 @@ void GameWindow::GetWindowSizeForClient(int clientWidth, int clientHeight, int& 
 
 bool GameWindow::IsWindowed() const { return app::Window::IsWindowed(); }
 
+bool GameWindow::GetShownClientSize(int& width, int& height) {
+    // Created without high-DPI scaling: drawable pixels are client pixels.
+    GetGLDrawableSize(width, height);
+    return width > 0 && height > 0;
+}
+
+uint64_t GameWindow::GetSizeChangeCount() const { return app::Window::GetSizeChangeCount(); }
+
 QNResultEnum GameWindow::OnUpdate(float dt) {
     if (QNResultEnum r = app::Window::OnUpdate(dt)) return r;
     // Closed in this turn: nothing is left to draw on.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "Core/App/Window.h"
@@ -22,6 +23,10 @@ public:
     virtual QNResultEnum SetWindowedSize(int width, int height);
     virtual void GetWindowSizeForClient(int clientWidth, int clientHeight, int& width, int& height) const;
     virtual bool IsWindowed() const;
+    // The client area's size as the window system has it now; false when it
+    // cannot tell (no window, or its display went away).
+    virtual bool GetShownClientSize(int& width, int& height);
+    virtual uint64_t GetSizeChangeCount() const;
 
     QNResultEnum OnUpdate(float dt) override;
     void OnActivate() override;

@@ -43,8 +43,18 @@ public:
         height = clientHeight + titleBar + border;
     }
     bool IsWindowed() const override { return mWindowed; }
+    bool GetShownClientSize(int& width, int& height) override {
+        width = shownWidth;
+        height = shownHeight;
+        return width > 0 && height > 0;
+    }
+    uint64_t GetSizeChangeCount() const override { return sizeChanges; }
 
     std::vector<int> createdAt;
+    // The client size the window system reports; 0 x 0 when it cannot tell.
+    int shownWidth = 0;
+    int shownHeight = 0;
+    uint64_t sizeChanges = 0;
     int titleBar = 30;
     int border = 0;
     bool failSwitch = false;
@@ -61,6 +71,7 @@ public:
 
     QNResultEnum InitRender(app::Window*, const render::RenderInitParam& param) override {
         SetScreenParam(param);
+        screen = param;
         return QN_OK;
     }
     QNResultEnum PrepareSwitchScreenMode() override {
@@ -75,10 +86,13 @@ public:
             return QN_FAIL;
         }
         SetScreenParam(param);
+        screen = param;
         return QN_OK;
     }
 
     int failSwitches = 0;
+    // The screen it last took.
+    render::RenderInitParam screen;
 
 private:
     std::shared_ptr<std::vector<std::wstring>> mCalls;
@@ -574,7 +588,8 @@ TEST_F(GameApplicationTest, SwitchingGoesThroughRendererAndWindowInOrderAndTells
     EXPECT_EQ(Calls(),
               (std::vector<std::wstring>{L"mRender->PrepareSwitchScreenMode()", L"render.PrepareSwitchScreenMode",
                                          L"SwitchWindowMode(false)", L"window.SwitchWindowMode(1920,1080,false)",
-                                         L"mRender->SwitchScreenMode()", L"render.SwitchScreenMode(1920x1080)"}));
+                                         L"mRender->SwitchScreenMode()", L"render.SwitchScreenMode(1920x1080)",
+                                         L"Screen 1920x1080 full screen, visible design width 1365, target 1365x768"}));
     EXPECT_FALSE(application->Window().IsWindowed());
     ASSERT_NE(application->GetScreenTarget(), nullptr);
     EXPECT_EQ(application->GetScreenTarget()->GetWidth(), 1365);
@@ -585,10 +600,98 @@ TEST_F(GameApplicationTest, SwitchingGoesThroughRendererAndWindowInOrderAndTells
               (std::vector<std::wstring>{L"mRender->PrepareSwitchScreenMode()", L"render.PrepareSwitchScreenMode",
                                          L"mWindow->SetWindowedSize()", L"window.SetWindowedSize(1366,798)",
                                          L"mRender->SwitchScreenMode()", L"render.SwitchScreenMode(1366x768)",
-                                         L"SwitchWindowMode(true)", L"window.SwitchWindowMode(1366,798,true)"}));
+                                         L"SwitchWindowMode(true)", L"window.SwitchWindowMode(1366,798,true)",
+                                         L"Screen 1366x768 windowed, visible design width 1366, target 0x0"}));
     EXPECT_TRUE(application->Window().IsWindowed());
     EXPECT_EQ(application->GetScreenTarget(), nullptr);
     EXPECT_EQ(subscriber.told, (std::vector<bool>{false, true}));
+}
+
+// A full-screen request that no window manager carries out leaves the
+// window at its windowed size: the game lays out for that, not for the
+// display.
+TEST_F(GameApplicationTest, FullScreenThatKeepsTheWindowsSizeIsLaidOutForTheWindow) {
+    auto application = Start(Monitor(1920, 1080, 1040), true);
+    application->Window().shownWidth = 1366;
+    application->Window().shownHeight = 768;
+
+    ASSERT_EQ(application->SwitchScreenMode(), QN_OK);
+    const std::vector<std::wstring> lines = Calls();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), L"render.SwitchScreenMode(1366x768)"), lines.end());
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), L"render.SwitchScreenMode(1920x1080)"), lines.end());
+    EXPECT_FALSE(application->Window().IsWindowed());
+    EXPECT_EQ(application->Render().screen.width, 1366u);
+    EXPECT_FALSE(application->Render().screen.windowed);
+    EXPECT_EQ(application->GetScreenTarget(), nullptr);
+    const input::Point corner = application->ToGame({1366, 768});
+    EXPECT_NEAR(corner.x, 1195.0f, 1e-3);
+    EXPECT_NEAR(corner.y, 768.0f, 1e-3);
+
+    // The frame after the switch looks again and finds the layout right.
+    calls->clear();
+    EXPECT_EQ(application->Frame(0.01f), QN_OK);
+    EXPECT_TRUE(Calls().empty());
+}
+
+// The window manager resizes the window: at the next frame the renderer
+// takes the new size and the design is fitted to it; a size change event
+// that changed nothing switches nothing.
+TEST_F(GameApplicationTest, AFrameAfterTheWindowWasResizedLaysOutForItsNewSize) {
+    struct Case {
+        const char* title;
+        bool windowed;
+        int width, height;
+        const wchar_t* switched;  // null: no switch
+        bool target;
+        // Where the client's bottom-right corner lands in design space.
+        float cornerX, cornerY;
+    };
+    const Case cases[] = {
+        {"full screen kept at a smaller size", false, 1366, 768, L"render.SwitchScreenMode(1366x768)", false, 1195,
+         768},
+        // Bars above and below: the corner is in the lower bar.
+        {"a window made taller than the design", true, 1280, 1024, L"render.SwitchScreenMode(1280x1024)", true, 1024,
+         793.6f},
+        // Bars at the sides: the corner is in the right one.
+        {"a window made wider than the widest design", true, 1600, 768, L"render.SwitchScreenMode(1600x768)", false,
+         1312, 768},
+        {"the same size again", true, 1366, 768, nullptr, false, 1195, 768},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        base::SingletoneRegistry own;
+        auto* application = new TestGameApplication(own, {Monitor(1920, 1080, 1040)}, calls);
+        ASSERT_EQ(application->StartIn(c.windowed), QN_OK);
+        ASSERT_EQ(application->Window().IsWindowed(), c.windowed);
+        const unsigned startWidth = application->Render().screen.width;
+        // The window is as asked at the first frame.
+        application->Window().shownWidth = static_cast<int>(startWidth);
+        application->Window().shownHeight = static_cast<int>(application->Render().screen.height);
+        ASSERT_EQ(application->Frame(0.01f), QN_OK);
+
+        application->Window().shownWidth = c.width;
+        application->Window().shownHeight = c.height;
+        calls->clear();
+        // No event, no question: the round trip to the server is not made every frame.
+        ASSERT_EQ(application->Frame(0.01f), QN_OK);
+        EXPECT_EQ(application->Render().screen.width, startWidth);
+
+        ++application->Window().sizeChanges;
+        ASSERT_EQ(application->Frame(0.01f), QN_OK);
+        const std::vector<std::wstring> lines = Calls();
+        const bool switched = std::find_if(lines.begin(), lines.end(), [](const std::wstring& line) {
+                                  return line.rfind(L"render.SwitchScreenMode(", 0) == 0;
+                              }) != lines.end();
+        EXPECT_EQ(switched, c.switched != nullptr);
+        if (c.switched) EXPECT_NE(std::find(lines.begin(), lines.end(), c.switched), lines.end());
+        EXPECT_EQ(application->Render().screen.width, static_cast<unsigned>(c.width));
+        EXPECT_EQ(application->Render().screen.height, static_cast<unsigned>(c.height));
+        EXPECT_EQ(application->Render().screen.windowed, c.windowed);
+        EXPECT_EQ(application->GetScreenTarget() != nullptr, c.target);
+        const input::Point corner = application->ToGame({static_cast<float>(c.width), static_cast<float>(c.height)});
+        EXPECT_NEAR(corner.x, c.cornerX, 1e-3);
+        EXPECT_NEAR(corner.y, c.cornerY, 1e-3);
+    }
 }
 
 TEST_F(GameApplicationTest, SwitchingToAWindowThatCannotFitChangesNothing) {

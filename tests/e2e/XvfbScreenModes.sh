@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The game on a real X server (Xvfb) at two screen sizes: where it opens,
+# The game on a real X server (Xvfb) at three screen sizes: where it opens,
 # what Alt+Enter does, and where clicks at the output's corners land in
 # design space. Screenshots go to LOOK.
 #   XvfbScreenModes.sh GAME DATA WORK LOOK
@@ -52,34 +52,62 @@ alt_enter() {
   sleep 1.5
 }
 
-# The screenshot shows the main menu right side up: sky at the top of the
-# screen, ground at the bottom.
-upright() {  # screenshot
+# A screenshot of the screen (or of the window) that shows the main menu right side up: sky at
+# the top, ground at the bottom. A loaded machine may take seconds over the
+# first frames, so the screen is taken again for a while before the test
+# gives up.
+upright() {  # screenshot [window]
   local top bottom
-  top=$(convert "$1" -crop 1x1+683+4 -depth 8 txt: | grep -o '([0-9,]*)' | head -1 | tr -d '()')
-  bottom=$(convert "$1" -crop 1x1+683+763 -depth 8 txt: | grep -o '([0-9,]*)' | head -1 | tr -d '()')
-  IFS=, read -r tr tg tb <<<"$top"
-  IFS=, read -r br bg bb <<<"$bottom"
-  [ "${tb:-0}" -gt "${tg:-0}" ] && [ "${tb:-0}" -gt 150 ] && [ "${bg:-0}" -gt "${bb:-0}" ] ||
-    fail "$1 is not the menu right side up: ($top) at the top, ($bottom) at the bottom"
+  for ((try = 0; try < 20; try++)); do
+    import -window "${2:-root}" "$1"
+    top=$(convert "$1" -crop 1x1+683+4 -depth 8 txt: | grep -o '([0-9,]*)' | head -1 | tr -d '()')
+    bottom=$(convert "$1" -crop 1x1+683+763 -depth 8 txt: | grep -o '([0-9,]*)' | head -1 | tr -d '()')
+    IFS=, read -r tr tg tb <<<"$top"
+    IFS=, read -r br bg bb <<<"$bottom"
+    [ "${tb:-0}" -gt "${tg:-0}" ] && [ "${tb:-0}" -gt 150 ] && [ "${bg:-0}" -gt "${bb:-0}" ] && return 0
+    sleep 0.5
+  done
+  fail "$1 is not the menu right side up: ($top) at the top, ($bottom) at the bottom"
 }
 
 # 1366 x 768: windowed, Alt+Enter to full screen and back, drawing on.
 start 1366 768 windowed
 grep -qF "Screen 1366x768 windowed, visible design width 1366, target 0x0" "$log" || fail "not windowed at 1366x768"
-import -window root "$look/xvfb-1366x768-windowed.png"
 upright "$look/xvfb-1366x768-windowed.png"
 click 0 0 "(-171.0, 0.0)"
 click 1365 767 "(1194.0, 767.0)"
 alt_enter
 wait_for "SwitchWindowMode(false)" 5 || fail "Alt+Enter did not go full screen"
-import -window root "$look/xvfb-1366x768-full.png"
 upright "$look/xvfb-1366x768-full.png"
 alt_enter
 wait_for "SwitchWindowMode(true)" 5 || fail "the second Alt+Enter did not return to the window"
 click 683 384 "(512.0, 384.0)"
 kill -0 "$gamepid" || fail "the game ended after the switches"
 grep -qF 'class="error"' "$log" && fail "errors at 1366x768"
+cleanup
+
+# The size the renderer last laid out for, as the log says, and the window's
+# client size as the X server has it.
+laid_out() { grep -o 'Screen [0-9]*x[0-9]*' "$log" | tail -1 | cut -d' ' -f2; }
+server_size() {
+  xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'
+}
+
+# 1920 x 1080, no window manager: full screen, a window, full screen again.
+# The last request is never carried out (no window manager answers it), so
+# the window keeps the window's size, and the game lays out for that.
+start 1920 1080
+grep -qF "Screen 1920x1080 full screen" "$log" || fail "not full screen at 1920x1080"
+alt_enter
+wait_for "SwitchWindowMode(true)" 5 || fail "Alt+Enter did not leave full screen at 1920x1080"
+alt_enter
+[ "$(count "SwitchWindowMode(false)")" -eq 1 ] || fail "the second Alt+Enter did not ask for full screen"
+upright "$look/xvfb-1920x1080-full-again.png" "$window"
+[ "$(laid_out)" = "$(server_size)" ] ||
+  fail "back in full screen the game lays out for $(laid_out) in a window the X server has at $(server_size)"
+click 1365 767 "(1194.0, 767.0)"
+kill -0 "$gamepid" || fail "the game ended after the switches at 1920x1080"
+grep -qF 'class="error"' "$log" && fail "errors at 1920x1080"
 cleanup
 
 # 1280 x 1024: the window cannot fit; full screen with bars and the target.

@@ -31,6 +31,13 @@ constexpr int kQueuedAfterReading = 1;
 
 EventsQueued gEventsQueued = nullptr;
 
+// Looked up once, the first time a size is asked: the foundation does not
+// link Xlib, SDL loads it for its driver.
+decltype(&XGetGeometry) LookUpGetGeometry() {
+    void* xlib = SDL_LoadObject("libX11.so.6");
+    return xlib ? reinterpret_cast<decltype(&XGetGeometry)>(SDL_LoadFunction(xlib, "XGetGeometry")) : nullptr;
+}
+
 // Called first for any broken connection. The default prints and exits.
 int OnConnectionBroken(Display*) {
     gLost = true;
@@ -84,6 +91,30 @@ bool CheckDisplayConnectionLost(SDL_Window* window) {
     (void)window;
 #endif
     return gLost;
+}
+
+bool ReadServerWindowSize(SDL_Window* window, int& width, int& height) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (gLost || !window) return false;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display) return false;
+    static const decltype(&XGetGeometry) getGeometry = LookUpGetGeometry();
+    if (!getGeometry) return false;
+    ::Window root = 0;
+    int x = 0, y = 0;
+    unsigned int w = 0, h = 0, border = 0, depth = 0;
+    if (!getGeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &w, &h, &border, &depth) || gLost)
+        return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+#else
+    (void)window;
+    (void)width;
+    (void)height;
+    return false;
+#endif
 }
 
 void SetDisplayConnectionLost(bool lost) { gLost = lost; }

@@ -23,6 +23,11 @@ bool IsDisplayConnectionLost();
 // software driver, takes what the dead server never wrote as the window's
 // size).
 bool CheckDisplayConnectionLost(SDL_Window* window);
+// The window's size as its X server has it now (a round trip): SDL takes a
+// full-screen request as carried out when it makes it, and a server with
+// no window manager never carries it out. False, with the sizes untouched,
+// where the window is no X window or the display is gone.
+bool ReadServerWindowSize(SDL_Window* window, int& width, int& height);
 // What the handlers note, for a test that has no X server to lose; false
 // brings the display back for the next test.
 void SetDisplayConnectionLost(bool lost);

@@ -361,12 +361,15 @@ void WindowSDL::PumpEvents() {
             case SDL_WINDOWEVENT_FOCUS_GAINED:
                 mPacer.OnInput();
                 break;
+            case SDL_WINDOWEVENT_RESIZED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                ++mSizeChanges;
+                ++mPictureLosses;
+                break;
             case SDL_WINDOWEVENT_EXPOSED:
             case SDL_WINDOWEVENT_SHOWN:
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_MAXIMIZED:
-            case SDL_WINDOWEVENT_RESIZED:
-            case SDL_WINDOWEVENT_SIZE_CHANGED:
                 ++mPictureLosses;
                 break;
             default:
@@ -449,7 +452,11 @@ void WindowSDL::GetGLDrawableSize(int& width, int& height) {
     // garbage): one frame drawn there can take gigabytes. The connection is
     // read right before, so a server that closed it during the frame is
     // found; one that dies while the driver waits for its answer is not.
-    if (mHandle && !CheckDisplayConnectionLost(mHandle)) SDL_GL_GetDrawableSize(mHandle, &width, &height);
+    if (!mHandle || CheckDisplayConnectionLost(mHandle)) return;
+    // On X the driver draws into the window at the server's size, which is
+    // not always the one SDL believes (a full-screen request no window
+    // manager carried out).
+    if (!ReadServerWindowSize(mHandle, width, height)) SDL_GL_GetDrawableSize(mHandle, &width, &height);
 }
 
 void WindowSDL::Destroy() {

@@ -99,12 +99,16 @@ public:
     // Counts the events after which the window's picture must be drawn
     // again (exposed, shown, restored, resized).
     uint64_t GetPictureLossCount() const { return mPictureLosses; }
+    // Counts the events that say the window's size may have changed (a mode
+    // switch, a window manager's resize).
+    uint64_t GetSizeChangeCount() const { return mSizeChanges; }
     // SDL's video driver ("x11", "wayland", "offscreen"); empty before the
     // video subsystem starts.
     std::string GetVideoDriverName() const;
-    // The window's drawable in pixels, asked right before drawing into it;
-    // 0 x 0 without a window or once its display went away (found here too,
-    // from what the connection has): nothing may be drawn into it then.
+    // The window's drawable in pixels, asked right before drawing into it
+    // (of the X server, where there is one); 0 x 0 without a window or once
+    // its display went away (found here too, from what the connection has):
+    // nothing may be drawn into it then.
     void GetGLDrawableSize(int& width, int& height);
 
     SDL_Window* GetHandle() const { return mHandle; }
@@ -179,6 +183,7 @@ private:
     // each one, for the scripts that measure frames per second.
     int mPresentCountFile = -1;
     uint64_t mPictureLosses = 0;
+    uint64_t mSizeChanges = 0;
     unsigned long long mPresents = 0;
     std::wstring mTitle;
     bool mVideoStarted = false;
