@@ -683,7 +683,9 @@ TEST_F(GameApplicationTest, AFrameAfterTheWindowWasResizedLaysOutForItsNewSize) 
                                   return line.rfind(L"render.SwitchScreenMode(", 0) == 0;
                               }) != lines.end();
         EXPECT_EQ(switched, c.switched != nullptr);
-        if (c.switched) EXPECT_NE(std::find(lines.begin(), lines.end(), c.switched), lines.end());
+        if (c.switched) {
+            EXPECT_NE(std::find(lines.begin(), lines.end(), c.switched), lines.end());
+        }
         EXPECT_EQ(application->Render().screen.width, static_cast<unsigned>(c.width));
         EXPECT_EQ(application->Render().screen.height, static_cast<unsigned>(c.height));
         EXPECT_EQ(application->Render().screen.windowed, c.windowed);

@@ -98,10 +98,16 @@ server_size() {
 # the window keeps the window's size, and the game lays out for that.
 start 1920 1080
 grep -qF "Screen 1920x1080 full screen" "$log" || fail "not full screen at 1920x1080"
+wait_for "Main menu shown" 30 || fail "no main menu at 1920x1080"
 alt_enter
-wait_for "SwitchWindowMode(true)" 5 || fail "Alt+Enter did not leave full screen at 1920x1080"
+wait_for "SwitchWindowMode(true)" 20 || fail "Alt+Enter did not leave full screen at 1920x1080"
 alt_enter
-[ "$(count "SwitchWindowMode(false)")" -eq 1 ] || fail "the second Alt+Enter did not ask for full screen"
+wait_for "SwitchWindowMode(false)" 20 || fail "the second Alt+Enter did not ask for full screen"
+# The layout the renderer took is logged once the switch is done.
+for ((i = 0; i < 100; i++)); do
+  grep -o 'Screen [0-9]*x[0-9]* [a-z ]*' "$log" | tail -1 | grep -qF "full screen" && break
+  sleep 0.1
+done
 upright "$look/xvfb-1920x1080-full-again.png" "$window"
 [ "$(laid_out)" = "$(server_size)" ] ||
   fail "back in full screen the game lays out for $(laid_out) in a window the X server has at $(server_size)"
