@@ -335,6 +335,26 @@ TEST_F(ScreenPicturesTest, SlidersLetPressesThroughToTheBarAndTheKnobTravels) {
     }
 }
 
+// The summary's row of buttons, whole after a win and without next after a
+// loss, stands centred under the panel either way.
+TEST_F(ScreenPicturesTest, TheSummarysButtonRowIsCentredWithAndWithoutNext) {
+    const std::string start = "data/gui/start_end";
+    const Box panel = Entry(start, "back");
+    const std::vector<std::vector<const char*>> rows = {
+        {"end/menu/menu_in", "end/restart/restart_in"},
+        {"end/menu/menu_in", "end/next/next_in", "end/restart/restart_in"}};
+    for (const auto& row : rows) {
+        int left = panel.Right(), right = panel.x;
+        for (const char* button : row) {
+            const Box face = HitBox(start, button);
+            left = std::min(left, face.x);
+            right = std::max(right, face.Right());
+        }
+        EXPECT_NEAR(left + right, 2 * panel.x + panel.width, 4)
+            << row.size() << " buttons from " << left << " to " << right;
+    }
+}
+
 TEST_F(ScreenPicturesTest, QuestCellsHoldTheirIconsAboveTheirCounts) {
     const std::string start = "data/gui/start_end";
     const Box quests = Entry(start, "start/quests"), goals = Entry(start, "end/goals");
