@@ -51,13 +51,15 @@ TEST_F(LanguageTest, LevelDescriptionsCountNoMovesOrSeconds) {
 }
 
 // The tutorial's counter counts lessons (one per tutorial, whatever its
-// pages), and the name prompt says what the entry takes.
-TEST_F(LanguageTest, TheTutorialCounterCountsLessonsAndTheNamePromptSaysWhatItTakes) {
+// pages), and the name prompt says what the entry does: typing adds,
+// Backspace deletes one character (it never clears the name), the tick
+// confirms.
+TEST_F(LanguageTest, TheTutorialCounterCountsLessonsAndTheNamePromptSaysWhatItDoes) {
     EXPECT_EQ(Text("TutorialSteps"), "Lesson");
     const std::string prompt = Text("TypeName");
-    EXPECT_NE(prompt.find("Letters"), std::string::npos) << prompt;
-    EXPECT_NE(prompt.find("digits"), std::string::npos) << prompt;
-    EXPECT_NE(prompt.find("Backspace"), std::string::npos) << prompt;
+    for (const char* word : {"Type", "Backspace deletes", "tick"})
+        EXPECT_NE(prompt.find(word), std::string::npos) << prompt << ": " << word;
+    EXPECT_EQ(prompt.find("clear"), std::string::npos) << prompt;
 }
 
 // The summary shows its quest heading on every level's end and its loss

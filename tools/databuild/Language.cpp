@@ -143,7 +143,7 @@ Texts GuiTexts() {
         {"LevelSelectLock", "Earn more stars to open"},
         {"ProfilesTitle", "Players"},
         {"EmptyProfile", "Empty"},
-        {"TypeName", "Letters, digits; Backspace clears"},
+        {"TypeName", "Type; Backspace deletes; tick saves"},
         {"RemoveProfile", "Remove this player?"},
         {"TutorialTitle", "How to play"},
         {"TutorialSteps", "Lesson"},
