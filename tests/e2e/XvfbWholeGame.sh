@@ -156,11 +156,12 @@ play_level 0
 stars=$(sed -n 's/.*Level 0 ended: score [0-9]*, \([0-9]\) stars.*/\1/p' "$log" | head -1)
 if [ -z "$stars" ] || [ "$stars" -lt 1 ]; then fail "the first level was not won"; fi
 
-# The summary with its stars; next opens the shop with its tutorial.
+# The summary with its stars; next, in the middle of its buttons, opens the
+# shop with its tutorial.
 wait_for 'Dialog "LevelSummaryDialog" shown' 30 || fail "no summary after the first level"
 sleep 2
 shot 09-summary
-click_until 865 640 'Dialog "UpgradeDialog" shown' 5 || fail "the summary's next did not open the shop"
+click_until 683 640 'Dialog "UpgradeDialog" shown' 5 || fail "the summary's next did not open the shop"
 wait_for "Tutorial 0 page 1 of 1 shown" 5 || fail "no tutorial over the shop"
 sleep 0.5
 shot 10-shop-tutorial

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include <tinyxml2.h>
 
@@ -49,13 +51,30 @@ TEST_F(LanguageTest, LevelDescriptionsCountNoMovesOrSeconds) {
 }
 
 // The tutorial's counter counts lessons (one per tutorial, whatever its
-// pages), and the name prompt says what the entry takes.
-TEST_F(LanguageTest, TheTutorialCounterCountsLessonsAndTheNamePromptSaysWhatItTakes) {
+// pages), and the name prompt says what the entry does: typing adds,
+// Backspace deletes one character (it never clears the name), the tick
+// confirms.
+TEST_F(LanguageTest, TheTutorialCounterCountsLessonsAndTheNamePromptSaysWhatItDoes) {
     EXPECT_EQ(Text("TutorialSteps"), "Lesson");
     const std::string prompt = Text("TypeName");
-    EXPECT_NE(prompt.find("Letters"), std::string::npos) << prompt;
-    EXPECT_NE(prompt.find("digits"), std::string::npos) << prompt;
-    EXPECT_NE(prompt.find("Backspace"), std::string::npos) << prompt;
+    for (const char* word : {"Type", "Backspace deletes", "tick"})
+        EXPECT_NE(prompt.find(word), std::string::npos) << prompt << ": " << word;
+    EXPECT_EQ(prompt.find("clear"), std::string::npos) << prompt;
+}
+
+// The summary shows its quest heading on every level's end and its loss
+// title on every loss, whatever the count: neither may claim a result.
+TEST_F(LanguageTest, TheSummarysWordsHoldWhateverTheResult) {
+    const struct {
+        const char* key;
+        std::vector<std::string> claims;
+    } cases[] = {{"SummaryQuestComplete", {"complete", "done"}}, {"LoserTitle", {"close", "almost", "nearly"}}};
+    for (const auto& c : cases) {
+        std::string text = Text(c.key);
+        for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        for (const std::string& claim : c.claims)
+            EXPECT_EQ(text.find(claim), std::string::npos) << c.key << ": " << text;
+    }
 }
 
 }  // namespace

@@ -120,11 +120,19 @@ TEST_F(BuiltScenesTest, EachBackgroundCoversTheWidestScreenBehindTheBoardAndLoop
 }
 
 TEST_F(BuiltScenesTest, SlidesKeepTheirScaleAndThePanelsComeToRestAtTheOrigin) {
+    // Each slides along one axis and stands still along the other: the left
+    // panel leaves upwards, so the menu button in its top-right corner never
+    // crosses the field.
     struct Slide {
         const char* name;
         bool restsAtEnd;
+        AnimRecord::Channel along;
+        AnimRecord::Channel still;
     };
-    for (const Slide& slide : {Slide{"l_move", true}, Slide{"r_move", true}, Slide{"text_move", false}}) {
+    for (const Slide& slide :
+         {Slide{"l_move", true, AnimRecord::CHANNEL_POSITION_Y, AnimRecord::CHANNEL_POSITION_X},
+          Slide{"r_move", true, AnimRecord::CHANNEL_POSITION_X, AnimRecord::CHANNEL_POSITION_Y},
+          Slide{"text_move", false, AnimRecord::CHANNEL_POSITION_X, AnimRecord::CHANNEL_POSITION_Y}}) {
         animation::AnimData* scene = Load(slide.name);
         ASSERT_TRUE(scene);
         ASSERT_GT(scene->GetRecordCount(), 0u) << slide.name;
@@ -133,11 +141,13 @@ TEST_F(BuiltScenesTest, SlidesKeepTheirScaleAndThePanelsComeToRestAtTheOrigin) {
         for (float t : {0.0f, end / 3, end / 2, end}) {
             for (auto c : {AnimRecord::CHANNEL_SCALE_X, AnimRecord::CHANNEL_SCALE_Y, AnimRecord::CHANNEL_SCALE_Z})
                 EXPECT_FLOAT_EQ(record.channels[c].Evaluate(t), 1.0f) << slide.name << " at " << t;
+            EXPECT_FLOAT_EQ(record.channels[slide.still].Evaluate(t), record.channels[slide.still].Evaluate(0.0f))
+                << slide.name << " at " << t;
         }
         for (auto c : {AnimRecord::CHANNEL_SCALE_X, AnimRecord::CHANNEL_SCALE_Y, AnimRecord::CHANNEL_SCALE_Z})
             EXPECT_FALSE(record.channels[c].keys.empty()) << slide.name;
         // Each starts off its place, far enough to be out of the way.
-        EXPECT_GE(std::abs(record.channels[AnimRecord::CHANNEL_POSITION_X].Evaluate(0.0f)), 400.0f) << slide.name;
+        EXPECT_GE(std::abs(record.channels[slide.along].Evaluate(0.0f)), 400.0f) << slide.name;
         if (slide.restsAtEnd) {
             EXPECT_FLOAT_EQ(record.channels[AnimRecord::CHANNEL_POSITION_X].Evaluate(end), 0.0f) << slide.name;
             EXPECT_FLOAT_EQ(record.channels[AnimRecord::CHANNEL_POSITION_Y].Evaluate(end), 0.0f) << slide.name;

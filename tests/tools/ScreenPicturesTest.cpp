@@ -207,18 +207,24 @@ TEST_F(ScreenPicturesTest, ThePlayersBoxesStackOnScreenClearOfTheButtons) {
             EXPECT_FALSE(box.Overlaps(below)) << offset;
         }
     }
-    // Every part of a box lies on its card.
+    // Every part of a box lies on its card, a text clear of the card's
+    // border.
+    constexpr int kBorder = 6;
+    const Box inner{card.x + kBorder, card.y + kBorder, card.width - 2 * kBorder, card.height - 2 * kBorder};
     for (const char* part : {"profiles/player_name", "profiles/empty", "profiles/type_name", "profiles/delete_profile",
-                             "profiles/123_160", "profiles/done/delete_but", "profiles/done/in", "profiles/del/in"})
-        EXPECT_TRUE((std::string(part).find("/in") != std::string::npos ? HitBox(profile, part) : Entry(profile, part))
-                        .Inside(card))
-            << part;
-    // Yes (the OK faces moved onto "delete_but") and no stand apart.
+                             "profiles/123_160", "profiles/done/delete_but", "profiles/done/in", "profiles/del/in"}) {
+        const bool button = std::string(part).find("/in") != std::string::npos;
+        EXPECT_TRUE((button ? HitBox(profile, part) : Entry(profile, part)).Inside(button ? card : inner)) << part;
+    }
+    // Yes (the OK faces moved onto "delete_but") and no stand apart, and the
+    // delete that follows a confirmed name stands clear of the OK pressed.
     const Box ok = HitBox(profile, "profiles/done/in"), place = Entry(profile, "profiles/done/delete_but");
+    const Box del = HitBox(profile, "profiles/del/in");
     Box yes = ok;
     yes.x += place.x + place.width / 2 - (ok.x + ok.width / 2);
     yes.y += place.y + place.height / 2 - (ok.y + ok.height / 2);
-    EXPECT_FALSE(yes.Overlaps(HitBox(profile, "profiles/del/in")));
+    EXPECT_FALSE(yes.Overlaps(del));
+    EXPECT_FALSE(ok.Overlaps(del));
 
     // An empty player's card is see-through: the panel under the boxes is
     // a smooth face, with no shapes whose edges would show in it.
@@ -332,6 +338,26 @@ TEST_F(ScreenPicturesTest, SlidersLetPressesThroughToTheBarAndTheKnobTravels) {
             for (int x = bar.x + bar.height; x < bar.Right() - bar.height; ++x)
                 blocked += ring.AlphaAt(x - frame.x, y - frame.y) >= kHitAlpha ? 1 : 0;
         EXPECT_EQ(blocked, 0) << what;
+    }
+}
+
+// The summary's row of buttons, whole after a win and without next after a
+// loss, stands centred under the panel either way.
+TEST_F(ScreenPicturesTest, TheSummarysButtonRowIsCentredWithAndWithoutNext) {
+    const std::string start = "data/gui/start_end";
+    const Box panel = Entry(start, "back");
+    const std::vector<std::vector<const char*>> rows = {
+        {"end/menu/menu_in", "end/restart/restart_in"},
+        {"end/menu/menu_in", "end/next/next_in", "end/restart/restart_in"}};
+    for (const auto& row : rows) {
+        int left = panel.Right(), right = panel.x;
+        for (const char* button : row) {
+            const Box face = HitBox(start, button);
+            left = std::min(left, face.x);
+            right = std::max(right, face.Right());
+        }
+        EXPECT_NEAR(left + right, 2 * panel.x + panel.width, 4)
+            << row.size() << " buttons from " << left << " to " << right;
     }
 }
 

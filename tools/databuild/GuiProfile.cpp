@@ -4,8 +4,10 @@
 // the box stands at the top of the panel's inside and the panel reaches
 // below the fourth. A box is a card: the player's name on its upper line,
 // a star and the stars earned on its lower line, and on the right the
-// delete button (which also answers "no"), the OK button (which also
-// answers "yes", moved onto "profiles/done/delete_but").
+// OK button (which also answers "yes", moved onto
+// "profiles/done/delete_but", its own place) and left of it the delete
+// button (which also answers "no"): the delete that follows a confirmed
+// name never comes up under the pointer that pressed OK.
 #include <string>
 
 #include "tools/databuild/DataSet.h"
@@ -76,7 +78,7 @@ QNResultEnum AddBox(LayerFolder& folder, std::string& error) {
     // stars under it; the question takes the upper line.
     if (AddTextPlace(folder, "profiles/player_name", x0 + 24, y0 + 28, 400, 44, error)) return QN_FAIL;
     if (AddTextPlace(folder, "profiles/empty", x0 + 100, y0 + 28, 400, 48, error)) return QN_FAIL;
-    if (AddTextPlace(folder, "profiles/type_name", x0 + 4, y0 + 2, 440, 30, error)) return QN_FAIL;
+    if (AddTextPlace(folder, "profiles/type_name", x0 + 14, y0 + 9, 476, 28, error)) return QN_FAIL;
     if (AddTextPlace(folder, "profiles/delete_profile", x0 + 24, y0 + 10, 400, 44, error)) return QN_FAIL;
     if (AddTextPlace(folder, "profiles/123_160", x0 + 196, y0 + 66, 130, 32, error)) return QN_FAIL;
 
@@ -84,8 +86,8 @@ QNResultEnum AddBox(LayerFolder& folder, std::string& error) {
     if (AddButton(folder, "profiles/done", PillButton(buttonW, buttonH, palette::kGreen, SymbolCheck), x0 + 516,
                   buttonY, error))
         return QN_FAIL;
-    if (AddTextPlace(folder, "profiles/done/delete_but", x0 + 436, buttonY, buttonW, buttonH, error)) return QN_FAIL;
-    return AddButton(folder, "profiles/del", PillButton(buttonW, buttonH, palette::kRed, SymbolCross), x0 + 516,
+    if (AddTextPlace(folder, "profiles/done/delete_but", x0 + 516, buttonY, buttonW, buttonH, error)) return QN_FAIL;
+    return AddButton(folder, "profiles/del", PillButton(buttonW, buttonH, palette::kRed, SymbolCross), x0 + 436,
                      buttonY, error);
 }
 

@@ -194,17 +194,20 @@ QNResultEnum AddEnd(LayerFolder& folder, std::string& error) {
     if (AddTextPlace(folder, "end/gems_txt", gemsX + 50, rowY + 6, 140, rowH - 12, error)) return QN_FAIL;
     if (AddTextPlace(folder, "end/gems_count", gemsX + 198, rowY + 6, plateW - 208, rowH - 12, error)) return QN_FAIL;
 
-    // Menu, restart and next.
+    // Menu, next and restart, each pair around the panel's middle: a lost
+    // level shows no next button, and its two still stand centred.
     const gui::FaceNames menu{"menu_in", "menu_ac", "menu_sh"}, restart{"restart_in", "restart_ac", "restart_sh"},
         next{"next_in", "next_ac", "next_sh"};
-    if (AddButton(folder, "end/menu", PillButton(120, 64, palette::kTeal, SymbolHome), 270, kButtonsY - 32, error,
-                  menu))
+    constexpr int kSideW = 120, kNextW = 150, kGap = 47;
+    constexpr int kNextX = kPanelX + (kPanelW - kNextW) / 2;
+    if (AddButton(folder, "end/menu", PillButton(kSideW, 64, palette::kTeal, SymbolHome), kNextX - kGap - kSideW,
+                  kButtonsY - 32, error, menu))
         return QN_FAIL;
-    if (AddButton(folder, "end/restart", PillButton(120, 64, palette::kTeal, SymbolRestart), 452, kButtonsY - 32, error,
-                  restart))
+    if (AddButton(folder, "end/restart", PillButton(kSideW, 64, palette::kTeal, SymbolRestart), kNextX + kNextW + kGap,
+                  kButtonsY - 32, error, restart))
         return QN_FAIL;
-    return AddButton(folder, "end/next", PillButton(150, 72, palette::kAccent, SymbolPlay), 619, kButtonsY - 36, error,
-                     next);
+    return AddButton(folder, "end/next", PillButton(kNextW, 72, palette::kAccent, SymbolPlay), kNextX, kButtonsY - 36,
+                     error, next);
 }
 
 }  // namespace

@@ -447,9 +447,10 @@ QNResultEnum BuildBackground(int index, const std::string& scenes, std::string& 
 
 // --- Slides and curves ------------------------------------------------------
 
-// One object, its scale keyed to 1, sliding in along x from `from` with a
-// little overshoot (17 px past, 4 px back) and coming to rest at (0, 0).
-Scene SlideIn(const std::string& name, float from) {
+// One object, its scale keyed to 1, sliding in along the axis (a position
+// channel) from `from` with a little overshoot (17 px past, 4 px back) and
+// coming to rest at (0, 0).
+Scene SlideIn(const std::string& name, AnimRecord::Channel axis, float from) {
     const float side = from < 0 ? -1.0f : 1.0f;
     Scene scene;
     scene.name = name;
@@ -457,22 +458,30 @@ Scene SlideIn(const std::string& name, float from) {
     SceneObject panel("panel");
     for (auto channel : {AnimRecord::CHANNEL_SCALE_X, AnimRecord::CHANNEL_SCALE_Y, AnimRecord::CHANNEL_SCALE_Z})
         panel.Channel(channel) = SceneChannel::Constant(1);
-    panel.Channel(AnimRecord::CHANNEL_POSITION_X) =
-        SceneChannel().Key(0, from).Key(0.3f, -side * 17.0f).Key(0.42f, side * 4.0f).Key(0.5f, 0);
+    panel.Channel(axis) = SceneChannel().Key(0, from).Key(0.3f, -side * 17.0f).Key(0.42f, side * 4.0f).Key(0.5f, 0);
     scene.Add(panel);
     return scene;
 }
 
-// The message: in from the right, a moment at rest, out to the left.
+// The message: in from the right, a moment at rest, out to the left. The
+// game hangs it on the screen's layer, whose origin is the design's top-left
+// corner at every screen shape (a wider screen shows more at both sides), so
+// the keys carry the design's centre, where it rests over the board.
 Scene TextMove() {
+    constexpr float kCentreX = 512.0f, kCentreY = 384.0f;
     Scene scene;
     scene.name = "text_move";
     scene.endTime = 2.2f;
     SceneObject text("text");
     for (auto channel : {AnimRecord::CHANNEL_SCALE_X, AnimRecord::CHANNEL_SCALE_Y, AnimRecord::CHANNEL_SCALE_Z})
         text.Channel(channel) = SceneChannel::Constant(1);
-    text.Channel(AnimRecord::CHANNEL_POSITION_X) =
-        SceneChannel().Key(0, 700).Key(0.35f, -14).Key(0.5f, 0).Key(1.8f, 0).Key(2.2f, -700);
+    text.Channel(AnimRecord::CHANNEL_POSITION_X) = SceneChannel()
+                                                       .Key(0, kCentreX + 700)
+                                                       .Key(0.35f, kCentreX - 14)
+                                                       .Key(0.5f, kCentreX)
+                                                       .Key(1.8f, kCentreX)
+                                                       .Key(2.2f, kCentreX - 700);
+    text.Channel(AnimRecord::CHANNEL_POSITION_Y) = SceneChannel::Constant(kCentreY);
     text.Channel(AnimRecord::CHANNEL_DISSOLVE) = SceneChannel().Key(0, 1).Key(0.25f, 0).Key(1.9f, 0).Key(2.2f, 1);
     scene.Add(text);
     return scene;
@@ -519,13 +528,19 @@ QNResultEnum BuildScenes(const std::string& data, std::string& error) {
         if (BuildBackground(index, scenes, error)) return QN_FAIL;
     }
     // Played backwards at a level's end, the slides take the panels off the
-    // widest screen (x -171 to 1195) before the summary opens over the field:
-    // the left panel's rightmost picture, the menu button, ends near x 1010,
-    // the right panel's leftmost, the figure panel, starts near x 98. Both
-    // last as long, since the summary waits for the left one only.
-    constexpr float kPanelTravel = 1240.0f;
-    if (SaveScene(SlideIn("l_move", -kPanelTravel), scenes + "/l_move.scn", error)) return QN_FAIL;
-    if (SaveScene(SlideIn("r_move", kPanelTravel), scenes + "/r_move.scn", error)) return QN_FAIL;
+    // widest screen (x -171 to 1195) before the summary opens over the field.
+    // The right panel leaves to the right: its leftmost picture, the figure
+    // panel, starts near x 98. The left panel leaves upwards: it holds the
+    // score, quests and slot machine on the left and the menu button in the
+    // top-right corner, so each goes straight off the top from where it
+    // stands (along x the button would cross the whole field); its lowest
+    // picture ends near y 600. Both last as long, since the summary waits
+    // for the left one only.
+    constexpr float kPanelTravel = 1240.0f, kLeftPanelRise = 800.0f;
+    if (SaveScene(SlideIn("l_move", AnimRecord::CHANNEL_POSITION_Y, -kLeftPanelRise), scenes + "/l_move.scn", error))
+        return QN_FAIL;
+    if (SaveScene(SlideIn("r_move", AnimRecord::CHANNEL_POSITION_X, kPanelTravel), scenes + "/r_move.scn", error))
+        return QN_FAIL;
     if (SaveScene(TextMove(), scenes + "/text_move.scn", error)) return QN_FAIL;
     return SaveScene(StartLevel(), scenes + "/start_level.scn", error);
 }

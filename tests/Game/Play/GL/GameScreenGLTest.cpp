@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwchar>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -18,11 +20,15 @@
 #include "Core/Render/Graphics.h"
 #include "Core/Render/ParticleSystem.h"
 #include "Core/Widget/FrameManager.h"
+#include "Framework/GameControl.h"
 #include "Game/GameGLFixture.h"
 #include "Game/Play/data/GameConfig.h"
 #include "Game/Play/data/GameProfile.h"
 #include "Game/Play/field/GameScreen.h"
 #include "Game/Play/field/ZorvekBoard.h"
+#include "Game/Play/field/ZorvekChip.h"
+#include "Game/Play/hud/QuestPanel.h"
+#include "Game/Play/ui/ZorvekButton.h"
 #include "GameData.h"
 #include "ProfileStore.h"
 #include "support/RecordingSoundSink.h"
@@ -197,6 +203,168 @@ TEST_F(WideGameScreenGLTest, AfterTheSlideOutNoPanelPixelIsOnTheWidestScreen) {
         }
     }
     EXPECT_EQ(count, 0) << "panel pixels from x " << left << " to " << right;
+}
+
+// The menu button stands in the top-right corner on the left panel: as the
+// panels slide out it goes off from where it stands, never across the
+// field to the other side.
+TEST_F(WideGameScreenGLTest, DuringTheSlideOutTheMenuButtonLeavesFromWhereItStands) {
+    static_cast<void>(manager.RemoveAllFrames(true, true));
+    auto* screen = new GameScreen(0, &sounds, &links);
+    ASSERT_EQ(screen->Init(), QN_OK);
+    ASSERT_EQ(manager.AddFrame(screen, false, true, false), QN_OK);
+    screen->GetLayer()->SetPosition(math::Vector3{kWideLeft, 0.0f, 0.0f});
+    GameField* field = screen->GetField();
+    for (int i = 0; i < 300 && field->GetState() != GameField::State::Playing; ++i)
+        ASSERT_EQ(manager.OnUpdate(1.0f / 30.0f), QN_OK);
+    ASSERT_EQ(field->GetState(), GameField::State::Playing);
+    // The button alone, as it stands now (with the panel under it moved):
+    // its leftmost column, or -1.
+    auto leftEdge = [&] {
+        auto* button = static_cast<gui::GameControl*>(field->GetMenuButton());
+        button->UpdateWorldTransformUpward();
+        Frame(kClear, [&] {
+            render::Graphics graphics(&render);
+            EXPECT_EQ(button->Draw(&graphics), QN_OK);
+        });
+        const std::vector<uint32_t> frame = Read(0, 0, kWideWidth, gametest::kScreenHeight);
+        for (int x = 0; x < kWideWidth; ++x)
+            for (int y = 0; y < gametest::kScreenHeight; ++y)
+                if (!Near(frame[static_cast<std::size_t>(y * kWideWidth + x)] | 0xFF000000u, kClear, 40)) return x;
+        return -1;
+    };
+    const int resting = leftEdge();
+    ASSERT_GT(resting, kWideWidth / 2) << "the button stands on the right";
+    field->OnTimeOut();
+    for (int i = 0; i < 600 && field->GetState() != GameField::State::SlideOut; ++i)
+        ASSERT_EQ(manager.OnUpdate(1.0f / 30.0f), QN_OK);
+    ASSERT_EQ(field->GetState(), GameField::State::SlideOut);
+    int frames = 0;
+    for (int i = 0; i < 60 && field->GetState() == GameField::State::SlideOut; ++i, ++frames) {
+        SCOPED_TRACE(i);
+        if (i == 9 || i == 12) {
+            // The whole screen a few frames in, for a person to look at.
+            Frame(kClear, [&] {
+                render::Graphics graphics(&render);
+                EXPECT_EQ(manager.Draw(&graphics), QN_OK);
+            });
+            SaveLook("game_screen_wide_sliding_out_" + std::to_string(i), 1);
+        }
+        const int edge = leftEdge();
+        // The slides overshoot by 17 before they leave.
+        if (edge >= 0) EXPECT_GE(edge, resting - 20);
+        ASSERT_EQ(manager.OnUpdate(1.0f / 30.0f), QN_OK);
+    }
+    EXPECT_GT(frames, 5) << "the slide-out is seen";
+    EXPECT_EQ(field->GetState(), GameField::State::Summary);
+}
+
+// The level's end messages and the shuffle message, at every screen shape
+// from the design's own 4:3 to the widest: halfway through its rest, each
+// message's plate is whole inside the design area and centred in it.
+TEST_F(WideGameScreenGLTest, EachMessageRestsOnItsPlateInTheMiddleOfTheDesignArea) {
+    auto firstLevel = [&](bool time, std::size_t colours) {
+        for (std::size_t i = 0; i < config.levels.size(); ++i) {
+            const LevelConfig& row = config.levels[i];
+            if ((row.moves == 0) == time && (colours == 0 || row.chipColours.size() == colours))
+                return static_cast<int>(i);
+        }
+        return -1;
+    };
+    // Every quest done and a move reported; the time or the moves used up;
+    // a board dealt without a path and a move reported.
+    auto questsDone = [](GameField& field) {
+        QuestPanel& quests = *field.GetQuestPanel();
+        for (int i = 0; i < 10 && !quests.AreAllDone(); ++i) {
+            quests.AddLuck(100000);
+            static_cast<void>(quests.AddScore(10000000));
+        }
+        bool blocked = false;
+        EXPECT_EQ(field.OnMoveFinished(&blocked), QN_OK);
+    };
+    auto limitUsedUp = [](GameField& field) { field.OnTimeOut(); };
+    auto noPath = [](GameField& field) {
+        ZorvekBoard& board = *field.GetBoard();
+        const std::vector<int32_t> colours = field.GetLevelColours();
+        ASSERT_EQ(colours.size(), 4u);
+        for (int32_t col = 0; col < 8; ++col) {
+            for (int32_t row = 0; row < 8; ++row) {
+                ZorvekChip* chip = board.ChipAt(match3::CellCoord{col, row});
+                ASSERT_TRUE(chip);
+                const int32_t colour = colours[static_cast<std::size_t>((col + 2 * row) % 4)];
+                ASSERT_EQ(chip->InitColour(&board, board.GetColourImage(colour), board.GetColourOffset(colour), colour),
+                          QN_OK);
+            }
+        }
+        board.RebuildGroups();
+        ASSERT_FALSE(board.HasGroupOfThree());
+        bool blocked = false;
+        EXPECT_EQ(field.OnMoveFinished(&blocked), QN_OK);
+    };
+    const struct {
+        const wchar_t* key;
+        int level;
+        std::function<void(GameField&)> bring;
+    } cases[] = {{L"QuestsDone", firstLevel(false, 0), questsDone},
+                 {L"MovesGone", firstLevel(false, 0), limitUsedUp},
+                 {L"TimeGone", firstLevel(true, 0), limitUsedUp},
+                 {L"ShuffleMessage", firstLevel(false, 4), noPath}};
+    // The part of the design a screen shows, centred on the design: 4:3,
+    // 16:10 and the widest.
+    for (int shown : {1024, 1228, kWideWidth}) {
+        const int left = (shown - 1024) / 2;
+        for (const auto& c : cases) {
+            const std::string key(c.key, c.key + std::wcslen(c.key));
+            SCOPED_TRACE(key + " on a screen showing " + std::to_string(shown));
+            ASSERT_GE(c.level, 0);
+            static_cast<void>(manager.RemoveAllFrames(true, true));
+            auto* screen = new GameScreen(c.level, &sounds, &links);
+            ASSERT_EQ(screen->Init(), QN_OK);
+            ASSERT_EQ(manager.AddFrame(screen, false, true, false), QN_OK);
+            // As the screen's projection does: design x -left lands on the
+            // window's first column, and the design area starts at x left.
+            screen->GetLayer()->SetPosition(math::Vector3{static_cast<float>(left), 0.0f, 0.0f});
+            GameField* field = screen->GetField();
+            for (int i = 0; i < 300 && field->GetState() != GameField::State::Playing; ++i)
+                ASSERT_EQ(manager.OnUpdate(1.0f / 30.0f), QN_OK);
+            ASSERT_EQ(field->GetState(), GameField::State::Playing);
+            ASSERT_NO_FATAL_FAILURE(c.bring(*field));
+            ASSERT_EQ(field->GetMessageText(), c.key);
+            // The rest lasts from 0.5 s to 1.8 s.
+            for (int i = 0; i < 35; ++i) ASSERT_EQ(manager.OnUpdate(1.0f / 30.0f), QN_OK);
+            ASSERT_EQ(field->GetMessageText(), c.key);
+            Frame(kClear, [&] {
+                render::Graphics graphics(&render);
+                EXPECT_EQ(manager.Draw(&graphics), QN_OK);
+            });
+            if (shown == kWideWidth) SaveLook("game_screen_message_" + key, 1);
+            // The message alone: its plate (the faint shadow left out).
+            Frame(kClear, [&] {
+                render::Graphics graphics(&render);
+                EXPECT_EQ(field->GetMessage()->Draw(&graphics), QN_OK);
+            });
+            const std::vector<uint32_t> frame = Read(0, 0, kWideWidth, gametest::kScreenHeight);
+            int x0 = kWideWidth, x1 = -1, y0 = gametest::kScreenHeight, y1 = -1;
+            for (int y = 0; y < gametest::kScreenHeight; ++y) {
+                for (int x = 0; x < kWideWidth; ++x) {
+                    if (Near(frame[static_cast<std::size_t>(y * kWideWidth + x)] | 0xFF000000u, kClear, 60)) continue;
+                    x0 = std::min(x0, x);
+                    x1 = std::max(x1, x);
+                    y0 = std::min(y0, y);
+                    y1 = std::max(y1, y);
+                }
+            }
+            ASSERT_GE(x1, 0) << "nothing drawn";
+            const std::string drawn = "plate from (" + std::to_string(x0) + ", " + std::to_string(y0) + ") to (" +
+                                      std::to_string(x1) + ", " + std::to_string(y1) + ")";
+            EXPECT_GE(x0, left) << drawn;
+            EXPECT_LE(x1, left + 1023) << drawn;
+            EXPECT_GE(y0, 0) << drawn;
+            EXPECT_LE(y1, gametest::kScreenHeight - 1) << drawn;
+            EXPECT_NEAR((x0 + x1) / 2.0, left + 511.5, 4.0) << drawn;
+            EXPECT_NEAR((y0 + y1) / 2.0, 383.5, 4.0) << drawn;
+        }
+    }
 }
 
 }  // namespace

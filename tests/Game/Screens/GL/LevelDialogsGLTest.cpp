@@ -203,6 +203,28 @@ TEST_F(LevelDialogsGLTest, TheSummaryOfALevelWonWithTwoNewStars) {
     EXPECT_FALSE(Near(full, empty, 40)) << gltest::Hex(full) << " " << gltest::Hex(empty);
 }
 
+// A loss with nothing done: no next button, and the two buttons left stand
+// centred under the panel, as the row of three does.
+TEST_F(LevelDialogsGLTest, TheSummaryOfALevelLostWithNothingDone) {
+    const int level = LevelWithQuests(1);
+    ASSERT_GE(level, 0) << "the data set has a level with one quest";
+    const LevelQuest& quest = config.levels[static_cast<std::size_t>(level)].quests[0];
+    LevelResult result(0);
+    result.AddQuest(quest.kind, static_cast<unsigned>(quest.required), 0u);
+    ASSERT_EQ(result.GetStars(), 0);
+    ASSERT_EQ(navigator.OpenLevelSummary(level, &result, nullptr, nullptr), QN_OK);
+    Play(3.5f);
+    auto* dialog = Top<LevelSummaryDialog>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetNextButton(), nullptr);
+    ASSERT_NE(dialog->GetMenuButton(), nullptr);
+    ASSERT_NE(dialog->GetRestartButton(), nullptr);
+    static_cast<void>(Draw("game_level_summary_lost"));
+    const float menu = dialog->GetMenuButton()->gui::GameControl::GetPosition().x;
+    const float restart = dialog->GetRestartButton()->gui::GameControl::GetPosition().x;
+    EXPECT_NEAR((menu + restart) / 2.0f, 512.0f, 4.0f) << "menu at " << menu << ", restart at " << restart;
+}
+
 }  // namespace
 
 TEST_F(LevelDialogsGLTest, StartLeadsAPlayerOfTheProfilesFileIntoTheLevel) {

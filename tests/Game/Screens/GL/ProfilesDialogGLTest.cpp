@@ -150,6 +150,19 @@ TEST_F(ProfilesDialogGLTest, TwoPlayersThenANameBeingTyped) {
     const math::Vector3& ok = typing->GetOkButton()->gui::GameControl::GetPosition();
     const uint32_t okFace = At(frame, static_cast<int>(ok.x) - 20, static_cast<int>(ok.y) + typing->GetOffset());
     EXPECT_GT(gltest::Channel(okFace, 8), gltest::Channel(okFace, 16) + 40) << gltest::Hex(okFace);
+
+    // The tick confirms the name; the delete button that comes up then is
+    // not under the pointer that pressed it: a second click there leaves the
+    // player alone.
+    const float okX = ok.x, okY = ok.y + static_cast<float>(typing->GetOffset());
+    Click(okX, okY);
+    for (int i = 0; i < 10; ++i) ASSERT_EQ(manager->Update(0.1f), QN_OK);
+    ASSERT_EQ(typing->GetStateKind(), ProfileBox::STATE_PROFILE);
+    draw();
+    static_cast<void>(Shot("game_players_named"));
+    Click(okX, okY);
+    for (int i = 0; i < 10; ++i) ASSERT_EQ(manager->Update(0.1f), QN_OK);
+    EXPECT_EQ(typing->GetStateKind(), ProfileBox::STATE_PROFILE) << "the second click asked to delete the player";
 }
 
 }  // namespace
