@@ -380,7 +380,7 @@ TEST_F(ScreenPicturesTest, QuestCellsHoldTheirIconsAboveTheirCounts) {
 // opaque just before it (else the layer behind shows through): a sloping
 // silhouette may leave a few rows open, a cut-off edge leaves many.
 // The dialogs that open over the main menu (the players, a level's start,
-// the options) leave its logo in view: no pixel of their pictures lies on a
+// the options, the exit question) leave its logo in view: no pixel of their pictures lies on a
 // pixel of the logo or of its twinkles, which stay on the screen.
 TEST_F(ScreenPicturesTest, DialogsOverTheMainMenuLeaveItsLogoInView) {
     const Box screen{0, 0, 1024, 768};
@@ -399,7 +399,7 @@ TEST_F(ScreenPicturesTest, DialogsOverTheMainMenuLeaveItsLogoInView) {
         }
     }
     ASSERT_NE(std::count(logo.begin(), logo.end(), true), 0);
-    for (const char* picture : {"data/gui/profile", "data/gui/start_end", "data/gui/options"}) {
+    for (const char* picture : {"data/gui/profile", "data/gui/start_end", "data/gui/options", "data/gui/dialog"}) {
         ASSERT_TRUE(Info(picture, "title")) << picture;
         file::ImageContainer* container = pictures[picture].get();
         for (int i = 0; i < container->GetImageCount(); ++i) {
