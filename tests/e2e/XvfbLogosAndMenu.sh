@@ -35,7 +35,7 @@ import -window root "$look/xvfb-main-menu.png"
 window=$(xdotool search --name Quenzar | head -1)
 [ -n "$window" ] || fail "the window is not on the X server"
 for ((try = 0; try < 4; try++)); do
-  xdotool mousemove --window "$window" 683 322 click 1
+  xdotool mousemove --window "$window" 683 258 click 1
   wait_for "The play road opens the first-profile dialog" 5 && break
 done
 grep -qF "The play road opens the first-profile dialog" "$log" || fail "play did not run the play road"

@@ -80,7 +80,7 @@ sleep 1
 shot 02-main-menu
 
 # The play button; with no player yet the first-profile dialog comes.
-click_until 683 322 'Dialog "ProfilesDialog" shown' 5 || fail "play did not open the first-profile dialog"
+click_until 683 258 'Dialog "ProfilesDialog" shown' 5 || fail "play did not open the first-profile dialog"
 shot 03-first-profile
 # The box holds the default name: clear it, type one, OK, then next.
 focus
@@ -208,7 +208,7 @@ xdotool mousemove --window "$window" 471 700 click 1
 sleep 1.2
 shot 18-main-menu-again
 maps=$(count "The play road opens the level map")
-click_until 683 322 "The play road opens the level map" 5 || fail "play did not open the level map"
+click_until 683 258 "The play road opens the level map" 5 || fail "play did not open the level map"
 [ "$(count "The play road opens the level map")" -eq $((maps + 1)) ] || fail "play opened the map more than once"
 wait_more 'Dialog "LevelSelect" shown' 1 10 || fail "the level map did not show from play"
 focus
@@ -216,7 +216,7 @@ xdotool mousemove --window "$window" 471 700 click 1
 sleep 1
 
 # Options: to a window and back to full screen, then back to the menu.
-click_until 683 502 'Dialog "Options" shown' 5 || fail "the options button did not open the options"
+click_until 683 438 'Dialog "Options" shown' 5 || fail "the options button did not open the options"
 shot 19-options
 click_until 560 509 "SwitchWindowMode(true)" 5 || fail "the window switch did not make a window"
 sleep 0.6
@@ -229,7 +229,7 @@ xdotool mousemove --window "$window" 683 616 click 1
 sleep 1.2
 
 # Exit, with its question; yes ends the game.
-click_until 683 586 'Dialog "Exit" shown' 5 || fail "the exit button did not ask"
+click_until 683 522 'Dialog "Exit" shown' 5 || fail "the exit button did not ask"
 shot 22-exit-question
 # The game's peak resident memory over the whole run, two levels played.
 echo "peak resident memory: $(awk '/VmHWM/ { print $2, $3 }' "/proc/$gamepid/status" 2>/dev/null)"

@@ -405,6 +405,52 @@ TEST_F(ScreenPicturesTest, QuestCellsHoldTheirIconsAboveTheirCounts) {
 // and the landscapes' pictures run to their right edge wherever they are
 // opaque just before it (else the layer behind shows through): a sloping
 // silhouette may leave a few rows open, a cut-off edge leaves many.
+// The dialogs that open over the main menu (the players, a level's start,
+// the options, the exit question) leave its logo in view: no pixel of their pictures lies on a
+// pixel of the logo or of its twinkles, which stay on the screen.
+TEST_F(ScreenPicturesTest, DialogsOverTheMainMenuLeaveItsLogoInView) {
+    const Box screen{0, 0, 1024, 768};
+    const std::string menu = "data/gui/main_menu";
+    std::vector<bool> logo(static_cast<std::size_t>(screen.width * screen.height), false);
+    for (const char* name : {"logo", "spell_1", "spell_2"}) {
+        const Box at = Entry(menu, name);
+        EXPECT_TRUE(HitBox(menu, name).Inside(screen)) << name << " leaves the screen";
+        const tools::draw::Surface png = Png(menu, name);
+        for (int y = 0; y < png.Height(); ++y) {
+            for (int x = 0; x < png.Width(); ++x) {
+                const int sx = at.x + x, sy = at.y + y;
+                if (png.AlphaAt(x, y) >= kHitAlpha && sx >= 0 && sx < screen.width && sy >= 0 && sy < screen.height)
+                    logo[static_cast<std::size_t>(sy * screen.width + sx)] = true;
+            }
+        }
+    }
+    ASSERT_NE(std::count(logo.begin(), logo.end(), true), 0);
+    for (const char* picture : {"data/gui/profile", "data/gui/start_end", "data/gui/options", "data/gui/dialog"}) {
+        ASSERT_TRUE(Info(picture, "title")) << picture;
+        file::ImageContainer* container = pictures[picture].get();
+        for (int i = 0; i < container->GetImageCount(); ++i) {
+            const base::ImageInfo* entry = container->GetImageInfoAt(i);
+            const std::string name = Narrow(entry->name);
+            const tools::draw::Surface png = Png(picture, name);
+            int on = 0, firstX = 0, firstY = 0;
+            for (int y = 0; y < png.Height(); ++y) {
+                for (int x = 0; x < png.Width(); ++x) {
+                    const int sx = entry->rect.x + x, sy = entry->rect.y + y;
+                    if (png.AlphaAt(x, y) < kHitAlpha || sx < 0 || sx >= screen.width || sy < 0 || sy >= screen.height)
+                        continue;
+                    if (!logo[static_cast<std::size_t>(sy * screen.width + sx)]) continue;
+                    if (on++ == 0) {
+                        firstX = sx;
+                        firstY = sy;
+                    }
+                }
+            }
+            EXPECT_EQ(on, 0) << picture << " " << name << " lies on the logo at " << on << " pixels, the first at ("
+                             << firstX << ", " << firstY << ")";
+        }
+    }
+}
+
 TEST_F(ScreenPicturesTest, BackdropsEndOnlyAtTheScreensEdges) {
     for (const char* name : {"middle/trees1", "middle/trees2"}) {
         const Box trees = Entry("data/gui/main_menu", name);

@@ -183,14 +183,15 @@ inline std::vector<TextPlace> AllTextPlaces() {
                L"TutorialDescription_5", L"TutorialDescription_6_1", L"TutorialDescription_6_2",
                L"TutorialDescription_15_1", L"TutorialDescription_15_2", L"TutorialDescription_16",
                L"TutorialDescription_bonus"})});
-    // The upgrade shop.
-    add({"data/gui/upgrade", "menu_title", 42, Place::kCentred, Keys({L"LevelSelectUpgrades"})});
-    add({"data/gui/upgrade", "bonus_title_txt", 32, Place::kWrapped, Family(L"LevelSelectBonusTitle%d", 0, 6)});
-    add({"data/gui/upgrade", "bonus_txt", 24, Place::kWrapped, Family(L"LevelSelectBonus%d_%d", 0, 6, 0, 5)});
-    add({"data/gui/upgrade", "player_coins_txt", 32, Place::kCentred, Keys({L"PlayerCoinsText"})});
-    add({"data/gui/upgrade", "player_coins", 32, Place::kCentred, Samples({L"99999"})});
-    add({"data/gui/upgrade", "bonus_cost", 32, Place::kLeft, Samples({L"9999"})});
-    add({"data/gui/upgrade", "bonus_price_txt", 24, Place::kWrapped, Keys({L"BonusPriceText", L"FullBonusPriceText"})});
+    // The upgrade shop, whose texts keep the font's own letter spacing.
+    add({"data/gui/upgrade", "menu_title", 42, Place::kCentred, Keys({L"LevelSelectUpgrades"}), 0.0f});
+    add({"data/gui/upgrade", "bonus_title_txt", 32, Place::kWrapped, Family(L"LevelSelectBonusTitle%d", 0, 6), 0.0f});
+    add({"data/gui/upgrade", "bonus_txt", 24, Place::kWrapped, Family(L"LevelSelectBonus%d_%d", 0, 6, 0, 5), 0.0f});
+    add({"data/gui/upgrade", "player_coins_txt", 32, Place::kCentred, Keys({L"PlayerCoinsText"}), 0.0f});
+    add({"data/gui/upgrade", "player_coins", 32, Place::kCentred, Samples({L"99999"}), 0.0f});
+    add({"data/gui/upgrade", "bonus_cost", 32, Place::kLeft, Samples({L"9999"}), 0.0f});
+    add({"data/gui/upgrade", "bonus_price_txt", 24, Place::kWrapped, Keys({L"BonusPriceText", L"FullBonusPriceText"}),
+         0.0f});
     // The options.
     add({"data/gui/options", "main_options/options_title", 42, Place::kCentred, Keys({L"OptionsTitle"})});
     add({"data/gui/options", "main_options/sound_music", 32, Place::kCentred, Keys({L"OptionsSounds"})});

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "BuiltDataSet.h"
 #include "Core/File/FileManager.h"
@@ -151,6 +153,43 @@ TEST_F(ScreenTextsTest, EveryTextFitsItsPlaceInItsFont) {
         }
     }
     EXPECT_GT(checked, 300) << "every level's description and every upgrade's text";
+}
+
+// The shop's description of every upgrade at every level, broken into lines
+// by the font as the shop lays it out: its lines stay inside the box, and a
+// text of several lines leaves no word alone on a line.
+TEST_F(ScreenTextsTest, EveryUpgradeDescriptionFitsItsBoxWithoutALoneWord) {
+    const std::vector<TextPlace> places = screentexts::AllTextPlaces();
+    const auto place = std::find_if(places.begin(), places.end(),
+                                    [](const TextPlace& p) { return std::string(p.entry) == "bonus_txt"; });
+    ASSERT_NE(place, places.end());
+    const base::ImageInfo* entry = Entry(place->picture, place->entry);
+    ASSERT_TRUE(entry);
+    const Rect rect{entry->rect.x, entry->rect.y, entry->rect.width, entry->rect.height};
+    const resource::ResourcePtr<render::BMFont>& font = fonts[place->font];
+    for (const screentexts::Text& upgrade : place->texts) {
+        const std::wstring& key = upgrade.key;
+        const std::wstring text = lang::GetString(L"GUI", key);
+        ASSERT_NE(text, lang::Lang::Instance()->GetNotFoundText()) << Narrow(key);
+        layer::TextLayer layer(font, text);
+        screentexts::Lay(layer, *place, rect, rect, rect.width);
+        render::TextLines lines;
+        font->LayOut(text, layer.GetLayout(), lines);
+        ASSERT_GT(lines.Size(), 0u) << Narrow(key);
+        const float lineHeight = font->GetLineHeight() + layer.GetLayout().extraLineSpacing;
+        EXPECT_LE(static_cast<float>(lines.Size()) * lineHeight, static_cast<float>(rect.height))
+            << Narrow(key) << ": " << lines.Size() << " lines of " << lineHeight << " in " << rect.height;
+        for (std::size_t i = 0; i < lines.Size(); ++i) {
+            const std::wstring line =
+                text.substr(static_cast<std::size_t>(lines[i].first), static_cast<std::size_t>(lines[i].count));
+            EXPECT_LE(lines[i].width, static_cast<float>(rect.width)) << Narrow(key) << ": \"" << Narrow(line) << "\"";
+            if (lines.Size() > 1) {
+                EXPECT_NE(line.find(L' '), std::wstring::npos)
+                    << Narrow(key) << ": \"" << Narrow(line) << "\" stands alone on line " << i + 1 << " of \""
+                    << Narrow(text) << "\"";
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -42,6 +42,9 @@ QNResultEnum BuildUpgrade(const std::string& data, std::string& error);
 QNResultEnum BuildOptions(const std::string& data, std::string& error);
 QNResultEnum BuildGameSettings(const std::string& data, std::string& error);
 QNResultEnum BuildLevels(const std::string& data, std::string& error);
+// The six values (levels 0 to 5) of a row of the "upgrades" sheet, as
+// "data/levels.xml" holds them; empty for a name the sheet lacks.
+std::vector<std::string> UpgradeValues(const std::string& row);
 QNResultEnum BuildLanguage(const std::string& data, std::string& error);
 QNResultEnum BuildSounds(const std::string& data, std::string& error);
 QNResultEnum BuildMusic(const std::string& data, std::string& error);

@@ -142,10 +142,13 @@ constexpr Color kFigureColor[4] = {palette::kTeal, Rgb(0x4FA3FF), Rgb(0xB57BFF),
 
 // The figure panel along the bottom. The frame is drawn over everything
 // else of the panel, so it is only a rim; the panel's face, with the four
-// sunken slots, is the first picture drawn: kind 1's meter track. A slot's
-// background, shown only for the level's kinds, is drawn over the meters but
-// under the squares and icons, so it is clear where they and the meter's
-// pips and glow stand: a ring in the kind's tint and the figure's outline.
+// sunken slots, is the first picture drawn: kind 1's meter track. Every
+// slot is a quiet, dim well, so one the level does not use reads as resting.
+// A slot's background, shown only for the level's kinds, lights the well:
+// parchment with a ring in the kind's tint, the figure's outline and the
+// meter's track. It is drawn over the meters and the icon's glow but under
+// the squares and icons, so it leaves holes where the pips and the glow
+// show through.
 constexpr int kFrameX = 112, kFrameY = 598, kFrameW = 800, kFrameH = 150, kFrameRim = 9;
 constexpr int kSlotW = 180, kSlotH = 126, kSlotGap = 12;
 constexpr int kTrackW = 150, kTrackH = 22, kPipR = 7;
@@ -156,17 +159,20 @@ int TrackX(int k) { return SlotX(k) + (kSlotW - kTrackW) / 2; }
 int TrackY() { return SlotY() + kSlotH - 32; }
 int PipX(int k, int i) { return TrackX(k) + 30 + i * 45; }
 
-// A meter's track with its three sockets, its top left at (x, y).
+// A meter's track with its three sockets, its top left at (x, y); the
+// sockets are cut out, for the pips drawn under it to show through.
 void MeterTrack(cairo_t* cr, double x, double y) {
     cairo_new_path(cr);
     RoundedRectPath(cr, x + 1, y + 1, kTrackW - 2, kTrackH - 2, (kTrackH - 2) / 2.0);
     FillWithOutline(cr, Darken(palette::kPanel, 0.28), Lighten(palette::kPanelOutline, 0.15), 1.5);
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
     for (int i = 0; i < 3; ++i) {
         cairo_new_path(cr);
-        cairo_arc(cr, x + 30 + i * 45, y + kTrackH / 2.0, kPipR, 0, 2 * kPi);
-        SetSource(cr, Darken(palette::kPanel, 0.42));
+        cairo_arc(cr, x + 30 + i * 45, y + kTrackH / 2.0, kPipR + 1.5, 0, 2 * kPi);
         cairo_fill(cr);
     }
+    cairo_restore(cr);
     cairo_new_path(cr);
 }
 
@@ -175,8 +181,7 @@ QNResultEnum AddFigurePanel(LayerFolder& folder, std::string& error) {
     const int faceX = kFrameX - margin, faceY = kFrameY - margin;
     Surface face = Shadowed(kFrameW + 2 * margin, kFrameH + 2 * margin, [&](cairo_t* cr, double, double) {
         Panel(cr, margin, margin, kFrameW, kFrameH, kRadiusLarge, false);
-        for (int k = 1; k <= 4; ++k) gui::Well(cr, SlotX(k) - faceX, SlotY() - faceY, kSlotW, kSlotH, kRadiusMedium);
-        MeterTrack(cr, TrackX(1) - faceX, TrackY() - faceY);
+        for (int k = 1; k <= 4; ++k) gui::DimWell(cr, SlotX(k) - faceX, SlotY() - faceY, kSlotW, kSlotH, kRadiusMedium);
     });
     if (folder.Add("tetris_bonuses/1/1_1", std::move(face), faceX, faceY, error)) return QN_FAIL;
 
@@ -205,11 +210,32 @@ QNResultEnum AddFigurePanel(LayerFolder& folder, std::string& error) {
         const int square = 24, squareGap = 2;
         const int gridX = slotX + 14, gridY = slotY + 18;
 
-        // The slot of a kind the level has: a ring in its tint and the
-        // figure's outline, which the squares fill as figures arrive.
+        // The slot of a kind the level has: the well lit, a ring in its tint,
+        // the figure's outline, which the squares fill as figures arrive, and
+        // the meter's track; a soft round hole round the icon lets its glow
+        // through.
+        const int iconX = slotX + kSlotW - 42, iconY = slotY + 48;
         Surface active(kSlotW, kSlotH);
         {
             Canvas canvas(active);
+            RoundedRectPath(canvas, 2.5, 2.5, kSlotW - 5, kSlotH - 5, kRadiusMedium - 1);
+            cairo_pattern_t* fill = cairo_pattern_create_linear(0, 0, 0, kSlotH);
+            const Color top = Lighten(palette::kPanel, 0.5), bottom = palette::kPanel;
+            cairo_pattern_add_color_stop_rgb(fill, 0, top.r, top.g, top.b);
+            cairo_pattern_add_color_stop_rgb(fill, 1, bottom.r, bottom.g, bottom.b);
+            cairo_set_source(canvas, fill);
+            cairo_fill(canvas);
+            cairo_pattern_destroy(fill);
+            cairo_save(canvas);
+            cairo_set_operator(canvas, CAIRO_OPERATOR_DEST_OUT);
+            cairo_pattern_t* hole =
+                cairo_pattern_create_radial(iconX - slotX, iconY - slotY, 30, iconX - slotX, iconY - slotY, 36);
+            cairo_pattern_add_color_stop_rgba(hole, 0, 0, 0, 0, 1);
+            cairo_pattern_add_color_stop_rgba(hole, 1, 0, 0, 0, 0);
+            cairo_set_source(canvas, hole);
+            cairo_paint(canvas);
+            cairo_pattern_destroy(hole);
+            cairo_restore(canvas);
             RoundedRectPath(canvas, 2.5, 2.5, kSlotW - 5, kSlotH - 5, kRadiusMedium - 1);
             SetSource(canvas, WithAlpha(tint, 0.9));
             cairo_set_line_width(canvas, 3);
@@ -228,6 +254,7 @@ QNResultEnum AddFigurePanel(LayerFolder& folder, std::string& error) {
                 RoundedRectPath(canvas, x + 1.5, y + 1.5, square - 3, square - 3, 5);
                 FillWithOutline(canvas, WithAlpha(Lighten(tint, 0.75), 0.55), WithAlpha(Darken(tint, 0.2), 0.7), 1.0);
             }
+            MeterTrack(canvas, TrackX(k) - slotX, TrackY() - slotY);
         }
         if (folder.Add(figure + "teris_empty", std::move(active), slotX, slotY, error)) return QN_FAIL;
 
@@ -244,27 +271,20 @@ QNResultEnum AddFigurePanel(LayerFolder& folder, std::string& error) {
         }
 
         // The bonus the kind awards.
-        const int iconX = slotX + kSlotW - 42, iconY = slotY + 48;
         const int iconSide = 52 + 2 * margin;
         Surface icon = Shadowed(iconSide, iconSide, [&](cairo_t* cr, double cx, double cy) {
             BonusChip(cr, kFigureBonus[k - 1], cx, cy, 26);
         });
         if (AddCentred(folder, figure + kFigureIcon[k - 1], std::move(icon), iconX, iconY, error)) return QN_FAIL;
 
-        // The meter: a track with three sockets (tile 1; kind 1's is in the
-        // panel's face), a lit pip per figure counted (tiles 2 to 4) and a
-        // glow round the icon that grows with the progress (tile 5).
+        // The meter: the track is the lit slot's, so tile 1 (kind 1's is the
+        // panel's face) marks only its place; a lit pip per figure counted
+        // (tiles 2 to 4) and a glow round the icon that grows with the
+        // progress (tile 5).
         const std::string tiles = "tetris_bonuses/" + std::to_string(k) + "/" + std::to_string(k) + "_";
         const int trackX = TrackX(k), trackY = TrackY(), pipR = kPipR, trackH = kTrackH;
         auto pipX = [&](int i) { return PipX(k, i); };
-        if (k > 1) {
-            Surface track(kTrackW, kTrackH);
-            {
-                Canvas canvas(track);
-                MeterTrack(canvas, 0, 0);
-            }
-            if (folder.Add(tiles + "1", std::move(track), trackX, trackY, error)) return QN_FAIL;
-        }
+        if (k > 1 && folder.Add(tiles + "1", Marker(), trackX, trackY, error)) return QN_FAIL;
         for (int i = 0; i < 3; ++i) {
             Surface pip(2 * pipR + 4, 2 * pipR + 4);
             {
@@ -295,7 +315,13 @@ QNResultEnum AddFigurePanel(LayerFolder& folder, std::string& error) {
 
 // The HUD left and right of the board: the score panel and the quest panel
 // on the left above the slot machine, the limit bar on the right.
-constexpr int kQuestX = 20, kQuestY = 110, kQuestW = 270, kQuestH = 246, kQuestPitch = 76;
+// The quest panel is a board of three rows: a round socket for the quest's
+// icon and a well for its count, quiet dim wells until a quest fills them,
+// so a level of one or two quests leaves only marked places empty.
+constexpr int kQuestX = 20, kQuestY = 110, kQuestW = 270, kQuestPitch = 64, kQuestTop = 40;
+constexpr int kQuestH = 2 * kQuestTop + 2 * kQuestPitch;
+constexpr int kQuestIconX = kQuestX + 56, kQuestCountX = kQuestX + 108, kQuestCountW = 144;
+int QuestY(int i) { return kQuestY + kQuestTop + (i - 1) * kQuestPitch; }
 constexpr int kBarX = 872, kBarY = 96, kBarW = 56, kBarH = 470;
 
 QNResultEnum AddHud(LayerFolder& folder, std::string& error) {
@@ -319,10 +345,18 @@ QNResultEnum AddHud(LayerFolder& folder, std::string& error) {
     if (panel("time_score/score_back", 20, 16, 270, 80, kRadiusMedium)) return QN_FAIL;
     if (well("time_score/score", 40, 34, 230, 44)) return QN_FAIL;
 
-    if (panel("quests/quests_back", kQuestX, kQuestY, kQuestW, kQuestH, kRadiusLarge)) return QN_FAIL;
+    Surface quests = Shadowed(kQuestW + 2 * margin, kQuestH + 2 * margin, [&](cairo_t* cr, double, double) {
+        Panel(cr, margin, margin, kQuestW, kQuestH, kRadiusLarge);
+        for (int i = 1; i <= 3; ++i) {
+            const double cy = QuestY(i) - kQuestY + margin;
+            gui::DimWell(cr, kQuestIconX - kQuestX + margin - 29, cy - 29, 58, 58, 29);
+            gui::DimWell(cr, kQuestCountX - kQuestX + margin, cy - 22, kQuestCountW, 44, kRadiusSmall);
+        }
+    });
+    if (folder.Add("quests/quests_back", std::move(quests), kQuestX - margin, kQuestY - margin, error)) return QN_FAIL;
     for (int i = 1; i <= 3; ++i) {
         const std::string prefix = "quests/quest" + std::to_string(i) + "/";
-        const int cy = kQuestY + 47 + (i - 1) * kQuestPitch;
+        const int cy = QuestY(i);
         // The tick: a green badge with a light check.
         const int tick = 36;
         Surface galka = Shadowed(tick + 2 * margin, tick + 2 * margin, [&](cairo_t* cr, double cx, double cy2) {
@@ -331,8 +365,9 @@ QNResultEnum AddHud(LayerFolder& folder, std::string& error) {
             cairo_new_path(cr);
             SymbolCheck(cr, cx, cy2, tick * 0.62);
         });
-        if (AddCentred(folder, prefix + "galka", std::move(galka), kQuestX + 62, cy, error)) return QN_FAIL;
-        if (well(prefix + "90_90", kQuestX + 125, cy - 20, 125, 40)) return QN_FAIL;
+        if (AddCentred(folder, prefix + "galka", std::move(galka), kQuestIconX, cy, error)) return QN_FAIL;
+        // Only its centre places the count: the panel draws the well.
+        if (gui::AddTextPlace(folder, prefix + "90_90", kQuestCountX, cy - 22, kQuestCountW, 44, error)) return QN_FAIL;
     }
 
     // The bar: a dark track, the light strip inside it, the plate with the
@@ -411,10 +446,13 @@ QNResultEnum BuildQuestIcons(const std::string& data, std::string& error) {
                  {"blue_chip", GemShape::kSquare, palette::kBlue},
                  {"green_chip", GemShape::kHexagon, palette::kGreen},
                  {"yellow_chip", GemShape::kDiamond, palette::kYellow}};
+    // Chips of any colour: pearl gems of no colour, since a level may lack
+    // any one of the four.
     if (add("any_chips", [&](cairo_t* cr, double cx, double cy) {
-            for (int k = 0; k < 4; ++k) {
-                Gem(cr, chips[k].shape, chips[k].color, cx + ((k % 2) ? 12 : -12), cy + ((k / 2) ? 12 : -12), 12);
-            }
+            const Color pearl = Rgb(0xD9DCE4);
+            Gem(cr, GemShape::kSquare, pearl, cx - 12, cy + 10, 13);
+            Gem(cr, GemShape::kDiamond, pearl, cx + 13, cy + 10, 13);
+            Gem(cr, GemShape::kRound, pearl, cx, cy - 11, 14);
         })) {
         return QN_FAIL;
     }

@@ -173,23 +173,41 @@ QNResultEnum AddSlider(LayerFolder& folder, const std::string& prefix, int x, in
                       grooveY + grooveH / 2 - side / 2 + 1, error);
 }
 
-void Well(cairo_t* cr, double x, double y, double width, double height, double radius) {
+namespace {
+
+// A well of the colours: a fill from top to bottom inside the outline, and
+// the upper rim's shade of the opacity.
+void WellOf(cairo_t* cr, double x, double y, double width, double height, double radius, const Color& top,
+            const Color& bottom, const Color& outline, double shade) {
     cairo_save(cr);
     RoundedRectPath(cr, x + 1.5, y + 1.5, width - 3, height - 3, radius);
     cairo_pattern_t* fill = cairo_pattern_create_linear(0, y, 0, y + height);
-    const Color top = Darken(palette::kPanel, 0.14), bottom = Darken(palette::kPanel, 0.05);
     cairo_pattern_add_color_stop_rgb(fill, 0, top.r, top.g, top.b);
     cairo_pattern_add_color_stop_rgb(fill, 1, bottom.r, bottom.g, bottom.b);
-    FillWithOutline(cr, fill, Lighten(palette::kPanelOutline, 0.25), kOutlineThin);
+    FillWithOutline(cr, fill, outline, kOutlineThin);
     cairo_pattern_destroy(fill);
     cairo_clip(cr);
     // The upper rim shades the well: it lies below the panel.
     cairo_new_path(cr);
     RoundedRectPath(cr, x - 4, y - 4 + 5, width + 8, height + 8, radius + 4);
     cairo_set_line_width(cr, 10);
-    cairo_set_source_rgba(cr, 0.3, 0.18, 0.06, 0.16);
+    cairo_set_source_rgba(cr, 0.3, 0.18, 0.06, shade);
     cairo_stroke(cr);
     cairo_restore(cr);
+}
+
+}  // namespace
+
+void Well(cairo_t* cr, double x, double y, double width, double height, double radius) {
+    WellOf(cr, x, y, width, height, radius, Darken(palette::kPanel, 0.14), Darken(palette::kPanel, 0.05),
+           Lighten(palette::kPanelOutline, 0.25), 0.16);
+}
+
+void DimWell(cairo_t* cr, double x, double y, double width, double height, double radius) {
+    cairo_new_path(cr);
+    WellOf(cr, x, y, width, height, radius, Mix(palette::kPanel, palette::kPanelOutline, 0.42),
+           Mix(palette::kPanel, palette::kPanelOutline, 0.3), WithAlpha(palette::kPanelOutline, 0.6), 0.22);
+    cairo_new_path(cr);
 }
 
 }  // namespace tools::gui

@@ -78,5 +78,8 @@ QNResultEnum AddSlider(LayerFolder& folder, const std::string& prefix, int x, in
 // A sunken well in a panel: a darker parchment field with a soft inner
 // shadow under its upper rim.
 void Well(cairo_t* cr, double x, double y, double width, double height, double radius = draw::kRadiusMedium);
+// A quiet, dim well: a place waiting for something, a shade darker than
+// the parchment and without marks.
+void DimWell(cairo_t* cr, double x, double y, double width, double height, double radius = draw::kRadiusMedium);
 
 }  // namespace tools::gui

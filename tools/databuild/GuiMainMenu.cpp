@@ -286,13 +286,14 @@ Surface TreePicture(bool left) {
     return trees;
 }
 
-// The logo: the game's name in golden letters along a gentle arch, with the
-// four chips of the board beneath it.
-constexpr int kLogoX = 232, kLogoY = 36, kLogoW = 560, kLogoH = 200;
+// The logo: the game's name in golden letters along a gentle arch, across
+// the top of the menu, clear of the title ribbons of the dialogs that open
+// over it (the players, a level's start, the options).
+constexpr int kLogoW = 560, kLogoH = 96, kLogoX = 512 - kLogoW / 2, kLogoY = 0;
 
 QNResultEnum Logo(Surface& logo, std::string& error) {
     const std::u32string name = U"Quenzar";
-    const double em = 112, baseline = 132;
+    const double em = 66, baseline = 70, lift = 8;
     // The letters' outlines, each turned along the arch.
     Surface letters(kLogoW, kLogoH);
     {
@@ -311,22 +312,22 @@ QNResultEnum Logo(Surface& logo, std::string& error) {
             double advance = 0;
             const double mid = (pen - kLogoW / 2.0) / (kLogoW / 2.0);
             cairo_save(cr);
-            cairo_translate(cr, pen, baseline - 26 * (1 - mid * mid));
+            cairo_translate(cr, pen, baseline - lift * (1 - mid * mid));
             cairo_rotate(cr, mid * 0.12);
             if (AppendTextPath(cr, GameFontFace(), std::u32string(1, c), em, 0, 0, advance, error)) return QN_FAIL;
             cairo_restore(cr);
             pen += advance - 2;
         }
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        cairo_pattern_t* gold = cairo_pattern_create_linear(0, 40, 0, baseline);
+        cairo_pattern_t* gold = cairo_pattern_create_linear(0, baseline - 0.82 * em, 0, baseline);
         cairo_pattern_add_color_stop_rgb(gold, 0, 1.0, 0.96, 0.62);
         cairo_pattern_add_color_stop_rgb(gold, 0.5, 1.0, 0.80, 0.24);
         cairo_pattern_add_color_stop_rgb(gold, 1, 0.96, 0.52, 0.10);
         // A thick brown rim, then the golden face.
-        cairo_set_line_width(cr, 14);
+        cairo_set_line_width(cr, 10);
         SetSource(cr, Rgb(0x5C3210));
         cairo_stroke_preserve(cr);
-        cairo_set_line_width(cr, 6);
+        cairo_set_line_width(cr, 4);
         SetSource(cr, Rgb(0xFFF4D0));
         cairo_stroke_preserve(cr);
         cairo_set_source(cr, gold);
@@ -334,14 +335,15 @@ QNResultEnum Logo(Surface& logo, std::string& error) {
         cairo_pattern_destroy(gold);
         // Gloss over the upper half of the letters.
         cairo_clip(cr);
-        cairo_rectangle(cr, 0, 0, kLogoW, baseline - 62);
+        cairo_rectangle(cr, 0, 0, kLogoW, baseline - 0.55 * em);
         cairo_set_source_rgba(cr, 1, 1, 1, 0.28);
         cairo_fill(cr);
         cairo_reset_clip(cr);
-        // The four chips in a row under the name.
+        // Two of the board's chips at each end of the name, the arch's ends.
         for (int i = 0; i < 4; ++i) {
-            const double cx = kLogoW / 2.0 + (i - 1.5) * 56, cy = kLogoH - 34 + (i == 1 || i == 2 ? 4 : 0);
-            art::Chip(cr, i, cx, cy, 24);
+            const double side = i < 2 ? -1 : 1, step = i < 2 ? 2 - i : i - 1;
+            const double cx = kLogoW / 2.0 + side * (total / 2 + 2 + step * 34), cy = baseline - 0.3 * em + step * 3;
+            art::Chip(cr, i, cx, cy, 15);
         }
     }
     logo = Surface(kLogoW, kLogoH);
@@ -381,12 +383,13 @@ QNResultEnum BuildMainMenu(const std::string& data, std::string& error) {
         folder.StoreUncompressed(name);
 
     // The buttons: play, the name plate with the players button beside it,
-    // options and exit, one column down the middle.
+    // options and exit, one column down the middle, centred on the screen
+    // under the logo.
     using gui::AddButton;
-    if (AddButton(folder, "buttons/play", PillButton(320, 92, palette::kAccent, nullptr), 352, 276, error))
+    if (AddButton(folder, "buttons/play", PillButton(320, 92, palette::kAccent, nullptr), 352, 212, error))
         return QN_FAIL;
     // The plate holds a name of ten wide letters.
-    const int rowY = 392, rowH = 50, plateX = 296, plateW = 290;
+    const int rowY = 328, rowH = 50, plateX = 296, plateW = 290;
     if (gui::AddShadowed(
             folder, "buttons/name", plateX, rowY, plateW, rowH,
             [&](cairo_t* cr, double x, double y) {
@@ -400,16 +403,16 @@ QNResultEnum BuildMainMenu(const std::string& data, std::string& error) {
     if (AddButton(folder, "buttons/profile", PillButton(132, rowH, palette::kTeal, nullptr), plateX + plateW + 10, rowY,
                   error))
         return QN_FAIL;
-    if (AddButton(folder, "buttons/options", PillButton(280, 68, palette::kTeal, nullptr), 372, 468, error))
+    if (AddButton(folder, "buttons/options", PillButton(280, 68, palette::kTeal, nullptr), 372, 404, error))
         return QN_FAIL;
-    if (AddButton(folder, "buttons/exit", PillButton(280, 68, palette::kTeal, nullptr), 372, 552, error))
+    if (AddButton(folder, "buttons/exit", PillButton(280, 68, palette::kTeal, nullptr), 372, 488, error))
         return QN_FAIL;
 
     Surface logo;
     if (Logo(logo, error)) return QN_FAIL;
     if (folder.Add("logo", std::move(logo), kLogoX, kLogoY, error)) return QN_FAIL;
-    const double first[][3] = {{92, 58, 22}, {470, 44, 16}, {330, 176, 12}};
-    const double second[][3] = {{172, 150, 14}, {520, 112, 20}, {250, 30, 12}};
+    const double first[][3] = {{70, 34, 16}, {372, 16, 12}, {252, 70, 8}};
+    const double second[][3] = {{150, 62, 10}, {470, 30, 14}, {214, 12, 9}};
     if (folder.Add("spell_1", Spell(first, 3, Rgb(0xFFF2A8)), kLogoX, kLogoY, error)) return QN_FAIL;
     if (folder.Add("spell_2", Spell(second, 3, Rgb(0xBDE8FF)), kLogoX, kLogoY, error)) return QN_FAIL;
     return folder.Write(data + "/gui/main_menu", error);

@@ -2,6 +2,8 @@
 // "Window" holds the caption, section "GUI" the rest; the level
 // descriptions are written from the levels' own quests and limits, and the
 // upgrade descriptions from the upgrades' values.
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -87,38 +89,61 @@ std::string LevelText(const LevelRow& row) {
     return text;
 }
 
-// Titles, and what each level of an upgrade gives (level 0 is the start).
+// The numbers of a list value such as "8;6;4".
+std::vector<int> Numbers(const std::string& list) {
+    std::vector<int> numbers;
+    std::size_t from = 0;
+    while (from <= list.size()) {
+        const std::size_t end = std::min(list.find(';', from), list.size());
+        numbers.push_back(std::atoi(list.substr(from, end - from).c_str()));
+        from = end + 1;
+    }
+    return numbers;
+}
+
+// A chained bonus's blasts: the first on the bonus, counted besides its own
+// cell, the others on random chips, their centres counted.
+std::string Blasts(const std::vector<int>& blasts, const std::string& what, const std::string& around) {
+    std::string text = std::to_string(blasts.size()) + " " + what + ": " + std::to_string(blasts[0] + 1) + " cells " +
+                       around + " itself";
+    if (blasts.size() == 1) return text + ".";
+    std::vector<std::string> rest;
+    for (std::size_t i = 1; i < blasts.size(); ++i) rest.push_back(std::to_string(blasts[i]));
+    return text + ", then " + Joined(rest) + " " + around + (rest.size() == 1 ? " a random chip." : " random chips.");
+}
+
+// Titles, and what each level of an upgrade gives (level 0 is the start),
+// with the numbers of the upgrades sheet: what the player gets, in the
+// board's own terms.
 void AddUpgrades(Texts& texts) {
     const char* const titles[] = {"Extra Time",   "Lightning", "Chain Lightning", "Bomb", "Chain Bomb",
                                   "Slot Machine", "Luck"};
     for (int k = 0; k < 7; ++k) texts.push_back({"LevelSelectBonusTitle" + std::to_string(k), titles[k]});
-    const int timeSeconds[] = {0, 5, 10, 15, 20, 30};
-    const int lightning[] = {4, 6, 8, 10, 12, 14};
-    const char* const chainedLightning[] = {"4 and 4",    "6 and 4",       "6, 4 and 4",
-                                            "8, 6 and 4", "8, 6, 6 and 4", "10, 8, 6 and 4"};
-    const char* const chainedBomb[] = {"3 and 2",    "4 and 3",       "4, 3 and 2",
-                                       "6, 4 and 3", "6, 4, 4 and 3", "8, 6, 4 and 3"};
-    const int slot[] = {12, 11, 10, 9, 8, 7};
-    const int luck[] = {0, 10, 20, 30, 40, 50};
+    auto value = [](const char* row, int level) { return Numbers(UpgradeValues(row).at(level)); };
     for (int level = 0; level < 6; ++level) {
         const std::string l = "_" + std::to_string(level);
         texts.push_back({"LevelSelectBonus0" + l,
                          level == 0 ? "Buy it to start every level with extra time or moves."
-                                    : "Every level starts with " + std::to_string(timeSeconds[level]) +
-                                          " more seconds or " + Plural(level, "more move", "more moves") + "."});
-        texts.push_back({"LevelSelectBonus1" + l, "A lightning clears its row and column, " +
-                                                      std::to_string(lightning[level]) + " cells in all."});
-        texts.push_back({"LevelSelectBonus2" + l,
-                         "A chain lightning strikes " + std::string(chainedLightning[level]) + " cells in a row."});
-        texts.push_back(
-            {"LevelSelectBonus3" + l, "A bomb blasts the " + std::to_string(lightning[level]) + " cells around it."});
+                                    : "Timed levels start with " + std::to_string(value("time_val", level)[0]) +
+                                          " more seconds, move levels with " +
+                                          Plural(value("time_moves", level)[0], "more move.", "more moves.")});
+        texts.push_back({"LevelSelectBonus1" + l, "A lightning clears its own cell and " +
+                                                      std::to_string(value("lightning_val", level)[0]) +
+                                                      " more in a cross around it."});
+        texts.push_back({"LevelSelectBonus2" + l, "A chain lightning strikes " +
+                                                      Blasts(value("chained_lightning_val", level), "crosses", "on")});
+        texts.push_back({"LevelSelectBonus3" + l, "A bomb clears its own cell and the " +
+                                                      std::to_string(value("bomb_val", level)[0]) +
+                                                      " nearest cells around it."});
         texts.push_back({"LevelSelectBonus4" + l,
-                         "A chain bomb sets off blasts of " + std::string(chainedBomb[level]) + " cells."});
-        texts.push_back({"LevelSelectBonus5" + l,
-                         "A slot machine cell fills with " + std::to_string(slot[level]) + " chips of its colour."});
-        texts.push_back({"LevelSelectBonus6" + l,
-                         level == 0 ? "Buy it for a chance of a lucky quest boost."
-                                    : "A " + std::to_string(luck[level]) + "% chance of a lucky quest boost."});
+                         "A chain bomb sets off " + Blasts(value("chained_bomb_val", level), "blasts", "round")});
+        texts.push_back({"LevelSelectBonus5" + l, "The slot machine spins when each of its cells holds " +
+                                                      std::to_string(value("slot_machine_val", level)[0]) +
+                                                      " chips of its colour."});
+        // The luck upgrade's value is kept with the player and nothing in
+        // play reads it: the text promises nothing.
+        texts.push_back({"LevelSelectBonus6" + l, level == 0 ? "A lucky charm to collect, just for show."
+                                                             : "Your lucky charm shines brighter, just for show."});
     }
 }
 

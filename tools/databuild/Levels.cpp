@@ -2,6 +2,7 @@
 // levels of the generator), "upgrades" (prices and values of the seven
 // upgrades) and "slotmachine" (the slot machine's prizes).
 #include <string>
+#include <vector>
 
 #include "tools/databuild/DataFile.h"
 #include "tools/databuild/DataSet.h"
@@ -57,6 +58,13 @@ const PrizeRow kPrizes[] = {
 };
 
 }  // namespace
+
+std::vector<std::string> UpgradeValues(const std::string& row) {
+    for (const UpgradeRow& upgrade : kUpgrades) {
+        if (row == upgrade.name) return std::vector<std::string>(upgrade.values, upgrade.values + 6);
+    }
+    return {};
+}
 
 QNResultEnum BuildLevels(const std::string& data, std::string& error) {
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Data>\n  <DataSheet id=\"levels\">\n";
