@@ -78,7 +78,7 @@ PageIndicator::~PageIndicator() {
 
 void PageIndicator::SetPage(int kind) {
     if (!IsKind(kind)) return;
-    const int page = (kind + 1) / 3;
+    const int page = kind / 3;
     for (std::size_t i = 0; i < mFull.size(); ++i) mFull[i].layer->SetVisible(static_cast<int>(i) == page);
 }
 

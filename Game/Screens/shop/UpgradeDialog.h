@@ -28,8 +28,8 @@ public:
     virtual QNResultEnum OpenLevelSelect(widget::Dialog* from);
 };
 
-// Three dots under the carousel, one lit for the third of the strip that
-// is in view round the selected upgrade.
+// Three dots under the carousel, one lit for the third of the strip the
+// selected upgrade belongs to.
 class PageIndicator {
 public:
     // The dots from "data/gui/upgrade" under parent, positioned in the
@@ -39,9 +39,8 @@ public:
     PageIndicator(const PageIndicator&) = delete;
     PageIndicator& operator=(const PageIndicator&) = delete;
 
-    // The view round kind k shows kinds k - 1 to k + 1, so kinds 0-1 light
-    // dot 0, 2-4 dot 1 and 5-6 dot 2: the lit dot moves with the strip from
-    // end to end. Any other value changes nothing.
+    // Kinds 0-2 light dot 0, 3-5 dot 1, 6 dot 2; any other value changes
+    // nothing.
     void SetPage(int kind);
 
     const std::vector<BuiltLayer<layer::ImageLayer>>& GetEmpty() const { return mEmpty; }

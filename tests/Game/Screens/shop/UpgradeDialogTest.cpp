@@ -251,11 +251,7 @@ TEST_F(UpgradeDialogTest, ThePageDotsShowWhichThirdOfTheStripIsInView) {
         int kind;
         int lit;
     };
-    // Dragged from end to end, the lit dot moves on after kinds 1 and 4,
-    // so the middle dot stands for the middle of the strip; a value that is
-    // no kind keeps the dot where it was.
-    const Case cases[] = {{0, 0}, {1, 0}, {2, 1},  {3, 1}, {4, 1}, {5, 2},
-                          {6, 2}, {7, 2}, {-1, 2}, {4, 1}, {1, 0}, {7, 0}};
+    const Case cases[] = {{0, 0}, {2, 0}, {3, 1}, {5, 1}, {6, 2}, {7, 2}, {-1, 2}, {1, 0}, {7, 0}};
     for (const Case& c : cases) {
         pages.SetPage(c.kind);
         for (int dot = 0; dot < 3; ++dot) {
