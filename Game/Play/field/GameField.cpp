@@ -130,7 +130,7 @@ QNResultEnum GameField::StartLevel(int level) {
     const GameConfig* config = game::gConfig;
     if (!config || !mScreen || level < 0 || level >= static_cast<int>(config->levels.size())) {
         // As text: %d would print a negative level as its 32-bit pattern.
-        QN_LOG_ERROR(L"There is no level %s\n") % std::to_wstring(level);
+        QN_LOG_ERROR(L"There is no level %s (%s)\n") % LevelConfig::Label(level) % std::to_wstring(level);
         return QN_FAIL;
     }
     const LevelConfig& row = config->levels[static_cast<std::size_t>(level)];
@@ -145,7 +145,7 @@ QNResultEnum GameField::StartLevel(int level) {
     mScoring.StartLevel();
     mSkipUpdate = false;
     if (QNResultEnum r = row.GetChipColours(&mColours)) {
-        QN_LOG_ERROR(L"Level %d has no chip colours\n") % level;
+        QN_LOG_ERROR(L"Level %s (%d) has no chip colours\n") % LevelConfig::Label(level) % level;
         return r;
     }
     mFigureKinds.assign(row.figureKinds, row.figureKinds + std::max(0, std::min(row.figureCount, 4)));
@@ -468,8 +468,8 @@ void GameField::OnPanelsOut() {
 
 void GameField::ShowLevelSummary() {
     mResult = mScoring.MakeResult();
-    QN_LOG(L"Level %d ended: score %d, %d stars\n").SetStyle(base::LogStyle::Default()) % mLevel % mResult.GetScore() %
-        mResult.GetStars();
+    QN_LOG(L"Level %s (%d) ended: score %d, %d stars\n").SetStyle(base::LogStyle::Default()) %
+        LevelConfig::Label(mLevel) % mLevel % mResult.GetScore() % mResult.GetStars();
     if (mLinks->OpenLevelSummary(mLevel, &mResult, this) != QN_OK) {
         QN_LOG_ERROR(L"The level summary cannot open; back to the main menu\n");
         mLinks->ShowMainMenu();
