@@ -307,8 +307,12 @@ void GameField::ShowStartText() {
 
 void GameField::OnShuffleDone() {
     if (mState != State::Shuffling) return;
-    // A shuffle can deal a board without a path as well.
     SetState(State::Playing);
+    // The time ran out during the shuffle while the reels spin: the board
+    // stays blocked, and the payout decides at the update whether play goes
+    // on.
+    if (mEndPending) return;
+    // A shuffle can deal a board without a path as well.
     ResumePlay();
 }
 
