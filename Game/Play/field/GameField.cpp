@@ -142,6 +142,7 @@ QNResultEnum GameField::StartLevel(int level) {
     mLevel = level;
     mEndPending = false;
     mMenuOpen = false;
+    mLeft = false;
     mScoring.StartLevel();
     mSkipUpdate = false;
     if (QNResultEnum r = row.GetChipColours(&mColours)) {
@@ -324,7 +325,8 @@ bool GameField::LimitUsedUp() const {
 
 void GameField::OnShuffleFinished(const std::vector<int>& icons) {
     QuestPanel* quests = mHud.GetQuestPanel();
-    if (!quests || !game::gConfig) return;
+    // A level the player has left was paid, as it was left, what outlives it.
+    if (!quests || !game::gConfig || mLeft) return;
     // Time given back reopens a board the time-out blocked, but only while
     // the level is played.
     const bool clock = std::find(icons.begin(), icons.end(), static_cast<int>(SLOT_ICON_CLOCK)) != icons.end();
@@ -501,6 +503,7 @@ QNResultEnum GameField::OnRestart() {
     if (mState == State::Summary) return StartLevel(mLevel);
     mMenuOpen = false;
     if (mState == State::Restart || mState == State::RestartDue) return QN_OK;
+    Leave();
     if (TimeLine* limit = mHud.GetLimitBar()) limit->StopEffect();
     SetState(State::Restart);
     SlidePanelsOut();
@@ -508,9 +511,21 @@ QNResultEnum GameField::OnRestart() {
 }
 
 QNResultEnum GameField::OnMainMenu() {
+    Leave();
     // The level stays still until its screen is replaced.
     mLinks->ShowMainMenu();
     return QN_OK;
+}
+
+void GameField::Leave() {
+    if (mLeft) return;
+    mLeft = true;
+    // A spin's reels stand still under the menu, and the level may go before
+    // they pay: its crystals outlive the level and are paid now; its time,
+    // luck and points go with the level. A spin that waits has drawn
+    // nothing yet.
+    if (mSlotMachine && mSlotMachine->GetState() != SlotMachine::State::Idle && game::gConfig)
+        LevelScoring::PayCrystals(mSlotMachine->GetStoppedKinds(), game::gConfig->slotRewards, game::gProfile);
 }
 
 QNResultEnum GameField::OnResume() {

@@ -244,18 +244,20 @@ protected:
     void Click(ZorvekButton* button) { support::ClickAt(manager, support::CentreOf(*button)); }
     // Seeds the slot machines' generator so that the next spins (each draws
     // a stop for every reel a machine can have) show only the given kinds on
-    // their reels.
-    void SeedNextSpin(std::size_t reels, const std::set<int>& kinds, int spins = 1) {
+    // their reels, and each of shown on one at least.
+    void SeedNextSpin(std::size_t reels, const std::set<int>& kinds, int spins = 1, const std::set<int>& shown = {}) {
         for (uint32_t seed = 1; seed < 100000; ++seed) {
             SlotRandom probe;
             probe.Seed(seed);
             bool fits = true;
+            std::set<int> missing = shown;
             for (int draw = 0; draw < spins * SlotMachine::kMaxReels; ++draw) {
                 const auto reel = static_cast<std::size_t>(draw % SlotMachine::kMaxReels);
                 const int kind = probe.NextStop() % 4;
                 fits = fits && (reel >= reels || kinds.count(kind) > 0);
+                if (reel < reels) missing.erase(kind);
             }
-            if (fits) {
+            if (fits && missing.empty()) {
                 SlotRandom::Shared().Seed(seed);
                 return;
             }
@@ -663,6 +665,86 @@ TEST_F(GameFieldTest, TheInGameMenuRestartsLeavesOrResumesTheLevelOnceItHasGone)
         EXPECT_EQ(links.mainMenus, c.mainMenus) << c.button;
         static_cast<void>(manager.RemoveAllFrames(true, true));
         screen = nullptr;
+    }
+}
+
+// The player leaves the level through its menu while a spin runs, its reels
+// still turning or its prizes on their way. The crystals the reels show
+// outlive the level: they are paid as it is left, with one save. Its points
+// go with the level, and no payout reaches it afterwards: neither while the
+// panels slide out for the restart nor while the main menu comes.
+TEST_F(GameFieldTest, LeavingThroughTheMenuMidSpinPaysTheSpinsCrystalsOnceAndNothingElse) {
+    const auto restart = [](IngameDialog* d) { return d->GetRestartButton(); };
+    const auto mainMenu = [](IngameDialog* d) { return d->GetMainMenuButton(); };
+    struct Case {
+        const char* name;
+        std::function<ZorvekButton*(IngameDialog*)> button;
+        bool restarts;
+        SlotMachine::State machine;  // as the menu opens
+    };
+    const Case cases[] = {
+        {"restart while the reels turn", restart, true, SlotMachine::State::Spinning},
+        {"restart while the prizes fly", restart, true, SlotMachine::State::Paying},
+        {"main menu while the reels turn", mainMenu, false, SlotMachine::State::Spinning},
+        {"main menu while the prizes fly", mainMenu, false, SlotMachine::State::Paying},
+    };
+    UseRealMenu();
+    // A player whose progress reaches the file.
+    store.WriteFile("<Profiles currentProfile=\"Ann\">\n  <Profile name=\"Ann\"/>\n</Profiles>\n");
+    store.profiles->Load();
+    ASSERT_EQ(profile->Load(), QN_OK);
+    const int level = FirstSlotLevel();
+    ASSERT_GE(level, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        static_cast<void>(manager.RemoveAllFrames(true, true));
+        screen = nullptr;
+        links.mainMenus = 0;
+        ASSERT_NO_FATAL_FAILURE(Open(level));
+        ASSERT_TRUE(RunUntilState(State::Playing));
+        SlotMachine* machine = Field().GetSlotMachine();
+        ASSERT_NE(machine, nullptr);
+        ASSERT_NO_FATAL_FAILURE(SeedNextSpin(machine->GetReels().size(), {SLOT_ICON_SCORE, SLOT_ICON_CRYSTAL}, 1,
+                                             {SLOT_ICON_SCORE, SLOT_ICON_CRYSTAL}));
+        Spin();
+        for (int i = 0; i < 30 * 10 && machine->GetState() != c.machine; ++i) ASSERT_NO_FATAL_FAILURE(Frame());
+        ASSERT_EQ(machine->GetState(), c.machine);
+        const std::vector<int>& kinds = machine->GetStoppedKinds();
+        const int prize = config.slotRewards.Get(
+            L"crystall", static_cast<int>(std::count(kinds.begin(), kinds.end(), static_cast<int>(SLOT_ICON_CRYSTAL))));
+        ASSERT_GT(prize, 0);
+        const int crystals = profile->GetCrystals();
+        const int saves = store.profiles->saves;
+        const unsigned score = Field().GetScorePanel()->GetScore();
+
+        IngameDialog* menu = OpenMenu();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Click(c.button(menu)));
+        // Until the level starts again, or five seconds of the level left
+        // for the main menu; the old level's score stays as it was left.
+        for (int i = 0; i < 30 * 5 && Field().GetState() != State::SlideIn; ++i) {
+            ASSERT_NO_FATAL_FAILURE(Frame());
+            if (Field().GetState() != State::SlideIn) {
+                EXPECT_EQ(Field().GetScorePanel()->GetScore(), score) << "points paid after the level was left";
+            }
+        }
+        EXPECT_EQ(Field().GetState(), c.restarts ? State::SlideIn : State::Playing);
+        EXPECT_EQ(links.mainMenus, c.restarts ? 0 : 1);
+        EXPECT_EQ(profile->GetCrystals(), crystals + prize);
+        EXPECT_EQ(store.profiles->saves, saves + 1);
+        EXPECT_NE(store.ReadFile().find("crystals=\"" + std::to_string(crystals + prize) + "\""), std::string::npos)
+            << store.ReadFile();
+        if (!c.restarts) continue;
+        // The level played again pays its own spins in full.
+        ASSERT_TRUE(RunUntilState(State::Playing));
+        machine = Field().GetSlotMachine();
+        ASSERT_NE(machine, nullptr);
+        const std::size_t reels = machine->GetReels().size();
+        ASSERT_NO_FATAL_FAILURE(SeedNextSpin(reels, {SLOT_ICON_CRYSTAL}));
+        Spin();
+        for (int i = 0; i < 30 * 10 && !machine->IsIdle(); ++i) ASSERT_NO_FATAL_FAILURE(Frame());
+        EXPECT_EQ(profile->GetCrystals(),
+                  crystals + prize + config.slotRewards.Get(L"crystall", static_cast<int>(reels)));
     }
 }
 
