@@ -5,6 +5,7 @@
 #include "Core/Base/Log.h"
 #include "Core/Data/GameDataRecord.h"
 #include "Core/Math/Random.h"
+#include "Game/Play/data/GameProfile.h"
 
 namespace {
 
@@ -35,6 +36,12 @@ QNResultEnum RowError(const data::GameDataRecord& record, int recordIndex, const
 }
 
 }  // namespace
+
+std::wstring LevelConfig::Label(int level) {
+    if (level < 0) return std::to_wstring(level);
+    return std::to_wstring(level / GameProfile::kClusterSize + 1) + L"-" +
+           std::to_wstring(level % GameProfile::kClusterSize + 1);
+}
 
 void LevelConfig::Clear() { *this = LevelConfig(); }
 
@@ -90,7 +97,7 @@ void LevelConfig::AddFigureKind(int kind) {
 QNResultEnum LevelConfig::GetChipColours(std::vector<int>* out) const {
     out->clear();
     if (chipColours.empty()) {
-        QN_LOG_ERROR(L"Level %u has no chip colours\n") % (number + 1);
+        QN_LOG_ERROR(L"Level %s (%d) has no chip colours\n") % Label(number) % number;
         return QN_FAIL;
     }
     std::vector<int> pool = {1, 2, 3, 4};

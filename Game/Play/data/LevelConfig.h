@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "Core/Base/Result.h"
@@ -51,6 +52,11 @@ struct LevelConfig {
     // Figure kinds (1..4) that exist in this level.
     int figureKinds[kMaxFigureKinds] = {};
     int figureCount = 0;
+
+    // The level as the player knows it, its cluster and its place in the
+    // cluster counted from 1: "2-6" for the 0-based level 25. A negative
+    // level has no place and is given as it stands.
+    static std::wstring Label(int level);
 
     void Clear();
     // Fills the row from the record. A missing "num", "moves", "time" or

@@ -130,7 +130,7 @@ QNResultEnum GameField::StartLevel(int level) {
     const GameConfig* config = game::gConfig;
     if (!config || !mScreen || level < 0 || level >= static_cast<int>(config->levels.size())) {
         // As text: %d would print a negative level as its 32-bit pattern.
-        QN_LOG_ERROR(L"There is no level %s\n") % std::to_wstring(level);
+        QN_LOG_ERROR(L"There is no level %s (%s)\n") % LevelConfig::Label(level) % std::to_wstring(level);
         return QN_FAIL;
     }
     const LevelConfig& row = config->levels[static_cast<std::size_t>(level)];
@@ -142,10 +142,11 @@ QNResultEnum GameField::StartLevel(int level) {
     mLevel = level;
     mEndPending = false;
     mMenuOpen = false;
+    mLeft = false;
     mScoring.StartLevel();
     mSkipUpdate = false;
     if (QNResultEnum r = row.GetChipColours(&mColours)) {
-        QN_LOG_ERROR(L"Level %d has no chip colours\n") % level;
+        QN_LOG_ERROR(L"Level %s (%d) has no chip colours\n") % LevelConfig::Label(level) % level;
         return r;
     }
     mFigureKinds.assign(row.figureKinds, row.figureKinds + std::max(0, std::min(row.figureCount, 4)));
@@ -307,8 +308,12 @@ void GameField::ShowStartText() {
 
 void GameField::OnShuffleDone() {
     if (mState != State::Shuffling) return;
-    // A shuffle can deal a board without a path as well.
     SetState(State::Playing);
+    // The time ran out during the shuffle while the reels spin: the board
+    // stays blocked, and the payout decides at the update whether play goes
+    // on.
+    if (mEndPending) return;
+    // A shuffle can deal a board without a path as well.
     ResumePlay();
 }
 
@@ -320,7 +325,8 @@ bool GameField::LimitUsedUp() const {
 
 void GameField::OnShuffleFinished(const std::vector<int>& icons) {
     QuestPanel* quests = mHud.GetQuestPanel();
-    if (!quests || !game::gConfig) return;
+    // A level the player has left was paid, as it was left, what outlives it.
+    if (!quests || !game::gConfig || mLeft) return;
     // Time given back reopens a board the time-out blocked, but only while
     // the level is played.
     const bool clock = std::find(icons.begin(), icons.end(), static_cast<int>(SLOT_ICON_CLOCK)) != icons.end();
@@ -468,8 +474,8 @@ void GameField::OnPanelsOut() {
 
 void GameField::ShowLevelSummary() {
     mResult = mScoring.MakeResult();
-    QN_LOG(L"Level %d ended: score %d, %d stars\n").SetStyle(base::LogStyle::Default()) % mLevel % mResult.GetScore() %
-        mResult.GetStars();
+    QN_LOG(L"Level %s (%d) ended: score %d, %d stars\n").SetStyle(base::LogStyle::Default()) %
+        LevelConfig::Label(mLevel) % mLevel % mResult.GetScore() % mResult.GetStars();
     if (mLinks->OpenLevelSummary(mLevel, &mResult, this) != QN_OK) {
         QN_LOG_ERROR(L"The level summary cannot open; back to the main menu\n");
         mLinks->ShowMainMenu();
@@ -497,6 +503,7 @@ QNResultEnum GameField::OnRestart() {
     if (mState == State::Summary) return StartLevel(mLevel);
     mMenuOpen = false;
     if (mState == State::Restart || mState == State::RestartDue) return QN_OK;
+    Leave();
     if (TimeLine* limit = mHud.GetLimitBar()) limit->StopEffect();
     SetState(State::Restart);
     SlidePanelsOut();
@@ -504,9 +511,21 @@ QNResultEnum GameField::OnRestart() {
 }
 
 QNResultEnum GameField::OnMainMenu() {
+    Leave();
     // The level stays still until its screen is replaced.
     mLinks->ShowMainMenu();
     return QN_OK;
+}
+
+void GameField::Leave() {
+    if (mLeft) return;
+    mLeft = true;
+    // A spin's reels stand still under the menu, and the level may go before
+    // they pay: its crystals outlive the level and are paid now; its time,
+    // luck and points go with the level. A spin that waits has drawn
+    // nothing yet.
+    if (mSlotMachine && mSlotMachine->GetState() != SlotMachine::State::Idle && game::gConfig)
+        LevelScoring::PayCrystals(mSlotMachine->GetStoppedKinds(), game::gConfig->slotRewards, game::gProfile);
 }
 
 QNResultEnum GameField::OnResume() {

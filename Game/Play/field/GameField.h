@@ -183,6 +183,8 @@ private:
     void ResumePlay();
     // A board without a group of three is shuffled; true when it was.
     bool ShuffleIfStuck();
+    // The player leaves the level through its menu.
+    void Leave();
     void BlockBoard(bool blocked);
     void DeleteBoard();
 
@@ -217,6 +219,9 @@ private:
     // The limit ran out while the reels spin: play waits for the payout.
     bool mEndPending = false;
     bool mMenuOpen = false;
+    // The player left the level through its menu: no payout reaches it any
+    // more.
+    bool mLeft = false;
     // The update right after a restart is skipped.
     bool mSkipUpdate = false;
     resource::ResourcePtr<animation::AnimData> mScenes[3];

@@ -1,11 +1,24 @@
 #include "Game/Play/field/LevelScoring.h"
 
+#include <algorithm>
+
 #include "Game/Play/data/GameProfile.h"
 #include "Game/Play/data/SlotRewards.h"
 #include "Game/Play/hud/FieldHud.h"
 #include "Game/Play/hud/LimitBar.h"
 #include "Game/Play/hud/QuestPanel.h"
 #include "Game/Play/hud/ScorePanel.h"
+
+namespace {
+
+// The crystal prize for that many reels showing the crystal, saved at once;
+// a prize of none writes nothing.
+void AddCrystalPrize(int reels, const SlotRewards& rewards, GameProfile* profile) {
+    const int crystals = rewards.Get(L"crystall", reels);
+    if (profile && crystals != 0) profile->AddCrystals(crystals);
+}
+
+}  // namespace
 
 void LevelScoring::OnMoveMade() {
     if (TimeLine* limit = mHud.GetLimitBar()) limit->CountMove();
@@ -61,10 +74,15 @@ void LevelScoring::PayOut(const std::vector<int>& icons, const SlotRewards& rewa
                 AddPoints(rewards.Get(L"score", n));
                 break;
             default:
-                if (profile) profile->AddCrystals(rewards.Get(L"crystall", n));
+                AddCrystalPrize(n, rewards, profile);
                 break;
         }
     }
+}
+
+void LevelScoring::PayCrystals(const std::vector<int>& icons, const SlotRewards& rewards, GameProfile* profile) {
+    const auto reels = std::count(icons.begin(), icons.end(), static_cast<int>(SLOT_ICON_CRYSTAL));
+    if (reels > 0) AddCrystalPrize(static_cast<int>(reels), rewards, profile);
 }
 
 LevelResult LevelScoring::MakeResult() const {

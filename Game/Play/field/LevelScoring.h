@@ -28,6 +28,9 @@ public:
     // showing it: seconds or moves, quest luck (points once only the score
     // quest is left), points, or the profile's crystals (none without one).
     void PayOut(const std::vector<int>& icons, const SlotRewards& rewards, bool timeMode, GameProfile* profile);
+    // Only the crystals of a payout, the one prize that outlives its level,
+    // with one save.
+    static void PayCrystals(const std::vector<int>& icons, const SlotRewards& rewards, GameProfile* profile);
     // The score and the quests' counts, with the stars they earn.
     LevelResult MakeResult() const;
 

@@ -266,17 +266,18 @@ QNResultEnum Game::StartLevel(int level) {
     const int count = game::gConfig ? static_cast<int>(game::gConfig->levels.size()) : 0;
     if (level < 0 || level >= count) {
         // As text: %d would print a negative level as its 32-bit pattern.
-        QN_LOG_ERROR(L"There is no level %s; back to the main menu\n") % std::to_wstring(level);
+        QN_LOG_ERROR(L"There is no level %s (%s); back to the main menu\n") % LevelConfig::Label(level) %
+            std::to_wstring(level);
         return ShowMainMenu(false, true);
     }
     game::gMainMenuCurrent = false;
     auto screen = std::make_unique<GameScreen>(level);
     PlayScreenMusic(screen->GetMusicName());
     if (SetBoard(std::move(screen)) != QN_OK) {
-        QN_LOG_ERROR(L"Level %d cannot start; back to the main menu\n") % level;
+        QN_LOG_ERROR(L"Level %s (%d) cannot start; back to the main menu\n") % LevelConfig::Label(level) % level;
         return ShowMainMenu(false, true);
     }
-    QN_LOG(L"Level %d started\n").SetStyle(base::LogStyle::Default()) % level;
+    QN_LOG(L"Level %s (%d) started\n").SetStyle(base::LogStyle::Default()) % LevelConfig::Label(level) % level;
     return QN_OK;
 }
 

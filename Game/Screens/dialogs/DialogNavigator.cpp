@@ -12,6 +12,7 @@
 #include "Core/Math/MathUtil.h"
 #include "Core/Render/Graphics.h"
 #include "Core/Widget/FrameManager.h"
+#include "Game/Play/data/LevelConfig.h"
 #include "Game/Play/ui/GameShared.h"
 #include "Game/Screens/dialogs/CommonDialog.h"
 #include "Game/Screens/dialogs/ZorvekDialog.h"
@@ -167,7 +168,8 @@ QNResultEnum DialogNavigator::OpenUpgradesAfterFirstLevel(widget::Dialog* from) 
 QNResultEnum DialogNavigator::OpenLevelStart(int level, widget::Dialog* from) {
     // A level the table lacks is never offered, whoever asks.
     if (!LevelStartDialog::IsStartable(level)) {
-        QN_LOG_ERROR(L"Level %d is not in the level table\n") % (level + 1);
+        // As text: %d would print a negative level as its 32-bit pattern.
+        QN_LOG_ERROR(L"Level %s (%s) is not in the level table\n") % LevelConfig::Label(level) % std::to_wstring(level);
         return QN_FAIL;
     }
     return Open(std::make_unique<LevelStartDialog>(level), from);

@@ -43,11 +43,6 @@ bool LevelStartDialog::IsStartable(int level) {
     return game::gConfig && level >= 0 && level < static_cast<int>(game::gConfig->levels.size());
 }
 
-std::wstring LevelStartDialog::LevelNumber(int level) {
-    return std::to_wstring(level / GameProfile::kClusterSize + 1) + L"-" +
-           std::to_wstring(level % GameProfile::kClusterSize + 1);
-}
-
 std::wstring LevelStartDialog::DescriptionKey(int level) {
     return L"Level_" + std::to_wstring(level / GameProfile::kClusterSize + 1) + L"_" +
            std::to_wstring(level % GameProfile::kClusterSize + 1) + L"_Description";
@@ -79,8 +74,8 @@ QNResultEnum LevelStartDialog::Init() {
 
     // Each text at the middle of its image.
     const math::Vector3 titleMiddle = images.CentreWithin(L"title", L"title");
-    mTitleText = images.CenteredText(title, GetGuiText(L"LevelTitle") + L" " + LevelNumber(mLevel), game::FONT_LARGE,
-                                     titleMiddle.x, titleMiddle.y, 0.0f);
+    mTitleText = images.CenteredText(title, GetGuiText(L"LevelTitle") + L" " + LevelConfig::Label(mLevel),
+                                     game::FONT_LARGE, titleMiddle.x, titleMiddle.y, 0.0f);
     const math::Vector3 taleMiddle = images.CentreWithin(L"start/tale", L"start/tale");
     mDescriptionText = images.CenteredText(tale, GetGuiText(DescriptionKey(mLevel)), game::FONT_MEDIUM, taleMiddle.x,
                                            taleMiddle.y, static_cast<float>(images.RectOf(L"start/level_txt").width));

@@ -31,8 +31,6 @@ public:
     static bool IsStartable(int level);
     // "Level_<cluster>_<number>_Description", both counted from 1.
     static std::wstring DescriptionKey(int level);
-    // "<cluster>-<number>", both counted from 1.
-    static std::wstring LevelNumber(int level);
 
     // A missing picture entry leaves its layer or button without image;
     // Init goes on and returns 0.

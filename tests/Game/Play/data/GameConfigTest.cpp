@@ -302,10 +302,25 @@ TEST(LevelConfigColours, FixedColoursFirstThenFreeOnesInTheEnginesSequence) {
 }
 
 TEST(LevelConfigColours, ALevelWithoutColoursCannotStartABoard) {
+    auto log = support::SharedMainLogTexts();
+    log->clear();
     LevelConfig gap;
+    gap.number = 25;
     std::vector<int> out = {1};
     EXPECT_EQ(gap.GetChipColours(&out), QN_FAIL);
     EXPECT_TRUE(out.empty());
+    ASSERT_EQ(log->size(), 1u);
+    EXPECT_NE(log->front().find(L"Level 2-6 (25) has no chip colours"), std::wstring::npos) << log->front();
+}
+
+// The level as the player reads it: its cluster of twenty and its place in
+// it, both counted from 1.
+TEST(LevelConfigLabel, ClusterAndPlaceCountFromOne) {
+    const struct {
+        int level;
+        const wchar_t* label;
+    } cases[] = {{0, L"1-1"}, {19, L"1-20"}, {20, L"2-1"}, {25, L"2-6"}, {159, L"8-20"}, {160, L"9-1"}, {-1, L"-1"}};
+    for (const auto& c : cases) EXPECT_EQ(LevelConfig::Label(c.level), c.label) << c.level;
 }
 
 TEST(GameConfigStars, NewStarsPayTheirCrystalsOnce) {

@@ -213,6 +213,12 @@ protected:
         }
         return -1;
     }
+    // The first time level with a slot machine (four colours).
+    int FirstTimeSlotLevel() const {
+        for (std::size_t i = 0; i < config.levels.size(); ++i)
+            if (config.levels[i].moves == 0 && config.levels[i].chipColours.size() == 4) return static_cast<int>(i);
+        return -1;
+    }
     bool RunUntilState(GameField::State state, float maxSeconds = 60.0f) {
         for (float t = 0.0f; t < maxSeconds && Field().GetState() != state; t += 1.0f / 30.0f) {
             Frame();
@@ -236,18 +242,22 @@ protected:
         return nullptr;
     }
     void Click(ZorvekButton* button) { support::ClickAt(manager, support::CentreOf(*button)); }
-    // Seeds the slot machines' generator so that the next spin shows only
-    // the given kinds on its reels.
-    void SeedNextSpin(std::size_t reels, const std::set<int>& kinds) {
+    // Seeds the slot machines' generator so that the next spins (each draws
+    // a stop for every reel a machine can have) show only the given kinds on
+    // their reels, and each of shown on one at least.
+    void SeedNextSpin(std::size_t reels, const std::set<int>& kinds, int spins = 1, const std::set<int>& shown = {}) {
         for (uint32_t seed = 1; seed < 100000; ++seed) {
             SlotRandom probe;
             probe.Seed(seed);
             bool fits = true;
-            for (std::size_t reel = 0; reel < static_cast<std::size_t>(SlotMachine::kMaxReels); ++reel) {
+            std::set<int> missing = shown;
+            for (int draw = 0; draw < spins * SlotMachine::kMaxReels; ++draw) {
+                const auto reel = static_cast<std::size_t>(draw % SlotMachine::kMaxReels);
                 const int kind = probe.NextStop() % 4;
                 fits = fits && (reel >= reels || kinds.count(kind) > 0);
+                if (reel < reels) missing.erase(kind);
             }
-            if (fits) {
+            if (fits && missing.empty()) {
                 SlotRandom::Shared().Seed(seed);
                 return;
             }
@@ -658,12 +668,93 @@ TEST_F(GameFieldTest, TheInGameMenuRestartsLeavesOrResumesTheLevelOnceItHasGone)
     }
 }
 
+// The player leaves the level through its menu while a spin runs, its reels
+// still turning or its prizes on their way. The crystals the reels show
+// outlive the level: they are paid as it is left, with one save. Its points
+// go with the level, and no payout reaches it afterwards: neither while the
+// panels slide out for the restart nor while the main menu comes.
+TEST_F(GameFieldTest, LeavingThroughTheMenuMidSpinPaysTheSpinsCrystalsOnceAndNothingElse) {
+    const auto restart = [](IngameDialog* d) { return d->GetRestartButton(); };
+    const auto mainMenu = [](IngameDialog* d) { return d->GetMainMenuButton(); };
+    struct Case {
+        const char* name;
+        std::function<ZorvekButton*(IngameDialog*)> button;
+        bool restarts;
+        SlotMachine::State machine;  // as the menu opens
+    };
+    const Case cases[] = {
+        {"restart while the reels turn", restart, true, SlotMachine::State::Spinning},
+        {"restart while the prizes fly", restart, true, SlotMachine::State::Paying},
+        {"main menu while the reels turn", mainMenu, false, SlotMachine::State::Spinning},
+        {"main menu while the prizes fly", mainMenu, false, SlotMachine::State::Paying},
+    };
+    UseRealMenu();
+    // A player whose progress reaches the file.
+    store.WriteFile("<Profiles currentProfile=\"Ann\">\n  <Profile name=\"Ann\"/>\n</Profiles>\n");
+    store.profiles->Load();
+    ASSERT_EQ(profile->Load(), QN_OK);
+    const int level = FirstSlotLevel();
+    ASSERT_GE(level, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        static_cast<void>(manager.RemoveAllFrames(true, true));
+        screen = nullptr;
+        links.mainMenus = 0;
+        ASSERT_NO_FATAL_FAILURE(Open(level));
+        ASSERT_TRUE(RunUntilState(State::Playing));
+        SlotMachine* machine = Field().GetSlotMachine();
+        ASSERT_NE(machine, nullptr);
+        ASSERT_NO_FATAL_FAILURE(SeedNextSpin(machine->GetReels().size(), {SLOT_ICON_SCORE, SLOT_ICON_CRYSTAL}, 1,
+                                             {SLOT_ICON_SCORE, SLOT_ICON_CRYSTAL}));
+        Spin();
+        for (int i = 0; i < 30 * 10 && machine->GetState() != c.machine; ++i) ASSERT_NO_FATAL_FAILURE(Frame());
+        ASSERT_EQ(machine->GetState(), c.machine);
+        const std::vector<int>& kinds = machine->GetStoppedKinds();
+        const int prize = config.slotRewards.Get(
+            L"crystall", static_cast<int>(std::count(kinds.begin(), kinds.end(), static_cast<int>(SLOT_ICON_CRYSTAL))));
+        ASSERT_GT(prize, 0);
+        const int crystals = profile->GetCrystals();
+        const int saves = store.profiles->saves;
+        const unsigned score = Field().GetScorePanel()->GetScore();
+
+        IngameDialog* menu = OpenMenu();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Click(c.button(menu)));
+        // Until the level starts again, or five seconds of the level left
+        // for the main menu; the old level's score stays as it was left.
+        for (int i = 0; i < 30 * 5 && Field().GetState() != State::SlideIn; ++i) {
+            ASSERT_NO_FATAL_FAILURE(Frame());
+            if (Field().GetState() != State::SlideIn) {
+                EXPECT_EQ(Field().GetScorePanel()->GetScore(), score) << "points paid after the level was left";
+            }
+        }
+        EXPECT_EQ(Field().GetState(), c.restarts ? State::SlideIn : State::Playing);
+        EXPECT_EQ(links.mainMenus, c.restarts ? 0 : 1);
+        EXPECT_EQ(profile->GetCrystals(), crystals + prize);
+        EXPECT_EQ(store.profiles->saves, saves + 1);
+        EXPECT_NE(store.ReadFile().find("crystals=\"" + std::to_string(crystals + prize) + "\""), std::string::npos)
+            << store.ReadFile();
+        if (!c.restarts) continue;
+        // The level played again pays its own spins in full.
+        ASSERT_TRUE(RunUntilState(State::Playing));
+        machine = Field().GetSlotMachine();
+        ASSERT_NE(machine, nullptr);
+        const std::size_t reels = machine->GetReels().size();
+        ASSERT_NO_FATAL_FAILURE(SeedNextSpin(reels, {SLOT_ICON_CRYSTAL}));
+        Spin();
+        for (int i = 0; i < 30 * 10 && !machine->IsIdle(); ++i) ASSERT_NO_FATAL_FAILURE(Frame());
+        EXPECT_EQ(profile->GetCrystals(),
+                  crystals + prize + config.slotRewards.Get(L"crystall", static_cast<int>(reels)));
+    }
+}
+
 // The states a level passes through as its screen updates it, frame by
 // frame, once play has begun and something ends or interrupts it: the
 // quests done (with the finale's meteors in a level with figures), the moves
-// or the time used up, a board left without a path, the in-game menu's
-// restart. A debug build logs every change, the restart's "restart due" too,
-// which lasts only within one update.
+// or the time used up, a board left without a path (also while the reels
+// spin and the time runs out meanwhile: play waits for the payout), the
+// in-game menu's restart. A debug build logs every change, the restart's
+// "restart due" too, which lasts only within one update.
 TEST_F(GameFieldTest, EachWayALevelGoesOnFromPlayPassesThroughItsStatesInOrder) {
     auto completeQuests = [&] {
         QuestPanel& quests = *Field().GetQuestPanel();
@@ -683,6 +774,21 @@ TEST_F(GameFieldTest, EachWayALevelGoesOnFromPlayPassesThroughItsStatesInOrder) 
             if (config.levels[i].moves > 0 && config.levels[i].figureCount == 0) return static_cast<int>(i);
         return -1;
     };
+    // Back in play after a shuffle during which the time ran out, with the
+    // reels still spinning: a path is dragged, which the board must refuse.
+    // True when one was tried.
+    auto dragBeforeThePayout = [&] {
+        if (Field().GetState() != State::Playing || Field().GetSlotMachine()->IsIdle() ||
+            !Board().GetExecutions().empty())
+            return false;
+        EXPECT_LE(Field().GetTimeLine()->GetTimeLeft(), 0.0f) << "the time ran out during the shuffle";
+        EXPECT_TRUE(Field().IsEndPending());
+        const std::vector<CellCoord> path = LongestPath();
+        if (path.size() < 3) return false;
+        Drag(path);
+        EXPECT_TRUE(Board().GetExecutions().empty()) << "a move was taken after the time ran out";
+        return true;
+    };
     enum class End { Summary, Play };
     struct Case {
         const char* name;
@@ -691,6 +797,7 @@ TEST_F(GameFieldTest, EachWayALevelGoesOnFromPlayPassesThroughItsStatesInOrder) 
         std::vector<State> after;   // the states that follow play
         End end;
         bool won;
+        std::function<bool()> probe;  // after every frame; true when it tried something
     };
     const Case cases[] = {
         {"won with figures",
@@ -701,7 +808,8 @@ TEST_F(GameFieldTest, EachWayALevelGoesOnFromPlayPassesThroughItsStatesInOrder) 
          },
          {State::QuestsDone, State::Meteors, State::Leftovers, State::SlideOut, State::Summary},
          End::Summary,
-         true},
+         true,
+         nullptr},
         {"won without figures",
          firstWithoutFigures(),
          [&] {
@@ -710,7 +818,8 @@ TEST_F(GameFieldTest, EachWayALevelGoesOnFromPlayPassesThroughItsStatesInOrder) 
          },
          {State::QuestsDone, State::SlideOut, State::Summary},
          End::Summary,
-         true},
+         true,
+         nullptr},
         {"lost on its moves",
          0,
          [&] {
@@ -719,13 +828,15 @@ TEST_F(GameFieldTest, EachWayALevelGoesOnFromPlayPassesThroughItsStatesInOrder) 
          },
          {State::LimitMessage, State::SlideOut, State::Summary},
          End::Summary,
-         false},
+         false,
+         nullptr},
         {"lost on its time",
          FirstLevel(true),
          [] {},
          {State::LimitMessage, State::SlideOut, State::Summary},
          End::Summary,
-         false},
+         false,
+         nullptr},
         {"shuffled",
          FirstSlotLevel(),
          [&] {
@@ -734,13 +845,33 @@ TEST_F(GameFieldTest, EachWayALevelGoesOnFromPlayPassesThroughItsStatesInOrder) 
          },
          {State::ShuffleMessage, State::Shuffling, State::Playing},
          End::Play,
-         false},
+         false,
+         nullptr},
+        {"timed out during a shuffle while the reels spin",
+         FirstTimeSlotLevel(),
+         [&] {
+             // A second spin waits for the first one's payout; neither gives
+             // time back.
+             ASSERT_NO_FATAL_FAILURE(
+                 SeedNextSpin(Field().GetSlotMachine()->GetReels().size(), {SLOT_ICON_SCORE, SLOT_ICON_CRYSTAL}, 2));
+             Spin();
+             Spin();
+             ASSERT_TRUE(Field().GetSlotMachine()->IsSpinPending());
+             ASSERT_NO_FATAL_FAILURE(DealBoardWithoutAPath());
+             ASSERT_NO_FATAL_FAILURE(moveFinished());
+         },
+         {State::ShuffleMessage, State::Shuffling, State::Playing, State::LimitMessage, State::SlideOut,
+          State::Summary},
+         End::Summary,
+         false,
+         dragBeforeThePayout},
         {"restarted from the menu",
          0,
          [&] { ASSERT_EQ(static_cast<IngameDialogListener&>(Field()).OnRestart(), QN_OK); },
          {State::Restart, State::RestartDue, State::SlideIn, State::DropIn, State::StartText, State::Playing},
          End::Play,
-         false},
+         false,
+         nullptr},
     };
     auto log = support::SharedMainLogTexts();
     for (const Case& c : cases) {
@@ -773,9 +904,14 @@ TEST_F(GameFieldTest, EachWayALevelGoesOnFromPlayPassesThroughItsStatesInOrder) 
         auto done = [&] {
             return states.size() > 1 && Field().GetState() == last && (c.end == End::Summary || !Board().IsBlocked());
         };
+        int probed = 0;
         for (int i = 0; i < 30 * 120 && !done(); ++i) {
             ASSERT_NO_FATAL_FAILURE(Frame());
             note();
+            if (c.probe && c.probe()) ++probed;
+        }
+        if (c.probe) {
+            EXPECT_GT(probed, 0) << "the moment to probe never came";
         }
         // And nothing follows of itself.
         for (int i = 0; i < 30; ++i) {
