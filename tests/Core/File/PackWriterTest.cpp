@@ -2,10 +2,7 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
-#include <linux/capability.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -15,6 +12,7 @@
 #include "Core/File/FileManager.h"
 #include "support/PackBytes.h"
 #include "support/ScopedCurrentFolder.h"
+#include "support/ScopedNoPermissionOverride.h"
 #include "support/StreamText.h"
 #include "support/TempFolder.h"
 
@@ -25,32 +23,6 @@ protected:
     support::TempFolder folder;
     support::ScopedCurrentFolder cwd{folder.Path()};
     void TearDown() override { file::FileManager::Instance()->mounts.clear(); }
-};
-
-// Root reads any folder whatever its mode. For a scope the calling thread
-// gives up that override, so that a folder of mode 000 is as closed to it as
-// to a player; anyone else has nothing to give up.
-class ScopedNoPermissionOverride {
-public:
-    ScopedNoPermissionOverride() {
-        mHeld = ::syscall(SYS_capget, &mHeader, mSaved) == 0;
-        if (!mHeld) return;
-        __user_cap_data_struct reduced[2] = {mSaved[0], mSaved[1]};
-        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        mHeld = ::syscall(SYS_capset, &mHeader, reduced) == 0;
-    }
-    ~ScopedNoPermissionOverride() {
-        if (mHeld) static_cast<void>(::syscall(SYS_capset, &mHeader, mSaved));
-    }
-    ScopedNoPermissionOverride(const ScopedNoPermissionOverride&) = delete;
-    ScopedNoPermissionOverride& operator=(const ScopedNoPermissionOverride&) = delete;
-
-    bool Held() const { return mHeld; }
-
-private:
-    __user_cap_header_struct mHeader{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct mSaved[2] = {};
-    bool mHeld = false;
 };
 
 // A folder closed (mode 000) for a scope, opened again afterwards so that it
@@ -141,7 +113,7 @@ TEST_F(PackWriterTest, AFolderThatCannotBeListedFailsThePackNamingIt) {
     std::string error;
     QNResultEnum result = QN_OK;
     {
-        ScopedNoPermissionOverride asPlayer;
+        support::ScopedNoPermissionOverride asPlayer;
         ASSERT_TRUE(asPlayer.Held());
         ASSERT_FALSE(CanList(locked)) << "the folder is still readable: nothing would be tested";
         result = file::WritePack(L"source", L"data.dat", error);
