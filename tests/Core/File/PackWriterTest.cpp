@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Core/Base/Stream.h"
 #include "Core/Base/Strings.h"
@@ -121,4 +125,54 @@ TEST_F(PackWriterTest, AFolderThatCannotBeListedFailsThePackNamingIt) {
     EXPECT_EQ(result, QN_FAIL);
     EXPECT_NE(error.find("source/gui/locked"), std::string::npos) << error;
     EXPECT_FALSE(std::filesystem::exists(folder.Path() + "data.dat")) << "no pack is left to pass for a whole one";
+}
+
+// The game opens a file under a linked folder through the link, wherever it
+// leads, so the pack holds it under the same name.
+TEST_F(PackWriterTest, LinkedFoldersArePackedAsTheGameReadsThem) {
+    support::WriteFileBytes(folder.Path() + "source/levels.xml", "<levels/>");
+    support::WriteFileBytes(folder.Path() + "shared/art/tree.png", "tree");
+    support::WriteFileBytes(folder.Path() + "source/fonts/24.fnt", "<font/>");
+    std::filesystem::create_directory_symlink(folder.Path() + "shared/art", folder.Path() + "source/gui");
+    std::filesystem::create_directory_symlink(folder.Path() + "source/fonts", folder.Path() + "source/gui/fonts");
+    file::FileManagerPosix disk;
+    ASSERT_TRUE(disk.FileExists(L"source/gui/fonts/24.fnt"));
+
+    std::string error;
+    ASSERT_EQ(file::WritePack(L"source", L"data.dat", error), QN_OK) << error;
+    EXPECT_EQ(support::ReadFileBytes(folder.Path() + "data.dat"), support::PackBytes({{u"fonts/24.fnt", "<font/>"},
+                                                                                      {u"gui/fonts/24.fnt", "<font/>"},
+                                                                                      {u"gui/tree.png", "tree"},
+                                                                                      {u"levels.xml", "<levels/>"}}));
+}
+
+// A link that leads back into the folders above it would be packed without
+// end, and one that leads nowhere holds nothing the game could read: the
+// pack fails naming it, and leaves nothing behind.
+TEST_F(PackWriterTest, ALinkThatLoopsOrLeadsNowhereFailsThePackNamingIt) {
+    support::WriteFileBytes(folder.Path() + "source/gui/layers.xml", "<layers/>");
+    struct Case {
+        const char* link;
+        std::string target;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"gui/back", "..", "the folder link source/gui/back loops back to source/"},
+        {"up", folder.Path(), "the folder link source/up loops back to source/"},
+        {"gui/self", folder.Path() + "source/gui/self",
+         std::string("cannot follow the link source/gui/self: ") + std::strerror(ELOOP)},
+        {"gui/gone", folder.Path() + "missing",
+         std::string("cannot follow the link source/gui/gone: ") + std::strerror(ENOENT)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        const std::string link = folder.Path() + "source/" + c.link;
+        std::filesystem::create_directory_symlink(c.target, link);
+        support::WriteFileBytes(folder.Path() + "data.dat", "an earlier pack");
+        std::string error;
+        EXPECT_EQ(file::WritePack(L"source", L"data.dat", error), QN_FAIL);
+        EXPECT_EQ(error, c.error);
+        EXPECT_FALSE(std::filesystem::exists(folder.Path() + "data.dat"));
+        std::filesystem::remove(link);
+    }
 }
