@@ -170,6 +170,20 @@ void ImageSeeds() {
          std::string(1, '\0') + support::BmpWithDataOffsetBeforeItsStart());
     Seed("devil", "gif-35-bytes-16384x16384", std::string(1, '\1') + support::GifOnScreen(16384, 16384, false));
     Seed("devil", "gif-43-bytes-5890x8705", std::string(1, '\1') + support::GifOnScreen(5890, 8705, true));
+    // The library's work grows with the frames and the scans: a GIF of more
+    // frames than it may hold and one whose frames hold too many pixels in
+    // all, a progressive JPEG of more scans than it may hold (at full size
+    // each took minutes), and one it decodes.
+    const std::string screen = support::GifOnScreen(2, 1, false);
+    std::string frames65 = screen.substr(0, 19);
+    for (int i = 0; i < 65; ++i) frames65 += screen.substr(19, 15);
+    Seed("devil", "gif-65-frames-too-slow", std::string(1, '\1') + frames65 + ";");
+    const std::string large = support::GifOnScreen(1024, 1024, false);
+    std::string frames17 = large.substr(0, 19);
+    for (int i = 0; i < 17; ++i) frames17 += large.substr(19, 15);
+    Seed("devil", "gif-17-frames-of-1024x1024", std::string(1, '\1') + frames17 + ";");
+    Seed("devil", "jpeg-501-scans-too-slow", std::string(1, '\2') + support::JpegProgressiveGreyBytes(8, 8, 500));
+    Seed("devil", "jpeg-progressive", std::string(1, '\2') + support::JpegProgressiveGreyBytes(16, 16, 9));
 
     support::DdsFormat argb;
     Seed("dds", "argb-levels.dds", support::DdsBytes(4, 2, 3, argb, std::string(4 * 2 * 4 + 2 * 4 + 4, '\x55')));

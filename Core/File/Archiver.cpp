@@ -1,6 +1,7 @@
 #include "Core/File/Archiver.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "Core/Base/FileStream.h"
 #include "Core/Base/Log.h"
 #include "Core/Base/Strings.h"
+#include "Core/File/Path.h"
 
 namespace file {
 
@@ -76,7 +78,9 @@ Archiver::Archiver(const std::wstring& prefix, const std::wstring& packPath, Con
 void Archiver::ReadDirectory() {
     base::FileStream file;
     if (file.GetHandle().Open(mPackPath, FileHandlePosix::kRead, FileHandlePosix::kOpenExisting)) {
-        QN_LOG_ERROR(L"Pack %s cannot be opened\n") % mPackPath;
+        const int error = errno;
+        QN_LOG_ERROR(L"Pack \"%s\" cannot be opened: %s\n") % GetFullPath(mPackPath) %
+            base::ToWide(std::strerror(error), base::ENCODING_UTF8);
         mUnopened = true;
         return;
     }

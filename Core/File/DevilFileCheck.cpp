@@ -15,15 +15,17 @@ using Bytes = std::vector<uint8_t>;
 
 std::wstring Number(uint64_t value) { return std::to_wstring(value); }
 
-// An image's declared size, and how many frames of that size the library
-// will build from it.
+// An image's declared size, how many frames of that size the library will
+// build from it, and how many scans it will decode over that size.
 struct Declared {
     uint32_t width = 0;
     uint32_t height = 0;
     uint32_t frames = 1;
+    uint32_t scans = 0;
 };
 
-// The library allocates for the declared size before it looks at the pixels.
+// The library allocates for the declared size before it looks at the pixels,
+// and its time grows with the frames and the scans.
 std::wstring SizeRefusal(const Declared& declared) {
     const std::wstring size = L"it declares " + Number(declared.width) + L" x " + Number(declared.height) + L" pixels";
     const uint32_t maxSide = ImageData::kMaxSide;
@@ -31,9 +33,15 @@ std::wstring SizeRefusal(const Declared& declared) {
         return size + L", more than " + Number(maxSide) + L" per side";
     const uint64_t pixels = uint64_t(declared.width) * declared.height;
     if (pixels > kMaxDevilPixels) return size + L", more than " + Number(kMaxDevilPixels) + L" in all";
-    if (pixels * 4 * declared.frames > kMaxDevilDecodedBytes)
-        return size + L" in " + Number(declared.frames) + L" frames, more than " + Number(kMaxDevilDecodedBytes) +
-               L" bytes decoded";
+    if (declared.frames > kMaxDevilFrames)
+        return L"it has " + Number(declared.frames) + L" frames, more than " + Number(kMaxDevilFrames);
+    if (pixels * declared.frames > kMaxDevilPixels)
+        return size + L" in " + Number(declared.frames) + L" frames, more than " + Number(kMaxDevilPixels) + L" in all";
+    if (declared.scans > kMaxJpegScans)
+        return L"it has " + Number(declared.scans) + L" scans, more than " + Number(kMaxJpegScans);
+    if (pixels * declared.scans > kMaxJpegScannedPixels)
+        return size + L" in " + Number(declared.scans) + L" scans, more than " + Number(kMaxJpegScannedPixels) +
+               L" over all its scans";
     return {};
 }
 
@@ -234,8 +242,6 @@ private:
         mCodeSize = minimum + 1u;
         uint32_t slot = first, top = 1u << mCodeSize;
         uint32_t previous = 0;
-        // The pixel count of each code's string; roots give one.
-        std::vector<uint32_t> length(kMaxCodes + 1, 1);
         uint64_t pixels = 0;
         const std::wstring invalid = L"its compressed data is not valid LZW";
         const std::wstring cut = L"its compressed data ends before its end code";
@@ -268,9 +274,9 @@ private:
                 string = previous;
                 ++count;
             }
-            count += length[string];
+            count += mLength[string];
             if (slot < top) {
-                length[slot] = length[previous] + 1;
+                mLength[slot] = mLength[previous] + 1;
                 ++slot;
                 previous = code;
             }
@@ -286,6 +292,9 @@ private:
     }
 
     const Bytes& mBytes;
+    // The pixel count of each code's string; roots give one. Shared by the
+    // frames: every entry a frame reads is a root or one it wrote itself.
+    std::vector<uint32_t> mLength = std::vector<uint32_t>(kMaxCodes + 1, 1);
     size_t mPosition = 0;
     uint32_t mScreenWidth = 0;
     uint32_t mScreenHeight = 0;
@@ -295,10 +304,10 @@ private:
     uint8_t mByte = 0;
 };
 
-// The size a JPEG declares in its first frame header (SOFn), and every
-// marker segment, from the start to the end of the image, inside the file.
-// The library skips a segment it does not read with a loop that never ends
-// when the segment runs past the file's end. Between segments, as in the
+// The size a JPEG declares in its first frame header (SOFn), its scans, and
+// every marker segment, from the start to the end of the image, inside the
+// file. The library skips a segment it does not read with a loop that never
+// ends when the segment runs past the file's end. Between segments, as in the
 // scans' data, bytes up to the next marker are passed over, as libjpeg does.
 std::wstring JpegRefusal(const Bytes& bytes, Declared& declared) {
     const size_t size = bytes.size();
@@ -333,7 +342,10 @@ std::wstring JpegRefusal(const Bytes& bytes, Declared& declared) {
             declared.width = base::LoadU16BigEndian(bytes.data() + position + 5);
             frame = true;
         }
-        if (marker == 0xDA && !frame) return L"it has no frame header before its first scan";
+        if (marker == 0xDA) {
+            if (!frame) return L"it has no frame header before its first scan";
+            ++declared.scans;
+        }
         position += length;
     }
     if (!frame) return L"it has no frame header";

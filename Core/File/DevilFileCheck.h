@@ -11,10 +11,18 @@ namespace render {
 // is therefore checked here, whole, before the library sees it.
 
 // The most pixels an image may declare (the game's largest picture has about
-// one million), and the most bytes its decoded frames may take at four bytes
-// a pixel.
+// one million), counted over every frame the library builds.
 constexpr uint64_t kMaxDevilPixels = uint64_t{16} << 20;
-constexpr uint64_t kMaxDevilDecodedBytes = uint64_t{256} << 20;
+// The most frames a GIF may hold. The game's pictures are single frames; the
+// library's time grows with the square of the frame count, and each frame is
+// a whole screen of pixels.
+constexpr uint32_t kMaxDevilFrames = 64;
+// The most scans a JPEG may hold (libjpeg-turbo's own limit for files it
+// cannot trust), and the most pixels its scans may cover in all: the library
+// passes over the whole image once a scan, even for a scan of a few bytes. A
+// picture of the game's largest size may use every scan.
+constexpr uint32_t kMaxJpegScans = 500;
+constexpr uint64_t kMaxJpegScannedPixels = uint64_t{kMaxJpegScans} << 20;
 
 // Why the library must not decode these bytes as an image of the library's
 // type (IL_BMP, IL_GIF, IL_JPG, IL_PNG, IL_TGA), or empty when it may.

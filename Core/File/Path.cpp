@@ -1,5 +1,8 @@
 #include "Core/File/Path.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "Core/Base/Strings.h"
 
 namespace file {
@@ -74,6 +77,13 @@ std::wstring NormalizeFolder(const std::wstring& path) {
     if (folder.empty()) return folder;
     folder += L'/';
     return folder;
+}
+
+std::wstring GetFullPath(const std::wstring& path) {
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(ToNativePath(path), error);
+    if (error) return ToForwardSlashes(path);
+    return base::ToWide(full.lexically_normal().string(), base::ENCODING_ANSI);
 }
 
 }  // namespace file

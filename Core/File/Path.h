@@ -40,4 +40,9 @@ std::string ToNativePath(const std::wstring& path);
 // appended; empty when nothing else remains.
 std::wstring NormalizeFolder(const std::wstring& path);
 
+// The path from the file system's root, with forward slashes: a relative one
+// is taken from the current folder, and "." and ".." are resolved by name.
+// The path as given when the current folder cannot be read.
+std::wstring GetFullPath(const std::wstring& path);
+
 }  // namespace file

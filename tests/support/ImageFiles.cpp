@@ -206,11 +206,34 @@ std::string GifOnScreen(uint32_t width, uint32_t height, bool controlBlock) {
     return out;
 }
 
+namespace {
+
+std::string JpegSegment(uint8_t marker, const std::string& body) {
+    return std::string{'\xFF', static_cast<char>(marker)} +
+           U32BigEndian(static_cast<uint32_t>(body.size() + 2)).substr(2) + body;
+}
+
+// Entropy-coded bits, most significant first: padded with ones to a whole
+// byte, and every 0xFF byte followed by a stuffed 0.
+std::string JpegScanData(std::vector<int> bits) {
+    while (bits.size() % 8 != 0) bits.push_back(1);
+    std::string out;
+    for (size_t i = 0; i < bits.size(); i += 8) {
+        uint8_t byte = 0;
+        for (size_t k = 0; k < 8; ++k) byte = static_cast<uint8_t>(byte << 1 | bits[i + k]);
+        out.push_back(static_cast<char>(byte));
+        if (byte == 0xFF) out.push_back('\0');
+    }
+    return out;
+}
+
+void PushBits(std::vector<int>& bits, uint32_t value, int count) {
+    for (int b = count - 1; b >= 0; --b) bits.push_back((value >> b) & 1);
+}
+
+}  // namespace
+
 std::string JpegGreyBytes(uint8_t level) {
-    auto segment = [](uint8_t marker, const std::string& body) {
-        return std::string{'\xFF', static_cast<char>(marker)} +
-               U32BigEndian(static_cast<uint32_t>(body.size() + 2)).substr(2) + body;
-    };
     // The DC coefficient of a flat block is 8 x (level - 128).
     const int diff = 8 * (int(level) - 128);
     int category = 0;
@@ -218,25 +241,56 @@ std::string JpegGreyBytes(uint8_t level) {
     const uint32_t extra = diff < 0 ? uint32_t(diff - 1) & ((1u << category) - 1) : uint32_t(diff);
 
     std::string out("\xFF\xD8", 2);
-    out += segment(0xDB, std::string(1, '\0') + std::string(64, '\x01'));
-    out += segment(0xC0, std::string("\x08\x00\x08\x00\x08\x01\x01\x11\x00", 9));
+    out += JpegSegment(0xDB, std::string(1, '\0') + std::string(64, '\x01'));
+    out += JpegSegment(0xC0, std::string("\x08\x00\x08\x00\x08\x01\x01\x11\x00", 9));
     // One code each, "0": the DC category, and end of block for the AC.
     std::string counts(16, '\0');
     counts[0] = 1;
-    out += segment(0xC4, std::string(1, '\x00') + counts + static_cast<char>(category));
-    out += segment(0xC4, std::string(1, '\x10') + counts + std::string(1, '\0'));
-    out += segment(0xDA, std::string("\x01\x01\x00\x00\x3F\x00", 6));
+    out += JpegSegment(0xC4, std::string(1, '\x00') + counts + static_cast<char>(category));
+    out += JpegSegment(0xC4, std::string(1, '\x10') + counts + std::string(1, '\0'));
+    out += JpegSegment(0xDA, std::string("\x01\x01\x00\x00\x3F\x00", 6));
 
     std::vector<int> bits{0};
-    for (int b = category - 1; b >= 0; --b) bits.push_back((extra >> b) & 1);
+    PushBits(bits, extra, category);
     bits.push_back(0);
-    while (bits.size() % 8 != 0) bits.push_back(1);
-    for (size_t i = 0; i < bits.size(); i += 8) {
-        uint8_t byte = 0;
-        for (size_t k = 0; k < 8; ++k) byte = static_cast<uint8_t>(byte << 1 | bits[i + k]);
-        out.push_back(static_cast<char>(byte));
-        if (byte == 0xFF) out.push_back('\0');
+    out += JpegScanData(bits);
+    out += std::string("\xFF\xD9", 2);
+    return out;
+}
+
+std::string JpegProgressiveGreyBytes(uint32_t width, uint32_t height, uint32_t acScans) {
+    std::string out("\xFF\xD8", 2);
+    out += JpegSegment(0xDB, std::string(1, '\0') + std::string(64, '\x01'));
+    out += JpegSegment(0xC2, std::string(1, '\x08') + U32BigEndian(height).substr(2) + U32BigEndian(width).substr(2) +
+                                 std::string("\x01\x01\x11\x00", 4));
+    // DC: one code, "0", for a difference of 0. AC: the 15 end-of-band runs
+    // (1 to 32767 blocks), 4-bit codes 0000 to 1110 in the order of their
+    // run lengths.
+    std::string dcCounts(16, '\0');
+    dcCounts[0] = 1;
+    out += JpegSegment(0xC4, std::string(1, '\x00') + dcCounts + std::string(1, '\0'));
+    std::string acCounts(16, '\0');
+    acCounts[3] = 15;
+    std::string runs;
+    for (int r = 0; r < 15; ++r) runs.push_back(static_cast<char>(r << 4));
+    out += JpegSegment(0xC4, std::string(1, '\x10') + acCounts + runs);
+
+    const uint64_t blocks = uint64_t((width + 7) / 8) * ((height + 7) / 8);
+    out += JpegSegment(0xDA, std::string("\x01\x01\x00\x00\x00\x00", 6));
+    out += JpegScanData(std::vector<int>(size_t(blocks), 0));
+
+    std::vector<int> bits;
+    for (uint64_t left = blocks; left > 0;) {
+        int r = 0;
+        while (r < 14 && (uint64_t{2} << r) <= left) ++r;
+        const uint64_t run = std::min<uint64_t>(left, (uint64_t{2} << r) - 1);
+        PushBits(bits, uint32_t(r), 4);
+        PushBits(bits, uint32_t(run - (uint64_t{1} << r)), r);
+        left -= run;
     }
+    const std::string acScan = JpegSegment(0xDA, std::string("\x01\x01\x00\x01\x3F\x00", 6)) + JpegScanData(bits);
+    out.reserve(out.size() + acScan.size() * acScans + 2);
+    for (uint32_t i = 0; i < acScans; ++i) out += acScan;
     out += std::string("\xFF\xD9", 2);
     return out;
 }

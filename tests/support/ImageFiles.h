@@ -43,6 +43,11 @@ std::string GifOnScreen(uint32_t width, uint32_t height, bool controlBlock);
 // (only the DC coefficient, quantiser 1).
 std::string JpegGreyBytes(uint8_t level);
 
+// A progressive JPEG of flat mid-grey (0xFF808080): one scan of the DC
+// coefficients, then the same scan of the AC coefficients, which codes
+// nothing (one run of empty bands over every block), acScans times.
+std::string JpegProgressiveGreyBytes(uint32_t width, uint32_t height, uint32_t acScans);
+
 // The pixel format of a DDS header: a four-character code, or uncompressed
 // with a bit count and R, G, B, A masks.
 struct DdsFormat {

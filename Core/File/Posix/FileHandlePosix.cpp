@@ -67,8 +67,11 @@ QNResultEnum FileHandlePosix::Open(const std::wstring& path, int access, int dis
     if (fd < 0) return QN_FAIL;
     // Opening a folder succeeds on Linux but reads fail; it is not a file.
     struct stat info;
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    const bool known = ::fstat(fd, &info) == 0;
+    if (!known || S_ISDIR(info.st_mode)) {
+        const int error = known ? EISDIR : errno;
         ::close(fd);
+        errno = error;
         return QN_FAIL;
     }
     mFd = fd;

@@ -24,7 +24,8 @@ public:
     FileHandlePosix(const FileHandlePosix&) = delete;
     FileHandlePosix& operator=(const FileHandlePosix&) = delete;
 
-    // "\" in the path is taken as "/", as everywhere in the engine.
+    // "\" in the path is taken as "/", as everywhere in the engine. A failed
+    // open leaves errno saying why (a folder is EISDIR).
     QNResultEnum Open(const std::wstring& path, int access, int disposition);
     QNResultEnum Read(void* buffer, uint32_t count, uint32_t* done = nullptr);
     QNResultEnum Write(const void* data, uint32_t count, uint32_t* done = nullptr);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -21,12 +22,16 @@ enum class Kind { Missing, File, Folder, Other };
 
 // Symbolic links are followed for files and folders alike, as the data
 // folder may link to shared art; listings below guard against loops.
-Kind KindOf(const std::string& native) {
-    struct stat info;
+Kind KindOf(const std::string& native, struct stat& info) {
     if (native.empty() || ::stat(native.c_str(), &info) != 0) return Kind::Missing;
     if (S_ISDIR(info.st_mode)) return Kind::Folder;
     if (S_ISREG(info.st_mode)) return Kind::File;
     return Kind::Other;
+}
+
+Kind KindOf(const std::string& native) {
+    struct stat info;
+    return KindOf(native, info);
 }
 
 bool IsLink(const std::string& native) {
@@ -53,10 +58,30 @@ bool ListFolder(const std::string& native, std::vector<std::string>& names) {
     return failure == 0;
 }
 
-// The files under folder + sub. Without error a folder that cannot be read
-// is left out; with it, the walk stops there and error says why.
+// A folder on the way down a listing: which one it is on the disk, its path,
+// and whether the listing entered it through a link.
+struct Visited {
+    dev_t device;
+    ino_t inode;
+    std::string path;
+    bool link;
+};
+
+// The way down from the folder a listing starts at.
+std::vector<Visited> StartOfWay(const std::string& native) {
+    struct stat info;
+    if (KindOf(native, info) != Kind::Folder) return {};
+    return {{info.st_dev, info.st_ino, native.empty() ? std::string("./") : native, false}};
+}
+
+// The files under folder + sub, whose folders are the way's last. Linked
+// folders are followed, as the game follows them when it opens a file; one
+// that leads back to a folder on the way would be listed without end. Without
+// error such a link, a link that leads nowhere and a folder that cannot be
+// read are left out; with it, the walk stops there and error says why.
 QNResultEnum ListFiles(const std::wstring& root, const std::wstring& folder, const std::wstring& sub,
-                       std::vector<std::wstring>& out, bool recursive, bool relative, std::string* error) {
+                       std::vector<std::wstring>& out, bool recursive, bool relative, std::vector<Visited>& way,
+                       std::string* error) {
     const std::string base = ToNativePath(folder + sub);
     std::vector<std::string> names;
     if (!ListFolder(base, names) && error) {
@@ -66,13 +91,36 @@ QNResultEnum ListFiles(const std::wstring& root, const std::wstring& folder, con
     for (const std::string& narrowName : names) {
         const std::string native = base + narrowName;
         const std::wstring name = base::ToWide(narrowName, 2);
-        const Kind kind = KindOf(native);
+        struct stat info;
+        const Kind kind = KindOf(native, info);
+        const int failure = errno;
+        if (kind == Kind::Missing && error && IsLink(native)) {
+            *error = "cannot follow the link " + native + ": " + std::strerror(failure);
+            return QN_FAIL;
+        }
         if (kind == Kind::Folder) {
-            // A linked folder could lead back up the tree: listings stay out.
-            if (recursive && !IsLink(native)) {
-                if (QNResultEnum r = ListFiles(root, folder, sub + name + L"/", out, recursive, relative, error))
-                    return r;
+            if (!recursive) continue;
+            const bool link = IsLink(native);
+            const auto again = std::find_if(way.begin(), way.end(), [&info](const Visited& v) {
+                return v.device == info.st_dev && v.inode == info.st_ino;
+            });
+            if (again != way.end()) {
+                if (!error) continue;
+                // The link that closes the loop: this one, or the last one
+                // entered since the folder met again.
+                std::string culprit = native;
+                for (auto it = way.rbegin(); !link && it.base() != again + 1; ++it) {
+                    if (!it->link) continue;
+                    culprit = it->path.substr(0, it->path.size() - 1);
+                    break;
+                }
+                *error = "the folder link " + culprit + " loops back to " + again->path;
+                return QN_FAIL;
             }
+            way.push_back({info.st_dev, info.st_ino, native + "/", link});
+            const QNResultEnum r = ListFiles(root, folder, sub + name + L"/", out, recursive, relative, way, error);
+            way.pop_back();
+            if (r) return r;
         } else if (kind == Kind::File) {
             out.push_back(relative ? sub + name : root + sub + name);
         }
@@ -95,12 +143,14 @@ base::StreamCreator* FileManagerPosix::CreateStreamCreator(const std::wstring& p
 QNResultEnum FileManagerPosix::EnumerateFilesImpl(const std::wstring& root, const std::wstring& folder,
                                                   const std::wstring& sub, std::vector<std::wstring>& out,
                                                   bool recursive, bool relative) {
-    return ListFiles(root, folder, sub, out, recursive, relative, nullptr);
+    std::vector<Visited> way = StartOfWay(ToNativePath(folder + sub));
+    return ListFiles(root, folder, sub, out, recursive, relative, way, nullptr);
 }
 
 QNResultEnum FileManagerPosix::ListEveryFile(const std::wstring& folder, std::vector<std::wstring>& out,
                                              std::string& error) {
-    return ListFiles(folder, folder, L"", out, true, true, &error);
+    std::vector<Visited> way = StartOfWay(ToNativePath(folder));
+    return ListFiles(folder, folder, L"", out, true, true, way, &error);
 }
 
 QNResultEnum FileManagerPosix::EnumerateFoldersImpl(const std::wstring& root, const std::wstring& folder,

@@ -13,13 +13,15 @@ public:
     base::StreamCreator* CreateStreamCreator(const std::wstring& path) override;
     std::wstring GetPath() override { return std::wstring(); }
 
-    // A folder that cannot be listed is left out; the rest of the listing
-    // stands.
+    // Linked folders are listed as the game opens them, through the link. A
+    // folder that cannot be listed, or a link back to a folder the listing
+    // is in, is left out; the rest of the listing stands.
     QNResultEnum EnumerateFilesImpl(const std::wstring& root, const std::wstring& folder, const std::wstring& sub,
                                     std::vector<std::wstring>& out, bool recursive, bool relative) override;
     // Every file under the folder (with its trailing "/"), relative to it,
     // as EnumerateFilesImpl lists them recursively; but a folder that cannot
-    // be listed fails the whole listing, and error names it and the reason.
+    // be listed, or a link that loops, fails the whole listing, and error
+    // names it and the reason.
     QNResultEnum ListEveryFile(const std::wstring& folder, std::vector<std::wstring>& out, std::string& error);
     QNResultEnum EnumerateFoldersImpl(const std::wstring& root, const std::wstring& folder, const std::wstring& sub,
                                       std::vector<std::wstring>& out, bool relative) override;

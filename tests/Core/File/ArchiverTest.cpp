@@ -2,15 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "Core/Base/FileStream.h"
 #include "Core/Base/Stream.h"
+#include "Core/Base/Strings.h"
 #include "Core/File/FileManager.h"
 #include "support/CountingStream.h"
 #include "support/PackBytes.h"
 #include "support/RecordingLogOutput.h"
 #include "support/ScopedCurrentFolder.h"
+#include "support/ScopedNoPermissionOverride.h"
 #include "support/StreamText.h"
 #include "support/TempFolder.h"
 
@@ -148,6 +153,40 @@ TEST_F(ArchiverTest, EntryOfAPackThatCannotBeReopenedGivesNoStream) {
     auto archiver = Open(PackBytes({{u"a", "A"}}));
     std::remove((folder.Path() + "pack.dat").c_str());
     EXPECT_EQ(archiver->OpenStream(L"a"), nullptr);
+}
+
+// The line says where the pack was looked for, whatever the current folder,
+// and what the system answered, so that a player's report is enough.
+TEST_F(ArchiverTest, APackThatCannotBeOpenedIsLoggedWithItsFullPathAndTheSystemsReason) {
+    auto logged = support::SharedMainLogTexts();
+    const std::wstring full = base::ToWide((std::filesystem::current_path() / "pack.dat").string(), 2);
+    struct Case {
+        const char* title;
+        int error;
+    };
+    const Case cases[] = {{"missing", ENOENT}, {"a folder", EISDIR}, {"closed to the player", EACCES}};
+    std::filesystem::create_directory(folder.Path() + "sub");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const std::string path = folder.Path() + "pack.dat";
+        std::filesystem::remove_all(path);
+        if (c.error == EISDIR) std::filesystem::create_directory(path);
+        if (c.error == EACCES) {
+            support::WriteFileBytes(path, PackBytes({{u"a", "A"}}));
+            std::filesystem::permissions(path, std::filesystem::perms::none);
+        }
+        logged->clear();
+        {
+            support::ScopedNoPermissionOverride asPlayer;
+            ASSERT_TRUE(asPlayer.Held());
+            // Inside the folder, under another spelling of the same path.
+            file::Archiver archiver(L"data/", L"./sub/../pack.dat", nullptr);
+            EXPECT_TRUE(archiver.IsUnopened());
+        }
+        ASSERT_EQ(logged->size(), 1u);
+        EXPECT_EQ(logged->front(), L"Pack \"" + full + L"\" cannot be opened: " +
+                                       base::ToWide(std::strerror(c.error), base::ENCODING_UTF8) + L"\n");
+    }
 }
 
 TEST_F(ArchiverTest, ListsFilesAndFoldersFromTheDirectory) {

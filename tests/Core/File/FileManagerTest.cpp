@@ -94,6 +94,9 @@ TEST_F(FileManagerTest, DiskFollowsTheEngineRulesForFilesAndFolders) {
     Write("dir/sub/deeper/c.txt", "c");
     std::filesystem::create_directory(folder.Path() + "dir/empty");
     std::filesystem::create_directory_symlink(folder.Path() + "dir", folder.Path() + "dir/sub/loop");
+    // Linked folders are listed as they are read, wherever they lead.
+    Write("shared/d.txt", "d");
+    std::filesystem::create_directory_symlink(folder.Path() + "shared", folder.Path() + "dir/sub/linked");
 
     EXPECT_TRUE(disk.FolderExists(L"dir"));
     EXPECT_FALSE(disk.FolderExists(L"dir/"));
@@ -108,7 +111,8 @@ TEST_F(FileManagerTest, DiskFollowsTheEngineRulesForFilesAndFolders) {
     EXPECT_EQ(out, std::vector<std::wstring>{L"dir/a.txt"});
     out.clear();
     EXPECT_EQ(QN_OK, disk.EnumerateFiles(L"dir/", out, true, true));
-    EXPECT_EQ(Sorted(out), (std::vector<std::wstring>{L"a.txt", L"sub/b.txt", L"sub/deeper/c.txt"}));
+    EXPECT_EQ(Sorted(out),
+              (std::vector<std::wstring>{L"a.txt", L"sub/b.txt", L"sub/deeper/c.txt", L"sub/linked/d.txt"}));
     out.clear();
     EXPECT_EQ(QN_OK, disk.EnumerateFolders(L"dir", out, true));
     EXPECT_EQ(Sorted(out), (std::vector<std::wstring>{L"empty", L"sub"}));

@@ -1,9 +1,11 @@
 #include "Core/File/ImageLoader.h"
 
+#include <IL/il.h>
 #include <gtest/gtest.h>
 #include <malloc.h>
 
 #include <cstring>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -826,7 +828,14 @@ TEST(ImageLoaderTest, DevilFilesThatWouldMisleadTheLibraryAreRefusedNamingTheFil
          L"it declares 5890 x 8705 pixels, more than 16777216 in all"},
         {"GIF of 4096 x 4096 in five frames", L".gif",
          GifOfFrames(4096, 4096, {gifFrame, gifFrame, gifFrame, gifFrame, gifFrame}),
-         L"it declares 4096 x 4096 pixels in 5 frames, more than 268435456 bytes decoded"},
+         L"it declares 4096 x 4096 pixels in 5 frames, more than 16777216 in all"},
+        // The library builds every frame as a whole screen.
+        {"GIF of 1024 x 1024 in 17 frames", L".gif", GifOfFrames(1024, 1024, std::vector<std::string>(17, gifFrame)),
+         L"it declares 1024 x 1024 pixels in 17 frames, more than 16777216 in all"},
+        // 1.5 MB that held the library for minutes: its time grows with the
+        // square of the frame count.
+        {"GIF of 100000 frames of 2 x 1", L".gif", GifOfFrames(2, 1, std::vector<std::string>(100000, gifFrame)),
+         L"it has 100000 frames, more than 64"},
         // Codes of 3 bits: clear, 0, then 7 while the next free entry is 6.
         {"GIF code past the table", L".gif", GifOfFrames(2, 1, {GifFrame("", "\xC4\x0B")}),
          L"frame 1: its compressed data is not valid LZW"},
@@ -851,6 +860,12 @@ TEST(ImageLoaderTest, DevilFilesThatWouldMisleadTheLibraryAreRefusedNamingTheFil
          L"it declares 8000 x 8000 pixels, more than 16777216 in all"},
         {"JPEG segment past its end", L".jpg", jpgCut,
          L"its segment at byte " + std::to_wstring(sos) + L" claims 20 bytes where 4 remain"},
+        // The library decodes the whole image once a scan, however short the
+        // scan: 16000 scans of 29 bytes took it half a minute.
+        {"progressive JPEG of 4096 x 4096 in 16001 scans", L".jpg",
+         support::JpegProgressiveGreyBytes(4096, 4096, 16000), L"it has 16001 scans, more than 500"},
+        {"progressive JPEG of 4096 x 4096 in 33 scans", L".jpg", support::JpegProgressiveGreyBytes(4096, 4096, 32),
+         L"it declares 4096 x 4096 pixels in 33 scans, more than 524288000 over all its scans"},
         {"TGA colour-mapped without a map", L".tga", TgaMappedBytes(2, 1, 0, "", 0, std::string(2, '\0')),
          L"its colour map (type 0, 0 entries of 24 bits, 8-bit pixels) is not one it can read"},
         {"TGA pixel past its colour map", L".tga",
@@ -860,9 +875,17 @@ TEST(ImageLoaderTest, DevilFilesThatWouldMisleadTheLibraryAreRefusedNamingTheFil
          Patched(Patched(support::TgaBytes(2, 2, four, true), 12, 5000, 2, false), 14, 4000, 2, false),
          L"it declares 5000 x 4000 pixels, more than 16777216 in all"},
     };
+    const std::map<std::wstring, ILenum> types = {
+        {L".bmp", IL_BMP}, {L".gif", IL_GIF}, {L".jpg", IL_JPG}, {L".png", IL_PNG}, {L".tga", IL_TGA}};
     auto logged = support::SharedMainLogTexts();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
+        // The check alone first: the library takes minutes over some of
+        // these files, so one the check lets through never reaches it here.
+        const std::wstring refusal =
+            render::DevilFileRefusal(types.at(c.extension), std::vector<uint8_t>(c.bytes.begin(), c.bytes.end()));
+        EXPECT_EQ(refusal, c.reason);
+        if (refusal.empty()) continue;
         logged->clear();
         base::MemoryStream stream(c.bytes.data(), static_cast<uint32_t>(c.bytes.size()));
         const std::wstring name = L"data/gui/picture" + c.extension;
@@ -913,6 +936,13 @@ TEST(ImageLoaderTest, DevilStillDecodesEveryShapeTheChecksLetThrough) {
          2,
          {0xFF445566u, 0xFF112233u}},
         {"GIF of two frames", L".gif", GifOfFrames(2, 1, {gifFrame, gifFrame}), 2, {0xFF000000u, 0xFFFFFFFFu}},
+        {"GIF of 64 frames",
+         L".gif",
+         GifOfFrames(2, 1, std::vector<std::string>(64, gifFrame)),
+         2,
+         {0xFF000000u, 0xFFFFFFFFu}},
+        {"progressive JPEG in 500 scans", L".jpg", support::JpegProgressiveGreyBytes(16, 8, 499), 16,
+         std::vector<uint32_t>(128, 0xFF808080u)},
         {"GIF with a local palette",
          L".gif",
          GifOfFrames(2, 1, {GifFrame(palette128, "\x44\x0A")}),
@@ -936,4 +966,11 @@ TEST(ImageLoaderTest, DevilStillDecodesEveryShapeTheChecksLetThrough) {
     std::unique_ptr<ImageData> largest = Create(support::GifOnScreen(4096, 4096, false), stream, L".gif");
     ASSERT_TRUE(largest);
     EXPECT_EQ(largest->GetWidth() * largest->GetHeight(), int(render::kMaxDevilPixels));
+
+    // A picture of a million pixels may use every scan.
+    base::MemoryStream scanned;
+    std::unique_ptr<ImageData> everyScan =
+        Create(support::JpegProgressiveGreyBytes(1024, 1024, render::kMaxJpegScans - 1), scanned, L".jpg");
+    ASSERT_TRUE(everyScan);
+    EXPECT_EQ(everyScan->GetWidth(), 1024);
 }

@@ -2,19 +2,21 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
-#include <linux/capability.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Core/Base/Stream.h"
 #include "Core/Base/Strings.h"
 #include "Core/File/FileManager.h"
 #include "support/PackBytes.h"
 #include "support/ScopedCurrentFolder.h"
+#include "support/ScopedNoPermissionOverride.h"
 #include "support/StreamText.h"
 #include "support/TempFolder.h"
 
@@ -25,32 +27,6 @@ protected:
     support::TempFolder folder;
     support::ScopedCurrentFolder cwd{folder.Path()};
     void TearDown() override { file::FileManager::Instance()->mounts.clear(); }
-};
-
-// Root reads any folder whatever its mode. For a scope the calling thread
-// gives up that override, so that a folder of mode 000 is as closed to it as
-// to a player; anyone else has nothing to give up.
-class ScopedNoPermissionOverride {
-public:
-    ScopedNoPermissionOverride() {
-        mHeld = ::syscall(SYS_capget, &mHeader, mSaved) == 0;
-        if (!mHeld) return;
-        __user_cap_data_struct reduced[2] = {mSaved[0], mSaved[1]};
-        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        mHeld = ::syscall(SYS_capset, &mHeader, reduced) == 0;
-    }
-    ~ScopedNoPermissionOverride() {
-        if (mHeld) static_cast<void>(::syscall(SYS_capset, &mHeader, mSaved));
-    }
-    ScopedNoPermissionOverride(const ScopedNoPermissionOverride&) = delete;
-    ScopedNoPermissionOverride& operator=(const ScopedNoPermissionOverride&) = delete;
-
-    bool Held() const { return mHeld; }
-
-private:
-    __user_cap_header_struct mHeader{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct mSaved[2] = {};
-    bool mHeld = false;
 };
 
 // A folder closed (mode 000) for a scope, opened again afterwards so that it
@@ -141,7 +117,7 @@ TEST_F(PackWriterTest, AFolderThatCannotBeListedFailsThePackNamingIt) {
     std::string error;
     QNResultEnum result = QN_OK;
     {
-        ScopedNoPermissionOverride asPlayer;
+        support::ScopedNoPermissionOverride asPlayer;
         ASSERT_TRUE(asPlayer.Held());
         ASSERT_FALSE(CanList(locked)) << "the folder is still readable: nothing would be tested";
         result = file::WritePack(L"source", L"data.dat", error);
@@ -149,4 +125,54 @@ TEST_F(PackWriterTest, AFolderThatCannotBeListedFailsThePackNamingIt) {
     EXPECT_EQ(result, QN_FAIL);
     EXPECT_NE(error.find("source/gui/locked"), std::string::npos) << error;
     EXPECT_FALSE(std::filesystem::exists(folder.Path() + "data.dat")) << "no pack is left to pass for a whole one";
+}
+
+// The game opens a file under a linked folder through the link, wherever it
+// leads, so the pack holds it under the same name.
+TEST_F(PackWriterTest, LinkedFoldersArePackedAsTheGameReadsThem) {
+    support::WriteFileBytes(folder.Path() + "source/levels.xml", "<levels/>");
+    support::WriteFileBytes(folder.Path() + "shared/art/tree.png", "tree");
+    support::WriteFileBytes(folder.Path() + "source/fonts/24.fnt", "<font/>");
+    std::filesystem::create_directory_symlink(folder.Path() + "shared/art", folder.Path() + "source/gui");
+    std::filesystem::create_directory_symlink(folder.Path() + "source/fonts", folder.Path() + "source/gui/fonts");
+    file::FileManagerPosix disk;
+    ASSERT_TRUE(disk.FileExists(L"source/gui/fonts/24.fnt"));
+
+    std::string error;
+    ASSERT_EQ(file::WritePack(L"source", L"data.dat", error), QN_OK) << error;
+    EXPECT_EQ(support::ReadFileBytes(folder.Path() + "data.dat"), support::PackBytes({{u"fonts/24.fnt", "<font/>"},
+                                                                                      {u"gui/fonts/24.fnt", "<font/>"},
+                                                                                      {u"gui/tree.png", "tree"},
+                                                                                      {u"levels.xml", "<levels/>"}}));
+}
+
+// A link that leads back into the folders above it would be packed without
+// end, and one that leads nowhere holds nothing the game could read: the
+// pack fails naming it, and leaves nothing behind.
+TEST_F(PackWriterTest, ALinkThatLoopsOrLeadsNowhereFailsThePackNamingIt) {
+    support::WriteFileBytes(folder.Path() + "source/gui/layers.xml", "<layers/>");
+    struct Case {
+        const char* link;
+        std::string target;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"gui/back", "..", "the folder link source/gui/back loops back to source/"},
+        {"up", folder.Path(), "the folder link source/up loops back to source/"},
+        {"gui/self", folder.Path() + "source/gui/self",
+         std::string("cannot follow the link source/gui/self: ") + std::strerror(ELOOP)},
+        {"gui/gone", folder.Path() + "missing",
+         std::string("cannot follow the link source/gui/gone: ") + std::strerror(ENOENT)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        const std::string link = folder.Path() + "source/" + c.link;
+        std::filesystem::create_directory_symlink(c.target, link);
+        support::WriteFileBytes(folder.Path() + "data.dat", "an earlier pack");
+        std::string error;
+        EXPECT_EQ(file::WritePack(L"source", L"data.dat", error), QN_FAIL);
+        EXPECT_EQ(error, c.error);
+        EXPECT_FALSE(std::filesystem::exists(folder.Path() + "data.dat"));
+        std::filesystem::remove(link);
+    }
 }
