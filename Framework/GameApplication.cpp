@@ -287,12 +287,16 @@ QNResultEnum GameApplication::StartScreen() {
         layout.render.width % layout.render.height % (layout.render.windowed ? L"windowed" : L"full screen") %
         static_cast<int>(layout.visible.width) % layout.targetWidth % layout.targetHeight;
     if (QNResultEnum r = mRender->InitRender(mWindow.get(), layout.render)) {
-        // The application tells the player at exit.
-        QN_LOG_ERROR(L"The renderer could not start\n");
-        SetRenderInitFailed(true);
+        // The application tells the player at exit; a display that went
+        // away was said by the window.
+        if (!mWindow->IsDisplayLost()) {
+            QN_LOG_ERROR(L"The renderer could not start\n");
+            SetRenderInitFailed(true);
+        }
         FinishAll();
         return r;
     }
+    if (mWindow->EndIfDisplayLost()) return QN_FAIL;
     // Waiting for the display keeps the loop from spinning a core; a driver
     // that refuses just presents at once.
     if (auto* gl = dynamic_cast<render::RenderGL*>(mRender.get())) static_cast<void>(gl->SetSwapInterval(1));
