@@ -116,8 +116,11 @@ start() {  # round moment
   fi
   outcomes["exit $status"]=$((${outcomes["exit $status"]:-0} + 1))
   local said=
-  grep -qF 'went away; the game ends' "$out" && said="went away"
-  grep -qF 'could not be opened' "$out" && said="could not be opened"
+  if grep -qF 'went away; the game ends' "$out"; then
+    said="went away"
+  elif grep -qF 'could not be opened' "$out"; then
+    said="could not be opened"
+  fi
   local xlib
   xlib=$(grep -E 'XIO: +fatal IO error|X Error of failed request' "$out" | head -2)
   if [ -n "$xlib" ]; then
