@@ -291,12 +291,16 @@ QNResultEnum GameApplication::StartScreen() {
     QN_LOG(L"Window opened\n").SetStyle(base::LogStyle::Default());
     LogLayout(layout);
     if (QNResultEnum r = mRender->InitRender(mWindow.get(), layout.render)) {
-        // The application tells the player at exit.
-        QN_LOG_ERROR(L"The renderer could not start\n");
-        SetRenderInitFailed(true);
+        // The application tells the player at exit; a display that went
+        // away was said by the window.
+        if (!mWindow->IsDisplayLost()) {
+            QN_LOG_ERROR(L"The renderer could not start\n");
+            SetRenderInitFailed(true);
+        }
         FinishAll();
         return r;
     }
+    if (mWindow->EndIfDisplayLost()) return QN_FAIL;
     // Waiting for the display keeps the loop from spinning a core; a driver
     // that refuses just presents at once.
     if (auto* gl = dynamic_cast<render::RenderGL*>(mRender.get())) static_cast<void>(gl->SetSwapInterval(1));

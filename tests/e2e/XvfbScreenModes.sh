@@ -30,6 +30,9 @@ start() {  # width height [windowed]
   XDG_DATA_HOME="$work/xdg" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$work/game/quenzar" &
   gamepid=$!
   wait_for "Window opened" 20 || fail "no window at $1x$2"
+  # On a loaded machine the menu comes seconds after the window; the
+  # screenshots show it.
+  wait_for "Main menu shown" 30 || fail "no main menu at $1x$2"
   sleep 1
   window=$(xdotool search --name Quenzar | head -1)
   [ -n "$window" ] || fail "the window is not on the X server"

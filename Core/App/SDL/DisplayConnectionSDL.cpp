@@ -2,10 +2,13 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <poll.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 
+#include "Core/App/Application.h"
 #include "Core/App/SDL/WindowSDL.h"
 #include "Core/Base/Log.h"
 #include "Core/Base/Strings.h"
@@ -17,19 +20,47 @@ namespace {
 std::atomic<bool> gLost{false};
 
 #if defined(SDL_VIDEO_DRIVER_X11)
-bool gWatching = false;
+bool gHandlersSet = false;
+bool gHandlersMissing = false;
+std::atomic<Display*> gWatched{nullptr};
+std::atomic<bool> gInsideVideoCall{false};
 
 // Xlib's handlers, declared here rather than taken from its headers: the
 // exit handler's setter only exists from libX11 1.7 on and is looked up
-// when the window opens.
+// when the handlers are set.
 using IOErrorHandler = int (*)(Display*);
 using IOErrorExitHandler = void (*)(Display*, void*);
+using ErrorHandler = int (*)(Display*, XErrorEvent*);
 using SetIOErrorHandler = IOErrorHandler (*)(IOErrorHandler);
 using SetIOErrorExitHandler = void (*)(Display*, IOErrorExitHandler, void*);
+using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
 using EventsQueued = int (*)(Display*, int);
 constexpr int kQueuedAfterReading = 1;
 
+SetIOErrorExitHandler gSetExitHandler = nullptr;
 EventsQueued gEventsQueued = nullptr;
+ErrorHandler gPreviousErrorHandler = nullptr;
+
+// The server's end of the connection is closed: a read would find its end.
+// Asked of the socket itself, so that it needs no request and no lock.
+bool IsConnectionClosed(Display* display) {
+    pollfd socket{ConnectionNumber(display), POLLIN | POLLRDHUP, 0};
+    if (poll(&socket, 1, 0) < 0) return false;
+    return (socket.revents & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+// Xlib goes on from a handler that returns with a connection it can no
+// longer write to, and its next request from SDL's own sequence (making the
+// window, say) faults. Inside such a call, and on a connection whose exit
+// handler is still Xlib's (which would end the process from inside it, with
+// every destructor calling into the half-done SDL), the game says why and
+// ends at once with the failure's exit code. Between those calls it ends in
+// its normal order.
+void EndAtOnceIfTheGameCannotGoOn(Display* display) {
+    if (!gInsideVideoCall && display == gWatched.load()) return;
+    LogDisplayLost();
+    std::_Exit(Application::kFailureExitCode);
+}
 
 // Looked up once, the first time a size is asked: the foundation does not
 // link Xlib, SDL loads it for its driver.
@@ -39,41 +70,77 @@ decltype(&XGetGeometry) LookUpGetGeometry() {
 }
 
 // Called first for any broken connection. The default prints and exits.
-int OnConnectionBroken(Display*) {
+int OnConnectionBroken(Display* display) {
     gLost = true;
+    EndAtOnceIfTheGameCannotGoOn(display);
     return 0;
 }
 
 // Called next for the watched connection. The default exits; returning
 // leaves the connection marked dead, and Xlib's calls on it return at once.
 void OnConnectionBrokenExit(Display*, void*) { gLost = true; }
+
+// A protocol error. One that comes from a display that is gone (the GL
+// driver's own GLXBadDrawable at a swap, say) must not end the game from
+// inside the call: the loss ends it as a broken connection does. Any other
+// goes on to the handler that was there before (SDL's temporary ones catch
+// the errors SDL expects before they come here; Xlib's default prints and
+// exits).
+int OnProtocolError(Display* display, XErrorEvent* error) {
+    if (!gLost && !IsConnectionClosed(display))
+        return gPreviousErrorHandler ? gPreviousErrorHandler(display, error) : 0;
+    gLost = true;
+    EndAtOnceIfTheGameCannotGoOn(display);
+    return 0;
+}
+
 #endif
 
 }  // namespace
 
-void WatchDisplayConnection(SDL_Window* window) {
+void WatchDisplayConnections() {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    if (gWatching || !window) return;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display) return;
+    if (gHandlersSet || gHandlersMissing) return;
     // SDL loaded Xlib for its driver; this takes one more reference to the
     // same library, kept for the process's life.
     void* xlib = SDL_LoadObject("libX11.so.6");
-    if (!xlib) return;
-    auto setHandler = reinterpret_cast<SetIOErrorHandler>(SDL_LoadFunction(xlib, "XSetIOErrorHandler"));
-    auto setExitHandler = reinterpret_cast<SetIOErrorExitHandler>(SDL_LoadFunction(xlib, "XSetIOErrorExitHandler"));
-    if (!setHandler || !setExitHandler) {
-        // An older Xlib always ends the process after the handler.
+    auto find = [xlib](const char* name) { return xlib ? SDL_LoadFunction(xlib, name) : nullptr; };
+    auto setHandler = reinterpret_cast<SetIOErrorHandler>(find("XSetIOErrorHandler"));
+    auto setErrorHandler = reinterpret_cast<SetErrorHandler>(find("XSetErrorHandler"));
+    gSetExitHandler = reinterpret_cast<SetIOErrorExitHandler>(find("XSetIOErrorExitHandler"));
+    gEventsQueued = reinterpret_cast<EventsQueued>(find("XEventsQueued"));
+    if (!setHandler || !setErrorHandler || !gSetExitHandler || !gEventsQueued) {
+        // An older Xlib always ends the program after the handler.
+        gHandlersMissing = true;
         QN_LOG(L"This Xlib ends the program itself when the display goes away\n").SetStyle(base::LogStyle::Default());
         return;
     }
     setHandler(OnConnectionBroken);
-    setExitHandler(info.info.x11.display, OnConnectionBrokenExit, nullptr);
-    gWatching = true;
-    gEventsQueued = reinterpret_cast<EventsQueued>(SDL_LoadFunction(xlib, "XEventsQueued"));
+    gPreviousErrorHandler = setErrorHandler(OnProtocolError);
+    gHandlersSet = true;
+#endif
+}
+
+void WatchDisplayConnection(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    WatchDisplayConnections();
+    if (!gHandlersSet || !window) return;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display) return;
+    // Each window's: SDL connects again after its video part was shut down.
+    gSetExitHandler(info.info.x11.display, OnConnectionBrokenExit, nullptr);
+    gWatched = info.info.x11.display;
 #else
     (void)window;
+#endif
+}
+
+void SetInsideVideoCall(bool inside) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    gInsideVideoCall = inside;
+#else
+    (void)inside;
 #endif
 }
 
@@ -81,7 +148,7 @@ bool IsDisplayConnectionLost() { return gLost; }
 
 bool CheckDisplayConnectionLost(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    if (gLost || !gEventsQueued || !window) return gLost;
+    if (gLost || !gHandlersSet || !window) return gLost;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     // A read that finds the server's end closed calls the handlers above.
@@ -118,6 +185,12 @@ bool ReadServerWindowSize(SDL_Window* window, int& width, int& height) {
 }
 
 void SetDisplayConnectionLost(bool lost) { gLost = lost; }
+
+void LogDisplayLost() {
+    const char* display = std::getenv("DISPLAY");
+    QN_LOG_ERROR(L"The display \"%s\" went away; the game ends\n") %
+        base::ToWide(display ? display : "", base::ENCODING_UTF8);
+}
 
 bool IsHeadlessDriver(const char* driver) {
     return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);

@@ -6,22 +6,38 @@ struct SDL_Window;
 
 namespace app {
 
-// Losing the display under a running window (the X server ends: a log-out, a
-// crashed server, a dropped forwarded display). Xlib's own answer is to end
-// the process from inside whichever call found the connection broken, while
-// a frame is half done and the audio thread and the game's objects live on.
+// Losing the display (the X server ends: a log-out, a crashed server, a
+// dropped forwarded display). Xlib's own answer is to end the process from
+// inside whichever call found the connection broken, while a frame or the
+// start is half done and the audio thread and the game's objects live on.
 // Watched, the loss is only noted: Xlib marks the connection dead, its calls
-// on it return at once, and the window ends the game in its normal order.
+// on it return at once, and the game ends in its normal order.
 //
 // Only X11 needs this; on other window systems it does nothing.
+//
+// Sets Xlib's handlers for a broken connection and for protocol errors;
+// done before SDL opens its first connection, so that no moment of the
+// start is left to Xlib's defaults.
+void WatchDisplayConnections();
+// Watches the window's connection: from here on, a loss found on it
+// outside SDL's own start calls leaves the game running to its normal end.
+// A loss on a connection no window watches (before the window, or SDL's
+// second one) ends the process at once, as below.
 void WatchDisplayConnection(SDL_Window* window);
-// True once Xlib found the watched connection broken.
+// While SDL opens its connections, makes the window or its GL context:
+// SDL goes on asking a connection that broke under it, and Xlib faults on
+// the requests it can no longer send, so a loss found then ends the process
+// at once, with the failure's exit code and the message, and without the
+// destructors (they would call into the half-done SDL). Between those calls
+// the game looks for the loss itself and ends in its normal order.
+void SetInsideVideoCall(bool inside);
+// True once Xlib found a connection broken.
 bool IsDisplayConnectionLost();
 // The same, after reading what the window's server sent, without waiting: a
 // server that closed the connection since the last events is found here, and
 // not by the next Xlib call that waits for an answer (which, under Mesa's
 // software driver, takes what the dead server never wrote as the window's
-// size).
+// size). Without a window, only what the handlers noted.
 bool CheckDisplayConnectionLost(SDL_Window* window);
 // The window's size as its X server has it now (a round trip): SDL takes a
 // full-screen request as carried out when it makes it, and a server with
@@ -31,6 +47,8 @@ bool ReadServerWindowSize(SDL_Window* window, int& width, int& height);
 // What the handlers note, for a test that has no X server to lose; false
 // brings the display back for the next test.
 void SetDisplayConnectionLost(bool lost);
+// Says in the log that the display went away and the game ends.
+void LogDisplayLost();
 
 // A driver SDL falls back to when it finds no display ("offscreen",
 // "dummy"): it opens windows nobody can see.

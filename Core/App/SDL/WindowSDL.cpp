@@ -34,6 +34,16 @@ std::string ReasonWindowSystemRefused() {
     return SDL_GetError();
 }
 
+// One of SDL's own sequences on the display, during which a lost display
+// ends the process at once (see SetInsideVideoCall).
+template <typename Call>
+auto VideoCall(Call call) {
+    SetInsideVideoCall(true);
+    auto result = call();
+    SetInsideVideoCall(false);
+    return result;
+}
+
 void LogSdlError(const wchar_t* what) {
     QN_LOG_ERROR(L"%s: %s\n") % what % base::ToWide(SDL_GetError(), base::ENCODING_UTF8);
 }
@@ -110,7 +120,11 @@ QNResultEnum WindowSDL::OpenDisplay() {
     // A driver asked for by name (tests, benchmarks, a player's choice)
     // opens what is wanted; one SDL fell back to opens nothing visible.
     const char* driverAsked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    // Xlib's own handlers would end the process from inside the call that
+    // finds the display gone: the game's are set before SDL connects.
+    WatchDisplayConnections();
+    const bool started = VideoCall([] { return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; });
+    if (!started) {
         ReportDisplayFailure(driverAsked, SDL_GetError());
         return QN_FAIL;
     }
@@ -137,19 +151,24 @@ QNResultEnum WindowSDL::Create(int x, int y, int width, int height, int clientWi
     mWindowed = windowed;
 
     if (QNResultEnum r = OpenDisplay()) return r;
+    if (EndIfDisplayLost()) return QN_FAIL;
     SetGLAttributes();
 
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | (windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     const int clientX = windowed ? x + mDecorationLeft : x;
     const int clientY = windowed ? y + mDecorationTop : y;
     const std::string narrowTitle = base::ToNarrow(title, base::ENCODING_UTF8);
-    mHandle = SDL_CreateWindow(narrowTitle.c_str(), clientX, clientY, clientWidth, clientHeight, flags);
+    // The GL driver loads and makes a first context of its own in there.
+    mHandle = VideoCall(
+        [&] { return SDL_CreateWindow(narrowTitle.c_str(), clientX, clientY, clientWidth, clientHeight, flags); });
     if (!mHandle) {
-        LogSdlError(L"Window creation failed");
+        if (!EndIfDisplayLost()) LogSdlError(L"Window creation failed");
         return QN_FAIL;
     }
     KeepGraphicsLibrariesLoaded();
     WatchDisplayConnection(mHandle);
+    // Lost since: the window goes with the process.
+    if (EndIfDisplayLost()) return QN_FAIL;
     MeasureDecoration();
     ReadRefreshRate();
     mTranslator = std::make_unique<input::EventTranslatorSDL>(*mInput, *mEvents, SDL_GetWindowID(mHandle));
@@ -170,11 +189,14 @@ void WindowSDL::ReportDisplayFailure(const char* driverAsked, const std::string&
         std::fprintf(stderr, "%s\n", base::ToNarrow(text, base::ENCODING_UTF8).c_str());
 }
 
+bool WindowSDL::EndIfDisplayLost() {
+    if (!mDisplayLost && CheckDisplayConnectionLost(mHandle)) ReportDisplayLost();
+    return mDisplayLost;
+}
+
 void WindowSDL::ReportDisplayLost() {
     mDisplayLost = true;
-    const char* display = std::getenv("DISPLAY");
-    QN_LOG_ERROR(L"The display \"%s\" went away; the game ends\n") %
-        base::ToWide(display ? display : "", base::ENCODING_UTF8);
+    LogDisplayLost();
     // Nothing can be shown any more: the game ends in its normal order,
     // whatever it would ask the player first, and says it did not end well.
     if (Application* application = Application::Peek()) {
@@ -388,10 +410,10 @@ void WindowSDL::Finish() {
 }
 
 QNResultEnum WindowSDL::CreateGLContext() {
-    if (!mHandle || mGLContext) return QN_FAIL;
-    mGLContext = SDL_GL_CreateContext(mHandle);
+    if (!mHandle || mGLContext || EndIfDisplayLost()) return QN_FAIL;
+    mGLContext = VideoCall([this] { return SDL_GL_CreateContext(mHandle); });
     if (!mGLContext) {
-        LogSdlError(L"OpenGL context creation failed");
+        if (!EndIfDisplayLost()) LogSdlError(L"OpenGL context creation failed");
         return QN_FAIL;
     }
     // The driver proper is loaded with the first context.

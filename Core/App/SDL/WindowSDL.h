@@ -111,6 +111,15 @@ public:
     // nothing may be drawn into it then.
     void GetGLDrawableSize(int& width, int& height);
 
+    // The display went away (found by a start step, an update or Xlib's
+    // handlers): the game ends in its normal order with a failure's exit
+    // code, and nothing more is asked of the display.
+    bool IsDisplayLost() const { return mDisplayLost; }
+    // Reads what the display sent first, so that a server that is gone is
+    // found before the next step asks anything of it; the first time, the
+    // game is told to end. Each step of the start asks before it goes on.
+    bool EndIfDisplayLost();
+
     SDL_Window* GetHandle() const { return mHandle; }
     bool IsCreated() const { return mCreated; }
     bool IsWindowed() const { return mWindowed; }

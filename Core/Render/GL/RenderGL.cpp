@@ -108,7 +108,8 @@ QNResultEnum RenderGL::InitRender(app::Window* window, const RenderInitParam& pa
     mWidth = static_cast<int>(param.width);
     mHeight = static_cast<int>(param.height);
 
-    if (CreateContext()) {
+    // A display lost while the context was made ends the start here.
+    if (CreateContext() || mWindow->EndIfDisplayLost()) {
         FailContext();
         return QN_FAIL;
     }
@@ -157,6 +158,8 @@ QNResultEnum RenderGL::CreateContext() {
 }
 
 void RenderGL::FailContext() {
+    // A display that went away is no fault of the GL: the window said so.
+    const bool displayLost = mWindow->IsDisplayLost();
     if (mContext) {
         // Nothing was made on a context that is not good enough.
         mWindow->SetGLContextReleaseHook(nullptr);
@@ -165,7 +168,7 @@ void RenderGL::FailContext() {
     mContext = false;
     mWindow = nullptr;
     if (app::Application* application = app::Application::Peek()) {
-        application->SetRenderInitFailed(true);
+        if (!displayLost) application->SetRenderInitFailed(true);
         application->FinishAll();
     }
 }
