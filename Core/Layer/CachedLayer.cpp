@@ -13,6 +13,8 @@ namespace layer {
 
 namespace {
 
+bool gCaching = true;
+
 // Where a child picture's opaque middle lands in the group's picture, the
 // picture is opaque as well: every blend the layers draw with adds to a
 // pixel's alpha and none takes from it. Only a picture drawn whole at full
@@ -51,6 +53,10 @@ bool ChildOpaqueCore(ImageLayer& layer, float originX, float originY, int& x0, i
 }  // namespace
 
 CachedLayer::CachedLayer(bool opaque) : mOpaque(opaque) {}
+
+void CachedLayer::SetCaching(bool on) { gCaching = on; }
+
+bool CachedLayer::IsCaching() { return gCaching; }
 
 CachedLayer::~CachedLayer() { delete mTarget; }
 
@@ -96,9 +102,8 @@ QNResultEnum CachedLayer::Compose(render::Render* render, std::size_t first) {
         if (first == 0) {
             if (QNResultEnum r = target.Clear(render::CLEAR_TARGET, &clear, 1.0f, 0)) return r;
         }
-        // The picture holds the children at full opacity: the group's own
-        // (a screen fading in, say) applies when the picture is drawn, so a
-        // picture made during a fade is not kept faded.
+        // The picture holds the children at full opacity, as the group
+        // shows them (DrawNewChildrenNow may run while an ancestor fades).
         OverrideOpacity(1.0f, 1.0f);
         QNResultEnum result = QN_OK;
         for (std::size_t i = first; i < GetChildren().size() && result == QN_OK; ++i)
@@ -155,7 +160,7 @@ void CachedLayer::ReleasePictures() {
 }
 
 QNResultEnum CachedLayer::DrawNewChildrenNow(render::Render* render) {
-    if (!render || render->IsSceneOpen()) return QN_OK;
+    if (!gCaching || !render || render->IsSceneOpen()) return QN_OK;
     UpdateWorldTransform();
     const std::size_t first = mValid && WorldOrigin() == mOrigin ? mDrawnChildren : 0;
     if (first == 0 && mReleased) {
@@ -212,10 +217,25 @@ void CachedLayer::SetArea(float x, float y, float width, float height) {
     mValid = false;
 }
 
+QNResultEnum CachedLayer::DrawChildren(render::Graphics* graphics) {
+    if (mReleased) {
+        if (QNResultEnum r = SetPicturesReleased(false)) return r;
+        // Given back again once a frame that shows the picture instead has
+        // been replayed.
+        render::Render* render = graphics->GetRender();
+        mReleaseDue = mReleasePictures && mValid && render;
+        if (render) mComposedBefore = render->GetReplayedFrameCount();
+    }
+    return Layer::Draw(graphics);
+}
+
 QNResultEnum CachedLayer::Draw(render::Graphics* graphics) {
     if (!IsVisible()) return QN_OK;
     UpdateWorldTransform();
     UpdateOpacity();
+    // The picture holds the children blended at full opacity: below it,
+    // each child's own opacity changes how they blend over each other.
+    if (!gCaching || GetEffectiveOpacity() < 1.0f) return DrawChildren(graphics);
     render::Render* render = graphics->GetRender();
     if (!mValid || WorldOrigin() != mOrigin) {
         if (mReleased) {
@@ -231,15 +251,13 @@ QNResultEnum CachedLayer::Draw(render::Graphics* graphics) {
     }
     if (!mTarget) return QN_OK;
     ContentDrawScope scope(graphics, this, false);
-    const float opacity = GetEffectiveOpacity();
-    if (mOpaque && opacity >= 1.0f) {
+    if (mOpaque) {
         graphics->SetBlendMode(render::BLEND_OPAQUE);
     } else {
-        // Alpha blending left the target's colours multiplied by their alpha;
-        // the layer's own opacity scales them all alike.
+        // Alpha blending left the target's colours multiplied by their alpha.
         graphics->SetBlendMode(render::BLEND_PREMULTIPLIED);
         const math::Color& color = GetColor();
-        graphics->SetColor(math::Color{color.r * opacity, color.g * opacity, color.b * opacity, opacity});
+        graphics->SetColor(math::Color{color.r, color.g, color.b, 1.0f});
     }
     auto request = graphics->DrawImage(mTarget).Translate(mX, mY);
     return QN_OK;

@@ -14,19 +14,27 @@ class Render;
 
 namespace layer {
 
-// A group of layers that do not move, drawn once into a render target the
-// size of their box and from then on shown as one quad: the screen is filled
-// once a frame instead of once per layer. The children are not drawn
-// directly. The group may be moved (it is then drawn again) but not turned
-// or scaled; Invalidate draws it again.
+// A group of layers that do not move and lie next to each other in the
+// drawing order, drawn once into a render target the size of their box and
+// from then on shown as one quad: the screen is filled once a frame instead
+// of once per layer. The group may be moved (it is then drawn again) but not
+// turned or scaled; Invalidate draws it again. While its effective opacity
+// is below 1 the children draw one by one, each at its own opacity: one
+// opacity over the flattened picture would blend overlapping children
+// differently.
 class CachedLayer : public Layer {
 public:
     // opaque: the first child covers the whole box with full alpha, so the
     // quad is drawn without blending. Otherwise the quad is blended as the
-    // children would have been, where no child lies over another's
-    // translucent pixels.
+    // children would have been.
     explicit CachedLayer(bool opaque);
     ~CachedLayer() override;
+
+    // Off, every group draws its children one by one and the screens build
+    // their still layers without groups: the plain drawing, which a
+    // group's picture must give again. On by default.
+    static void SetCaching(bool on);
+    static bool IsCaching();
 
     QNResultEnum Draw(render::Graphics* graphics) override;
     void Invalidate() { mValid = false; }
@@ -54,6 +62,8 @@ public:
     QNResultEnum DrawNewChildrenNow(render::Render* render);
 
 private:
+    // The children one by one, their pictures read again if they had gone.
+    QNResultEnum DrawChildren(render::Graphics* graphics);
     QNResultEnum Compose(render::Render* render, std::size_t first);
     // Tells the picture of a translucent group where it is opaque.
     void NoteOpaqueCore();

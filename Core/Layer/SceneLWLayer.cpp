@@ -97,18 +97,24 @@ QNResultEnum SceneLWLayer::Update(float dt) {
 
 QNResultEnum SceneLWLayer::Draw(render::Graphics* graphics) {
     if (!IsVisible()) return QN_OK;
+    Arrange();
+    for (Layer* object : mObjects)
+        if (QNResultEnum r = DrawObject(graphics, object)) return r;
+    return QN_OK;
+}
+
+void SceneLWLayer::Arrange() {
     UpdateTransformsAround(true);
     UpdateOpacityAround(true);
     std::stable_sort(mObjects.begin(), mObjects.end(), DepthLess);
-    const math::Vector3 origin{0.0f, 0.0f, 0.0f};
-    for (Layer* object : mObjects) {
-        if (!object->IsVisible() || object->GetEffectiveOpacity() <= 0.0f) continue;
-        math::Vector3 world;
-        object->GetWorldTransform().TransformPoint(origin, world);
-        if (world.z > 0.0f) continue;
-        if (QNResultEnum r = object->DrawContent(graphics)) return r;
-    }
-    return QN_OK;
+}
+
+QNResultEnum SceneLWLayer::DrawObject(render::Graphics* graphics, Layer* object) {
+    if (!object->IsVisible() || object->GetEffectiveOpacity() <= 0.0f) return QN_OK;
+    math::Vector3 world;
+    object->GetWorldTransform().TransformPoint(math::Vector3{0.0f, 0.0f, 0.0f}, world);
+    if (world.z > 0.0f) return QN_OK;
+    return object->DrawContent(graphics);
 }
 
 }  // namespace layer

@@ -41,11 +41,15 @@ public:
     bool IsPlaying() const { return mPlaying; }
     void SetPlaying(bool playing) { mPlaying = playing; }
 
-    // Brings the transforms and opacities up to date, sorts the objects by
-    // the depth of their origin (stably) and draws each one's content unless
-    // it is hidden, fully transparent or lies beyond the screen (z > 0). An
+    // Arrange, then each object's content in that order (DrawObject). An
     // invisible scene layer draws nothing.
     QNResultEnum Draw(render::Graphics* graphics) override;
+    // Brings the transforms and opacities up to date and sorts the objects
+    // by the depth of their origin (stably): the order Draw draws them in.
+    void Arrange();
+    // One object's content, as Draw draws it: nothing when it is hidden,
+    // fully transparent or lies beyond the screen (z > 0).
+    static QNResultEnum DrawObject(render::Graphics* graphics, Layer* object);
     // The object layers go with the scene's handle: they draw the meshes
     // of its libraries. The layer stays, an empty scene.
     void ReleasePictures() override;

@@ -828,14 +828,17 @@ QNResultEnum RenderGL::DoSetIndexBuffer(IndexBufferImpl* buffer) {
 
 QNResultEnum RenderGL::DoSetBlendMode(uint32_t mode) {
     if (!mContext) return QN_FAIL;
-    // The alpha factors one and one let a target's alpha accumulate.
+    // A target's alpha is what its layers cover: one over another covers
+    // a + b (1 - a), so a picture of translucent layers, drawn
+    // premultiplied, blends as they would one by one. Additive draws let it
+    // accumulate.
     switch (mode) {
         case BLEND_OPAQUE:
             QN_GL(glDisable(GL_BLEND));
             break;
         case BLEND_ALPHA:
             QN_GL(glEnable(GL_BLEND));
-            QN_GL(glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE));
+            QN_GL(glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA));
             break;
         case BLEND_ADDITIVE:
             QN_GL(glEnable(GL_BLEND));
@@ -843,7 +846,7 @@ QNResultEnum RenderGL::DoSetBlendMode(uint32_t mode) {
             break;
         case BLEND_PREMULTIPLIED:
             QN_GL(glEnable(GL_BLEND));
-            QN_GL(glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE));
+            QN_GL(glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA));
             break;
         default:
             break;

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "Core/Widget/ButtonListener.h"
 #include "Core/Widget/Widget.h"
@@ -11,7 +13,7 @@ namespace animation {
 class AnimData;
 }
 namespace layer {
-class CachedLayer;
+class Layer;
 class SceneLWLayer;
 }  // namespace layer
 
@@ -25,6 +27,8 @@ public:
     // The background of the cluster (0-based): "data/scene/<cluster + 1>_bg.scn".
     QNResultEnum Load(int cluster);
     QNResultEnum OnUpdate(float dt) override;
+    // Splits the drawing order into its runs again when it changed.
+    QNResultEnum OnPreDraw(render::Graphics* graphics, layer::Layer* layer) override;
     void SetFrozen(bool frozen) { mFrozen = frozen; }
     layer::SceneLWLayer* GetScene() const { return mSceneLayer; }
 
@@ -33,9 +37,17 @@ public:
     static bool IsStillRecord(const animation::AnimData& scene, std::size_t index);
 
 private:
-    // The objects that never move, drawn once into one picture under the
-    // moving ones; the playing scene shows only those that move.
-    layer::CachedLayer* mStill = nullptr;
+    void ArrangeRuns();
+    void DeleteRuns();
+
     layer::SceneLWLayer* mSceneLayer = nullptr;
+    // The scene's objects that never move. With any of them the scene draws
+    // nothing itself: its drawing order is drawn in runs of still and of
+    // moving objects, each run of still objects from a picture of its own.
+    std::unordered_set<const layer::Layer*> mStillObjects;
+    // The runs' layers, in drawing order below the scene's, and the objects
+    // of each run.
+    std::vector<layer::Layer*> mRuns;
+    std::vector<std::vector<layer::Layer*>> mRunObjects;
     bool mFrozen = false;
 };

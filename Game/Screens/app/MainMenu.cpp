@@ -10,6 +10,7 @@
 #include "Core/Layer/CachedLayer.h"
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Layer/ParticlesLayer.h"
+#include "Core/Math/BoundingBox.h"
 #include "Core/Render/DrawTextParam.h"
 #include "Core/Render/ParticleEmitter.h"
 #include "Core/Render/ParticleSystem.h"
@@ -130,6 +131,38 @@ QNResultEnum MainMenu::AddImage(const std::wstring& entry, layer::ImageLayer** o
     return QN_OK;
 }
 
+QNResultEnum MainMenu::AddStillLayers(std::initializer_list<const wchar_t*> entries, bool opaque) {
+    if (!layer::CachedLayer::IsCaching()) {
+        for (const wchar_t* entry : entries) {
+            if (QNResultEnum r = AddImage(entry)) return r;
+        }
+        return QN_OK;
+    }
+    // The picture's box: its layers' places, known before they are read.
+    math::BoundingBox box;
+    for (const wchar_t* entry : entries) {
+        const base::ImageInfo* info = GetPicture()->GetImageInfo(entry);
+        if (!info)
+            return Missing(L"the picture \"" + std::wstring(kPicture) + L"\" has no usable entry \"" + entry + L"\"");
+        const math::Vector3 corner{static_cast<float>(info->rect.x), static_cast<float>(info->rect.y), 0.0f};
+        if (entry == *entries.begin()) box.min = box.max = corner;
+        box.Extend(corner);
+        box.Extend(corner +
+                   math::Vector3{static_cast<float>(info->rect.width), static_cast<float>(info->rect.height), 0.0f});
+    }
+    auto* still = new layer::CachedLayer(opaque);
+    still->SetArea(box.min.x, box.min.y, box.max.x - box.min.x, box.max.y - box.min.y);
+    still->ReleasePicturesOnceDrawn();
+    AddLayer(still, gui::HIT_MODE_NONE, nullptr);
+    // Each layer is drawn into the picture as soon as it is read and gives
+    // its pixels back, so that only one of them is held at a time.
+    for (const wchar_t* entry : entries) {
+        if (QNResultEnum r = AddImage(entry, nullptr, still)) return r;
+        if (QNResultEnum r = still->DrawNewChildrenNow(game::gRender)) return r;
+    }
+    return QN_OK;
+}
+
 void MainMenu::AddEffect(const std::string& name, float x, float y, float warmUp) {
     render::ParticleEmitter* emitter = NewEmitter(name);
     if (!emitter) {
@@ -179,19 +212,13 @@ QNResultEnum MainMenu::Init() {
     const layer::TextLayer::FontPtr& large = game::PublishedFont(game::FONT_LARGE);
 
     // Back to front; the effects lie between the picture's layers. The
-    // layers that never move are drawn once into one opaque picture; the
-    // clouds drift over the sky, where the layers above the back are clear,
-    // so they are drawn over that picture.
-    auto* still = new layer::CachedLayer(true);
-    still->ReleasePicturesOnceDrawn();
-    AddLayer(still, gui::HIT_MODE_NONE, nullptr);
-    // Each still layer is drawn into the picture as soon as it is read and
-    // gives its pixels back, so that only one of them is held at a time.
-    for (const wchar_t* entry : {L"back/back", L"back/ground", L"middle/bushes", L"middle/light1", L"middle/light2"}) {
-        if (QNResultEnum r = AddImage(entry, nullptr, still)) return r;
-        if (QNResultEnum r = still->DrawNewChildrenNow(game::gRender)) return r;
-    }
+    // layers that never move are drawn once into a picture for each run of
+    // them: the back into an opaque one under the clouds, the ground, the
+    // bushes and both beams into a translucent one over them.
+    if (QNResultEnum r = AddStillLayers({L"back/back"}, true)) return r;
     AddEffect("clouds", 1000.0f, 200.0f, 100.0f);
+    if (QNResultEnum r = AddStillLayers({L"back/ground", L"middle/bushes", L"middle/light1", L"middle/light2"}, false))
+        return r;
     AddEffect("vol_a", 60.0f, 160.0f, 0.0f);
     for (const wchar_t* entry : {L"middle/trees1", L"middle/trees2"}) {
         if (QNResultEnum r = AddImage(entry)) return r;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,6 +102,9 @@ private:
     QNResultEnum AddMenuButton(const std::wstring& name, const layer::TextLayer::FontPtr& font,
                                const std::wstring& captionKey, const std::string& effect, MainMenuButton** out);
     QNResultEnum AddImage(const std::wstring& entry, layer::ImageLayer** out = nullptr, layer::Layer* parent = nullptr);
+    // Layers next to each other in the drawing order that never move, drawn
+    // into one picture (opaque: the first covers the others' box).
+    QNResultEnum AddStillLayers(std::initializer_list<const wchar_t*> entries, bool opaque);
     void ApplyOpacity();
     // The buttons take clicks only while the menu is active, has no play
     // request waiting and has faded fully in: an invisible Play would run

@@ -8,6 +8,7 @@
 #include "Core/Render/BMFont.h"
 #include "Core/Render/ParticleSystem.h"
 #include "Core/Resource/ResourceManager.h"
+#include "Core/Widget/DialogEffectsManager.h"
 #include "Game/Play/data/GameConfig.h"
 #include "Game/Play/ui/GameShared.h"
 
@@ -25,6 +26,18 @@ inline void LoadGameData(render::Render* render, GameConfig& config) {
     tinyxml2::XMLDocument xml;
     ASSERT_EQ(xml.LoadFile("data/game.xml"), tinyxml2::XML_SUCCESS);
     ASSERT_EQ(config.Load(xml), QN_OK);
+}
+
+// The dialogs' show and hide effects of "data/game.xml", as the game
+// configures them, loaded for render into the manager.
+inline void LoadDialogEffects(render::Render* render, widget::DialogEffectsManager& manager) {
+    tinyxml2::XMLDocument xml;
+    ASSERT_EQ(xml.LoadFile("data/game.xml"), tinyxml2::XML_SUCCESS);
+    const tinyxml2::XMLElement* root = xml.FirstChildElement("Game");
+    const tinyxml2::XMLElement* section = root ? root->FirstChildElement("DialogEffects") : nullptr;
+    ASSERT_NE(section, nullptr);
+    manager.SetRender(render);
+    ASSERT_EQ(manager.Load(*section), QN_OK);
 }
 
 // The game's three fonts from the data set in the current folder, loaded

@@ -113,27 +113,49 @@ TEST_F(CachedLayerGLTest, ShowsWhatItsLayersDrawAndKeepsItUntilInvalidated) {
 }
 
 // A group that is not opaque: its translucent pixels blend over the screen
-// as the layers' own would, at the group's full and at half opacity.
+// as the layers' own would, at the group's full opacity and below it (where
+// each layer takes its own, so that two translucent spots, one over the
+// other, blend as two, not as one picture faded).
 TEST_F(CachedLayerGLTest, ATranslucentGroupBlendsAsItsLayersWould) {
-    for (const float opacity : {1.0f, 0.5f}) {
-        SCOPED_TRACE(opacity);
-        layer::Layer plain;
-        plain.AddChild(&spotLayer);
-        plain.SetOpacity(opacity);
-        const std::vector<uint32_t> direct = DrawFrame(&plain);
-        ASSERT_FALSE(Near(direct[15 * kWidth + 25], kClear, 8)) << Hex(direct[15 * kWidth + 25]);
-        plain.RemoveChild(&spotLayer);
-
+    auto cyan = MakeImage(10, 10, std::vector<uint32_t>(10 * 10, 0x9020C0E0u));
+    layer::ImageLayer cyanLayer;
+    cyanLayer.SetImage(cyan.get(), false);
+    cyanLayer.SetPosition(math::Vector3{25, 16, 0});
+    const struct {
+        const char* name;
+        float opacity;
+        bool overlap;
+    } cases[] = {{"one spot", 1.0f, false},
+                 {"one spot at half opacity", 0.5f, false},
+                 {"two spots, one over the other", 1.0f, true},
+                 {"two spots at half opacity", 0.5f, true},
+                 {"two spots at a tenth", 0.1f, true}};
+    // Over the back, so that what the spots leave of it shows.
+    auto over = [&](layer::Layer* group) {
         layer::Layer root;
+        root.AddChild(&backLayer);
+        root.AddChild(group);
+        std::vector<uint32_t> frame = DrawFrame(&root);
+        root.RemoveChild(&backLayer);
+        root.RemoveChild(group);
+        return frame;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<layer::ImageLayer*> layers = {&spotLayer};
+        if (c.overlap) layers.push_back(&cyanLayer);
+        layer::Layer plain;
+        for (layer::ImageLayer* child : layers) plain.AddChild(child);
+        plain.SetOpacity(c.opacity);
+        const std::vector<uint32_t> direct = over(&plain);
+        ASSERT_FALSE(Near(direct[15 * kWidth + 25], kBack, 2)) << Hex(direct[15 * kWidth + 25]);
+        for (layer::ImageLayer* child : layers) plain.RemoveChild(child);
+
         layer::CachedLayer still(false);
-        root.AddChild(&still);
-        still.AddChild(&spotLayer);
-        still.SetOpacity(opacity);
-        const std::vector<uint32_t> cached = DrawFrame(&root);
-        for (int i = 0; i < kWidth * kHeight; ++i)
-            ASSERT_TRUE(Near(cached[i], direct[i], 2))
-                << i % kWidth << "," << i / kWidth << " cached " << Hex(cached[i]) << " direct " << Hex(direct[i]);
-        still.RemoveChild(&spotLayer);
+        for (layer::ImageLayer* child : layers) still.AddChild(child);
+        still.SetOpacity(c.opacity);
+        EXPECT_TRUE(gltest::FramesNear(over(&still), direct, kWidth, 2));
+        for (layer::ImageLayer* child : layers) still.RemoveChild(child);
     }
 }
 

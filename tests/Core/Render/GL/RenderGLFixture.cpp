@@ -26,6 +26,32 @@ namespace gltest {
     return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult FramesNear(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int width,
+                                      int tolerance) {
+    if (a.size() != b.size() || width <= 0) return ::testing::AssertionFailure() << "frames of different sizes";
+    std::size_t differ = 0, first = 0, worst = 0;
+    int most = 0;
+    for (std::size_t n = 0; n < a.size(); ++n) {
+        int gap = 0;
+        for (int shift = 0; shift < 24; shift += 8)
+            gap = std::max(gap, std::abs(Channel(a[n], shift) - Channel(b[n], shift)));
+        if (gap <= tolerance) continue;
+        if (differ++ == 0) first = n;
+        if (gap > most) {
+            most = gap;
+            worst = n;
+        }
+    }
+    if (differ == 0) return ::testing::AssertionSuccess();
+    const auto w = static_cast<std::size_t>(width);
+    auto at = [&](std::size_t n) {
+        return "(" + std::to_string(n % w) + ", " + std::to_string(n / w) + "): " + Hex(a[n] | 0xFF000000u) +
+               " against " + Hex(b[n] | 0xFF000000u);
+    };
+    return ::testing::AssertionFailure() << differ << " pixels differ by more than " << tolerance << "; the first at "
+                                         << at(first) << "; the most, " << most << ", at " << at(worst);
+}
+
 std::string Hex(uint32_t argb) {
     char text[16];
     std::snprintf(text, sizeof(text), "%08X", argb);

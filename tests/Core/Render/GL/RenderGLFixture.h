@@ -46,6 +46,12 @@ inline int Channel(uint32_t argb, int shift) { return static_cast<int>((argb >> 
 
 std::string Hex(uint32_t argb);
 
+// Whether two frames of the given width agree within tolerance in every
+// colour channel (the window shows no alpha); otherwise how many pixels
+// differ and the first of them, with both colours.
+::testing::AssertionResult FramesNear(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int width,
+                                      int tolerance);
+
 // A colour from 0xAARRGGBB.
 math::Color ColorOf(uint32_t argb);
 

@@ -93,7 +93,8 @@ TEST_F(RenderGLTest, AnImageAtIntegerPositionsIsTexelExactOnTheBackBufferAndThro
 }
 
 // ---------------------------------------------------------------------------
-// Blend modes, with the target's alpha accumulating (one, one).
+// Blend modes. A target's alpha takes the source's over its own, as the
+// colours do (premultiplied), but for additive draws, which accumulate it.
 
 struct BlendCase {
     const char* name;
@@ -105,7 +106,11 @@ struct BlendCase {
 uint32_t ExpectedBlend(const BlendCase& c) {
     if (c.mode == render::BLEND_OPAQUE) return c.source;
     const double a = Channel(c.source, 24) / 255.0;
-    uint32_t out = static_cast<uint32_t>(std::min(255, Channel(c.source, 24) + Channel(c.destination, 24))) << 24;
+    const int alpha =
+        c.mode == render::BLEND_ADDITIVE
+            ? std::min(255, Channel(c.source, 24) + Channel(c.destination, 24))
+            : static_cast<int>(std::floor(Channel(c.source, 24) + Channel(c.destination, 24) * (1.0 - a) + 0.5));
+    uint32_t out = static_cast<uint32_t>(alpha) << 24;
     for (int shift = 0; shift < 24; shift += 8) {
         const double s = Channel(c.source, shift), d = Channel(c.destination, shift);
         const double v = c.mode == render::BLEND_ALPHA           ? s * a + d * (1.0 - a)

@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "Core/Layer/CachedLayer.h"
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Render/Graphics.h"
 #include "Core/Render/ParticleSystem.h"
+#include "Core/Widget/DialogFakes.h"
 #include "Core/Widget/FrameManager.h"
 #include "Game/GameGLFixture.h"
 #include "Game/Play/GameData.h"
@@ -44,6 +46,7 @@ protected:
         DialogNavigator::SetInstance(&navigator);
     }
     void TearDown() override {
+        layer::CachedLayer::SetCaching(true);
         if (manager) static_cast<void>(manager->RemoveAllFrames(true, true));
         manager.reset();
         DialogNavigator::SetInstance(nullptr);
@@ -176,6 +179,50 @@ TEST_F(LevelSelectDialogGLTest, TheThirdClusterPartlyOpenAndTheLockedOneAfterIt)
     const uint32_t under = FaceOf(veiled, map->GetPage()[7]);
     EXPECT_LT(gltest::Channel(under, 8), gltest::Channel(locked, 8))
         << gltest::Hex(under) << " " << gltest::Hex(locked);
+}
+
+// The map with the data set's dialog effects: it slides in and out while
+// its opacity runs from 0.4 to 1 and back to 0.4.
+class LevelMapFadeGLTest : public LevelSelectDialogGLTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(LevelSelectDialogGLTest::SetUp());
+        ASSERT_NO_FATAL_FAILURE(playtest::LoadDialogEffects(&render, *effects.manager));
+    }
+
+    widgettest::ScopedDialogEffects effects;
+};
+
+// Halfway through each fade the map's panel, the chapter's picture, title
+// and stars (drawn into one picture when it stands) show as those layers
+// drawn one by one, each at its own opacity, over what lies behind.
+TEST_F(LevelMapFadeGLTest, HalfwayThroughItsShowAndHideTheMapShowsItsLayersEachAtItsOwnOpacity) {
+    ASSERT_EQ(navigator.OpenLevelSelect(nullptr), QN_OK);
+    // The map is added at the next update.
+    ASSERT_EQ(manager->Update(0.0f), QN_OK);
+    ASSERT_FALSE(manager->GetFrames().empty());
+    auto* map = dynamic_cast<LevelSelectDialog*>(manager->GetFrames().back().frame);
+    ASSERT_NE(map, nullptr);
+    auto compare = [&](const std::string& look) {
+        const float opacity = map->GetLayer()->GetOpacity();
+        EXPECT_GT(opacity, 0.55f) << look;
+        EXPECT_LT(opacity, 0.85f) << look;
+        const std::vector<uint32_t> cached = Draw(look);
+        layer::CachedLayer::SetCaching(false);
+        const std::vector<uint32_t> plain = Draw(look + "_plain");
+        layer::CachedLayer::SetCaching(true);
+        EXPECT_TRUE(gltest::FramesNear(cached, plain, gametest::kScreenWidth, 2)) << look;
+    };
+    // Its opacity reaches 1 at 0.24 s of the show, which begins at the
+    // first update after the map's.
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(manager->Update(0.06f), QN_OK);
+    compare("game_level_map_show_halfway");
+    Settle();
+    ASSERT_EQ(map->GetLayer()->GetOpacity(), 1.0f);
+    // The hide fades from 0.08 s to 0.3 s.
+    ASSERT_EQ(map->Close(true), QN_OK);
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(manager->Update(0.095f), QN_OK);
+    compare("game_level_map_hide_halfway");
 }
 
 }  // namespace

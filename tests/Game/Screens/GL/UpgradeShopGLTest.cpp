@@ -4,7 +4,6 @@
 // for a person to look at.
 
 #include <gtest/gtest.h>
-#include <tinyxml2.h>
 
 #include <memory>
 #include <string>
@@ -45,14 +44,7 @@ protected:
         profile = std::make_unique<GameProfile>(*store.profiles);
         ASSERT_EQ(profile->Load(), QN_OK);
         game::gProfile = profile.get();
-        // The dialogs' show and hide effects as the game configures them.
-        tinyxml2::XMLDocument xml;
-        ASSERT_EQ(xml.LoadFile("data/game.xml"), tinyxml2::XML_SUCCESS);
-        const tinyxml2::XMLElement* root = xml.FirstChildElement("Game");
-        const tinyxml2::XMLElement* section = root ? root->FirstChildElement("DialogEffects") : nullptr;
-        ASSERT_NE(section, nullptr);
-        effects.manager->SetRender(&render);
-        ASSERT_EQ(effects.manager->Load(*section), QN_OK);
+        ASSERT_NO_FATAL_FAILURE(playtest::LoadDialogEffects(&render, *effects.manager));
         DialogNavigator::SetInstance(&navigator);
     }
     void TearDown() override {
