@@ -9,8 +9,9 @@
 // from 1 (default: all); N seeds from seed S (default 10 from 0), so a
 // check can play seeds the levels were never tuned on; the players are
 // expert, casual and blind (default: all three). With --shard K/M only every
-// M-th level from the K-th (0-based) is played, so M processes share a run. Every game goes to --out as a line as soon as it ends; --results adds
-// the lines of earlier runs, --no-play plays nothing. The report (levels,
+// M-th level from the K-th (0-based) is played, so M processes share a run.
+// Every game goes to --out as a line as soon as it ends; --results adds the
+// lines of earlier runs, --no-play plays nothing. The report (levels,
 // clusters, verdict) goes to --report and to the output; the exit status is
 // 1 when a requirement fails, 2 on any other fault. With --check-names a
 // debug build records every name of the data set the run asks for, and a
