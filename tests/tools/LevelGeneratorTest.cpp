@@ -54,6 +54,14 @@ protected:
                (LevelRules::PerMove(Column(quest), static_cast<int>(level.chipColours.size())) * Budget(level));
     }
 
+    // What the quest asks for, as a share of what the simulated expert
+    // reaches within the level's limit when it plays for that quest alone.
+    static double ReachShare(const LevelConfig& level, const LevelQuest& quest) {
+        return quest.required /
+               (LevelRules::Reach(Column(quest), static_cast<int>(level.chipColours.size()), level.moves == 0) *
+                Budget(level));
+    }
+
     support::TempFolder folder;
     tinyxml2::XMLDocument gameXml;
     GameConfig config;
@@ -116,30 +124,32 @@ TEST_F(LevelTableTest, EveryQuestKindKeepsComingBackOnceIntroduced) {
 }
 
 // The rules by stretch of levels (1-based): how many quests, the limit,
-// and what the lead quest and each side quest ask for, as a share of what a
-// player who played for that quest alone would collect within the limit.
-// One quest leads; the others ask for less, so that a player who serves
-// every quest a little earns two stars and the third hangs on the lead. The
-// lead asks more from cluster to cluster, steeply in the last two.
+// what the lead quest asks as a share of what the simulated expert reaches
+// when it plays for that quest alone, and what each side quest asks as a
+// share of what a player who played for it alone would collect (the rates
+// the quests are sized by). One quest leads; the others ask for less, so
+// that a player who serves every quest a little earns two stars and the
+// third hangs on the lead. The lead asks more from cluster to cluster, and
+// in the last cluster close to the expert's reach, never beyond it.
 struct StretchRule {
     int first, last;
     int fewestQuests, mostQuests;
     int fewestMoves, mostMoves;  // a time level's seconds count at the pace of a move
     bool timeLevels, fourColours;
-    double leadLow, leadHigh;
+    double leadLow, leadHigh;  // of the expert's reach
     double sideLow, sideHigh;
 };
 const StretchRule kStretches[] = {
     // The tutorials' levels: gentle, counted in moves, three colours.
-    {1, 10, 1, 2, 27, 32, false, false, 0.40, 0.50, 0.25, 0.35},
-    {11, 20, 1, 2, 26, 32, true, false, 0.45, 0.55, 0.20, 0.30},
-    {21, 40, 1, 2, 26, 32, true, true, 0.55, 0.70, 0.15, 0.30},
-    {41, 60, 2, 3, 25, 32, true, true, 0.55, 0.75, 0.15, 0.30},
-    {61, 80, 2, 3, 25, 31, true, true, 0.55, 0.80, 0.15, 0.25},
-    {81, 100, 2, 3, 25, 31, true, true, 0.60, 0.95, 0.12, 0.25},
-    {101, 120, 3, 3, 24, 31, true, true, 0.65, 1.10, 0.12, 0.22},
-    {121, 140, 3, 3, 24, 30, true, true, 0.70, 1.30, 0.10, 0.20},
-    {141, 160, 3, 3, 24, 30, true, true, 0.85, 1.55, 0.08, 0.18},
+    {1, 10, 1, 2, 27, 32, false, false, 0.20, 0.55, 0.25, 0.35},
+    {11, 20, 1, 2, 26, 32, true, false, 0.20, 0.60, 0.20, 0.30},
+    {21, 40, 1, 2, 26, 32, true, true, 0.30, 0.80, 0.15, 0.30},
+    {41, 60, 2, 3, 25, 32, true, true, 0.30, 0.80, 0.15, 0.30},
+    {61, 80, 2, 3, 25, 31, true, true, 0.30, 0.90, 0.15, 0.25},
+    {81, 100, 2, 3, 25, 31, true, true, 0.30, 1.00, 0.12, 0.25},
+    {101, 120, 3, 3, 24, 31, true, true, 0.25, 1.00, 0.12, 0.22},
+    {121, 140, 3, 3, 24, 30, true, true, 0.30, 1.00, 0.10, 0.20},
+    {141, 160, 3, 3, 24, 30, true, true, 0.70, 1.00, 0.08, 0.18},
 };
 
 TEST_F(LevelTableTest, EveryLevelKeepsTheRulesOfItsStretch) {
@@ -160,22 +170,73 @@ TEST_F(LevelTableTest, EveryLevelKeepsTheRulesOfItsStretch) {
             }
             // An amount is whole (score in fifties, at least 100), so it may
             // stray from the share by its rounding; any quest asks for one.
-            auto within = [&](const LevelQuest& quest, double low, double high) {
+            auto within = [&](const LevelQuest& quest, double share, double low, double high) {
                 const bool score = Column(quest) == "S1";
                 const double rounding = score ? 25.0 : 0.5;
-                const double unit = quest.required / Share(level, quest);  // the amount of a whole share
+                const double unit = quest.required / share;  // the amount of a whole share
                 return quest.required >= low * unit - rounding &&
                        quest.required <= std::max(score ? 100.0 : 1.0, high * unit + rounding);
             };
             bool kept = false;
             for (std::size_t lead = 0; lead < level.quests.size() && !kept; ++lead) {
-                kept = within(level.quests[lead], rule.leadLow, rule.leadHigh);
+                kept = within(level.quests[lead], ReachShare(level, level.quests[lead]), rule.leadLow, rule.leadHigh);
                 for (std::size_t i = 0; i < level.quests.size(); ++i)
-                    if (i != lead) kept = kept && within(level.quests[i], rule.sideLow, rule.sideHigh);
+                    if (i != lead)
+                        kept =
+                            kept && within(level.quests[i], Share(level, level.quests[i]), rule.sideLow, rule.sideHigh);
             }
             EXPECT_TRUE(kept) << "no quest leads within its share with the others within theirs";
         }
     }
+}
+
+TEST_F(LevelTableTest, NoLeadAsksMoreThanTheExpertReaches) {
+    // A lead beyond what the expert collects when it plays for that quest
+    // leaves the third star to luck; side quests that compete with it for
+    // paths (colour beside colour, figures and bonuses beside figures and
+    // bonuses) leave it less room. In the last cluster the lead asks at least
+    // its share of that reach, so no late third star is a sure thing either.
+    auto compete = [](const std::string& a, const std::string& b) {
+        auto colour = [](const std::string& c) { return c[0] == 'A' && c != "AA"; };
+        auto figureOrBonus = [](const std::string& c) { return c[0] == 'F' || c[0] == 'B'; };
+        return (colour(a) && colour(b)) || (figureOrBonus(a) && figureOrBonus(b));
+    };
+    int heldToTheCap = 0;
+    for (const tools::LevelRow& row : tools::GenerateLevels()) {
+        SCOPED_TRACE("level " + std::to_string(row.num));
+        const bool timed = row.time > 0;
+        const double budget = timed ? row.time / LevelRules::kSecondsPerMove : row.moves;
+        auto reachShare = [&](const tools::LevelRow::Quest& quest) {
+            return quest.amount / (LevelRules::Reach(quest.column, row.chips, timed) * budget);
+        };
+        // The lead asks the largest share of the rate quests are sized by.
+        const tools::LevelRow::Quest* lead = nullptr;
+        for (const tools::LevelRow::Quest& quest : row.quests) {
+            const double share = quest.amount / (LevelRules::PerMove(quest.column, row.chips) * budget);
+            if (!lead || share > lead->amount / (LevelRules::PerMove(lead->column, row.chips) * budget)) lead = &quest;
+        }
+        ASSERT_NE(lead, nullptr);
+        double competing = 0.0;
+        for (const tools::LevelRow::Quest& quest : row.quests)
+            if (&quest != lead && compete(lead->column, quest.column)) competing += reachShare(quest);
+        const double share = reachShare(*lead);
+        // A lead of one (or of 100 points) is the least a quest asks.
+        const bool least = lead->amount == (lead->column == "S1" ? 100 : 1);
+        if (!least) {
+            EXPECT_LE(share, LevelRules::kLeadReachCap + 1e-9) << lead->column;
+            EXPECT_LE(share + competing, LevelRules::kQuestsReachCap + 1e-9) << lead->column;
+        }
+        // Rounding takes an amount at most one unit (50 points) down, never
+        // over the cap.
+        const double unit = (lead->column == "S1" ? 50.0 : 1.0) * share / lead->amount;
+        const double floor = std::min(LevelRules::LeadReachFloor(row.num - 1), LevelRules::kQuestsReachCap - competing);
+        EXPECT_GE(share, floor - unit - 1e-9) << lead->column;
+        heldToTheCap += share >= LevelRules::kLeadReachCap - 0.1 ? 1 : 0;
+    }
+    // The steep end of the curve lies at the cap.
+    EXPECT_GE(heldToTheCap, LevelRules::kLevelsPerCluster);
+    EXPECT_LE(LevelRules::LeadReachFloor(0), 0.0);
+    EXPECT_DOUBLE_EQ(LevelRules::LeadReachFloor(LevelRules::kLevels - 1), LevelRules::kLeadReachCap);
 }
 
 TEST_F(LevelTableTest, QuestAmountsGrowAndLimitsVary) {

@@ -70,11 +70,49 @@ TEST(SimulationReportTest, TheExpertWinsEveryLevelInEightOfTenSeedsAndEveryGameO
     EXPECT_FALSE(Mentions(Summarise(games, Requirements()).failures, "level 1 won"));
 }
 
-TEST(SimulationReportTest, TheExpertsThreeStarsFallAcrossTheClustersWithinTheirBounds) {
-    // The 3-star share of each cluster's games, as levels of 3 stars out of
-    // twenty (the others 2 stars); ten seeds alike.
+TEST(SimulationReportTest, TheExpertReachesEveryLevelsThirdStarInThreeOfTenSeeds) {
+    // A lost game counts as no third star, as a won one with two stars does.
     struct Case {
-        std::vector<int> threeStarLevels;
+        int seeds;
+        int threeStars;
+        int lost;
+        const char* failing;  // null when the level holds
+    } cases[] = {
+        {10, 3, 0, nullptr},
+        {10, 2, 0, "expert: level 1 has 3 stars in 2 of 10 seeds (needs 3)"},
+        {10, 2, 1, "expert: level 1 has 3 stars in 2 of 10 seeds (needs 3)"},
+        {20, 6, 0, nullptr},
+        {20, 5, 0, "expert: level 1 has 3 stars in 5 of 20 seeds (needs 6)"},
+        {30, 9, 0, nullptr},
+        {30, 8, 0, "expert: level 1 has 3 stars in 8 of 30 seeds (needs 9)"},
+        {1, 0, 0, "expert: level 1 has 3 stars in 0 of 1 seeds (needs 1)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.threeStars) + " of " + std::to_string(c.seeds));
+        std::vector<Outcome> games;
+        Play(games, Player::Expert, 1, c.seeds, [&](int, int i, int seed) {
+            if (i != 0) return 3;
+            return seed < c.threeStars ? 3 : seed < c.threeStars + c.lost ? 0 : 2;
+        });
+        const simulate::Summary summary = Summarise(games, Requirements());
+        EXPECT_EQ(Mentions(summary.failures, "3 stars in"), c.failing != nullptr) << All(summary.failures);
+        if (c.failing) {
+            EXPECT_TRUE(Mentions(summary.failures, c.failing)) << All(summary.failures);
+        }
+        EXPECT_EQ(summary.levels[0].threeStars, c.threeStars);
+    }
+    // Only the expert is held to it.
+    std::vector<Outcome> games;
+    Play(games, Player::Casual, 1, 10, [](int, int i, int) { return i == 0 ? 2 : 3; });
+    EXPECT_FALSE(Mentions(Summarise(games, Requirements()).failures, "level 1 has 3 stars"));
+}
+
+TEST(SimulationReportTest, TheExpertsThreeStarsFallAcrossTheClustersWithinTheirBounds) {
+    // The 3-star share of each cluster's games, in twentieths: n means the
+    // first n * 10 of its 200 games (seed by seed, level by level) have 3
+    // stars and the others 2, so every level keeps at least 3 of 10.
+    struct Case {
+        std::vector<int> threeStars;
         const char* failing;  // null when every bound holds
     } cases[] = {
         {{20, 19, 18, 17, 15, 13, 11, 9}, nullptr},
@@ -87,8 +125,9 @@ TEST(SimulationReportTest, TheExpertsThreeStarsFallAcrossTheClustersWithinTheirB
     };
     for (const Case& c : cases) {
         std::vector<Outcome> games;
-        Play(games, Player::Expert, 8, 10,
-             [&](int cluster, int i, int) { return i < c.threeStarLevels[static_cast<std::size_t>(cluster)] ? 3 : 2; });
+        Play(games, Player::Expert, 8, 10, [&](int cluster, int i, int seed) {
+            return seed * 20 + i < c.threeStars[static_cast<std::size_t>(cluster)] * 10 ? 3 : 2;
+        });
         const simulate::Summary summary = Summarise(games, Requirements());
         if (c.failing) {
             EXPECT_TRUE(Mentions(summary.failures, c.failing)) << All(summary.failures);

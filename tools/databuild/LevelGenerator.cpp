@@ -19,6 +19,15 @@ struct ColumnRule {
     // of four colours is the harder board a late level means to be.
     double perMove3;
     double perMove4;
+    // What the simulated expert collects of it in a move when it plays for
+    // it, on three and on four colours: the amount it reaches in about half
+    // its games on a moves level (measured on levels of that quest alone,
+    // then set by how leads of the kind fare beside their side quests). The
+    // rates above sit below it for figures and bonuses on three colours
+    // (their early quests stay small) and above it on four colours; the lead
+    // quest is held to this one.
+    double reach3;
+    double reach4;
     const char* figure;  // what must exist first, "" for nothing
 };
 
@@ -26,12 +35,15 @@ struct ColumnRule {
 // one by one, each bonus after the figure that makes it, the slot machine
 // last; score in between.
 const ColumnRule kColumns[] = {
-    {"AA", 0, 8.0, 7.0, ""},      {"A1", 1, 2.8, 2.2, ""},      {"A2", 1, 2.8, 2.2, ""},
-    {"A3", 1, 2.8, 2.2, ""},      {"A4", 1, 2.8, 2.2, ""},      {"FF", 12, 1.6, 1.3, "F"},
-    {"F1", 4, 1.2, 1.0, ""},      {"F2", 5, 0.4, 0.3, ""},      {"F3", 10, 0.78, 0.65, ""},
-    {"F4", 18, 0.3, 0.26, ""},    {"BB", 25, 0.3, 0.26, "F"},   {"B1", 22, 0.07, 0.075, "F4"},
-    {"B2", 15, 0.09, 0.09, "F2"}, {"B3", 22, 0.18, 0.17, "F3"}, {"B4", 14, 0.27, 0.27, "F1"},
-    {"S1", 8, 700.0, 500.0, ""},  {"C1", 30, 0.13, 0.13, ""},
+    {"AA", 0, 8.0, 7.0, 9.0, 5.9, ""},         {"A1", 1, 2.8, 2.2, 2.7, 1.62, ""},
+    {"A2", 1, 2.8, 2.2, 2.7, 1.62, ""},        {"A3", 1, 2.8, 2.2, 2.7, 1.62, ""},
+    {"A4", 1, 2.8, 2.2, 2.7, 1.62, ""},        {"FF", 12, 1.6, 1.3, 1.6, 1.06, "F"},
+    {"F1", 4, 1.2, 1.0, 1.43, 0.87, ""},       {"F2", 5, 0.4, 0.3, 0.72, 0.38, ""},
+    {"F3", 10, 0.78, 0.65, 1.0, 0.58, ""},     {"F4", 18, 0.3, 0.26, 0.55, 0.27, ""},
+    {"BB", 25, 0.3, 0.26, 0.34, 0.23, "F"},    {"B1", 22, 0.07, 0.075, 0.135, 0.125, "F4"},
+    {"B2", 15, 0.09, 0.09, 0.165, 0.13, "F2"}, {"B3", 22, 0.18, 0.17, 0.24, 0.18, "F3"},
+    {"B4", 14, 0.27, 0.27, 0.32, 0.24, "F1"},  {"S1", 8, 700.0, 500.0, 630.0, 360.0, ""},
+    {"C1", 30, 0.13, 0.13, 0.16, 0.16, ""},
 };
 
 const ColumnRule* FindRule(const std::string& column) {
@@ -72,6 +84,15 @@ double Difficulty(int level) {
 
 bool IsColour(const std::string& column) { return column[0] == 'A' && column != "AA"; }
 
+bool IsFigureOrBonus(const std::string& column) { return column[0] == 'F' || column[0] == 'B'; }
+
+// Two quests compete for paths when a path serves one or the other: a path
+// has one colour, and four cells make one figure. Chips, points and the
+// slot machine's cells come with every path.
+bool Compete(const std::string& a, const std::string& b) {
+    return (IsColour(a) && IsColour(b)) || (IsFigureOrBonus(a) && IsFigureOrBonus(b));
+}
+
 // The levels of a cluster that get a feature, count of them, spread by a
 // seeded draw among the levels allowed.
 std::set<int> Spread(int cluster, uint32_t salt, int count, bool (*allowed)(int level)) {
@@ -96,6 +117,11 @@ bool LevelRules::IsTutorial(int level) {
 double LevelRules::PerMove(const std::string& column, int chips) {
     const ColumnRule* rule = FindRule(column);
     return rule ? (chips == 4 ? rule->perMove4 : rule->perMove3) : 0.0;
+}
+
+double LevelRules::Reach(const std::string& column, int chips, bool timed) {
+    const ColumnRule* rule = FindRule(column);
+    return rule ? (chips == 4 ? rule->reach4 : rule->reach3) * (timed ? kExpertMovesPerTimedMove : 1.0) : 0.0;
 }
 
 int LevelRules::IntroducedAt(const std::string& column) {
@@ -126,6 +152,14 @@ double LevelRules::LeadShare(int level) {
     // Flat through the first clusters, steep in the last two; the first
     // cluster a little gentler still.
     return 0.6 + 0.9 * std::pow(Difficulty(level), 3.5) - (level < kLevelsPerCluster ? 0.1 : 0.0);
+}
+
+double LevelRules::LeadReachFloor(int level) {
+    // Only in the last cluster, where the lead share climbs steepest: before,
+    // a kind the expert collects easily makes an easy lead, as the curve
+    // allows.
+    if (level < kReachFloorFrom) return 0.0;
+    return std::min(kLeadReachCap, LeadShare(level));
 }
 
 double LevelRules::SideShare(int level) {
@@ -221,15 +255,43 @@ std::vector<LevelRow> GenerateLevels() {
         const std::string lead = chosen[static_cast<std::size_t>(random.Below(static_cast<int>(chosen.size())))];
         const double leadShare = LevelRules::LeadShare(level);
         const double sideShare = LevelRules::SideShare(level);
+        // A quest's amount: whole, score in fifties.
+        auto whole = [](const std::string& column, double ask) {
+            return column == "S1" ? std::max(100.0, std::round(ask / 50.0) * 50.0) : std::max(1.0, std::round(ask));
+        };
+        // The side quests first. A side quest that competes with the lead for
+        // paths takes what the lead needs: what it takes of the expert's
+        // reach is room the lead does not have.
+        std::vector<double> amounts(chosen.size());
+        double sidesReach = 0.0;
+        for (std::size_t i = 0; i < chosen.size(); ++i) {
+            if (chosen[i] == lead) continue;
+            amounts[i] = whole(chosen[i], LevelRules::PerMove(chosen[i], row.chips) * budget * sideShare);
+            if (Compete(lead, chosen[i]))
+                sidesReach += amounts[i] / (LevelRules::Reach(chosen[i], row.chips, isTimed) * budget);
+        }
+        // The lead never asks more than the expert reaches in most games
+        // beside the side quests, or its third star is luck; and late levels
+        // ask near that reach whatever the kind, so no late level's third
+        // star is a sure thing either.
+        const double reach = LevelRules::Reach(lead, row.chips, isTimed) * budget;
+        const double leadHigh = std::min(LevelRules::kLeadReachCap, LevelRules::kQuestsReachCap - sidesReach) * reach;
+        const double leadLow = std::min(LevelRules::LeadReachFloor(level) * reach, leadHigh);
+        for (std::size_t i = 0; i < chosen.size(); ++i) {
+            if (chosen[i] != lead) continue;
+            const double ask = LevelRules::PerMove(lead, row.chips) * budget * leadShare;
+            amounts[i] = whole(lead, std::clamp(ask, leadLow, leadHigh));
+            // Rounding never takes the lead over its cap.
+            const double unit = lead == "S1" ? 50.0 : 1.0;
+            if (amounts[i] > leadHigh && amounts[i] > unit)
+                amounts[i] = std::max(unit, std::floor(leadHigh / unit) * unit);
+        }
 
         // The sheet's column order.
         for (const std::string& column : LevelRules::Columns()) {
-            if (std::find(chosen.begin(), chosen.end(), column) == chosen.end()) continue;
-            const double share = column == lead ? leadShare : sideShare;
-            const double most = LevelRules::PerMove(column, row.chips) * budget;
-            double amount = std::max(1.0, std::round(most * share));
-            if (column == "S1") amount = std::max(100.0, std::round(most * share / 50.0) * 50.0);
-            row.quests.push_back({column, static_cast<int>(amount)});
+            const auto found = std::find(chosen.begin(), chosen.end(), column);
+            if (found == chosen.end()) continue;
+            row.quests.push_back({column, static_cast<int>(amounts[static_cast<std::size_t>(found - chosen.begin())])});
             unseen.erase(column);
         }
         rows.push_back(row);

@@ -38,6 +38,13 @@ struct LevelRules {
     // in a move, on a board of the chips' colours: quests are sized by it
     // (a time level counts its seconds / kSecondsPerMove as moves).
     static double PerMove(const std::string& column, int chips);
+    // What the simulated expert collects of the column's quest in a move
+    // when it plays for it alone, on a board of the chips' colours: the
+    // amount it reaches in half its games. A time level counts its seconds /
+    // kSecondsPerMove as moves, of which the expert, quicker than that pace,
+    // makes kExpertMovesPerTimedMove each.
+    static double Reach(const std::string& column, int chips, bool timed);
+    static constexpr double kExpertMovesPerTimedMove = 1.3;
     // The 0-based level that first asks for the column's quests.
     static int IntroducedAt(const std::string& column);
     // The figure quest ("F1".."F4") that makes the bonus a "B" column asks
@@ -54,6 +61,17 @@ struct LevelRules {
     // would collect within the limit.
     static double LeadShare(int level);
     static double SideShare(int level);
+    // The lead quest's ask as a share of the expert's reach (Reach): never
+    // above the cap, nor above what the side quests that compete with it for
+    // paths (colour beside colour, figures and bonuses beside figures and
+    // bonuses) leave of the quests' cap, each side counted as its ask's
+    // share of its own reach; and in the last cluster, where the lead share
+    // climbs steepest, at least the floor: the lead share itself, up to the
+    // cap.
+    static constexpr double kLeadReachCap = 1.0;
+    static constexpr double kQuestsReachCap = 1.2;
+    static constexpr int kReachFloorFrom = (kClusters - 1) * kLevelsPerCluster;
+    static double LeadReachFloor(int level);
 };
 
 // The 160 levels: difficulty rises within each cluster of 20 and from one

@@ -1,16 +1,17 @@
 // qnsimulate: plays the levels of the data set headless as fresh players of
 // three kinds, several seeds each, and checks what the levels come to.
 //
-//   qnsimulate [--game FOLDER] [--levels FIRST-LAST] [--seeds N] [--shard K/M]
-//              [--players NAME,...] [--out FILE] [--results FILE]... [--no-play]
+//   qnsimulate [--game FOLDER] [--levels FIRST-LAST] [--seeds N] [--first-seed S]
+//              [--shard K/M] [--players NAME,...] [--out FILE] [--results FILE]... [--no-play]
 //              [--report FILE] [--check-names]
 //
 // FOLDER holds the game's "data" (default: the current folder). Levels count
-// from 1 (default: all); seeds from 0 (default 10); the players are expert,
-// casual and blind (default: all three). With --shard K/M only
-// every M-th level from the K-th (0-based) is played, so M processes share a
-// run. Every game goes to --out as a line as soon as it ends; --results adds
-// the lines of earlier runs, --no-play plays nothing. The report (levels,
+// from 1 (default: all); N seeds from seed S (default 10 from 0), so a
+// check can play seeds the levels were never tuned on; the players are
+// expert, casual and blind (default: all three). With --shard K/M only every
+// M-th level from the K-th (0-based) is played, so M processes share a run.
+// Every game goes to --out as a line as soon as it ends; --results adds the
+// lines of earlier runs, --no-play plays nothing. The report (levels,
 // clusters, verdict) goes to --report and to the output; the exit status is
 // 1 when a requirement fails, 2 on any other fault. With --check-names a
 // debug build records every name of the data set the run asks for, and a
@@ -34,8 +35,8 @@ namespace {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: qnsimulate [--game FOLDER] [--levels FIRST-LAST] [--seeds N] [--shard K/M]\n"
-                 "                  [--players NAME,...] [--out FILE] [--results FILE]... [--no-play]\n"
+                 "usage: qnsimulate [--game FOLDER] [--levels FIRST-LAST] [--seeds N] [--first-seed S]\n"
+                 "                  [--shard K/M] [--players NAME,...] [--out FILE] [--results FILE]... [--no-play]\n"
                  "                  [--report FILE] [--check-names]\n");
     return 2;
 }
@@ -44,7 +45,7 @@ int Usage() {
 
 int main(int argc, char** argv) {
     std::string game = ".";
-    int first = 1, last = 0, seeds = 10, shard = 0, shards = 1;
+    int first = 1, last = 0, seeds = 10, firstSeed = 0, shard = 0, shards = 1;
     std::string out, report;
     std::vector<std::string> results;
     bool play = true;
@@ -60,6 +61,8 @@ int main(int argc, char** argv) {
             if (std::sscanf(argv[++i], "%d-%d", &first, &last) != 2) return Usage();
         } else if (arg == "--seeds" && hasValue) {
             seeds = std::atoi(argv[++i]);
+        } else if (arg == "--first-seed" && hasValue) {
+            firstSeed = std::atoi(argv[++i]);
         } else if (arg == "--shard" && hasValue) {
             if (std::sscanf(argv[++i], "%d/%d", &shard, &shards) != 2 || shards < 1 || shard < 0 || shard >= shards)
                 return Usage();
@@ -87,7 +90,7 @@ int main(int argc, char** argv) {
             return Usage();
         }
     }
-    if (seeds < 1) return Usage();
+    if (seeds < 1 || firstSeed < 0) return Usage();
     // The game's folder becomes the current one: the files named here are
     // taken from where the program started.
     auto absolute = [](std::string& path) {
@@ -140,7 +143,7 @@ int main(int argc, char** argv) {
         for (int level = first - 1; level < last; ++level) {
             if (level % shards != shard) continue;
             for (simulate::Player player : players) {
-                for (int seed = 0; seed < seeds; ++seed) {
+                for (int seed = firstSeed; seed < firstSeed + seeds; ++seed) {
                     simulate::Outcome outcome;
                     if (!simulation.Play(level, seed, player, outcome, error)) {
                         std::fprintf(stderr, "qnsimulate: level %d, seed %d, %s: %s\n", level + 1, seed,

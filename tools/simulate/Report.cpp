@@ -111,6 +111,12 @@ Summary Summarise(const std::vector<Outcome>& outcomes, const Requirements& r) {
                           row.won, row.seeds, needed);
             fail();
         }
+        const int neededThree = static_cast<int>(std::ceil(r.expertLevelThreeStars * row.seeds - 1e-9));
+        if (row.player == Player::Expert && row.threeStars < neededThree) {
+            std::snprintf(text, sizeof text, "expert: level %d has 3 stars in %d of %d seeds (needs %d)", row.level + 1,
+                          row.threeStars, row.seeds, neededThree);
+            fail();
+        }
     }
 
     // The clusters, each with its stars per seed.
@@ -288,17 +294,19 @@ std::string FormatReport(const Summary& summary, const Requirements& r) {
     char bounds[1200];
     std::snprintf(bounds, sizeof bounds,
                   "\nA game is won with one star or more; a cluster's stars are summed per seed. The bounds: expert "
-                  "wins every level in %.0f%% of its seeds\nand %.0f%% of each cluster's games, with 3 stars in "
-                  ">= %.0f%% in cluster 1, %.0f-%.0f%% in cluster 8, rising at most %.0f points from one cluster to "
-                  "the next;\ncasual wins %.0f%% of each cluster's games, with stars >= %d in the median seed and >= "
-                  "%d in the lowest in clusters 1-7,\n3 stars in >= %.0f%% in cluster 1 and <= %.0f%% in cluster 8, "
-                  "and the first %d levels won in %.0f%% with 3 stars in %.0f%%;\nblind stays below %d stars in "
-                  "the median seed from cluster %d on; no game stalls. Star bounds scale with the levels played.\n",
-                  100.0 * r.expertLevelWins, 100.0 * r.expertClusterWins, 100.0 * r.expertFirstThreeStars,
-                  100.0 * r.expertLastThreeStarsLow, 100.0 * r.expertLastThreeStarsHigh, 100.0 * r.expertThreeStarsRise,
-                  100.0 * r.casualClusterWins, r.starsToUnlock + r.casualStarsMargin, r.starsToUnlock,
-                  100.0 * r.casualFirstThreeStars, 100.0 * r.casualLastThreeStars, r.gentleLevels, 100.0 * r.gentleWins,
-                  100.0 * r.gentleThreeStars, r.starsToUnlock, r.blindLockedFrom + 1);
+                  "wins every level in %.0f%% of its seeds\nand with 3 stars in %.0f%% of them, %.0f%% of each "
+                  "cluster's games, with 3 stars in >= %.0f%% in cluster 1, %.0f-%.0f%% in cluster 8,\nrising at "
+                  "most %.0f points from one cluster to the next; casual wins %.0f%% of each cluster's games, with "
+                  "stars >= %d in the median seed\nand >= %d in the lowest in clusters 1-7, 3 stars in >= %.0f%% in "
+                  "cluster 1 and <= %.0f%% in cluster 8, and the first %d levels won in %.0f%%\nwith 3 stars in "
+                  "%.0f%%; blind stays below %d stars in the median seed from cluster %d on; no game stalls. Star "
+                  "bounds scale with the levels played.\n",
+                  100.0 * r.expertLevelWins, 100.0 * r.expertLevelThreeStars, 100.0 * r.expertClusterWins,
+                  100.0 * r.expertFirstThreeStars, 100.0 * r.expertLastThreeStarsLow,
+                  100.0 * r.expertLastThreeStarsHigh, 100.0 * r.expertThreeStarsRise, 100.0 * r.casualClusterWins,
+                  r.starsToUnlock + r.casualStarsMargin, r.starsToUnlock, 100.0 * r.casualFirstThreeStars,
+                  100.0 * r.casualLastThreeStars, r.gentleLevels, 100.0 * r.gentleWins, 100.0 * r.gentleThreeStars,
+                  r.starsToUnlock, r.blindLockedFrom + 1);
     out += bounds;
     std::snprintf(line, sizeof line, "Stalled games: %d\n", summary.stalled);
     out += line;

@@ -51,9 +51,11 @@ struct Requirements {
     int starsToUnlock = 40;
 
     // Expert: wins a level needs out of every ten seeds, and out of a
-    // cluster's games.
+    // cluster's games; and the games with 3 stars a level needs out of every
+    // ten seeds, so no third star is out of the best player's reach.
     double expertLevelWins = 0.8;
     double expertClusterWins = 0.95;
+    double expertLevelThreeStars = 0.3;
     // The expert's 3-star rate: at least this in the first cluster, within
     // the range in the last, never rising by more than the step.
     double expertFirstThreeStars = 0.95;
