@@ -145,10 +145,8 @@ QNResultEnum GameField::StartLevel(int level) {
     mLeft = false;
     mScoring.StartLevel();
     mSkipUpdate = false;
-    if (QNResultEnum r = row.GetChipColours(&mColours)) {
-        QN_LOG_ERROR(L"Level %s (%d) has no chip colours\n") % LevelConfig::Label(level) % level;
-        return r;
-    }
+    // The row logs a level without colours itself.
+    if (QNResultEnum r = row.GetChipColours(&mColours)) return r;
     mFigureKinds.assign(row.figureKinds, row.figureKinds + std::max(0, std::min(row.figureCount, 4)));
     file::ImageContainer* picture = mScreen->GetInterfacePicture();
 
