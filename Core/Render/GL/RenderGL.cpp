@@ -639,13 +639,11 @@ QNResultEnum RenderGL::DoPresent() {
         return QN_OK;
     }
     // A window resized since the last swap is swapped whole: the driver
-    // copies no part of it before it learns the size. The server's size is
-    // asked too, as SDL hears of a change later, and a window manager may
-    // resize the window at any time. The next frame is then drawn whole at
-    // the new size (ChooseBackBuffer).
-    int serverWidth = 0, serverHeight = 0;
-    if (width != mShownWidth || height != mShownHeight || !GetGLXDrawableSize(serverWidth, serverHeight) ||
-        serverWidth != mShownWidth || serverHeight != mShownHeight) {
+    // copies no part of it before it learns the size. The size is the
+    // server's (SDL hears of a change later, and a window manager may resize
+    // the window at any time). The next frame is then drawn whole at the new
+    // size (ChooseBackBuffer).
+    if (width != mShownWidth || height != mShownHeight) {
         if (!mDirect) DrawBackBufferToWindow(width, height, nullptr);
         mWindow->SwapGLBuffers();
         mShownWidth = mShownHeight = 0;

@@ -13,20 +13,6 @@ bool CanCopyGLXSubBuffers() {
     return epoxy_has_glx_extension(display, DefaultScreen(display), "GLX_MESA_copy_sub_buffer");
 }
 
-bool GetGLXDrawableSize(int& width, int& height) {
-    width = height = 0;
-    Display* display = glXGetCurrentDisplay();
-    const GLXDrawable drawable = glXGetCurrentDrawable();
-    if (!display || !drawable) return false;
-    Window root = 0;
-    int x = 0, y = 0;
-    unsigned int w = 0, h = 0, border = 0, depth = 0;
-    if (!XGetGeometry(display, drawable, &root, &x, &y, &w, &h, &border, &depth)) return false;
-    width = static_cast<int>(w);
-    height = static_cast<int>(h);
-    return true;
-}
-
 void CopyGLXSubBuffer(int x, int y, int width, int height) {
     if (width <= 0 || height <= 0) return;
     Display* display = glXGetCurrentDisplay();

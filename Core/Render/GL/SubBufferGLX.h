@@ -15,8 +15,5 @@ bool CanCopyGLXSubBuffers();
 // the window at the size the driver took at the last swap: Mesa's software
 // driver reads outside its picture otherwise, and the server ends the game.
 void CopyGLXSubBuffer(int x, int y, int width, int height);
-// The current drawable's size as the X server has it now (a round trip);
-// false without one.
-bool GetGLXDrawableSize(int& width, int& height);
 
 }  // namespace render

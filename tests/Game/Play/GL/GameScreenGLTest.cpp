@@ -150,20 +150,27 @@ constexpr float kWideLeft = 171.0f;
 class WideGameScreenGLTest : public GameScreenGLTest {
 protected:
     WideGameScreenGLTest() { screenWidth = kWideWidth; }
+
+    // A new screen of the first level in the middle of the widest screen,
+    // played until its field takes moves.
+    void StartPlaying(GameField** field) {
+        static_cast<void>(manager.RemoveAllFrames(true, true));
+        auto* screen = new GameScreen(0, &sounds, &links);
+        ASSERT_EQ(screen->Init(), QN_OK);
+        ASSERT_EQ(manager.AddFrame(screen, false, true, false), QN_OK);
+        screen->GetLayer()->SetPosition(math::Vector3{kWideLeft, 0.0f, 0.0f});
+        *field = screen->GetField();
+        for (int i = 0; i < 300 && (*field)->GetState() != GameField::State::Playing; ++i)
+            ASSERT_EQ(manager.OnUpdate(1.0f / 30.0f), QN_OK);
+        ASSERT_EQ((*field)->GetState(), GameField::State::Playing);
+    }
 };
 
 // At a level's end the panels slide out before the summary opens over the
 // field: none of them may hang at the screen's edge.
 TEST_F(WideGameScreenGLTest, AfterTheSlideOutNoPanelPixelIsOnTheWidestScreen) {
-    static_cast<void>(manager.RemoveAllFrames(true, true));
-    auto* screen = new GameScreen(0, &sounds, &links);
-    ASSERT_EQ(screen->Init(), QN_OK);
-    ASSERT_EQ(manager.AddFrame(screen, false, true, false), QN_OK);
-    screen->GetLayer()->SetPosition(math::Vector3{kWideLeft, 0.0f, 0.0f});
-    GameField* field = screen->GetField();
-    for (int i = 0; i < 300 && field->GetState() != GameField::State::Playing; ++i)
-        ASSERT_EQ(manager.OnUpdate(1.0f / 30.0f), QN_OK);
-    ASSERT_EQ(field->GetState(), GameField::State::Playing);
+    GameField* field = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartPlaying(&field));
     for (int i = 0; i < 30; ++i) ASSERT_EQ(manager.OnUpdate(1.0f / 30.0f), QN_OK);
     // The whole screen for a person to look at, then the two panels alone
     // (with everything they hold) for the test.
@@ -209,15 +216,8 @@ TEST_F(WideGameScreenGLTest, AfterTheSlideOutNoPanelPixelIsOnTheWidestScreen) {
 // panels slide out it goes off from where it stands, never across the
 // field to the other side.
 TEST_F(WideGameScreenGLTest, DuringTheSlideOutTheMenuButtonLeavesFromWhereItStands) {
-    static_cast<void>(manager.RemoveAllFrames(true, true));
-    auto* screen = new GameScreen(0, &sounds, &links);
-    ASSERT_EQ(screen->Init(), QN_OK);
-    ASSERT_EQ(manager.AddFrame(screen, false, true, false), QN_OK);
-    screen->GetLayer()->SetPosition(math::Vector3{kWideLeft, 0.0f, 0.0f});
-    GameField* field = screen->GetField();
-    for (int i = 0; i < 300 && field->GetState() != GameField::State::Playing; ++i)
-        ASSERT_EQ(manager.OnUpdate(1.0f / 30.0f), QN_OK);
-    ASSERT_EQ(field->GetState(), GameField::State::Playing);
+    GameField* field = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartPlaying(&field));
     // The button alone, as it stands now (with the panel under it moved):
     // its leftmost column, or -1.
     auto leftEdge = [&] {
@@ -252,7 +252,9 @@ TEST_F(WideGameScreenGLTest, DuringTheSlideOutTheMenuButtonLeavesFromWhereItStan
         }
         const int edge = leftEdge();
         // The slides overshoot by 17 before they leave.
-        if (edge >= 0) EXPECT_GE(edge, resting - 20);
+        if (edge >= 0) {
+            EXPECT_GE(edge, resting - 20);
+        }
         ASSERT_EQ(manager.OnUpdate(1.0f / 30.0f), QN_OK);
     }
     EXPECT_GT(frames, 5) << "the slide-out is seen";
