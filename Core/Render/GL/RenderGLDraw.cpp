@@ -114,7 +114,8 @@ void RenderGL::BindTarget(unsigned int framebuffer, int width, int height) {
     QN_GL(glFrontFace(window ? GL_CW : GL_CCW));
     // A depth test set on a target goes on over the back buffer. Where that
     // turns from the window's back buffer to the own one, the turn binds
-    // the own one itself.
+    // the own one itself. Best effort: BindTarget has no result to carry a
+    // failure in.
     if (mDepthTest && framebuffer == mBackFramebuffer) static_cast<void>(AttachBackDepth());
     if (mFramebuffer != framebuffer) return;
     mTargetWidth = width;
