@@ -26,6 +26,7 @@
 #include "Core/Render/ParticleSystem.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Core/Widget/FrameManager.h"
+#include "Game/Play/board/BoardHost.h"
 #include "Game/Play/data/GameConfig.h"
 #include "Game/Play/data/GameProfile.h"
 #include "Game/Play/data/SlotRewards.h"
@@ -50,6 +51,7 @@
 #include "ProfileStore.h"
 #include "Sheets.h"
 #include "support/Clicks.h"
+#include "support/GameFieldPeer.h"
 #include "support/NullRender.h"
 #include "support/RecordingLogOutput.h"
 #include "support/RecordingSoundSink.h"
@@ -127,6 +129,8 @@ protected:
         ASSERT_EQ(manager.AddFrame(screen, false, true, false), QN_OK);
     }
     GameField& Field() { return *screen->GetField(); }
+    const FieldHud& Hud() { return Field().GetHud(); }
+    support::GameFieldPeer Peer() { return support::GameFieldPeer(Field()); }
     ZorvekBoard& Board() { return *Field().GetBoard(); }
     void Frame(float dt = 1.0f / 30.0f) { ASSERT_EQ(manager.OnUpdate(dt), QN_OK); }
 
@@ -233,7 +237,7 @@ protected:
     }
     // Opens the in-game menu from its button and waits for it to be shown.
     IngameDialog* OpenMenu() {
-        EXPECT_EQ(Field().OnClick(static_cast<widget::Button*>(Field().GetMenuButton())), QN_OK);
+        EXPECT_EQ(Field().OnClick(static_cast<widget::Button*>(Hud().GetMenuButton())), QN_OK);
         for (int i = 0; i < 60; ++i) {
             Frame();
             auto* menu = dynamic_cast<IngameDialog*>(manager.GetFrames().back().frame);
@@ -269,11 +273,11 @@ protected:
         for (int32_t colour = 1; colour <= 4; ++colour) Field().GetSlotMachine()->AddChips(colour, 1000);
     }
     void UseUpMoves() {
-        while (!Field().GetTimeLine()->IsOutOfMoves()) Field().GetTimeLine()->CountMove();
+        while (!Hud().GetLimitBar()->IsOutOfMoves()) Hud().GetLimitBar()->CountMove();
     }
     // Every chip recoloured so that no two neighbours match: no path.
     void DealBoardWithoutAPath() {
-        const std::vector<int32_t> colours = Field().GetLevelColours();
+        const std::vector<int32_t> colours = Board().GetHost()->GetLevelColours();
         ASSERT_EQ(colours.size(), 4u);
         for (int32_t col = 0; col < 8; ++col) {
             for (int32_t row = 0; row < 8; ++row) {
@@ -291,10 +295,10 @@ protected:
     // The field's effects that loop, counted with the board at rest (no
     // glint starts while input is locked) once the short ones have ended.
     std::size_t LoopingEffectsAtRest() {
-        Field().SetInputLocked(true);
+        Peer().SetInputLocked(true);
         for (int i = 0; i < 30 * 20; ++i) Frame();
-        const std::size_t live = Field().GetEffects().GetLiveCount();
-        Field().SetInputLocked(false);
+        const std::size_t live = Peer().GetEffects().GetLiveCount();
+        Peer().SetInputLocked(false);
         return live;
     }
 
@@ -332,7 +336,7 @@ TEST_F(GameFieldTest, TheFirstLevelAndTheFirstTimeLevelArePlayedToTheirSummaries
 
         // The summary tells what the HUD showed and what was played.
         const LevelResult& result = links.lastResult;
-        EXPECT_EQ(result.GetScore(), static_cast<int>(Field().GetScorePanel()->GetScore()));
+        EXPECT_EQ(result.GetScore(), static_cast<int>(Hud().GetScorePanel()->GetScore()));
         const std::size_t collected = sounds.Count(L"game_chip_collect");
         EXPECT_GE(result.GetScore(), 50 * static_cast<int>(std::min<std::size_t>(collected, 3)));
         bool allDone = true;
@@ -349,13 +353,13 @@ TEST_F(GameFieldTest, TheFirstLevelAndTheFirstTimeLevelArePlayedToTheirSummaries
         ASSERT_TRUE(links.summaryListener);
         ASSERT_EQ(links.summaryListener->OnRestart(), QN_OK);
         EXPECT_EQ(Field().GetState(), GameField::State::SlideIn);
-        EXPECT_EQ(Field().GetScorePanel()->GetScore(), 0u);
+        EXPECT_EQ(Hud().GetScorePanel()->GetScore(), 0u);
     }
 }
 
 TEST_F(GameFieldTest, ChipsScoreByTheirPlaceInTheMoveAndTheLevelTableIsBounded) {
     ASSERT_NO_FATAL_FAILURE(Open(0));
-    ScorePanel& score = *Field().GetScorePanel();
+    ScorePanel& score = *Hud().GetScorePanel();
     Field().OnMoveMade();
     std::vector<unsigned> gains;
     for (int i = 0; i < 5; ++i) {
@@ -366,9 +370,9 @@ TEST_F(GameFieldTest, ChipsScoreByTheirPlaceInTheMoveAndTheLevelTableIsBounded) 
     EXPECT_EQ(gains, (std::vector<unsigned>{50, 50, 50, 60, 70}));
     Field().OnBonusCollected(1);  // a bonus set off by the move counts nothing of its own
     Field().OnChipCollected(2);
-    EXPECT_EQ(Field().GetMoveChips(), 6) << "the chips of a bonus continue the move's count";
+    EXPECT_EQ(Peer().GetMoveChips(), 6) << "the chips of a bonus continue the move's count";
     Field().OnMoveMade();
-    EXPECT_EQ(Field().GetMoveChips(), 0);
+    EXPECT_EQ(Peer().GetMoveChips(), 0);
     EXPECT_EQ(Field().StartLevel(static_cast<int>(config.levels.size())), QN_FAIL);
     EXPECT_EQ(Field().StartLevel(-1), QN_FAIL);
 }
@@ -383,16 +387,16 @@ TEST_F(GameFieldTest, TheLevelOpensThroughItsStatesAndEachCallbackActsOnlyInItsO
     EXPECT_EQ(states, (std::vector<GameField::State>{GameField::State::SlideIn, GameField::State::DropIn,
                                                      GameField::State::StartText, GameField::State::Playing}));
     EXPECT_FALSE(Field().IsInputLocked());
-    EXPECT_FALSE(Field().GetMenuButton()->IsDisabled()) << "the menu opens only while playing";
+    EXPECT_FALSE(Hud().GetMenuButton()->IsDisabled()) << "the menu opens only while playing";
 
     // Late callbacks of other states change nothing.
     Field().ShowStartText();
     Field().OnShuffleDone();
     EXPECT_EQ(Field().GetState(), GameField::State::Playing);
-    EXPECT_EQ(Field().GetMessage(), nullptr);
+    EXPECT_EQ(Peer().GetMessage(), nullptr);
 
     // The menu's stand-in cannot open: the level goes on.
-    ASSERT_EQ(Field().OnClick(static_cast<widget::Button*>(Field().GetMenuButton())), QN_OK);
+    ASSERT_EQ(Field().OnClick(static_cast<widget::Button*>(Hud().GetMenuButton())), QN_OK);
     EXPECT_EQ(links.menus, 1);
     EXPECT_FALSE(Field().IsInputLocked());
 
@@ -407,7 +411,7 @@ TEST_F(GameFieldTest, ARestartChosenDuringTheStartTextRestartsAndNeverSummarises
     ASSERT_EQ(Field().GetState(), GameField::State::StartText);
     ASSERT_EQ(static_cast<IngameDialogListener&>(Field()).OnRestart(), QN_OK);
     EXPECT_EQ(Field().GetState(), GameField::State::Restart);
-    EXPECT_EQ(Field().GetMessage(), nullptr) << "the slide-out takes the message away";
+    EXPECT_EQ(Peer().GetMessage(), nullptr) << "the slide-out takes the message away";
     bool restarted = false;
     for (int i = 0; i < 300 && !restarted; ++i) {
         Frame();
@@ -436,8 +440,8 @@ TEST_F(GameFieldTest, TheLastMoveThatCompletesTheQuestsShowsQuestsDoneAndALatePa
             EXPECT_EQ(Field().GetState(), GameField::State::QuestsDone) << "a payout never restarts the finale";
             EXPECT_GT(profile->GetCrystals(), crystals) << "but its prize is paid";
         }
-        if (!Field().GetMessageText().empty() && (messages.empty() || messages.back() != Field().GetMessageText()))
-            messages.push_back(Field().GetMessageText());
+        if (!Peer().GetMessageText().empty() && (messages.empty() || messages.back() != Peer().GetMessageText()))
+            messages.push_back(Peer().GetMessageText());
         ASSERT_NO_FATAL_FAILURE(Frame());
     }
     EXPECT_EQ(messages, (std::vector<std::wstring>{L"StartText", L"QuestsDone"}));
@@ -450,11 +454,11 @@ TEST_F(GameFieldTest, WhileThePauseIsRequestedNothingAdvancesAndTheOverlayIsShow
     ASSERT_EQ(Field().GetState(), GameField::State::Playing);
     Drag(LongestPath());
     ASSERT_FALSE(Board().GetExecutions().empty());
-    const float time = Field().GetTimeLine()->GetTimeLeft();
+    const float time = Hud().GetLimitBar()->GetTimeLeft();
     const uint32_t next = Board().GetExecutions()[0]->GetNext();
     profile->RequestPause();
     for (int i = 0; i < 60; ++i) Frame();
-    EXPECT_FLOAT_EQ(Field().GetTimeLine()->GetTimeLeft(), time);
+    EXPECT_FLOAT_EQ(Hud().GetLimitBar()->GetTimeLeft(), time);
     ASSERT_FALSE(Board().GetExecutions().empty());
     EXPECT_EQ(Board().GetExecutions()[0]->GetNext(), next) << "the move waits too";
     std::size_t overlays = 0;
@@ -463,7 +467,7 @@ TEST_F(GameFieldTest, WhileThePauseIsRequestedNothingAdvancesAndTheOverlayIsShow
     EXPECT_EQ(overlays, 1u);
     profile->ClearPauseRequest();
     for (int i = 0; i < 60; ++i) Frame();
-    EXPECT_LT(Field().GetTimeLine()->GetTimeLeft(), time);
+    EXPECT_LT(Hud().GetLimitBar()->GetTimeLeft(), time);
 }
 
 // The overlay has faded out and left the manager; the focus goes again
@@ -497,9 +501,9 @@ TEST_F(GameFieldTest, APauseRightAfterTheOverlayHasGoneBringsItBack) {
     for (int i = 0; i < 40; ++i) ASSERT_NO_FATAL_FAILURE(Frame());
     ASSERT_NO_FATAL_FAILURE(clickAway());
     EXPECT_FALSE(profile->IsPauseRequested()) << "the click ended the pause";
-    const float time = Field().GetTimeLine()->GetTimeLeft();
+    const float time = Hud().GetLimitBar()->GetTimeLeft();
     ASSERT_NO_FATAL_FAILURE(Frame());
-    EXPECT_LT(Field().GetTimeLine()->GetTimeLeft(), time) << "the level goes on";
+    EXPECT_LT(Hud().GetLimitBar()->GetTimeLeft(), time) << "the level goes on";
 }
 
 // The moves are used up while the reels spin, and the spin pays no clock:
@@ -524,7 +528,7 @@ TEST_F(GameFieldTest, UnderTheInGameMenuTheLevelStandsStillAndEndsOnceAfterResum
 
     IngameDialog* menu = OpenMenu();
     ASSERT_NE(menu, nullptr);
-    const unsigned score = Field().GetScorePanel()->GetScore();
+    const unsigned score = Hud().GetScorePanel()->GetScore();
     const float backgroundTime = screen->GetMovie()->GetScene()->GetTime();
     for (int i = 0; i < 30 * 30; ++i) ASSERT_NO_FATAL_FAILURE(Frame());
     EXPECT_EQ(screen->GetMovie()->GetScene()->GetTime(), backgroundTime) << "the background stands still too";
@@ -532,16 +536,16 @@ TEST_F(GameFieldTest, UnderTheInGameMenuTheLevelStandsStillAndEndsOnceAfterResum
     EXPECT_FALSE(Field().IsEnding());
     EXPECT_TRUE(links.summaries.empty());
     EXPECT_FALSE(Field().GetSlotMachine()->IsIdle()) << "the reels wait too";
-    EXPECT_EQ(Field().GetScorePanel()->GetScore(), score) << "nothing was paid";
+    EXPECT_EQ(Hud().GetScorePanel()->GetScore(), score) << "nothing was paid";
 
     ASSERT_NO_FATAL_FAILURE(Click(menu->GetResumeButton()));
     std::vector<std::wstring> messages;
     for (int i = 0; i < 30 * 60 && links.summaries.empty(); ++i) {
         ASSERT_NO_FATAL_FAILURE(Frame());
-        const std::wstring& text = Field().GetMessageText();
+        const std::wstring& text = Peer().GetMessageText();
         if (!text.empty() && (messages.empty() || messages.back() != text)) messages.push_back(text);
     }
-    EXPECT_GT(Field().GetScorePanel()->GetScore(), score) << "paid after the menu";
+    EXPECT_GT(Hud().GetScorePanel()->GetScore(), score) << "paid after the menu";
     EXPECT_EQ(messages, std::vector<std::wstring>{L"MovesGone"});
     EXPECT_EQ(links.summaries, std::vector<int>{level});
 }
@@ -555,7 +559,7 @@ TEST_F(GameFieldTest, StartingALevelDuringItsFinaleStopsTheMeteors) {
     ASSERT_TRUE(RunUntilState(GameField::State::Playing));
     const std::size_t looping = LoopingEffectsAtRest();
 
-    QuestPanel& quests = *Field().GetQuestPanel();
+    QuestPanel& quests = *Hud().GetQuestPanel();
     for (int i = 0; i < 10 && !quests.AreAllDone(); ++i) {
         quests.AddLuck(100000);
         static_cast<void>(quests.AddScore(10000000));
@@ -565,9 +569,9 @@ TEST_F(GameFieldTest, StartingALevelDuringItsFinaleStopsTheMeteors) {
     ASSERT_EQ(Field().OnMoveFinished(&blocked), QN_OK);
     ASSERT_TRUE(RunUntilState(GameField::State::Meteors));
     // Two meteors in flight.
-    const unsigned moves = Field().GetTimeLine()->GetMovesLeft();
+    const unsigned moves = Hud().GetLimitBar()->GetMovesLeft();
     ASSERT_GE(moves, 3u);
-    for (int i = 0; i < 300 && Field().GetTimeLine()->GetMovesLeft() + 2 > moves; ++i) ASSERT_NO_FATAL_FAILURE(Frame());
+    for (int i = 0; i < 300 && Hud().GetLimitBar()->GetMovesLeft() + 2 > moves; ++i) ASSERT_NO_FATAL_FAILURE(Frame());
     ASSERT_EQ(Field().GetState(), GameField::State::Meteors);
 
     ASSERT_EQ(Field().StartLevel(level), QN_OK);
@@ -590,7 +594,7 @@ TEST_F(GameFieldTest, APayoutThatRevivesTheLevelShufflesABoardWithoutAPath) {
     ASSERT_EQ(Field().OnMoveFinished(&blocked), QN_OK);
     ASSERT_TRUE(Field().IsEndPending());
     ASSERT_TRUE(RunUntilState(GameField::State::ShuffleMessage, 20.0f)) << "state " << Field().GetState();
-    EXPECT_FALSE(Field().GetTimeLine()->IsOutOfMoves());
+    EXPECT_FALSE(Hud().GetLimitBar()->IsOutOfMoves());
     EXPECT_FALSE(Field().IsEnding());
     ASSERT_TRUE(RunUntilState(GameField::State::Playing, 20.0f));
     EXPECT_TRUE(Board().HasGroupOfThree());
@@ -715,7 +719,7 @@ TEST_F(GameFieldTest, LeavingThroughTheMenuMidSpinPaysTheSpinsCrystalsOnceAndNot
         ASSERT_GT(prize, 0);
         const int crystals = profile->GetCrystals();
         const int saves = store.profiles->saves;
-        const unsigned score = Field().GetScorePanel()->GetScore();
+        const unsigned score = Hud().GetScorePanel()->GetScore();
 
         IngameDialog* menu = OpenMenu();
         ASSERT_NE(menu, nullptr);
@@ -725,7 +729,7 @@ TEST_F(GameFieldTest, LeavingThroughTheMenuMidSpinPaysTheSpinsCrystalsOnceAndNot
         for (int i = 0; i < 30 * 5 && Field().GetState() != State::SlideIn; ++i) {
             ASSERT_NO_FATAL_FAILURE(Frame());
             if (Field().GetState() != State::SlideIn) {
-                EXPECT_EQ(Field().GetScorePanel()->GetScore(), score) << "points paid after the level was left";
+                EXPECT_EQ(Hud().GetScorePanel()->GetScore(), score) << "points paid after the level was left";
             }
         }
         EXPECT_EQ(Field().GetState(), c.restarts ? State::SlideIn : State::Playing);
@@ -757,7 +761,7 @@ TEST_F(GameFieldTest, LeavingThroughTheMenuMidSpinPaysTheSpinsCrystalsOnceAndNot
 // "restart due" too, which lasts only within one update.
 TEST_F(GameFieldTest, EachWayALevelGoesOnFromPlayPassesThroughItsStatesInOrder) {
     auto completeQuests = [&] {
-        QuestPanel& quests = *Field().GetQuestPanel();
+        QuestPanel& quests = *Hud().GetQuestPanel();
         for (int i = 0; i < 10 && !quests.AreAllDone(); ++i) {
             quests.AddLuck(100000);
             static_cast<void>(quests.AddScore(10000000));
@@ -781,7 +785,7 @@ TEST_F(GameFieldTest, EachWayALevelGoesOnFromPlayPassesThroughItsStatesInOrder) 
         if (Field().GetState() != State::Playing || Field().GetSlotMachine()->IsIdle() ||
             !Board().GetExecutions().empty())
             return false;
-        EXPECT_LE(Field().GetTimeLine()->GetTimeLeft(), 0.0f) << "the time ran out during the shuffle";
+        EXPECT_LE(Hud().GetLimitBar()->GetTimeLeft(), 0.0f) << "the time ran out during the shuffle";
         EXPECT_TRUE(Field().IsEndPending());
         const std::vector<CellCoord> path = LongestPath();
         if (path.size() < 3) return false;
@@ -984,10 +988,10 @@ TEST_F(GameFieldTest, EverySlotPayoutPaysItsRowsColumnForEachIconInIconOrder) {
 
     // The field's state as a payout measures it.
     auto now = [&] {
-        const QuestPanel& quests = *Field().GetQuestPanel();
-        return Payout{Field().GetTimeLine()->GetTimeLeft(), static_cast<int>(Field().GetTimeLine()->GetMovesLeft()),
+        const QuestPanel& quests = *Hud().GetQuestPanel();
+        return Payout{Hud().GetLimitBar()->GetTimeLeft(), static_cast<int>(Hud().GetLimitBar()->GetMovesLeft()),
                       quests.GetKind(0) == redChips.kind ? static_cast<int>(quests.GetDone(0)) : 0,
-                      static_cast<int>(Field().GetScorePanel()->GetScore()), profile->GetCrystals()};
+                      static_cast<int>(Hud().GetScorePanel()->GetScore()), profile->GetCrystals()};
     };
     auto pay = [&](const std::vector<int>& icons) {
         const Payout before = now();
@@ -1112,7 +1116,7 @@ TEST_F(GameFieldTest, ALimitUsedUpMidSpinWaitsForThePayoutWhichRevivesOrEndsTheL
             };
 
             // The limit runs out while the reels spin.
-            TimeLine& limit = *Field().GetTimeLine();
+            TimeLine& limit = *Hud().GetLimitBar();
             if (timeLevel) {
                 while (limit.GetTimeLeft() > 0.5f) ASSERT_NO_FATAL_FAILURE(Frame());
                 ASSERT_NO_FATAL_FAILURE(spin());
@@ -1131,9 +1135,9 @@ TEST_F(GameFieldTest, ALimitUsedUpMidSpinWaitsForThePayoutWhichRevivesOrEndsTheL
             std::vector<std::wstring> messages;
             for (int i = 0; i < 30 * 60 && Field().GetState() != GameField::State::Summary; ++i) {
                 ASSERT_NO_FATAL_FAILURE(Frame());
-                if (!Field().GetMessageText().empty() &&
-                    (messages.empty() || messages.back() != Field().GetMessageText()))
-                    messages.push_back(Field().GetMessageText());
+                if (!Peer().GetMessageText().empty() &&
+                    (messages.empty() || messages.back() != Peer().GetMessageText()))
+                    messages.push_back(Peer().GetMessageText());
                 if (clock && machine->IsIdle()) break;
             }
             ASSERT_EQ(machine->GetStoppedKinds().size(), 4u);
