@@ -18,6 +18,7 @@ using apptest::Monitor;
 using apptest::TestGameApplication;
 
 // What a layout is expected to give, in the groups a case names.
+
 // The renderer's client: its mode and size.
 struct Client {
     bool windowed;
