@@ -245,7 +245,7 @@ void IngameMenuFrame(benchmark::State& state) {
     Screen& screen = GetScreen();
     LevelOnScreen& level = GetLevel();
     GameField* field = level.ready ? level.gameScreen->GetField() : nullptr;
-    if (!field || field->OnClick(field->GetMenuButton()) || !field->IsMenuOpen()) {
+    if (!field || field->OnClick(field->GetHud().GetMenuButton()) || !field->IsMenuOpen()) {
         state.SkipWithError("the in-game menu does not open (is the data set built?)");
         return;
     }

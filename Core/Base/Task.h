@@ -24,6 +24,7 @@ public:
 
     virtual QNResultEnum Start() { return QN_OK; }
     virtual QNResultEnum OnUpdate(float dt) {
+        // A task with no work of its own has no use for the step.
         (void)dt;
         return QN_OK;
     }

@@ -25,67 +25,81 @@ public:
     virtual ~InputListener() = default;
 
     virtual QNResultEnum OnMouseDown(const Point& point, int button) {
+        // Heard only by a listener that overrides it.
         (void)point;
         (void)button;
         return QN_OK;
     }
     virtual QNResultEnum OnMouseUp(const Point& point, int button) {
+        // Heard only by a listener that overrides it.
         (void)point;
         (void)button;
         return QN_OK;
     }
     virtual QNResultEnum OnMouseDoubleClick(const Point& point, int button) {
+        // Heard only by a listener that overrides it.
         (void)point;
         (void)button;
         return QN_OK;
     }
     virtual QNResultEnum OnMouseMove(const Point& point) {
+        // Heard only by a listener that overrides it.
         (void)point;
         return QN_OK;
     }
     virtual QNResultEnum OnMouseDrag(const Point& point) {
+        // Heard only by a listener that overrides it.
         (void)point;
         return QN_OK;
     }
     virtual QNResultEnum OnMouseWheel(const Point& point, int delta) {
+        // Heard only by a listener that overrides it.
         (void)point;
         (void)delta;
         return QN_OK;
     }
     virtual QNResultEnum OnMouseLeave(const Point& point) {
+        // Heard only by a listener that overrides it.
         (void)point;
         return QN_OK;
     }
     virtual QNResultEnum OnKeyDown(int key) {
+        // Heard only by a listener that overrides it.
         (void)key;
         return QN_OK;
     }
     virtual QNResultEnum OnKeyUp(int key) {
+        // Heard only by a listener that overrides it.
         (void)key;
         return QN_OK;
     }
     // One character; wide characters are whole code points on this platform.
     virtual QNResultEnum OnChar(wchar_t character) {
+        // Heard only by a listener that overrides it.
         (void)character;
         return QN_OK;
     }
     // Never produced by the desktop input.
     virtual QNResultEnum OnTouchBegin(const TouchPoint* points, int count) {
+        // Heard only by a listener that overrides it.
         (void)points;
         (void)count;
         return QN_OK;
     }
     virtual QNResultEnum OnTouchMove(const TouchPoint* points, int count) {
+        // Heard only by a listener that overrides it.
         (void)points;
         (void)count;
         return QN_OK;
     }
     virtual QNResultEnum OnTouchEnd(const TouchPoint* points, int count) {
+        // Heard only by a listener that overrides it.
         (void)points;
         (void)count;
         return QN_OK;
     }
     virtual QNResultEnum OnTouchCancel(const TouchPoint* points, int count) {
+        // Heard only by a listener that overrides it.
         (void)points;
         (void)count;
         return QN_OK;

@@ -2,7 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+
+#include "Core/Render/Buffer.h"
+#include "Core/Render/IndexBufferImpl.h"
+#include "Core/Render/Render.h"
+#include "Core/Render/Signature.h"
+#include "Core/Render/VertexBufferImpl.h"
+#include "Core/Render/VertexFormat.h"
 
 namespace render {
 
@@ -222,6 +230,237 @@ void FrameDamage::MergeBoxes(std::vector<PixelBox>& boxes, std::size_t maxBoxes)
             }
         }
     }
+}
+
+// The renderer's marks: what each draw and clear it records puts on the back
+// buffer, and the boxes a frame is drawn in when only those differ.
+
+namespace {
+
+// The elements (vertex or index positions of the draw) of primitive p.
+int PrimitiveCorners(uint32_t type, uint32_t p, uint64_t corner[3]) {
+    const uint64_t n = p;
+    switch (type) {
+        case PRIMITIVE_POINT_LIST:
+            corner[0] = n;
+            return 1;
+        case PRIMITIVE_LINE_LIST:
+            corner[0] = 2 * n;
+            corner[1] = 2 * n + 1;
+            return 2;
+        case PRIMITIVE_LINE_STRIP:
+            corner[0] = n;
+            corner[1] = n + 1;
+            return 2;
+        case PRIMITIVE_TRIANGLE_STRIP:
+            corner[0] = n;
+            corner[1] = n + 1;
+            corner[2] = n + 2;
+            return 3;
+        case PRIMITIVE_TRIANGLE_FAN:
+            corner[0] = 0;
+            corner[1] = n + 1;
+            corner[2] = n + 2;
+            return 3;
+        default:
+            corner[0] = 3 * n;
+            corner[1] = 3 * n + 1;
+            corner[2] = 3 * n + 2;
+            return 3;
+    }
+}
+
+// Partial frames draw in at most this many boxes, and only while they cover
+// at most this share of the back buffer: past it one whole pass costs less.
+constexpr std::size_t kMaxDamageBoxes = 10;
+constexpr double kMaxDamageShare = 0.6;
+// Pixels around a primitive's box: the half-pixel shift of the replay and
+// rounding.
+constexpr int32_t kPrimitiveMargin = 2;
+
+}  // namespace
+
+void Render::StartMarks() {
+    mDamage.Begin();
+    mStreamMarks.clear();
+    mTargetSignature = 0;
+    mTargetMarks = 0;
+}
+
+void Render::ChainTargetMark(uint64_t signature) {
+    Signature chained(mTargetSignature);
+    chained.Value(mTargetInStream);
+    chained.Value(signature);
+    mTargetSignature = chained.Get();
+    ++mTargetMarks;
+}
+
+void Render::MarkClear(uint32_t flags, const math::Color& color, float depth, uint32_t stencil) {
+    if (!mSkipUnchangedFrames) return;
+    Signature signature;
+    signature.Value(OPCODE_CLEAR);
+    signature.Value(flags);
+    signature.Value(color);
+    signature.Value(depth);
+    signature.Value(stencil);
+    StreamMark mark;
+    mark.back = mTargetInStream == nullptr;
+    int width = 0, height = 0;
+    if (!mark.back) {
+        ChainTargetMark(signature.Get());
+    } else if (KeepsBackBuffer(width, height)) {
+        mark.box = PixelBox{0, 0, width, height};
+        mPieces.assign(1, mark.box);
+        mDamage.AddMark(signature.Get(), mPieces);
+    } else {
+        mDamage.MarkUnknown();
+    }
+    mStreamMarks.push_back(mark);
+}
+
+void Render::MarkDraw() {
+    if (!mSkipUnchangedFrames) return;
+    mStreamMarks.push_back(StreamMark{mTargetInStream == nullptr, PixelBox{}});
+    Signature signature;
+    signature.Value(mBatch.type);
+    signature.Value(mBatch.indexed);
+    signature.Value(mBatch.count);
+    signature.Value(mLast.shaderImpl);
+    const auto constants = mConstantSignatures.find(mLast.shaderImpl);
+    signature.Value(constants == mConstantSignatures.end() ? uint64_t{0} : constants->second);
+    signature.Value(mLast.blendMode);
+    signature.Value(mLast.scissorEnabled);
+    if (mLast.scissorEnabled) {
+        const math::Rect& r = mLast.scissorRect;
+        const float rect[4] = {r.x * mLast.scaleX + mLast.offsetX, r.y * mLast.scaleY + mLast.offsetY,
+                               r.width * mLast.scaleX, r.height * mLast.scaleY};
+        signature.Value(rect);
+    }
+    // A depth test lets a draw's pixels depend on draws far from it.
+    if (mLast.depthEnabled) mDamage.MarkUnknown();
+
+    // The vertices the draw reads, from the blocks still locked for this
+    // frame; a buffer written in an earlier frame cannot be read here.
+    const VertexBufferImpl* vertexBuffer = mLast.vertexBuffer;
+    const IndexBufferImpl* indexBuffer = mBatch.indexed ? mLast.indexBuffer : nullptr;
+    const VertexFormat* format = vertexBuffer ? GetVertexFormat(vertexBuffer->GetFormatIndex()) : nullptr;
+    const uint8_t* vertices = vertexBuffer ? static_cast<const Buffer*>(vertexBuffer)->mData : nullptr;
+    const uint8_t* indices = indexBuffer ? static_cast<const Buffer*>(indexBuffer)->mData : nullptr;
+    const uint32_t indexSize = indexBuffer ? static_cast<uint32_t>(indexBuffer->GetIndexSize()) : 0;
+    const uint64_t elements = PrimitiveElementCount(mBatch.type, mBatch.count);
+    const uint64_t firstVertex = mBatch.indexed ? mBatch.lowestVertex : mBatch.start;
+    const uint64_t vertexCount = mBatch.indexed ? mBatch.vertexCount : elements;
+    const bool readable =
+        format && vertices && format->positionComponents >= 3 &&
+        firstVertex + vertexCount <= static_cast<uint64_t>(vertexBuffer->GetUsed()) &&
+        (!mBatch.indexed || (indices && (indexSize == 2 || indexSize == 4) &&
+                             mBatch.start + elements <= static_cast<uint64_t>(indexBuffer->GetUsed())));
+    if (!readable) {
+        mDamage.MarkUnknown();
+        return;
+    }
+    const auto stride = static_cast<std::size_t>(format->stride);
+    // The vertex index of the draw's element k.
+    auto indexAt = [&](uint64_t k) -> uint64_t {
+        if (!mBatch.indexed) return mBatch.start + k;
+        const uint8_t* at = indices + (mBatch.start + k) * indexSize;
+        if (indexSize == 2) {
+            uint16_t half = 0;
+            std::memcpy(&half, at, 2);
+            return half;
+        }
+        uint32_t word = 0;
+        std::memcpy(&word, at, 4);
+        return word;
+    };
+    signature.Value(vertexBuffer->GetFormatIndex());
+    signature.Bytes(vertices + firstVertex * stride, vertexCount * stride);
+    // Relative to the draw's first vertex: the same sprites at another place
+    // in the buffer are the same draw.
+    if (mBatch.indexed)
+        for (uint64_t k = 0; k < elements; ++k) signature.Value(indexAt(k) - firstVertex);
+    if (!mStreamMarks.back().back) {
+        ChainTargetMark(signature.Get());
+        return;
+    }
+    int width = 0, height = 0;
+    if (!KeepsBackBuffer(width, height)) {
+        mDamage.MarkUnknown();
+        return;
+    }
+
+    // A vertex's place in device pixels, through the screen's projection
+    // (positions are multiplied as row vectors, as the shaders do).
+    const float* m = mProjection.m;
+    auto pixelOf = [&](uint64_t index, float& px, float& py) {
+        if (index < firstVertex || index >= firstVertex + vertexCount) return false;
+        float p[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        std::memcpy(p, vertices + index * stride + static_cast<std::size_t>(format->positionOffset),
+                    sizeof(float) * static_cast<std::size_t>(std::min(format->positionComponents, 4)));
+        const float cx = p[0] * m[0] + p[1] * m[4] + p[2] * m[8] + p[3] * m[12];
+        const float cy = p[0] * m[1] + p[1] * m[5] + p[2] * m[9] + p[3] * m[13];
+        const float cw = p[0] * m[3] + p[1] * m[7] + p[2] * m[11] + p[3] * m[15];
+        if (!(cw > 1e-6f) || !std::isfinite(cx) || !std::isfinite(cy)) return false;
+        px = (cx / cw + 1.0f) * 0.5f * static_cast<float>(width);
+        py = (1.0f - cy / cw) * 0.5f * static_cast<float>(height);
+        return true;
+    };
+
+    // Each primitive's box; primitives that touch share a piece, so a sprite
+    // is one piece and scattered particles are many. In an opaque triangle
+    // list each pair of triangles that tiles a rectangle hides what earlier
+    // draws put there.
+    const PixelBox screen{0, 0, width, height};
+    const bool findsCovers = mLast.blendMode == BLEND_OPAQUE && mBatch.type == PRIMITIVE_TRIANGLE_LIST;
+    mPieces.clear();
+    mCovers.clear();
+    PixelBox drawBox;
+    float x[6], y[6];  // the corners of this triangle and the one before
+    for (uint32_t primitive = 0; primitive < mBatch.count; ++primitive) {
+        uint64_t corner[3];
+        const int corners = PrimitiveCorners(mBatch.type, primitive, corner);
+        float* px = x + (primitive % 2) * 3;
+        float* py = y + (primitive % 2) * 3;
+        for (int i = 0; i < corners; ++i) {
+            if (corner[i] >= elements || !pixelOf(indexAt(corner[i]), px[i], py[i])) {
+                mDamage.MarkUnknown();
+                return;
+            }
+        }
+        const PixelBox box =
+            PixelBox::Around(*std::min_element(px, px + corners), *std::min_element(py, py + corners),
+                             *std::max_element(px, px + corners), *std::max_element(py, py + corners), kPrimitiveMargin)
+                .Intersection(screen);
+        if (!box.IsEmpty()) {
+            if (!mPieces.empty() && mPieces.back().Intersects(box))
+                mPieces.back() = mPieces.back().Union(box);
+            else
+                mPieces.push_back(box);
+            drawBox = drawBox.Union(box);
+        }
+        PixelBox cover;
+        if (findsCovers && primitive % 2 == 1 && FrameDamage::TiledBox(x, y, cover) &&
+            !cover.Intersection(screen).IsEmpty())
+            mCovers.push_back(cover.Intersection(screen));
+    }
+    mStreamMarks.back().box = drawBox;
+    mDamage.AddMark(signature.Get(), mPieces, mCovers);
+}
+
+bool Render::FindDamage(std::vector<PixelBox>& boxes) {
+    boxes.clear();
+    int width = 0, height = 0;
+    if (!mSkipUnchangedFrames || mFullFrameDue || !KeepsBackBuffer(width, height) ||
+        mTextureGeneration != mLastTextureGeneration || mReferenceSignature != mLastReferenceSignature ||
+        mTargetSignature != mLastTargetSignature)
+        return false;
+    if (!mDamage.Compare(kMaxDamageBoxes, boxes)) return false;
+    // Nothing differs but draws on targets, which only a whole frame
+    // replays as they were.
+    if (boxes.empty() && mTargetMarks != 0) return false;
+    int64_t area = 0;
+    for (const PixelBox& box : boxes) area += box.Area();
+    return static_cast<double>(area) <= kMaxDamageShare * static_cast<double>(width) * height;
 }
 
 }  // namespace render

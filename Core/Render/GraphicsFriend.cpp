@@ -71,6 +71,7 @@ void LogDroppedDraw(const wchar_t* what, int vertexCount, int indexCount) {
             .SetStyle(base::LogStyle(L"debug")) %
         what % vertexCount % indexCount;
 #else
+    // Only debug builds log a dropped draw.
     (void)what;
     (void)vertexCount;
     (void)indexCount;

@@ -318,7 +318,8 @@ protected:
     }
     // Limits what the replay draws into the back buffer, clears included, to
     // a box of device pixels (row 0 at the top) on top of the recorded
-    // scissor; null lifts the limit.
+    // scissor; null lifts the limit. A device that keeps no back buffer
+    // draws whole frames only, so the default has nothing to limit.
     virtual void SetDamageClip(const PixelBox* box) { static_cast<void>(box); }
     // The screen projection (built for the size, or the given one) and the
     // design-to-device mapping, as InitRender takes them; screen mode

@@ -50,6 +50,7 @@ Registry& GetRegistry() {
         RegisterVertexFormat(MakeFormatRT(), new BufferDoubleCacheCreatorConcrete<SVertexRT>());
         return true;
     }();
+    // Only the registration matters: the flag makes it run once, at the first call.
     (void)builtIn;
     return registry;
 }

@@ -8,5 +8,8 @@ public:
     virtual ~SoundListener() = default;
     // Deletes the sound and forgets it.
     virtual void RemoveSound(Sound* sound) = 0;
-    virtual void OnSoundEvent(int event) { (void)event; }
+    virtual void OnSoundEvent(int event) {
+        // Heard only by a listener that overrides it.
+        (void)event;
+    }
 };

@@ -193,6 +193,8 @@ void SoundSystem::StopMusic() {
 }
 
 void SoundSystem::MusicSyncProc(audio::Handle sync, audio::Handle channel, uint32_t data, void* user) {
+    // The end and the fade-out both lead to the next track: which notification
+    // came, on what channel, makes no difference.
     (void)sync;
     (void)channel;
     (void)data;

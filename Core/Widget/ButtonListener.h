@@ -11,6 +11,7 @@ class ButtonListener {
 public:
     virtual ~ButtonListener() = default;
     virtual QNResultEnum OnClick(Button* button) {
+        // Heard only by a listener that overrides it.
         (void)button;
         return QN_OK;
     }

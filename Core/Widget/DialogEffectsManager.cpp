@@ -35,7 +35,7 @@ void DialogEffectsManager::RegisterTypes() {
     const QNResultEnum registered =
         RegisterDataCreator("Anim", std::make_unique<DialogEffectsDataCreator<DialogAnimEffectsData>>());
     assert(registered == QN_OK);
-    (void)registered;
+    (void)registered;  // only the assert reads it, and release builds leave it out
 }
 
 std::vector<base::SingletoneBase*> DialogEffectsManager::GetDependencies() const {

@@ -29,7 +29,7 @@ Frame::Frame() : mHitLayer(new layer::RectHitLayer()), mKeyTarget(this) {
     // yet, so nobody is told and nothing can fail.
     const QNResultEnum attached = SetFrame(this);
     assert(attached == QN_OK);
-    (void)attached;
+    (void)attached;  // only the assert reads it, and release builds leave it out
 }
 
 Frame::~Frame() {

@@ -12,11 +12,13 @@ class SliderListener {
 public:
     virtual ~SliderListener() = default;
     virtual QNResultEnum OnValueChanged(Slider* slider, float value) {
+        // Heard only by a listener that overrides it.
         (void)slider;
         (void)value;
         return QN_OK;
     }
     virtual QNResultEnum OnValueChanging(Slider* slider, float value) {
+        // Heard only by a listener that overrides it.
         (void)slider;
         (void)value;
         return QN_OK;

@@ -21,6 +21,7 @@
 #include "Core/Render/ParticleSystem.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Core/Widget/FrameManager.h"
+#include "Game/Play/board/BoardHost.h"
 #include "Game/Play/board/SoundSink.h"
 #include "Game/Play/data/GameConfig.h"
 #include "Game/Play/data/GameProfile.h"
@@ -131,6 +132,7 @@ struct Simulation::State {
 
     GameField& Field() { return *screen->GetField(); }
     ZorvekBoard& Board() { return *Field().GetBoard(); }
+    const FieldHud& Hud() { return Field().GetHud(); }
 
     bool ReadyForAMove() {
         GameField& field = Field();
@@ -140,7 +142,7 @@ struct Simulation::State {
     }
 
     bool QuestsDone() {
-        const QuestPanel* quests = Field().GetQuestPanel();
+        const QuestPanel* quests = Hud().GetQuestPanel();
         if (!quests) return false;
         for (int i = 0; i < quests->GetCount(); ++i)
             if (quests->GetDone(i) < quests->GetRequired(i)) return false;
@@ -165,8 +167,8 @@ struct Simulation::State {
             const int n = static_cast<int>(i) + 1;
             gains.points += n <= 3 ? 50 : 10 * n + 20;
         }
-        const std::vector<int32_t> kinds = Field().GetFigureKinds();
-        const ShapePanel* panel = Field().GetShapePanel();
+        const std::vector<int32_t> kinds = Board().GetHost()->GetFigureKinds();
+        const ShapePanel* panel = Hud().GetFigurePanel();
         int earned[5] = {};
         for (std::size_t i = 0; i + 4 <= path.size();) {
             const int kind = FigureOf(&path[i]);
@@ -189,7 +191,7 @@ struct Simulation::State {
     // measured against what it asks for, so quests of every kind weigh alike.
     double Value(const std::vector<CellCoord>& path) {
         const Gains g = Count(path);
-        const QuestPanel& quests = *Field().GetQuestPanel();
+        const QuestPanel& quests = *Hud().GetQuestPanel();
         double value = 0.0;
         for (int i = 0; i < quests.GetCount(); ++i) {
             const double required = quests.GetRequired(i);
@@ -361,12 +363,12 @@ struct Simulation::State {
     }
 
     bool LimitUsedUp() {
-        const TimeLine* line = Field().GetTimeLine();
+        const TimeLine* line = Hud().GetLimitBar();
         return !line || (line->IsTimeMode() ? line->GetTimeLeft() <= 0.0f : line->IsOutOfMoves());
     }
 
     double ShareLeft() {
-        const TimeLine* line = Field().GetTimeLine();
+        const TimeLine* line = Hud().GetLimitBar();
         if (!line) return 0.0;
         const double share =
             line->IsTimeMode()

@@ -353,7 +353,7 @@ private:
             return;
         if (mMenuAfter >= 0 && mMovesHere >= mMenuAfter) {
             mMenuAfter = -1;
-            Press("level's menu", field->GetMenuButton());
+            Press("level's menu", field->GetHud().GetMenuButton());
             return;
         }
         const std::vector<CellCoord> path = RandomPath(*board);

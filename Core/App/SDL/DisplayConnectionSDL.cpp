@@ -132,6 +132,7 @@ void WatchDisplayConnection(SDL_Window* window) {
     gSetExitHandler(info.info.x11.display, OnConnectionBrokenExit, nullptr);
     gWatched = info.info.x11.display;
 #else
+    // Only an X11 connection is watched.
     (void)window;
 #endif
 }
@@ -140,6 +141,7 @@ void SetInsideVideoCall(bool inside) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     gInsideVideoCall = inside;
 #else
+    // Only the X11 watch needs to know.
     (void)inside;
 #endif
 }
@@ -155,6 +157,7 @@ bool CheckDisplayConnectionLost(SDL_Window* window) {
     if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display)
         gEventsQueued(info.info.x11.display, kQueuedAfterReading);
 #else
+    // Only an X11 connection is read for its loss.
     (void)window;
 #endif
     return gLost;
@@ -177,6 +180,7 @@ bool ReadServerWindowSize(SDL_Window* window, int& width, int& height) {
     height = static_cast<int>(h);
     return true;
 #else
+    // Only an X11 server can be asked.
     (void)window;
     (void)width;
     (void)height;

@@ -5,11 +5,13 @@
 namespace app {
 
 QNResultEnum ThreadSDL::Start(int priority) {
+    // No worker thread starts, at any priority.
     (void)priority;
     return QN_FAIL;
 }
 
 QNResultEnum ThreadSDL::SetPriority(int priority) {
+    // There is no worker thread to give it to.
     (void)priority;
     return QN_FAIL;
 }

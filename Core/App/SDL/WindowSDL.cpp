@@ -335,6 +335,7 @@ void WindowSDL::RememberPosition(int clientX, int clientY) {
 }
 
 QNResultEnum WindowSDL::OnUpdate(float dt) {
+    // The pacer keeps its own time: the window's turn needs no step.
     (void)dt;
     if (!mCreated) return QN_OK;
     if (!mDisplayLost && IsDisplayConnectionLost()) ReportDisplayLost();
@@ -445,7 +446,7 @@ void WindowSDL::SwapGLBuffers() {
     if (SwapWindow()) NoteGLPresent();
 }
 
-void WindowSDL::RefreshGLDrawable() { static_cast<void>(SwapWindow()); }
+void WindowSDL::RefreshGLDrawable() { SwapWindow(); }
 
 void WindowSDL::NoteGLPresent() {
     mPacer.OnPresented();

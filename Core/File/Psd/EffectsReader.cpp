@@ -130,6 +130,7 @@ Status ReadBinaryEffect(Input& input, uint32_t key, uint64_t end, Effects& e) {
             e.colorFill.nativeColor = ReadColor(input);
             return Status::Ok;
         default:
+            // The caller moves to the effect's end whatever was read.
             (void)end;
             return Status::UnknownEffect;
     }

@@ -149,11 +149,13 @@ void InputSDL::OnKeyDown(int scancode, int keycode, bool repeat) {
     // its state still pressed from the first tap, and that second press
     // must not be lost.
     mKeyStates[scancode] = kKeyPressed;
+    // Delivered once, never retried.
     static_cast<void>(mListener->OnKeyDown(GetEngineKey(PlatformKeyFromEvent(scancode, keycode))));
 }
 
 void InputSDL::OnKeyUp(int scancode, int keycode) {
     SetKeyboardKey(scancode, false);
+    // Delivered once, never retried.
     static_cast<void>(mListener->OnKeyUp(GetEngineKey(PlatformKeyFromEvent(scancode, keycode))));
 }
 
@@ -162,6 +164,7 @@ void InputSDL::SetKeyboardKey(int scancode, bool down) {
 }
 
 void InputSDL::OnText(const std::string& utf8) {
+    // Delivered once, never retried.
     for (wchar_t character : base::ToWide(utf8, base::ENCODING_UTF8)) static_cast<void>(mListener->OnChar(character));
 }
 
@@ -171,27 +174,28 @@ void InputSDL::OnMouseDown(const Point& client, int button) {
     if (button < 0 || button >= kButtonCount) return;
     Convert(client);
     mButtons[button] = kButtonDown;
-    static_cast<void>(mListener->OnMouseDown(mPosition, button));
+    static_cast<void>(mListener->OnMouseDown(mPosition, button));  // delivered once, never retried
 }
 
 void InputSDL::OnMouseUp(const Point& client, int button) {
     if (button < 0 || button >= kButtonCount) return;
     Convert(client);
     mButtons[button] = kButtonUp;
-    static_cast<void>(mListener->OnMouseUp(mPosition, button));
+    static_cast<void>(mListener->OnMouseUp(mPosition, button));  // delivered once, never retried
 }
 
 void InputSDL::OnMouseDoubleClick(const Point& client, int button) {
     if (button < 0 || button >= kButtonCount) return;
     Convert(client);
     mButtons[button] = kButtonDoubleClicked;
-    static_cast<void>(mListener->OnMouseDoubleClick(mPosition, button));
+    static_cast<void>(mListener->OnMouseDoubleClick(mPosition, button));  // delivered once, never retried
 }
 
 void InputSDL::OnMouseMove(const Point& client) {
     Convert(client);
     bool dragging = false;
     for (uint8_t state : mButtons) dragging = dragging || state == kButtonDown;
+    // Delivered once, never retried.
     if (dragging) {
         static_cast<void>(mListener->OnMouseDrag(mPosition));
     } else {
@@ -201,12 +205,12 @@ void InputSDL::OnMouseMove(const Point& client) {
 
 void InputSDL::OnMouseWheel(const Point& client, int delta) {
     Convert(client);
-    static_cast<void>(mListener->OnMouseWheel(mPosition, delta));
+    static_cast<void>(mListener->OnMouseWheel(mPosition, delta));  // delivered once, never retried
 }
 
 void InputSDL::OnMouseLeave(const Point& client) {
     Convert(client);
-    static_cast<void>(mListener->OnMouseLeave(mPosition));
+    static_cast<void>(mListener->OnMouseLeave(mPosition));  // delivered once, never retried
 }
 
 uint8_t InputSDL::GetKeyState(int scancode) const { return IsScancode(scancode) ? mKeyStates[scancode] : kKeyUp; }

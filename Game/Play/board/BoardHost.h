@@ -11,7 +11,7 @@
 class ShapePanel;
 
 // What the board and its helpers ask of the game field: the events of a move
-// and the level's settings. The game field implements it.
+// and the level's settings. FieldBoardHost answers it for the game field.
 class BoardHost {
 public:
     virtual ~BoardHost() = default;

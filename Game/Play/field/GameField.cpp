@@ -21,7 +21,6 @@
 #include "Game/Play/field/ZorvekChip.h"
 #include "Game/Play/hud/LimitBar.h"
 #include "Game/Play/hud/ScorePanel.h"
-#include "Game/Play/hud/ShapePanel.h"
 #include "Game/Play/slot/SlotMachine.h"
 #include "Game/Play/ui/DestroyLayerPairs.h"
 #include "Game/Play/ui/GameShared.h"
@@ -154,7 +153,7 @@ QNResultEnum GameField::StartLevel(int level) {
 
     DeleteBoard();
     mBoard = new ZorvekBoard(mSounds, mEffects.get());
-    if (QNResultEnum r = mBoard->Load(this, 8, 8, mColours, picture)) return r;
+    if (QNResultEnum r = mBoard->Load(&mHost, 8, 8, mColours, picture)) return r;
     if (QNResultEnum r = mScreen->GetScreenWidget()->AddChild(mBoard, &mRightPanel)) return r;
 
     mTimeMode = row.moves == 0;
@@ -176,18 +175,6 @@ QNResultEnum GameField::StartLevel(int level) {
     SetInputLocked(true);
     SetState(State::SlideIn);
     return SlidePanelsIn();
-}
-
-int32_t GameField::GetUpgradeValue(UpgradeKind kind) const {
-    if (!game::gConfig) return 0;
-    const int level = game::gProfile ? game::gProfile->GetUpgradeLevel(kind) : 0;
-    return game::gConfig->upgrades.Get(kind).GetInt(level);
-}
-
-std::vector<int32_t> GameField::GetUpgradeList(UpgradeKind kind) const {
-    if (!game::gConfig) return {};
-    const int level = game::gProfile ? game::gProfile->GetUpgradeLevel(kind) : 0;
-    return game::gConfig->upgrades.Get(kind).GetList(level);
 }
 
 void GameField::SetInputLocked(bool locked) {
@@ -224,14 +211,6 @@ void GameField::PlaceRandomBonus(const match3::CellCoord& cell) {
     const int32_t kind = static_cast<int32_t>(math::RandomHash(++math::RandomSeed()) & 3u) + 1;
     if (mBoard) mBoard->PlaceBonus(cell, kind, true);
 }
-
-math::Vector3 GameField::GetLimitPlateCentre() const { return mHud.GetLimitPlateCentre(); }
-
-void GameField::TakeMoveFromBar() {
-    if (TimeLine* limit = mHud.GetLimitBar()) limit->CountMove();
-}
-
-ShapePanel* GameField::GetShapePanel() { return mHud.GetFigurePanel(); }
 
 void GameField::EnterQuestsDone() {
     mHud.SetMenuListener(nullptr);
@@ -283,7 +262,8 @@ void GameField::OnTimeOut() {
         mEndPending = true;
         return;
     }
-    // A level that cannot show its end message still ends: the state has moved on.
+    // EndLevel always succeeds; its result is for the end of a move, which
+    // passes it on.
     static_cast<void>(EndLevel());
 }
 
@@ -441,7 +421,7 @@ void GameField::OnQuestsDoneMessageDone() {
     if (!mFigureKinds.empty()) {
         const TimeLine* limit = mHud.GetLimitBar();
         const int moves = mTimeMode || !limit ? 0 : static_cast<int>(limit->GetMovesLeft());
-        mMeteors.Start(this, mBoard, mEffects.get(), moves);
+        mMeteors.Start(&mHost, mBoard, mEffects.get(), moves);
         SetState(State::Meteors);
         return;
     }

@@ -9,9 +9,10 @@
 #include "Core/Layer/Layer.h"
 #include "Core/Resource/ResourcePtr.h"
 #include "Core/Widget/ButtonListener.h"
-#include "Game/Play/board/BoardHost.h"
+#include "Game/Play/board/CellCoord.h"
 #include "Game/Play/field/BoardDump.h"
 #include "Game/Play/field/BonusExecutor.h"
+#include "Game/Play/field/FieldBoardHost.h"
 #include "Game/Play/field/FieldEffects.h"
 #include "Game/Play/field/FieldLinks.h"
 #include "Game/Play/field/LeftoverBonusTrigger.h"
@@ -34,17 +35,16 @@ class ImageContainer;
 namespace layer {
 class ImageLayer;
 }
+namespace support {
+class GameFieldPeer;
+}
 namespace widget {
 class Widget;
 }
 
-class ScorePanel;
-class ShapePanel;
 class SlotMachine;
 class SoundSink;
-class TimeLine;
 class ZorvekBoard;
-class ZorvekButton;
 
 // What the level needs of its screen: the layer it builds under, the widget
 // its board and button join, and the two layered pictures.
@@ -60,12 +60,12 @@ public:
 // Runs one level on the game screen: the panels sliding in, the chips
 // dropping in, play with its messages, shuffles and slot payouts, the
 // finale, the panels sliding out and the summary, one state after another.
-// Its HUD shows the level and its scoring keeps the count the board reports.
+// Its HUD shows the level and its scoring keeps the count the board reports
+// through FieldBoardHost.
 class GameField : public ShuffleListener,
                   public widget::ButtonListener,
                   public IngameDialogListener,
-                  public LevelSummaryDialogListener,
-                  public BoardHost {
+                  public LevelSummaryDialogListener {
 public:
     // The level's flow, in the order a level passes through it.
     enum class State {
@@ -107,22 +107,18 @@ public:
     QNResultEnum StartLevel(int level);
     QNResultEnum Update(float dt);
 
-    // BoardHost
-    void OnMoveMade() override;
-    void OnChipCollected(int32_t colour) override;
-    void OnBonusCollected(int32_t bonusType) override;
-    void OnFigureCollected(int32_t figureKind) override;
-    QNResultEnum OnMoveFinished(bool* blocked) override;
-    void ShowStartText() override;
-    void OnShuffleDone() override;
-    void PlaceRandomBonus(const match3::CellCoord& cell) override;
-    math::Vector3 GetLimitPlateCentre() const override;
-    void TakeMoveFromBar() override;
-    ShapePanel* GetShapePanel() override;
-    std::vector<int32_t> GetFigureKinds() const override { return mFigureKinds; }
-    std::vector<int32_t> GetLevelColours() const override { return mColours; }
-    int32_t GetUpgradeValue(UpgradeKind kind) const override;
-    std::vector<int32_t> GetUpgradeList(UpgradeKind kind) const override;
+    // What the board reports, through FieldBoardHost: the events of a move.
+    void OnMoveMade();
+    void OnChipCollected(int32_t colour);
+    void OnBonusCollected(int32_t bonusType);
+    void OnFigureCollected(int32_t figureKind);
+    // Sets *blocked when the board must accept no path now.
+    QNResultEnum OnMoveFinished(bool* blocked);
+    void ShowStartText();
+    void OnShuffleDone();
+    // A meteor of the finale has landed on cell: its chip turns into a random
+    // bonus.
+    void PlaceRandomBonus(const match3::CellCoord& cell);
 
     // The slot payout.
     void OnShuffleFinished(const std::vector<int>& icons) override;
@@ -133,9 +129,9 @@ public:
     QNResultEnum OnRestart() override;
     QNResultEnum OnMainMenu() override;
     QNResultEnum OnResume() override;
+    // The limit bar's seconds have run out.
     void OnTimeOut();
 
-    void SetInputLocked(bool locked);
     bool IsInputLocked() const { return mInputLocked; }
     State GetState() const { return mState; }
     int GetLevel() const { return mLevel; }
@@ -146,21 +142,16 @@ public:
     // From the menu button's click to the menu's answer: the level stands
     // still meanwhile (its screen stops updating it and freezes the board).
     bool IsMenuOpen() const { return mMenuOpen; }
-    int GetMoveChips() const { return mScoring.GetMoveChips(); }
     ZorvekBoard* GetBoard() const { return mBoard; }
-    TimeLine* GetTimeLine() const { return mHud.GetLimitBar(); }
-    ScorePanel* GetScorePanel() const { return mHud.GetScorePanel(); }
-    QuestPanel* GetQuestPanel() const { return mHud.GetQuestPanel(); }
     SlotMachine* GetSlotMachine() const { return mSlotMachine.get(); }
-    ZorvekButton* GetMenuButton() const { return mHud.GetMenuButton(); }
-    layer::Layer* GetMessage() const { return mMessage; }
-    const std::wstring& GetMessageText() const { return mMessageText; }
-    layer::Layer& GetLeftPanel() { return mLeftPanel; }
-    layer::Layer& GetRightPanel() { return mRightPanel; }
-    const LevelResult& GetResult() const { return mResult; }
-    FieldEffects& GetEffects() { return *mEffects; }
+    // The level's panels and menu button.
+    const FieldHud& GetHud() const { return mHud; }
 
 private:
+    // Tests look at the message, the panels and the effects through it.
+    friend class support::GameFieldPeer;
+
+    void SetInputLocked(bool locked);
     // Every change of the flow goes through here (and is logged in a debug
     // build).
     void SetState(State state);
@@ -234,6 +225,8 @@ private:
     std::vector<std::function<void()>> mPendingDone;
     std::vector<int32_t> mFigureKinds;
     std::vector<int32_t> mColours;
+    // What the board and the finale see of the level.
+    FieldBoardHost mHost{*this, mHud, mColours, mFigureKinds};
     LevelResult mResult;
     BoardDump mBoardDump;
 };

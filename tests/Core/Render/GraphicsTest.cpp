@@ -82,42 +82,63 @@ protected:
 };
 
 TEST_F(GraphicsTest, ImageQuadFollowsAnchorsFlipsAndSourceRectangle) {
+    // The request: drawn whole or from the source rectangle (10, 5, 20,
+    // 10), its anchors and flips. Expected: the quad's edges after the
+    // half-pixel snap, and its texture coordinates at the top-left and
+    // bottom-right corners.
+    struct Anchors {
+        int horizontal, vertical;
+    };
+    struct Flips {
+        bool x, y;
+    };
+    struct Edges {
+        float left, top, right, bottom;
+    };
+    struct Uvs {
+        float uL, vT, uR, vB;
+    };
     struct Case {
         const char* name;
-        bool rect;  // the source rectangle (10, 5, 20, 10)
-        int horizontal;
-        int vertical;
-        bool flipX;
-        bool flipY;
-        float left, top, right, bottom;  // after the half-pixel snap
-        float uL, vT, uR, vB;            // at the top-left and bottom-right corners
+        bool rect;
+        Anchors anchors;
+        Flips flips;
+        Edges edges;
+        Uvs uvs;
     };
+    constexpr bool kWhole = false;
+    constexpr bool kSourceRect = true;
+    const Flips noFlip{false, false};
     const float w = 101.0f;
     const float h = 51.0f;
+    const Uvs whole{0, 0, 1, 1};
     const Case cases[] = {
-        {"origin at the top-left", false, 0, 0, false, false, -0.5f, -0.5f, 100.5f, 50.5f, 0, 0, 1, 1},
-        {"centred without rounding", false, 2, 2, false, false, -51.0f, -26.0f, 50.0f, 25.0f, 0, 0, 1, 1},
-        {"right and bottom edges at the origin", false, 1, 1, false, false, -101.5f, -51.5f, -0.5f, -0.5f, 0, 0, 1, 1},
-        {"a source rectangle", true, 0, 0, false, false, -0.5f, -0.5f, 19.5f, 9.5f, 10 / w, 5 / h, 30 / w, 15 / h},
-        {"flip x swaps the rectangle's u", true, 0, 0, true, false, -0.5f, -0.5f, 19.5f, 9.5f, 30 / w, 5 / h, 10 / w,
-         15 / h},
-        {"flip y", false, 0, 0, false, true, -0.5f, -0.5f, 100.5f, 50.5f, 0, 1, 1, 0},
+        {"origin at the top-left", kWhole, Anchors{0, 0}, noFlip, Edges{-0.5f, -0.5f, 100.5f, 50.5f}, whole},
+        {"centred without rounding", kWhole, Anchors{2, 2}, noFlip, Edges{-51.0f, -26.0f, 50.0f, 25.0f}, whole},
+        {"right and bottom edges at the origin", kWhole, Anchors{1, 1}, noFlip, Edges{-101.5f, -51.5f, -0.5f, -0.5f},
+         whole},
+        {"a source rectangle", kSourceRect, Anchors{0, 0}, noFlip, Edges{-0.5f, -0.5f, 19.5f, 9.5f},
+         Uvs{10 / w, 5 / h, 30 / w, 15 / h}},
+        {"flip x swaps the rectangle's u", kSourceRect, Anchors{0, 0}, Flips{true, false},
+         Edges{-0.5f, -0.5f, 19.5f, 9.5f}, Uvs{30 / w, 5 / h, 10 / w, 15 / h}},
+        {"flip y", kWhole, Anchors{0, 0}, Flips{false, true}, Edges{-0.5f, -0.5f, 100.5f, 50.5f}, Uvs{0, 1, 1, 0}},
     };
     for (const Case& c : cases) {
         const support::NullRecord& record = Frame([&](Graphics& g) {
             auto request = c.rect ? g.DrawImageRect(image.get(), 10, 5, 20, 10) : g.DrawImage(image.get());
-            request->horizontalAnchor = c.horizontal;
-            request->verticalAnchor = c.vertical;
-            request->flipX = c.flipX;
-            request->flipY = c.flipY;
+            request->horizontalAnchor = c.anchors.horizontal;
+            request->verticalAnchor = c.anchors.vertical;
+            request->flipX = c.flips.x;
+            request->flipY = c.flips.y;
         });
         const auto quads = Quads(record);
         ASSERT_EQ(quads.size(), 1u) << c.name;
         const auto& q = quads[0];
-        const float expected[4][4] = {{c.left, c.top, c.uL, c.vT},
-                                      {c.right, c.top, c.uR, c.vT},
-                                      {c.right, c.bottom, c.uR, c.vB},
-                                      {c.left, c.bottom, c.uL, c.vB}};
+        const Edges& e = c.edges;
+        const float expected[4][4] = {{e.left, e.top, c.uvs.uL, c.uvs.vT},
+                                      {e.right, e.top, c.uvs.uR, c.uvs.vT},
+                                      {e.right, e.bottom, c.uvs.uR, c.uvs.vB},
+                                      {e.left, e.bottom, c.uvs.uL, c.uvs.vB}};
         for (int k = 0; k < 4; ++k) {
             EXPECT_FLOAT_EQ(q[k].x, expected[k][0]) << c.name << ", corner " << k;
             EXPECT_FLOAT_EQ(q[k].y, expected[k][1]) << c.name << ", corner " << k;

@@ -12,33 +12,14 @@
 #include "Core/Widget/FrameManager.h"
 #include "Fx/EmitterDef.h"
 #include "Fx/ParticleFileWriter.h"
-#include "Game/Play/ProfileStore.h"
 #include "Game/Play/data/GameConfig.h"
-#include "Game/Play/data/GameProfile.h"
 #include "Game/Play/ui/GameShared.h"
 #include "Game/Screens/controls/QuestCell.h"
-#include "Game/Screens/dialogs/DialogNavigator.h"
 #include "ScreensFixture.h"
+#include "support/PublishedGameData.h"
+#include "support/RecordingScreenRoutes.h"
 
 namespace screenstest {
-
-// Every move to a top-level screen, in order: "start 3", "menu 1 1".
-class LevelDialogRoutes : public ScreenRoutes {
-public:
-    QNResultEnum Play() override {
-        moves.push_back("play");
-        return QN_OK;
-    }
-    QNResultEnum StartLevel(int level) override {
-        moves.push_back("start " + std::to_string(level));
-        return QN_OK;
-    }
-    QNResultEnum ShowMainMenu(bool playAtOnce, bool active) override {
-        moves.push_back(std::string("menu ") + (playAtOnce ? "1" : "0") + " " + (active ? "1" : "0"));
-        return QN_OK;
-    }
-    std::vector<std::string> moves;
-};
 
 // The quest icons' picture: kind k's icon 20 + k wide at (k, 2 k), so that
 // each one is told apart by its place and size.
@@ -112,7 +93,7 @@ inline std::string LanguageFile() {
 // layout, a level table of 160 levels with one quest each, a player with
 // no progress, the particle effects the dialogs play, recorded routes and
 // the game's navigator.
-class LevelDialogsFixture : public ScreensFixture {
+class LevelDialogsFixture : public ScreensFixture, protected support::PublishedGameData {
 protected:
     void SetUp() override {
         ScreensFixture::SetUp();
@@ -124,12 +105,9 @@ protected:
 
         config.levels.resize(160);
         for (LevelConfig& level : config.levels) level.quests = {{0, 10}};
-        game::gConfig = &config;
-        profile = std::make_unique<GameProfile>(*store.profiles);
-        game::gProfile = profile.get();
+        PublishGameData();
         game::gRoutes = &routes;
         game::gMainMenuCurrent = false;
-        DialogNavigator::SetInstance(&navigator);
 
         previousParticles = render::ParticleSystem::Peek();
         WriteEffects();
@@ -140,14 +118,13 @@ protected:
     }
     void TearDown() override {
         static_cast<void>(manager.RemoveAllFrames(true, true));
-        DialogNavigator::SetInstance(nullptr);
+        WithdrawGameData();
         ReleaseQuestIcons();
         lang::Lang::Instance()->Unload();
         particles->UnloadAtlases();
         base::SetSingletonInstance(previousParticles);
         game::gMainMenuCurrent = false;
         ScreensFixture::TearDown();
-        profile.reset();
     }
 
     // The dialogs' three effects: "btn_ef_0" and "star" loop, "btn_over_2"
@@ -194,11 +171,7 @@ protected:
         for (float t = 0.0f; t < seconds - 0.001f; t += dt) ASSERT_EQ(manager.Update(dt), QN_OK);
     }
 
-    GameConfig config;
-    playtest::ProfileStore store;
-    std::unique_ptr<GameProfile> profile;
-    LevelDialogRoutes routes;
-    DialogNavigator navigator;
+    support::RecordingScreenRoutes routes;
     base::SingletoneRegistry registry;
     render::ParticleSystem* particles = nullptr;
     render::ParticleSystem* previousParticles = nullptr;

@@ -10,13 +10,12 @@
 #include "Core/Render/BMFont.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Core/Widget/FrameManager.h"
-#include "Game/Play/ProfileStore.h"
 #include "Game/Play/data/GameConfig.h"
-#include "Game/Play/data/GameProfile.h"
 #include "Game/Play/ui/GameShared.h"
-#include "Game/Screens/dialogs/DialogNavigator.h"
 #include "ScreensFixture.h"
 #include "support/FontFiles.h"
+#include "support/PublishedGameData.h"
+#include "support/RecordingScreenRoutes.h"
 
 namespace screenstest {
 
@@ -61,24 +60,6 @@ inline const std::vector<PictureEntry>& LevelMapEntries() {
     return entries;
 }
 
-// The recorded moves between the top-level screens.
-class MapRoutes : public ScreenRoutes {
-public:
-    QNResultEnum Play() override {
-        calls.push_back("play");
-        return QN_OK;
-    }
-    QNResultEnum StartLevel(int level) override {
-        calls.push_back("level " + std::to_string(level));
-        return QN_OK;
-    }
-    QNResultEnum ShowMainMenu(bool playAtOnce, bool active) override {
-        calls.push_back(std::string("menu") + (playAtOnce ? " play" : "") + (active ? " active" : ""));
-        return QN_OK;
-    }
-    std::vector<std::string> calls;
-};
-
 class RecordingMenu : public MainMenuLink {
 public:
     void SetMenuActive(bool active) override { states.push_back(active); }
@@ -89,7 +70,7 @@ public:
 // table whose texts name their keys, a player and a level table of 160
 // levels that opens a cluster at 35 stars, and the navigator, the main menu
 // and the screen moves recorded.
-class LevelMapFixture : public ScreensFixture {
+class LevelMapFixture : public ScreensFixture, protected support::PublishedGameData {
 protected:
     void SetUp() override {
         ScreensFixture::SetUp();
@@ -115,20 +96,16 @@ protected:
 
         config.levels.resize(160);
         config.starsToUnlock = 35;
-        profile = std::make_unique<GameProfile>(*store.profiles);
-        game::gProfile = profile.get();
-        game::gConfig = &config;
+        PublishGameData();
         game::gRoutes = &routes;
         game::gMainMenuCurrent = true;
-        DialogNavigator::SetInstance(&navigator);
         navigator.SetMainMenu(&menu);
     }
     void TearDown() override {
         static_cast<void>(manager.RemoveAllFrames(true, true));
-        DialogNavigator::SetInstance(nullptr);
+        WithdrawGameData();
         lang::Lang::Instance()->Unload();
         game::gMainMenuCurrent = true;
-        profile.reset();
         ScreensFixture::TearDown();
     }
 
@@ -148,12 +125,8 @@ protected:
         ASSERT_EQ(manager.OnMouseUp(point, 1), QN_OK);
     }
 
-    GameConfig config;
-    playtest::ProfileStore store;
-    std::unique_ptr<GameProfile> profile;
-    MapRoutes routes;
+    support::RecordingScreenRoutes routes;
     RecordingMenu menu;
-    DialogNavigator navigator;
 };
 
 }  // namespace screenstest

@@ -10,14 +10,12 @@
 #include "Core/Render/BMFont.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Core/Widget/FrameManager.h"
-#include "Game/Play/ProfileStore.h"
 #include "Game/Play/Sheets.h"
 #include "Game/Play/data/GameConfig.h"
-#include "Game/Play/data/GameProfile.h"
-#include "Game/Screens/dialogs/DialogNavigator.h"
 #include "ScreensFixture.h"
 #include "support/FontFiles.h"
 #include "support/ProfileFiles.h"
+#include "support/PublishedGameData.h"
 
 namespace screenstest {
 
@@ -71,7 +69,7 @@ inline std::vector<PictureEntry> TutorialPictureEntries() {
 // The two pictures, the game's three fonts (a test font), a language file
 // whose every GUI text is its own key, the upgrades table and a profiles
 // store with three players (Bob current), all published as the game's.
-class ShopFixture : public ScreensFixture {
+class ShopFixture : public ScreensFixture, protected support::PublishedGameData {
 protected:
     void SetUp() override {
         ScreensFixture::SetUp();
@@ -88,21 +86,15 @@ protected:
 
         std::unique_ptr<data::GameDataXml> book = playtest::Book(playtest::UpgradesSheet(playtest::ValidUpgradeRows()));
         ASSERT_EQ(config.upgrades.Load(*book), QN_OK);
-        game::gConfig = &config;
-        store.WriteFile(support::kThreePlayersProfiles);
-        store.profiles->Load();
-        profile = std::make_unique<GameProfile>(*store.profiles);
-        ASSERT_EQ(profile->Load(), QN_OK);
-        game::gProfile = profile.get();
-        DialogNavigator::SetInstance(&navigator);
+        PublishGameData();
+        ASSERT_NO_FATAL_FAILURE(LoadProfiles(support::kThreePlayersProfiles));
     }
     void TearDown() override {
         static_cast<void>(manager.RemoveAllFrames(true, true));
-        DialogNavigator::SetInstance(nullptr);
+        WithdrawGameData();
         lang::Lang::Instance()->Unload();
         font = resource::ResourcePtr<render::BMFont>();
         ScreensFixture::TearDown();
-        profile.reset();
     }
 
     void WriteLanguage() {
@@ -141,10 +133,6 @@ protected:
     }
 
     resource::ResourcePtr<render::BMFont> font;
-    GameConfig config;
-    playtest::ProfileStore store;
-    std::unique_ptr<GameProfile> profile;
-    DialogNavigator navigator;
 };
 
 }  // namespace screenstest

@@ -22,6 +22,7 @@
 #include "Core/Widget/FrameManager.h"
 #include "Framework/GameControl.h"
 #include "Game/GameGLFixture.h"
+#include "Game/Play/board/BoardHost.h"
 #include "Game/Play/data/GameConfig.h"
 #include "Game/Play/data/GameProfile.h"
 #include "Game/Play/field/GameScreen.h"
@@ -31,6 +32,7 @@
 #include "Game/Play/ui/ZorvekButton.h"
 #include "GameData.h"
 #include "ProfileStore.h"
+#include "support/GameFieldPeer.h"
 #include "support/RecordingSoundSink.h"
 
 namespace {
@@ -182,8 +184,9 @@ TEST_F(WideGameScreenGLTest, AfterTheSlideOutNoPanelPixelIsOnTheWidestScreen) {
         SaveLook(look, 1);
         Frame(kClear, [&] {
             render::Graphics graphics(&render);
-            EXPECT_EQ(field->GetLeftPanel().Draw(&graphics), QN_OK);
-            EXPECT_EQ(field->GetRightPanel().Draw(&graphics), QN_OK);
+            support::GameFieldPeer peer(*field);
+            EXPECT_EQ(peer.GetLeftPanel().Draw(&graphics), QN_OK);
+            EXPECT_EQ(peer.GetRightPanel().Draw(&graphics), QN_OK);
         });
         SaveLook(look + "_panels", 1);
         return Read(0, 0, kWideWidth, gametest::kScreenHeight);
@@ -221,7 +224,7 @@ TEST_F(WideGameScreenGLTest, DuringTheSlideOutTheMenuButtonLeavesFromWhereItStan
     // The button alone, as it stands now (with the panel under it moved):
     // its leftmost column, or -1.
     auto leftEdge = [&] {
-        auto* button = static_cast<gui::GameControl*>(field->GetMenuButton());
+        auto* button = static_cast<gui::GameControl*>(field->GetHud().GetMenuButton());
         button->UpdateWorldTransformUpward();
         Frame(kClear, [&] {
             render::Graphics graphics(&render);
@@ -276,7 +279,7 @@ TEST_F(WideGameScreenGLTest, EachMessageRestsOnItsPlateInTheMiddleOfTheDesignAre
     // Every quest done and a move reported; the time or the moves used up;
     // a board dealt without a path and a move reported.
     auto questsDone = [](GameField& field) {
-        QuestPanel& quests = *field.GetQuestPanel();
+        QuestPanel& quests = *field.GetHud().GetQuestPanel();
         for (int i = 0; i < 10 && !quests.AreAllDone(); ++i) {
             quests.AddLuck(100000);
             static_cast<void>(quests.AddScore(10000000));
@@ -287,7 +290,7 @@ TEST_F(WideGameScreenGLTest, EachMessageRestsOnItsPlateInTheMiddleOfTheDesignAre
     auto limitUsedUp = [](GameField& field) { field.OnTimeOut(); };
     auto noPath = [](GameField& field) {
         ZorvekBoard& board = *field.GetBoard();
-        const std::vector<int32_t> colours = field.GetLevelColours();
+        const std::vector<int32_t> colours = board.GetHost()->GetLevelColours();
         ASSERT_EQ(colours.size(), 4u);
         for (int32_t col = 0; col < 8; ++col) {
             for (int32_t row = 0; row < 8; ++row) {
@@ -327,14 +330,15 @@ TEST_F(WideGameScreenGLTest, EachMessageRestsOnItsPlateInTheMiddleOfTheDesignAre
             // window's first column, and the design area starts at x left.
             screen->GetLayer()->SetPosition(math::Vector3{static_cast<float>(left), 0.0f, 0.0f});
             GameField* field = screen->GetField();
+            support::GameFieldPeer peer(*field);
             for (int i = 0; i < 300 && field->GetState() != GameField::State::Playing; ++i)
                 ASSERT_EQ(manager.OnUpdate(1.0f / 30.0f), QN_OK);
             ASSERT_EQ(field->GetState(), GameField::State::Playing);
             ASSERT_NO_FATAL_FAILURE(c.bring(*field));
-            ASSERT_EQ(field->GetMessageText(), c.key);
+            ASSERT_EQ(peer.GetMessageText(), c.key);
             // The rest lasts from 0.5 s to 1.8 s.
             for (int i = 0; i < 35; ++i) ASSERT_EQ(manager.OnUpdate(1.0f / 30.0f), QN_OK);
-            ASSERT_EQ(field->GetMessageText(), c.key);
+            ASSERT_EQ(peer.GetMessageText(), c.key);
             Frame(kClear, [&] {
                 render::Graphics graphics(&render);
                 EXPECT_EQ(manager.Draw(&graphics), QN_OK);
@@ -343,7 +347,7 @@ TEST_F(WideGameScreenGLTest, EachMessageRestsOnItsPlateInTheMiddleOfTheDesignAre
             // The message alone: its plate (the faint shadow left out).
             Frame(kClear, [&] {
                 render::Graphics graphics(&render);
-                EXPECT_EQ(field->GetMessage()->Draw(&graphics), QN_OK);
+                EXPECT_EQ(peer.GetMessage()->Draw(&graphics), QN_OK);
             });
             const std::vector<uint32_t> frame = Read(0, 0, kWideWidth, gametest::kScreenHeight);
             int x0 = kWideWidth, x1 = -1, y0 = gametest::kScreenHeight, y1 = -1;

@@ -1,167 +1,29 @@
+// A player's record: its saved form, when it is saved, what a damaged file
+// leaves of it, and the clusters its stars open.
+
 #include <gtest/gtest.h>
-#include <tinyxml2.h>
 
 #include <array>
 #include <climits>
-#include <filesystem>
 #include <functional>
-#include <map>
-#include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "Core/Base/Singletone.h"
 #include "Core/Base/Strings.h"
 #include "Core/Sound/SoundSystem.h"
 #include "Game/Play/data/GameConfig.h"
 #include "Game/Play/data/GameProfile.h"
+#include "GameProfileFixture.h"
 #include "ProfileStore.h"
-#include "support/RecordingLogOutput.h"
 
 namespace {
 
-// Everything a record holds that a reader can see.
-struct Snapshot {
-    std::vector<int> stars;
-    std::set<int> reels;
-    std::array<int, kUpgradeKindCount> upgrades{};
-    std::map<int, bool> tutorials;
-    int crystals = 0;
-    int lastCluster = 0;
-    float soundVolume = 0.5f;
-    float musicVolume = 0.5f;
-    bool windowed = false;
-
-    bool operator==(const Snapshot& o) const {
-        return stars == o.stars && reels == o.reels && upgrades == o.upgrades && tutorials == o.tutorials &&
-               crystals == o.crystals && lastCluster == o.lastCluster && soundVolume == o.soundVolume &&
-               musicVolume == o.musicVolume && windowed == o.windowed;
-    }
-};
-
-void PrintTo(const Snapshot& s, std::ostream* out) {
-    *out << "stars";
-    for (int v : s.stars) *out << " " << v;
-    *out << "; reels";
-    for (int v : s.reels) *out << " " << v;
-    *out << "; upgrades";
-    for (int v : s.upgrades) *out << " " << v;
-    *out << "; tutorials";
-    for (const auto& [id, done] : s.tutorials) *out << " " << id << ":" << done;
-    *out << "; crystals " << s.crystals << "; last cluster " << s.lastCluster << "; volumes " << s.soundVolume << " "
-         << s.musicVolume << "; windowed " << s.windowed;
-}
-
-// Reads a record back through its public queries only. Levels, reels and
-// tutorial ids are probed over the ranges the fixtures use.
-Snapshot Take(const GameProfile& profile) {
-    Snapshot s;
-    for (int level = 0; level < profile.GetLevelCount(); ++level) s.stars.push_back(profile.GetLevelStars(level));
-    for (int level = -5; level < 100; ++level) {
-        if (profile.IsSlotReelBought(level)) s.reels.insert(level);
-    }
-    for (int kind = 0; kind < kUpgradeKindCount; ++kind)
-        s.upgrades[static_cast<std::size_t>(kind)] = profile.GetUpgradeLevel(kind);
-    for (int id = -5; id < 100; ++id) {
-        if (profile.IsTutorialComplete(id)) s.tutorials[id] = true;
-    }
-    s.crystals = profile.GetCrystals();
-    s.lastCluster = profile.GetLastCluster();
-    s.soundVolume = profile.GetStoredSoundVolume();
-    s.musicVolume = profile.GetStoredMusicVolume();
-    s.windowed = profile.IsStoredWindowed();
-    return s;
-}
-
-// One element of the saved file: its tag and attributes in file order.
-struct Node {
-    std::string tag;
-    std::vector<std::pair<std::string, std::string>> attributes;
-    bool operator==(const Node& o) const { return tag == o.tag && attributes == o.attributes; }
-};
-
-void PrintTo(const Node& node, std::ostream* out) {
-    *out << "<" << node.tag;
-    for (const auto& [name, value] : node.attributes) *out << " " << name << "=\"" << value << "\"";
-    *out << ">";
-}
-
-Node NodeOf(const tinyxml2::XMLElement& element) {
-    Node node{element.Name(), {}};
-    for (const tinyxml2::XMLAttribute* a = element.FirstAttribute(); a; a = a->Next()) {
-        node.attributes.emplace_back(a->Name(), a->Value());
-    }
-    return node;
-}
-
-class GameProfileTest : public ::testing::Test {
-protected:
-    void SetUp() override { logTexts->clear(); }
-
-    // Loads the store from a file whose current profile is "Ann".
-    void LoadFile(const std::string& profiles) {
-        store.WriteFile("<Profiles currentProfile=\"Ann\">\n" + profiles + "</Profiles>\n");
-        store.profiles->Load();
-    }
-
-    // The "Profile" element of that name in the file on disk, as nodes: the
-    // profile's children, each "GameProfile" followed by its own children.
-    std::vector<Node> SavedNodes(const std::string& name) const {
-        tinyxml2::XMLDocument document;
-        std::vector<Node> nodes;
-        if (document.Parse(store.ReadFile().c_str()) != tinyxml2::XML_SUCCESS) return nodes;
-        const tinyxml2::XMLElement* root = document.RootElement();
-        for (const tinyxml2::XMLElement* p = root ? root->FirstChildElement("Profile") : nullptr; p;
-             p = p->NextSiblingElement("Profile")) {
-            if (name != p->Attribute("name")) continue;
-            for (const tinyxml2::XMLElement* c = p->FirstChildElement(); c; c = c->NextSiblingElement()) {
-                nodes.push_back(NodeOf(*c));
-                for (const tinyxml2::XMLElement* g = c->FirstChildElement(); g; g = g->NextSiblingElement()) {
-                    nodes.push_back(NodeOf(*g));
-                }
-            }
-        }
-        return nodes;
-    }
-
-    std::wstring Log() const {
-        std::wstring all;
-        for (const std::wstring& text : *logTexts) all += text;
-        return all;
-    }
-
-    std::shared_ptr<std::vector<std::wstring>> logTexts = support::SharedMainLogTexts();
-    playtest::ProfileStore store;
-    GameProfile profile{*store.profiles};
-};
-
-const char* const kAnnRecord =
-    "  <Profile name=\"Ann\">\n"
-    "    <GameProfile crystals=\"40\" last_cluster=\"1\" sounds_volume=\"0.250000\" music_volume=\"0.750000\""
-    " is_windowed=\"1\">\n"
-    "      <Level num=\"0\" stars=\"3\"/>\n"
-    "      <Level num=\"1\" stars=\"2\"/>\n"
-    "      <SlotMachine num=\"4\"/>\n"
-    "      <BonusUpgrade num=\"3\" upgrade=\"2\"/>\n"
-    "      <Tutorial level=\"1\" complete=\"1\"/>\n"
-    "      <Tutorial level=\"5\" complete=\"0\"/>\n"
-    "    </GameProfile>\n"
-    "  </Profile>\n";
-
-Snapshot AnnSnapshot() {
-    Snapshot s;
-    s.stars = {3, 2};
-    s.reels = {4};
-    s.upgrades = {0, 0, 0, 2, 0, 0, 0};
-    s.tutorials = {{1, true}};
-    s.crystals = 40;
-    s.lastCluster = 1;
-    s.soundVolume = 0.25f;
-    s.musicVolume = 0.75f;
-    s.windowed = true;
-    return s;
-}
+using profiletest::AnnSnapshot;
+using profiletest::GameProfileTest;
+using profiletest::kAnnRecord;
+using profiletest::Node;
+using profiletest::Snapshot;
+using profiletest::Take;
 
 }  // namespace
 
@@ -391,47 +253,6 @@ TEST_F(GameProfileTest, ChangesMadeInOneBatchAreSavedOnceAndTogether) {
     EXPECT_NE(store.ReadFile().find("crystals=\"25\""), std::string::npos);
 }
 
-TEST_F(GameProfileTest, SwitchingToAnotherPlayerCarriesNothingOver) {
-    LoadFile(std::string(kAnnRecord) +
-             "  <Profile name=\"Bob\"/>\n"
-             "  <Profile name=\"Cid\">\n"
-             "    <GameProfile crystals=\"7\" last_cluster=\"0\">\n"
-             "      <Level num=\"0\" stars=\"1\"/>\n"
-             "    </GameProfile>\n"
-             "  </Profile>\n");
-    ASSERT_EQ(profile.Load(), QN_OK);
-    ASSERT_EQ(Take(profile), AnnSnapshot());
-
-    // Bob has never played: a clean record, whatever Ann had.
-    store.profiles->SelectProfile(L"Bob");
-    ASSERT_EQ(profile.Load(), QN_OK);
-    EXPECT_EQ(Take(profile), Snapshot());
-    profile.SetCrystals(1);
-    for (const Node& node : SavedNodes("Bob")) EXPECT_NE(node.tag, "Tutorial") << "Ann's tutorial leaked";
-
-    // Cid's record holds only what Cid earned.
-    store.profiles->SelectProfile(L"Cid");
-    ASSERT_EQ(profile.Load(), QN_OK);
-    Snapshot cid;
-    cid.stars = {1};
-    cid.crystals = 7;
-    EXPECT_EQ(Take(profile), cid);
-
-    // And Ann's record on disk is still hers.
-    store.profiles->SelectProfile(L"Ann");
-    ASSERT_EQ(profile.Load(), QN_OK);
-    EXPECT_EQ(Take(profile), AnnSnapshot());
-}
-
-TEST_F(GameProfileTest, WithoutACurrentProfileNothingIsReadOrWritten) {
-    // The store was never loaded: no document, no current profile.
-    profile.SetCrystals(9);
-    EXPECT_EQ(profile.Save(), QN_OK);
-    EXPECT_FALSE(std::filesystem::exists(store.FilePath()));
-    EXPECT_EQ(profile.Load(), QN_OK);
-    EXPECT_EQ(Take(profile), Snapshot());
-}
-
 TEST_F(GameProfileTest, DamagedValuesAreSkippedOrClampedAndTheRestKept) {
     struct Case {
         const char* title;
@@ -583,123 +404,4 @@ TEST_F(GameProfileTest, ClusterStarsSumOnlyTheEntriesThatExist) {
     EXPECT_EQ(profile.GetClusterStars(3), 0);
     EXPECT_EQ(profile.GetLevelStars(46), 0);
     EXPECT_EQ(profile.GetLevelStars(-1), 0);
-}
-
-namespace {
-std::string Narrow(const std::wstring& text) { return base::ToNarrow(text, base::ENCODING_UTF8); }
-}  // namespace
-
-// Every way the current player changes goes through the record, so a record
-// read for one player is never saved under another's name.
-TEST_F(GameProfileTest, ChangingThePlayerReadsTheNewPlayersRecord) {
-    const std::string placeholder = "  <Profile name=\"" + Narrow(file::Profiles::kPlaceholderName) + "\"/>\n";
-    struct Case {
-        const char* title;
-        std::string file;
-        std::function<QNResultEnum(GameProfile&)> change;
-        const char* current;
-    };
-    const Case cases[] = {
-        // The placeholder is current (written so in the file) and Ann exists.
-        {"leaving the placeholder", placeholder + kAnnRecord, [](GameProfile& p) { return p.LeavePlaceholder(); },
-         "Ann"},
-        {"switching to a named player", std::string("  <Profile name=\"Bob\"/>\n") + kAnnRecord,
-         [](GameProfile& p) { return p.SwitchTo(L"Ann"); }, "Ann"},
-        // Bob is current and goes; Ann, the first left, becomes current.
-        {"removing the current player", std::string("  <Profile name=\"Bob\"/>\n") + kAnnRecord,
-         [](GameProfile& p) { return p.Remove(L"Bob"); }, "Ann"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.title);
-        const bool placeholderFirst = c.file.rfind(placeholder, 0) == 0;
-        store.WriteFile(std::string("<Profiles currentProfile=\"") +
-                        (placeholderFirst ? Narrow(file::Profiles::kPlaceholderName) : "Bob") + "\">\n" + c.file +
-                        "</Profiles>\n");
-        store.profiles->Load();
-        ASSERT_EQ(profile.Load(), QN_OK);
-        ASSERT_EQ(Take(profile), Snapshot());
-        const std::vector<Node> before = SavedNodes("Ann");
-
-        ASSERT_EQ(c.change(profile), QN_OK);
-        EXPECT_EQ(Narrow(store.profiles->GetCurrentProfileName()), c.current);
-        EXPECT_EQ(Take(profile), AnnSnapshot());
-        // Saving now writes Ann's own progress back, not the record held before.
-        ASSERT_EQ(profile.Save(), QN_OK);
-        std::vector<Node> after = SavedNodes("Ann");
-        std::vector<Node> levelsBefore, levelsAfter;
-        for (const Node& n : before)
-            if (n.tag == "Level") levelsBefore.push_back(n);
-        for (const Node& n : after)
-            if (n.tag == "Level") levelsAfter.push_back(n);
-        EXPECT_EQ(levelsAfter, levelsBefore);
-        EXPECT_EQ(levelsAfter.size(), 2u);
-    }
-}
-
-TEST_F(GameProfileTest, PlayerNamesLeaveOutThePlaceholder) {
-    store.WriteFile("<Profiles currentProfile=\"" + Narrow(file::Profiles::kPlaceholderName) +
-                    "\">\n  <Profile name=\"" + Narrow(file::Profiles::kPlaceholderName) +
-                    "\"/>\n  <Profile name=\"Bob\"/>\n</Profiles>\n");
-    store.profiles->Load();
-    EXPECT_FALSE(profile.HasPlayer());
-    EXPECT_EQ(profile.GetPlayerNames(), std::vector<std::wstring>{L"Bob"});
-    // Without a named player the placeholder stays.
-    ASSERT_EQ(profile.Remove(L"Bob"), QN_OK);
-    ASSERT_EQ(profile.LeavePlaceholder(), QN_OK);
-    EXPECT_FALSE(profile.HasPlayer());
-    ASSERT_EQ(profile.SwitchTo(L"Cid"), QN_OK);
-    EXPECT_TRUE(profile.HasPlayer());
-    EXPECT_EQ(profile.GetPlayerNames(), std::vector<std::wstring>{L"Cid"});
-    // The switch is on disk.
-    EXPECT_NE(store.ReadFile().find("currentProfile=\"Cid\""), std::string::npos);
-}
-
-// A player's star total is read from the saved record without making the
-// player current, and agrees with what the record holds once loaded.
-TEST_F(GameProfileTest, StoredStarsOfAnyPlayerCountAsTheLoadedRecordDoes) {
-    struct Case {
-        const char* title;
-        const char* levels;  // the children of Cid's "GameProfile"; null: no record
-        int stars;
-    };
-    const Case cases[] = {
-        {"three levels", "<Level num=\"0\" stars=\"3\"/><Level num=\"1\" stars=\"2\"/><Level num=\"7\" stars=\"1\"/>",
-         6},
-        {"an empty record", "", 0},
-        {"no record", nullptr, 0},
-        {"stars clamped", "<Level num=\"0\" stars=\"9\"/><Level num=\"1\" stars=\"-4\"/>", 3},
-        {"a level listed twice counts its last value", "<Level num=\"2\" stars=\"3\"/><Level num=\"2\" stars=\"1\"/>",
-         1},
-        {"unusable levels skipped",
-         "<Level stars=\"3\"/><Level num=\"4\"/><Level num=\"-1\" stars=\"3\"/><Level num=\"10000\" stars=\"3\"/>"
-         "<Level num=\"3\" stars=\"2\"/>",
-         2},
-        {"other children ignored", "<SlotMachine num=\"1\"/><Level num=\"1\" stars=\"2\"/><Tutorial level=\"1\"/>", 2},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.title);
-        std::string cid = "  <Profile name=\"Cid\"/>\n";
-        if (c.levels) {
-            cid = std::string("  <Profile name=\"Cid\"><GameProfile crystals=\"0\" last_cluster=\"0\">") + c.levels +
-                  "</GameProfile></Profile>\n";
-        }
-        LoadFile(std::string(kAnnRecord) + cid);
-        EXPECT_EQ(profile.GetStoredStars(L"Cid"), c.stars);
-        EXPECT_EQ(profile.GetPlayerName(), L"Ann") << "reading leaves the current player";
-        EXPECT_EQ(profile.GetStoredStars(L"Dan"), -1);
-
-        ASSERT_EQ(profile.SwitchTo(L"Cid"), QN_OK);
-        int loaded = 0;
-        for (int level = 0; level < profile.GetLevelCount(); ++level) loaded += profile.GetLevelStars(level);
-        EXPECT_EQ(loaded, c.stars);
-    }
-    EXPECT_EQ(profile.GetStoredStars(L"Ann"), 5);
-}
-
-TEST_F(GameProfileTest, ThePlayerNameIsEmptyWhileThePlaceholderIsCurrent) {
-    store.profiles->Load();
-    EXPECT_EQ(store.profiles->GetCurrentProfileName(), file::Profiles::kPlaceholderName);
-    EXPECT_EQ(profile.GetPlayerName(), L"");
-    ASSERT_EQ(profile.SwitchTo(L"Eve"), QN_OK);
-    EXPECT_EQ(profile.GetPlayerName(), L"Eve");
 }

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,19 +19,17 @@
 #include "ProfileStore.h"
 #include "Sheets.h"
 #include "support/ImageFiles.h"
+#include "support/PictureFolder.h"
 #include "support/RecordingLogOutput.h"
 
 namespace {
 
-struct Entry {
-    std::string name;
-    int x, y, width, height;
-};
+using support::PictureEntry;
 
 // The slot machine's part of the interface picture, with room to tell the
 // entries apart.
-std::vector<Entry> SlotEntries() {
-    std::vector<Entry> entries = {
+std::vector<PictureEntry> SlotEntries() {
+    std::vector<PictureEntry> entries = {
         {"slot/frames/frame_5", 10, 400, 300, 120},
         {"slot/frames/middle_frame_5", 10, 400, 300, 120},
         {"slot/slot_back/slot_back", 0, 0, 45, 141},
@@ -98,21 +95,8 @@ protected:
         LayerFixture::TearDown();
     }
 
-    void WritePicture(const std::vector<Entry>& entries) {
-        std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Layers>\n";
-        int index = 0;
-        for (const Entry& e : entries) {
-            xml += "<Layer name=\"" + e.name + "\" x=\"" + std::to_string(e.x) + "\" y=\"" + std::to_string(e.y) +
-                   "\" width=\"" + std::to_string(e.width) + "\" height=\"" + std::to_string(e.height) + "\" ind=\"" +
-                   std::to_string(index++) + "\"/>\n";
-            const std::string path = folder.Path() + "data/gui/interface/" + e.name + ".png";
-            std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-            support::WriteFileBytes(
-                path,
-                support::PngBytes(e.width, e.height,
-                                  std::vector<uint32_t>(static_cast<std::size_t>(e.width * e.height), 0xFF808080u)));
-        }
-        support::WriteFileBytes(folder.Path() + "data/gui/interface/layers.xml", xml + "</Layers>\n");
+    void WritePicture(const std::vector<PictureEntry>& entries) {
+        support::WritePicture(folder.Path(), "data/gui/interface", entries);
     }
 
     SlotMachineLayers& Build() {
@@ -277,8 +261,8 @@ TEST_F(SlotMachineLayersTest, ALevelBoughtBeforeStartsWithFiveReelsAndNoButton) 
 }
 
 TEST_F(SlotMachineLayersTest, MissingNumberEntriesLeaveTheMachineWorking) {
-    std::vector<Entry> entries;
-    for (const Entry& e : SlotEntries())
+    std::vector<PictureEntry> entries;
+    for (const PictureEntry& e : SlotEntries())
         if (e.name.find("_gem_txt") == std::string::npos) entries.push_back(e);
     WritePicture(entries);
     SlotMachineLayers& layers = Build();

@@ -19,10 +19,7 @@
 #include "Core/Widget/BaseBoard.h"
 #include "Core/Widget/FrameManager.h"
 #include "Game/GameGLFixture.h"
-#include "Game/Play/GameData.h"
-#include "Game/Play/ProfileStore.h"
 #include "Game/Play/data/GameConfig.h"
-#include "Game/Play/data/GameProfile.h"
 #include "Game/Play/field/GameScreen.h"
 #include "Game/Play/ui/GameShared.h"
 #include "Game/Play/ui/LayerBuilders.h"
@@ -33,6 +30,7 @@
 #include "Game/Screens/dialogs/FieldDialogLinks.h"
 #include "Game/Screens/levels/LevelStartDialog.h"
 #include "Game/Screens/levels/LevelSummaryDialog.h"
+#include "support/PublishedGameData.h"
 
 namespace {
 
@@ -78,16 +76,13 @@ private:
     FieldDialogLinks mLinks;
 };
 
-class LevelDialogsGLTest : public gametest::GameGLTest {
+class LevelDialogsGLTest : public gametest::GameGLTest, protected support::PublishedGameData {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(GameGLTest::SetUp());
         game::gFrameManager = manager.get();
-        ASSERT_NO_FATAL_FAILURE(playtest::LoadGameData(&render, config));
-        game::gConfig = &config;
-        profile = std::make_unique<GameProfile>(*store.profiles);
-        game::gProfile = profile.get();
-        DialogNavigator::SetInstance(&navigator);
+        ASSERT_NO_FATAL_FAILURE(LoadBuiltGameData(&render));
+        PublishGameData();
         // Made once the data set is the current folder.
         landscape = std::make_unique<Landscape>();
         landscape->SetOwnedByManager(false);
@@ -96,11 +91,9 @@ protected:
     void TearDown() override {
         if (manager) static_cast<void>(manager->RemoveAllFrames(true, true));
         manager.reset();
-        DialogNavigator::SetInstance(nullptr);
+        WithdrawGameData();
         ReleaseQuestIcons();
-        render::ParticleSystem::Instance()->UnloadAtlases();
         lang::Lang::Instance()->Unload();
-        profile.reset();
         GameGLTest::TearDown();
     }
 
@@ -135,11 +128,7 @@ protected:
         return nullptr;
     }
 
-    GameConfig config;
-    playtest::ProfileStore store;
-    std::unique_ptr<GameProfile> profile;
     std::unique_ptr<widget::FrameManager> manager = std::make_unique<widget::FrameManager>();
-    DialogNavigator navigator;
     std::unique_ptr<Landscape> landscape;
 };
 

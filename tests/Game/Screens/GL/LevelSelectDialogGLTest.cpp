@@ -17,16 +17,14 @@
 #include "Core/Widget/DialogFakes.h"
 #include "Core/Widget/FrameManager.h"
 #include "Game/GameGLFixture.h"
-#include "Game/Play/GameData.h"
-#include "Game/Play/ProfileStore.h"
 #include "Game/Play/data/GameConfig.h"
-#include "Game/Play/data/GameProfile.h"
 #include "Game/Play/ui/GameShared.h"
 #include "Game/Play/ui/ZorvekButton.h"
 #include "Game/Screens/dialogs/DialogNavigator.h"
 #include "Game/Screens/levels/ClusterLock.h"
 #include "Game/Screens/levels/LevelButton.h"
 #include "Game/Screens/levels/LevelSelectDialog.h"
+#include "support/PublishedGameData.h"
 
 namespace {
 
@@ -34,24 +32,19 @@ using gltest::Near;
 
 constexpr uint32_t kClear = 0xFF000000u;
 
-class LevelSelectDialogGLTest : public gametest::GameGLTest {
+class LevelSelectDialogGLTest : public gametest::GameGLTest, protected support::PublishedGameData {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(GameGLTest::SetUp());
         game::gFrameManager = manager.get();
-        ASSERT_NO_FATAL_FAILURE(playtest::LoadGameData(&render, config));
-        game::gConfig = &config;
-        profile = std::make_unique<GameProfile>(*store.profiles);
-        game::gProfile = profile.get();
-        DialogNavigator::SetInstance(&navigator);
+        ASSERT_NO_FATAL_FAILURE(LoadBuiltGameData(&render));
+        PublishGameData();
     }
     void TearDown() override {
         layer::CachedLayer::SetCaching(true);
         if (manager) static_cast<void>(manager->RemoveAllFrames(true, true));
         manager.reset();
-        DialogNavigator::SetInstance(nullptr);
-        render::ParticleSystem::Instance()->UnloadAtlases();
-        profile.reset();
+        WithdrawGameData();
         GameGLTest::TearDown();
     }
 
@@ -80,10 +73,6 @@ protected:
     }
 
     std::unique_ptr<widget::FrameManager> manager = std::make_unique<widget::FrameManager>();
-    DialogNavigator navigator;
-    GameConfig config;
-    playtest::ProfileStore store;
-    std::unique_ptr<GameProfile> profile;
 };
 
 TEST_F(LevelSelectDialogGLTest, TheFirstClusterOfANewPlayer) {

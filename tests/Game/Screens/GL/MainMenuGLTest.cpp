@@ -15,37 +15,30 @@
 #include "Core/Render/ParticleSystem.h"
 #include "Core/Widget/FrameManager.h"
 #include "Game/GameGLFixture.h"
-#include "Game/Play/GameData.h"
-#include "Game/Play/ProfileStore.h"
 #include "Game/Play/data/GameConfig.h"
-#include "Game/Play/data/GameProfile.h"
 #include "Game/Play/ui/GameShared.h"
 #include "Game/Screens/app/MainMenu.h"
 #include "Game/Screens/dialogs/DialogNavigator.h"
+#include "support/PublishedGameData.h"
 #include "support/RecordingSoundSink.h"
 
 namespace {
 
 constexpr uint32_t kClear = 0xFF000000u;
 
-class MainMenuGLTest : public gametest::GameGLTest {
+class MainMenuGLTest : public gametest::GameGLTest, protected support::PublishedGameData {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(GameGLTest::SetUp());
         game::gFrameManager = &manager;
         game::gUiSounds = &sounds;
-        ASSERT_NO_FATAL_FAILURE(playtest::LoadGameData(&render, config));
-        game::gConfig = &config;
-        profile = std::make_unique<GameProfile>(*store.profiles);
-        game::gProfile = profile.get();
-        DialogNavigator::SetInstance(&navigator);
+        ASSERT_NO_FATAL_FAILURE(LoadBuiltGameData(&render));
+        PublishGameData();
     }
     void TearDown() override {
         layer::CachedLayer::SetCaching(true);
         static_cast<void>(manager.RemoveAllFrames(true, true));
-        DialogNavigator::SetInstance(nullptr);
-        render::ParticleSystem::Instance()->UnloadAtlases();
-        profile.reset();
+        WithdrawGameData();
         GameGLTest::TearDown();
     }
 
@@ -72,10 +65,6 @@ protected:
 
     widget::FrameManager manager;
     support::RecordingSoundSink sounds;
-    DialogNavigator navigator;
-    GameConfig config;
-    playtest::ProfileStore store;
-    std::unique_ptr<GameProfile> profile;
 };
 
 // The clouds lie between the back and the ground, bushes and beams: a

@@ -17,43 +17,34 @@
 #include "Core/Widget/DialogFakes.h"
 #include "Core/Widget/FrameManager.h"
 #include "Game/GameGLFixture.h"
-#include "Game/Play/GameData.h"
-#include "Game/Play/ProfileStore.h"
 #include "Game/Play/data/GameConfig.h"
-#include "Game/Play/data/GameProfile.h"
 #include "Game/Play/ui/GameShared.h"
 #include "Game/Play/ui/ZorvekButton.h"
 #include "Game/Screens/dialogs/DialogNavigator.h"
 #include "Game/Screens/levels/TutorialDialog.h"
 #include "Game/Screens/shop/UpgradeDialog.h"
 #include "support/ProfileFiles.h"
+#include "support/PublishedGameData.h"
 
 namespace {
 
 using gltest::Near;
 
-class UpgradeShopGLTest : public gametest::GameGLTest {
+class UpgradeShopGLTest : public gametest::GameGLTest, protected support::PublishedGameData {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(GameGLTest::SetUp());
         game::gFrameManager = manager.get();
-        ASSERT_NO_FATAL_FAILURE(playtest::LoadGameData(&render, config));
-        game::gConfig = &config;
-        store.WriteFile(support::kThreePlayersProfiles);
-        store.profiles->Load();
-        profile = std::make_unique<GameProfile>(*store.profiles);
-        ASSERT_EQ(profile->Load(), QN_OK);
-        game::gProfile = profile.get();
+        ASSERT_NO_FATAL_FAILURE(LoadBuiltGameData(&render));
+        PublishGameData();
+        ASSERT_NO_FATAL_FAILURE(LoadProfiles(support::kThreePlayersProfiles));
         ASSERT_NO_FATAL_FAILURE(playtest::LoadDialogEffects(&render, *effects.manager));
-        DialogNavigator::SetInstance(&navigator);
     }
     void TearDown() override {
         if (manager) static_cast<void>(manager->RemoveAllFrames(true, true));
         manager.reset();
-        DialogNavigator::SetInstance(nullptr);
-        render::ParticleSystem::Instance()->UnloadAtlases();
+        WithdrawGameData();
         lang::Lang::Instance()->Unload();
-        profile.reset();
         GameGLTest::TearDown();
     }
 
@@ -77,10 +68,6 @@ protected:
 
     std::unique_ptr<widget::FrameManager> manager = std::make_unique<widget::FrameManager>();
     widgettest::ScopedDialogEffects effects;
-    DialogNavigator navigator;
-    GameConfig config;
-    playtest::ProfileStore store;
-    std::unique_ptr<GameProfile> profile;
 };
 
 TEST_F(UpgradeShopGLTest, TheShopSlidesInToWherePictureAndStripAgree) {

@@ -56,15 +56,15 @@ TEST_F(MainMenuTest, RequestedPlayRunsOnTheSecondUpdateAndNotWhilePaused) {
     menu->RequestPlay();
     EXPECT_EQ(menu->GetOpacity(), 0.0f);
     Frame();
-    EXPECT_TRUE(routes.calls.empty()) << "the first update only shows the menu";
+    EXPECT_TRUE(routes.moves.empty()) << "the first update only shows the menu";
     profile->RequestPause();
     for (int i = 0; i < 5; ++i) Frame();
-    EXPECT_TRUE(routes.calls.empty()) << "played under the pause overlay";
+    EXPECT_TRUE(routes.moves.empty()) << "played under the pause overlay";
     profile->ClearPauseRequest();
     Frame();
-    EXPECT_EQ(routes.calls, std::vector<std::string>{"Play"});
+    EXPECT_EQ(routes.moves, std::vector<std::string>{"play"});
     Frame();
-    EXPECT_EQ(routes.calls.size(), 1u);
+    EXPECT_EQ(routes.moves.size(), 1u);
 }
 
 // As the game shows it on the way back from a level: the play road runs by
@@ -76,20 +76,20 @@ TEST_F(MainMenuTest, TheButtonsTakeNoClickUntilTheMenuIsActiveAndShown) {
     Frame();
     ASSERT_NO_FATAL_FAILURE(Click(menu->GetPlayButton()));
     Frame();
-    EXPECT_EQ(routes.calls, std::vector<std::string>{"Play"}) << "the play road ran once";
+    EXPECT_EQ(routes.moves, std::vector<std::string>{"play"}) << "the play road ran once";
 
     // Still fading in.
     ASSERT_NO_FATAL_FAILURE(Click(menu->GetPlayButton()));
-    EXPECT_EQ(routes.calls.size(), 1u);
+    EXPECT_EQ(routes.moves.size(), 1u);
     Frame(0.5f);
     ASSERT_NO_FATAL_FAILURE(Click(menu->GetPlayButton()));
-    EXPECT_EQ(routes.calls.size(), 2u) << "shown and active: the button works";
+    EXPECT_EQ(routes.moves.size(), 2u) << "shown and active: the button works";
 
     // Inactive behind a dialog, even before it has faded out.
     menu->SetActive(false);
     ASSERT_NO_FATAL_FAILURE(Click(menu->GetOptionsButton()));
     ASSERT_NO_FATAL_FAILURE(Click(menu->GetPlayButton()));
-    EXPECT_EQ(routes.calls.size(), 2u);
+    EXPECT_EQ(routes.moves.size(), 2u);
     EXPECT_EQ(navigator.GetOpenCount(), 0);
 }
 
@@ -234,7 +234,7 @@ TEST_F(MainMenuTest, ThePlayerShownIsANamedOneAndItsRecordIsLoaded) {
 
 TEST_F(MainMenuTest, TheButtonsOpenTheirDialogsOrThePlayRoad) {
     ASSERT_EQ(menu->OnClick(menu->GetPlayButton()), QN_OK);
-    EXPECT_EQ(routes.calls, std::vector<std::string>{"Play"});
+    EXPECT_EQ(routes.moves, std::vector<std::string>{"play"});
     ASSERT_EQ(menu->OnClick(menu->GetExitButton()), QN_OK);
     EXPECT_EQ(navigator.GetOpenCount(), 1);
     EXPECT_EQ(navigator.GetMainMenu(), menu);

@@ -412,7 +412,7 @@ TEST_F(LevelSelectDialogTest, TheMenuButtonClosesTheMapAndAsksForTheMenuOnlyOver
         {"over a level", false, {"menu active"}},
     };
     for (const Case& c : cases) {
-        routes.calls.clear();
+        routes.moves.clear();
         menu.states.clear();
         game::gMainMenuCurrent = c.menuCurrent;
         RecordingMap* map = OpenMap();
@@ -420,7 +420,7 @@ TEST_F(LevelSelectDialogTest, TheMenuButtonClosesTheMapAndAsksForTheMenuOnlyOver
         Click(CentreOf(map->GetMenuButton()));
         EXPECT_EQ(navigator.GetOpenCount(), 0) << c.name;
         EXPECT_EQ(menu.states, (std::vector<bool>{false, true})) << c.name;
-        EXPECT_EQ(routes.calls, c.routes) << c.name;
+        EXPECT_EQ(routes.moves, c.routes) << c.name;
         EXPECT_TRUE(map->starts.empty());
         Run(20);
         EXPECT_TRUE(manager.GetFrames().empty()) << c.name << ": the map and the backdrop are gone";
@@ -432,7 +432,7 @@ TEST_F(LevelSelectDialogTest, TheUpgradesButtonAsksForTheShop) {
     ASSERT_NE(map, nullptr);
     Click(CentreOf(map->GetUpgradesButton()));
     EXPECT_EQ(map->upgrades, 1);
-    EXPECT_TRUE(routes.calls.empty());
+    EXPECT_TRUE(routes.moves.empty());
     EXPECT_TRUE(map->starts.empty());
 }
 

@@ -199,11 +199,11 @@ TEST_F(LevelStartDialogTest, StartClosesTheDialogBeforeTheLevelBegins) {
     ASSERT_NE(dialog, nullptr);
     Run(0.1f);
     bool closedFirst = false;
-    struct Watch : screenstest::LevelDialogRoutes {
+    struct Watch : support::RecordingScreenRoutes {
         std::function<void()> onStart;
         QNResultEnum StartLevel(int level) override {
             onStart();
-            return LevelDialogRoutes::StartLevel(level);
+            return RecordingScreenRoutes::StartLevel(level);
         }
     } watch;
     watch.onStart = [&] { closedFirst = dialog->IsOwnDisabled(); };
@@ -221,7 +221,7 @@ TEST_F(LevelStartDialogTest, TheMenuButtonGoesBackToTheMenuOnlyFromALevel) {
         const char* name;
         bool menuCurrent;
         std::vector<std::string> moves;
-    } cases[] = {{"over a level", false, {"menu 1 1"}},
+    } cases[] = {{"over a level", false, {"menu play active"}},
                  // The level map takes the dialog's place instead.
                  {"over the main menu", true, {}}};
     for (const auto& c : cases) {

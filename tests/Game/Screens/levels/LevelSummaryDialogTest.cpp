@@ -294,10 +294,10 @@ TEST_F(LevelSummaryDialogTest, NextGoesToTheNextLevelOrToTheMapAtTheEndOfACluste
     } cases[] = {         // The upgrade shop follows the first level; this dialog goes no further.
                  {"first level", 0, 160, {}, 3, -1},
                  {"within a cluster", 5, 160, {}, 3, 6},
-                 {"end of the first cluster", 19, 160, {"menu 1 1"}, 1, -1},
+                 {"end of the first cluster", 19, 160, {"menu play active"}, 1, -1},
                  // The map has no cluster after the last.
-                 {"the last level", 159, 160, {"menu 1 1"}, 7, -1},
-                 {"end of a short table", 5, 6, {"menu 1 1"}, 3, -1}};
+                 {"the last level", 159, 160, {"menu play active"}, 7, -1},
+                 {"end of a short table", 5, 6, {"menu play active"}, 3, -1}};
     for (const auto& c : cases) {
         SetLevels(std::vector<std::vector<LevelQuest>>(c.tableSize, std::vector<LevelQuest>{{0, 10}}));
         routes.moves.clear();
@@ -328,7 +328,7 @@ TEST_F(LevelSummaryDialogTest, RestartAndMenuActOnceTheDialogHasGone) {
         int restarts;
     } cases[] = {{"restart", true, true, {}, 1},
                  {"restart without a level", true, false, {}, 0},
-                 {"menu", false, true, {"menu 1 1"}, 0}};
+                 {"menu", false, true, {"menu play active"}, 0}};
     for (const auto& c : cases) {
         routes.moves.clear();
         RecordingLevel level;
@@ -402,7 +402,7 @@ TEST_F(LevelDialogsWithoutPictureTest, BothDialogsStillOpenAndPlayThrough) {
     ASSERT_NE(summary->GetMenuButton(), nullptr);
     EXPECT_EQ(summary->GetMenuButton()->Click(), QN_OK);
     Run(0.1f);
-    EXPECT_EQ(routes.moves.back(), "menu 1 1");
+    EXPECT_EQ(routes.moves.back(), "menu play active");
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "Game/Screens/dialogs/DialogNavigator.h"
 #include "Game/Screens/profiles/ProfileBox.h"
 #include "ScreensFixture.h"
+#include "support/RecordingScreenRoutes.h"
 #include "tools/databuild/DataSet.h"
 
 namespace {
@@ -46,23 +47,6 @@ const std::string& ProfileDataFolder(std::string* error) {
 }
 
 std::string Narrow(const std::wstring& text) { return base::ToNarrow(text, base::ENCODING_UTF8); }
-
-class RecordingRoutes : public ScreenRoutes {
-public:
-    QNResultEnum Play() override {
-        calls.push_back("play");
-        return QN_OK;
-    }
-    QNResultEnum StartLevel(int level) override {
-        calls.push_back("level " + std::to_string(level));
-        return QN_OK;
-    }
-    QNResultEnum ShowMainMenu(bool, bool) override {
-        calls.push_back("menu");
-        return QN_OK;
-    }
-    std::vector<std::string> calls;
-};
 
 // One player as "profiles.xml" holds it.
 struct SavedPlayer {
@@ -211,7 +195,7 @@ protected:
     std::unique_ptr<support::ScopedCurrentFolder> dataCwd;
     playtest::ProfileStore store;
     GameProfile record{*store.profiles};
-    RecordingRoutes routes;
+    support::RecordingScreenRoutes routes;
     DialogNavigator navigator;
 };
 
@@ -400,10 +384,10 @@ TEST_F(ProfilesDialogTest, TheFirstPlayerIsTypedAtOnceAndTheGamePlaysOnWhenTheDi
     Run();
     EXPECT_EQ(box->GetLineEdit()->GetText(), L"Ann");
 
-    EXPECT_TRUE(routes.calls.empty());
+    EXPECT_TRUE(routes.moves.empty());
     ClickButton(dialog->GetNextButton());
     Run(2);
-    EXPECT_EQ(routes.calls, std::vector<std::string>{"play"}) << "once the dialog has gone";
+    EXPECT_EQ(routes.moves, std::vector<std::string>{"play"}) << "once the dialog has gone";
     EXPECT_EQ(navigator.GetOpenCount(), 0);
 }
 
@@ -443,7 +427,7 @@ TEST_F(ProfilesDialogTest, BoxesShowTheFirstFourPlayersWithoutThePlaceholderThen
         ClickButton(closeWithNext ? dialog->GetNextButton() : dialog->GetMenuButton());
         Run(2);
         EXPECT_EQ(navigator.GetOpenCount(), 0);
-        EXPECT_TRUE(routes.calls.empty()) << "the players dialog plays nothing";
+        EXPECT_TRUE(routes.moves.empty()) << "the players dialog plays nothing";
     }
 }
 

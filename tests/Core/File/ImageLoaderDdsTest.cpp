@@ -1,0 +1,230 @@
+// The DDS decoder: its blocks' alphas, the mask over partial blocks and the
+// levels a file keeps.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Core/Base/Stream.h"
+#include "Core/File/BitArray.h"
+#include "Core/File/ImageDataDDS.h"
+#include "ImageLoaderFixture.h"
+#include "support/ImageFiles.h"
+#include "support/PackBytes.h"
+
+namespace {
+
+using imagetest::CopyWords;
+using imagetest::Create;
+using imagetest::Decode;
+using imagetest::Decoded;
+using imagetest::DxtBlock1;
+using imagetest::FourCC;
+using imagetest::InMemory;
+using imagetest::kCorner;
+using imagetest::kSentinel;
+using render::ImageData;
+using support::Words;
+
+// Explicit 4-bit alphas, then a DXT1 colour block.
+std::string DxtBlock3(const std::vector<int>& nibbles) {
+    std::string block;
+    for (int i = 0; i < 16; i += 2) block.push_back(char(nibbles[size_t(i)] | nibbles[size_t(i) + 1] << 4));
+    return block + DxtBlock1(0xFFFF, 0, std::vector<int>(16, 0));
+}
+
+std::string DxtBlock5(uint8_t a0, uint8_t a1, const std::vector<int>& indices) {
+    uint64_t bits = 0;
+    for (int i = 0; i < 16; ++i) bits |= uint64_t(indices[size_t(i)]) << (3 * i);
+    std::string block{char(a0), char(a1)};
+    for (int b = 0; b < 6; ++b) block.push_back(char((bits >> (8 * b)) & 0xFF));
+    return block + DxtBlock1(0xFFFF, 0, std::vector<int>(16, 0));
+}
+
+std::vector<int> DecodeAlpha(ImageData::Format format, const std::string& block) {
+    uint8_t alpha[16];
+    render::ImageDataDDS::DecodeBlockAlpha(format, reinterpret_cast<const uint8_t*>(block.data()), alpha);
+    return std::vector<int>(alpha, alpha + 16);
+}
+
+}  // namespace
+
+TEST(ImageLoaderTest, DxtBlockAlphasFollowTheBlockFormats) {
+    const std::vector<int> ramp = {0, 1, 2, 3, 3, 2, 1, 0, 0, 0, 3, 3, 1, 1, 2, 2};
+    std::vector<int> punched;
+    for (int index : ramp) punched.push_back(index == 3 ? 0 : 255);
+    std::vector<int> nibbles, times17;
+    for (int i = 0; i < 16; ++i) {
+        nibbles.push_back(i);
+        times17.push_back(i * 17);
+    }
+    const std::vector<int> eight = {0, 1, 2, 3, 4, 5, 6, 7, 7, 6, 5, 4, 3, 2, 1, 0};
+    // a0 > a1: six steps between them; a0 <= a1: four steps, then 0 and 255.
+    const std::vector<int> sevenths = {200, 10, 172, 145, 118, 91, 64, 37};
+    const std::vector<int> fifths = {10, 200, 48, 86, 124, 162, 0, 255};
+    std::vector<int> expected7, expected5;
+    for (int index : eight) {
+        expected7.push_back(sevenths[size_t(index)]);
+        expected5.push_back(fifths[size_t(index)]);
+    }
+
+    struct Case {
+        const char* name;
+        ImageData::Format format;
+        std::string block;
+        std::vector<int> alpha;
+    };
+    const Case cases[] = {
+        {"dxt1 c0 == c1, index 3: transparent", ImageData::kFormatDXT1,
+         DxtBlock1(0x1234, 0x1234, std::vector<int>(16, 3)), std::vector<int>(16, 0)},
+        {"dxt1 c0 > c1, index 3: opaque", ImageData::kFormatDXT1, DxtBlock1(0xFFFF, 0, std::vector<int>(16, 3)),
+         std::vector<int>(16, 255)},
+        {"dxt1 c0 < c1, mixed", ImageData::kFormatDXT1, DxtBlock1(0x0001, 0x0002, ramp), punched},
+        {"dxt1 c0 > c1, mixed", ImageData::kFormatDXT1, DxtBlock1(0x0002, 0x0001, ramp), std::vector<int>(16, 255)},
+        {"dxt3 nibble x 17", ImageData::kFormatDXT3, DxtBlock3(nibbles), times17},
+        {"dxt5 a0 > a1", ImageData::kFormatDXT5, DxtBlock5(200, 10, eight), expected7},
+        {"dxt5 a0 <= a1", ImageData::kFormatDXT5, DxtBlock5(10, 200, eight), expected5},
+        {"dxt5 a0 == a1",
+         ImageData::kFormatDXT5,
+         DxtBlock5(90, 90, {0, 1, 6, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
+         {90, 90, 0, 255, 90, 90, 90, 90, 90, 90, 90, 90, 90, 90, 90, 90}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DecodeAlpha(c.format, c.block), c.alpha);
+    }
+}
+
+TEST(ImageLoaderTest, DxtMaskCoversPartialEdgeBlocksOfA6x6Image) {
+    // 6x6 pixels are 2x2 blocks, the right and bottom ones half outside. The
+    // expected hit is a pattern over the whole 8x8 block area; the pixels
+    // outside the image are opaque, so writing them anywhere shows.
+    auto hitAt = [](int x, int y) { return x >= 6 || y >= 6 || (x * 7 + y * 3) % 5 < 2; };
+    struct Case {
+        const char* name;
+        const char* fourCC;
+    };
+    for (const Case& c : {Case{"dxt1", "DXT1"}, Case{"dxt3", "DXT3"}, Case{"dxt5", "DXT5"}}) {
+        SCOPED_TRACE(c.name);
+        std::string blocks;
+        for (int by = 0; by < 2; ++by) {
+            for (int bx = 0; bx < 2; ++bx) {
+                std::vector<int> pattern;
+                for (int i = 0; i < 16; ++i) pattern.push_back(hitAt(bx * 4 + i % 4, by * 4 + i / 4));
+                std::vector<int> indices, nibbles;
+                for (int hit : pattern) {
+                    indices.push_back(hit ? 0 : 3);
+                    nibbles.push_back(hit ? 15 : 0);
+                }
+                if (std::string(c.fourCC) == "DXT1") blocks += DxtBlock1(0, 0xFFFF, indices);
+                if (std::string(c.fourCC) == "DXT3") blocks += DxtBlock3(nibbles);
+                // Indices 0 (a0 = 255) and 1 (a1 = 0).
+                if (std::string(c.fourCC) == "DXT5") {
+                    std::vector<int> choose;
+                    for (int hit : pattern) choose.push_back(hit ? 0 : 1);
+                    blocks += DxtBlock5(255, 0, choose);
+                }
+            }
+        }
+        base::MemoryStream stream;
+        std::unique_ptr<ImageData> data = Create(support::DdsBytes(6, 6, 1, FourCC(c.fourCC), blocks), stream, L".dds");
+        ASSERT_TRUE(data);
+        EXPECT_EQ(data->GetWidth(), 6);
+        EXPECT_EQ(data->GetHeight(), 6);
+        EXPECT_EQ(data->GetLevelCount(), 1);
+
+        // A mask left over from a larger image, every bit set.
+        render::BitArray mask(100);
+        for (uint32_t i = 0; i < 100; ++i) mask.Set(true, i);
+        const uint32_t rowBytes = data->GetLevelRowBytes(0);
+        EXPECT_EQ(data->GetLevelRowCount(0), 2u);
+        std::string target(rowBytes * 2, '\0');
+        ASSERT_EQ(data->CopyPixels(rowBytes, target.data(), mask), QN_OK);
+        EXPECT_EQ(target, blocks);
+        ASSERT_EQ(mask.GetCount(), 36u);
+        for (int y = 0; y < 6; ++y) {
+            for (int x = 0; x < 6; ++x) EXPECT_EQ(mask.Get(uint32_t(y * 6 + x)), hitAt(x, y)) << x << "," << y;
+        }
+    }
+}
+
+TEST(ImageLoaderTest, DdsKeepsEveryLevelAndIgnoresTrailingBytes) {
+    // DXT1 8x8 with 3 levels: 2x2 blocks, then 1 block, then 1 block.
+    std::string levels[3];
+    for (int i = 0; i < 4; ++i) levels[0] += DxtBlock1(uint16_t(0x100 + i), 0, std::vector<int>(16, i % 4));
+    levels[1] = DxtBlock1(0x200, 0, std::vector<int>(16, 1));
+    levels[2] = DxtBlock1(0x300, 0, std::vector<int>(16, 2));
+    const std::string trailing(13, '\x7F');
+    base::MemoryStream stream;
+    std::unique_ptr<ImageData> data = Create(
+        support::DdsBytes(8, 8, 3, FourCC("DXT1"), levels[0] + levels[1] + levels[2] + trailing), stream, L".dds");
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->GetFormat(), ImageData::kFormatDXT1);
+    EXPECT_TRUE(data->IsCompressed());
+    ASSERT_EQ(data->GetLevelCount(), 3);
+
+    // Level 0 with a pitch 5 bytes wider than a row of blocks.
+    const uint32_t pitch = data->GetLevelRowBytes(0) + 5;
+    std::string target(pitch * 2, '#');
+    render::BitArray mask;
+    ASSERT_EQ(data->CopyPixels(pitch, target.data(), mask), QN_OK);
+    EXPECT_EQ(target.substr(0, 16), levels[0].substr(0, 16));
+    EXPECT_EQ(target.substr(16, 5), "#####");
+    EXPECT_EQ(target.substr(pitch, 16), levels[0].substr(16, 16));
+    EXPECT_EQ(target.substr(pitch + 16), "#####");
+    EXPECT_EQ(mask.GetCount(), 64u);
+
+    struct Level {
+        int width, height;
+        uint32_t size;
+    };
+    const Level sizes[] = {{8, 8, 32}, {4, 4, 8}, {2, 2, 8}};
+    for (int level = 1; level < 3; ++level) {
+        SCOPED_TRACE(level);
+        EXPECT_EQ(data->GetLevelWidth(level), sizes[level].width);
+        EXPECT_EQ(data->GetLevelHeight(level), sizes[level].height);
+        ASSERT_EQ(data->GetLevelSize(level), sizes[level].size);
+        std::string copy(data->GetLevelSize(level), '\0');
+        ASSERT_EQ(data->CopyLevel(level, data->GetLevelRowBytes(level), copy.data()), QN_OK);
+        EXPECT_EQ(copy, levels[level]);
+    }
+    std::string none(8, '\0');
+    EXPECT_EQ(data->CopyLevel(3, 8, none.data()), QN_FAIL);
+    EXPECT_EQ(data->CopyLevel(0, 4, none.data()), QN_FAIL) << "a pitch below the row's bytes";
+}
+
+TEST(ImageLoaderTest, UncompressedDdsLevelsHaveTheirOwnSizes) {
+    // 4x2, 2x1, 1x1 words.
+    const std::vector<uint32_t> level0 = {0xFF000001u, 0xFF000002u, 0xFF000003u, 0xFF000004u,
+                                          0x00000005u, 0xFF000006u, 0xFF000007u, 0xFF000008u};
+    const std::vector<uint32_t> level1 = {0xFF000011u, 0xFF000012u};
+    const std::vector<uint32_t> level2 = {0xFF000021u};
+    base::MemoryStream stream;
+    std::unique_ptr<ImageData> data =
+        Create(support::DdsBytes(4, 2, 3, support::DdsFormat{}, Words(level0) + Words(level1) + Words(level2)), stream,
+               L".dds");
+    ASSERT_TRUE(data);
+    EXPECT_FALSE(data->IsCompressed());
+    ASSERT_EQ(data->GetLevelCount(), 3);
+    Decoded top = CopyWords(*data);
+    EXPECT_EQ(top.pixels, level0);
+    EXPECT_EQ(top.hit, (std::vector<bool>{true, true, true, true, false, true, true, true}));
+
+    std::vector<uint32_t> copy(2, kSentinel);
+    ASSERT_EQ(data->CopyLevel(1, 8, copy.data()), QN_OK);
+    EXPECT_EQ(copy, level1);
+    std::vector<uint32_t> last(1);
+    ASSERT_EQ(data->CopyLevel(2, 4, last.data()), QN_OK);
+    EXPECT_EQ(last, level2);
+}
+
+TEST(ImageLoaderTest, DdsLevelCountZeroMeansOneLevel) {
+    base::MemoryStream stream;
+    std::unique_ptr<ImageData> data =
+        Create(support::DdsBytes(2, 1, 0, support::DdsFormat{}, Words({1, 2})), stream, L".dds");
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->GetLevelCount(), 1);
+}

@@ -1,0 +1,369 @@
+// The checks before the image library sees a file: sides over the limit,
+// streams that claim more than they hold, and headers that would mislead the
+// library, refused naming the file; every shape they let through decodes.
+
+#include <IL/il.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Core/Base/Stream.h"
+#include "Core/File/DevilFileCheck.h"
+#include "Core/File/ImageDataDevil.h"
+#include "ImageLoaderFixture.h"
+#include "support/CountingStream.h"
+#include "support/ImageFiles.h"
+#include "support/PackBytes.h"
+#include "support/RecordingLogOutput.h"
+
+namespace {
+
+using imagetest::Create;
+using imagetest::Decode;
+using imagetest::Decoded;
+using imagetest::InMemory;
+using imagetest::kCorner;
+using render::ImageData;
+using support::Words;
+
+// The bytes with a big-endian (be) or little-endian 16- or 32-bit value
+// written at the offset.
+std::string Patched(std::string bytes, size_t at, uint32_t value, int width, bool bigEndian) {
+    for (int i = 0; i < width; ++i) {
+        const int shift = 8 * (bigEndian ? width - 1 - i : i);
+        bytes[at + size_t(i)] = static_cast<char>((value >> shift) & 0xFF);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+// The library allocates for the size a header declares before it looks at
+// the pixels (a 75-byte TGA claiming 65531 x 65532 made it ask for 4 GiB), so
+// every format's header is read first and sides above 16384 are refused.
+TEST(ImageLoaderTest, DevilRefusesDeclaredSidesAboveTheLimitBeforeDecoding) {
+    auto logged = support::SharedMainLogTexts();
+    const std::vector<uint32_t> four(4, 0xFF808080u);
+    const std::string png = support::PngBytes(2, 2, four);
+    const std::string bmp = support::BmpBytes(2, 2, four);
+    const std::string gif = support::GifBytes(2, 2, {0xFF0000}, {0, 0, 0, 0}, -1);
+    const std::string jpg = support::JpegGreyBytes(100);
+    const size_t sof = jpg.find("\xFF\xC0");
+    ASSERT_NE(sof, std::string::npos);
+    const std::string giantTga = support::U16(0) + std::string(1, '\2') + std::string(9, '\0') + support::U16(65531) +
+                                 support::U16(65532) + "\x20\x28" + std::string(57, '\x7F');
+    ASSERT_EQ(giantTga.size(), 75u);
+
+    struct Case {
+        const char* title;
+        std::string bytes;
+        std::wstring extension;
+        std::wstring declared;
+    };
+    const std::vector<Case> cases = {
+        {"TGA of 75 bytes claiming 65531 x 65532", giantTga, L".tga", L"65531 x 65532"},
+        {"PNG 16385 wide", Patched(png, 16, 16385, 4, true), L".png", L"16385 x 2"},
+        {"PNG 2^31 high", Patched(png, 20, 0x80000000u, 4, true), L".png", L"2 x 2147483648"},
+        {"BMP 16385 wide", Patched(bmp, 18, 16385, 4, false), L".bmp", L"16385 x 2"},
+        {"BMP 16385 high, rows from the top", Patched(bmp, 22, 0u - 16385u, 4, false), L".bmp", L"2 x 16385"},
+        {"GIF screen 16385 wide", Patched(gif, 6, 16385, 2, false), L".gif", L"16385 x 2"},
+        {"JPEG frame 16385 high", Patched(jpg, sof + 5, 16385, 2, true), L".jpg", L"8 x 16385"},
+        {"JPEG frame 65535 wide", Patched(jpg, sof + 7, 65535, 2, true), L".jpg", L"65535 x 8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        logged->clear();
+        base::MemoryStream stream(c.bytes.data(), static_cast<uint32_t>(c.bytes.size()));
+        render::ImageDataDevil devil;
+        EXPECT_EQ(devil.Load(&stream, c.extension), QN_FAIL);
+        EXPECT_EQ(devil.GetWidth(), 0);
+        ASSERT_EQ(logged->size(), 1u);
+        EXPECT_NE(logged->front().find(L"declares " + c.declared + L" pixels"), std::wstring::npos) << logged->front();
+    }
+
+    // The limit itself is decoded.
+    const std::optional<Decoded> wide =
+        Decode(support::PngBytes(16384, 1, std::vector<uint32_t>(16384, 0xFF000000u)), L".png");
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(wide->width, 16384);
+}
+
+TEST(ImageLoaderTest, DevilReadsAStreamThatClaimsMoreThanItHoldsInBoundedSteps) {
+    const std::string png = support::PngBytes(2, 2, std::vector<uint32_t>(4, 0xFF808080u));
+    support::CountingStream stream(png, 0xF0000000u);
+    render::ImageDataDevil devil;
+    EXPECT_EQ(devil.Load(&stream, L".png"), QN_FAIL);
+    EXPECT_LE(stream.largestRequest, base::Stream::kCopyChunk);
+}
+
+namespace {
+
+// An 8-bit BMP, rows from the bottom padded to 4 bytes, with the palette's
+// colours (0xRRGGBB) and the colour count the header gives (0: all 256).
+std::string Bmp8Bytes(int width, int height, const std::vector<uint32_t>& colours, uint32_t listed,
+                      const std::vector<uint8_t>& indices) {
+    const uint32_t rowBytes = (uint32_t(width) + 3) / 4 * 4;
+    const uint32_t paletteBytes = 4 * uint32_t(listed == 0 ? 256 : listed);
+    const uint32_t offset = 54 + paletteBytes;
+    std::string out =
+        "BM" + support::U32(offset + rowBytes * uint32_t(height)) + support::U32(0) + support::U32(offset);
+    out += support::U32(40) + support::U32(uint32_t(width)) + support::U32(uint32_t(height)) + support::U16(1) +
+           support::U16(8) + support::U32(0) + support::U32(0) + support::U32(0) + support::U32(0) +
+           support::U32(listed) + support::U32(0);
+    for (uint32_t i = 0; i < paletteBytes / 4; ++i) {
+        const uint32_t c = i < colours.size() ? colours[i] : 0;
+        out += {char(c & 0xFF), char((c >> 8) & 0xFF), char((c >> 16) & 0xFF), '\0'};
+    }
+    for (int y = height - 1; y >= 0; --y) {
+        std::string row(indices.begin() + y * width, indices.begin() + (y + 1) * width);
+        row.resize(rowBytes, '\0');
+        out += row;
+    }
+    return out;
+}
+
+// A colour-mapped TGA, rows from the top: the map's type, its entries as
+// stored (3 bytes each, of 24 bits), the count it claims, then one index a
+// pixel.
+std::string TgaMappedBytes(int width, int height, uint8_t mapType, const std::string& entries, uint32_t listed,
+                           const std::string& indices) {
+    return std::string{'\0', char(mapType), '\1'} + support::U16(0) + support::U16(listed) + "\x18" + support::U16(0) +
+           support::U16(0) + support::U16(uint32_t(width)) + support::U16(uint32_t(height)) + "\x08\x20" + entries +
+           indices;
+}
+
+// A GIF's header and global palette (19 bytes), frames, and the trailer.
+std::string GifOfFrames(uint32_t width, uint32_t height, const std::vector<std::string>& frames) {
+    std::string out = support::GifOnScreen(width, height, false).substr(0, 19);
+    for (const std::string& frame : frames) out += frame;
+    return out + ";";
+}
+
+// A 2 x 1 frame at the origin: its local palette (none when empty) and its
+// compressed data after the code size 2, as one sub-block, then the
+// terminator.
+std::string GifFrame(const std::string& localPalette, const std::string& data) {
+    const char flags = localPalette.empty() ? '\0' : char(0x80 | 6);  // 128 colours
+    return "\x2C" + support::U16(0) + support::U16(0) + support::U16(2) + support::U16(1) + std::string(1, flags) +
+           localPalette + "\x02" + char(data.size()) + data + std::string(1, '\0');
+}
+
+}  // namespace
+
+// The library trusts what a header says: it seeks to the data offset it
+// reads, sizes palettes by the counts it reads, and builds every frame of the
+// declared screen. A file whose header does not fit its bytes, or that asks
+// for more than a picture of the game could need, is refused before the
+// library sees it, with a line naming the file and the reason.
+TEST(ImageLoaderTest, DevilFilesThatWouldMisleadTheLibraryAreRefusedNamingTheFile) {
+    const std::vector<uint32_t> four(4, 0xFF808080u);
+    const std::string bmp = support::BmpBytes(2, 2, four);  // 70 bytes, data at 54, rows of 8 bytes
+    const std::string gifFrame = support::GifOnScreen(2, 1, false).substr(19, 15);
+    const std::string png = support::PngBytes(2, 2, four);
+    const std::string jpg = support::JpegGreyBytes(100);
+    const size_t sof = jpg.find("\xFF\xC0");
+    ASSERT_NE(sof, std::string::npos);
+    const std::string bitFields = "BM" + support::U32(58) + support::U32(0) + support::U32(54) + support::U32(40) +
+                                  support::U32(1) + support::U32(1) + support::U16(1) + support::U16(32) +
+                                  support::U32(3) + std::string(20, '\0') + support::U32(0x00112233u);
+    const std::string palette128(384, '\x40');
+    // A segment at the end that claims more than the file holds: the
+    // library's skipping of it never ends.
+    const size_t sos = jpg.find("\xFF\xDA");
+    ASSERT_NE(sos, std::string::npos);
+    const std::string jpgCut = jpg.substr(0, sos) + std::string("\xFF\xEC\x00\x14\x01\x01", 6);
+
+    struct Case {
+        const char* title;
+        std::wstring extension;
+        std::string bytes;
+        std::wstring reason;
+    };
+    const std::vector<Case> cases = {
+        {"empty", L".png", "", L"the file is empty"},
+        {"BMP of 31 bytes with its data offset at 0xFFFFFFD0", L".bmp", support::BmpWithDataOffsetBeforeItsStart(),
+         L"its header is cut short"},
+        {"BMP with its data offset at 0xFFFFFFD0", L".bmp", Patched(bmp, 10, 0xFFFFFFD0u, 4, false),
+         L"its pixel data offset 4294967248 lies past its 70 bytes"},
+        {"BMP with the old 12-byte header", L".bmp", Patched(bmp, 14, 12, 4, false), L"its header size 12 is not 40"},
+        {"BMP data offset past its end", L".bmp", Patched(bmp, 10, 71, 4, false),
+         L"its pixel data offset 71 lies past its 70 bytes"},
+        {"BMP data offset inside its header", L".bmp", Patched(bmp, 10, 20, 4, false),
+         L"its pixel data offset 20 lies inside its first 54 bytes"},
+        {"BMP bit fields with no room for their masks", L".bmp", bitFields,
+         L"its pixel data offset 54 lies inside its first 66 bytes"},
+        {"BMP with a 108-byte header", L".bmp", Patched(bmp, 14, 108, 4, false), L"its header size 108 is not 40"},
+        {"BMP of 7 bits a pixel", L".bmp", Patched(bmp, 28, 7, 2, false),
+         L"its bit count 7 with compression 0 is not one it can read"},
+        {"BMP of 24 bits, run-length compressed", L".bmp", Patched(bmp, 30, 1, 4, false),
+         L"its bit count 24 with compression 1 is not one it can read"},
+        {"BMP of two planes", L".bmp", Patched(bmp, 26, 2, 2, false), L"its plane count 2 is not 1"},
+        {"BMP rows past its end", L".bmp", Patched(bmp, 22, 3, 4, false),
+         L"3 rows of 8 bytes from offset 54 run past its 70 bytes"},
+        {"BMP listing 2^32 - 1 colours", L".bmp", Patched(Bmp8Bytes(2, 1, {}, 0, {0, 0}), 46, 0xFFFFFFFFu, 4, false),
+         L"it lists 4294967295 colours, more than 256"},
+        {"BMP palette past its end", L".bmp", Bmp8Bytes(2, 1, {}, 0, {0, 0}).substr(0, 54 + 1000),
+         L"its palette of 1024 bytes runs past its 1054 bytes"},
+        {"BMP pixel past its palette", L".bmp", Bmp8Bytes(2, 1, {0xFF0000, 0x00FF00}, 2, {1, 2}),
+         L"a pixel uses colour 2 of 2"},
+        {"BMP 8-bit run-length with a partial palette", L".bmp",
+         Patched(Bmp8Bytes(2, 1, {0xFF0000, 0x00FF00}, 2, {1, 0}), 30, 1, 4, false),
+         L"a run-length 8-bit bitmap must carry all 256 colours"},
+        {"BMP of 4097 x 4097", L".bmp", Patched(Patched(bmp, 18, 4097, 4, false), 22, 4097, 4, false),
+         L"it declares 4097 x 4097 pixels, more than 16777216 in all"},
+        {"GIF of 35 bytes declaring 16384 x 16384", L".gif", support::GifOnScreen(16384, 16384, false),
+         L"it declares 16384 x 16384 pixels, more than 16777216 in all"},
+        {"GIF of 43 bytes declaring 5890 x 8705", L".gif", support::GifOnScreen(5890, 8705, true),
+         L"it declares 5890 x 8705 pixels, more than 16777216 in all"},
+        {"GIF of 4096 x 4096 in five frames", L".gif",
+         GifOfFrames(4096, 4096, {gifFrame, gifFrame, gifFrame, gifFrame, gifFrame}),
+         L"it declares 4096 x 4096 pixels in 5 frames, more than 16777216 in all"},
+        // The library builds every frame as a whole screen.
+        {"GIF of 1024 x 1024 in 17 frames", L".gif", GifOfFrames(1024, 1024, std::vector<std::string>(17, gifFrame)),
+         L"it declares 1024 x 1024 pixels in 17 frames, more than 16777216 in all"},
+        // 1.5 MB that held the library for minutes: its time grows with the
+        // square of the frame count.
+        {"GIF of 100000 frames of 2 x 1", L".gif", GifOfFrames(2, 1, std::vector<std::string>(100000, gifFrame)),
+         L"it has 100000 frames, more than 64"},
+        // Codes of 3 bits: clear, 0, then 7 while the next free entry is 6.
+        {"GIF code past the table", L".gif", GifOfFrames(2, 1, {GifFrame("", "\xC4\x0B")}),
+         L"frame 1: its compressed data is not valid LZW"},
+        // Clear, 0, and no end: the library would take the terminator for an
+        // empty sub-block and read on with the bytes of an earlier file.
+        {"GIF data without its end", L".gif", GifOfFrames(2, 1, {GifFrame("", std::string(1, '\x04'))}),
+         L"frame 1: its compressed data ends before its end code"},
+        // Frame 2 keeps frame 1's 384-byte palette and adds its own: the
+        // library would copy both after the first into 768 bytes.
+        {"GIF palettes past 768 bytes", L".gif",
+         GifOfFrames(2, 1, {GifFrame(palette128, "\x44\x0A"), GifFrame(palette128, "\x44\x0A")}),
+         L"frame 2's palette, after the one before, passes 768 bytes"},
+        {"GIF without a frame", L".gif", GifOfFrames(2, 1, {}), L"it has no frame"},
+        // Clear, 0, 2, end, with a palette of 2 colours.
+        {"GIF pixel past its palette", L".gif", GifOfFrames(2, 1, {GifFrame("", "\x84\x0A")}),
+         L"frame 1: a pixel uses colour 2 of 2"},
+        {"GIF background past its palette", L".gif", Patched(support::GifOnScreen(2, 1, false), 11, 5, 1, false),
+         L"frame 1 is filled with colour 5 of 2"},
+        {"PNG of 4097 x 4097", L".png", Patched(Patched(png, 16, 4097, 4, true), 20, 4097, 4, true),
+         L"it declares 4097 x 4097 pixels, more than 16777216 in all"},
+        {"JPEG of 8000 x 8000", L".jpg", Patched(Patched(jpg, sof + 5, 8000, 2, true), sof + 7, 8000, 2, true),
+         L"it declares 8000 x 8000 pixels, more than 16777216 in all"},
+        {"JPEG segment past its end", L".jpg", jpgCut,
+         L"its segment at byte " + std::to_wstring(sos) + L" claims 20 bytes where 4 remain"},
+        // The library decodes the whole image once a scan, however short the
+        // scan: 16000 scans of 29 bytes took it half a minute.
+        {"progressive JPEG of 4096 x 4096 in 16001 scans", L".jpg",
+         support::JpegProgressiveGreyBytes(4096, 4096, 16000), L"it has 16001 scans, more than 500"},
+        {"progressive JPEG of 4096 x 4096 in 33 scans", L".jpg", support::JpegProgressiveGreyBytes(4096, 4096, 32),
+         L"it declares 4096 x 4096 pixels in 33 scans, more than 524288000 over all its scans"},
+        {"TGA colour-mapped without a map", L".tga", TgaMappedBytes(2, 1, 0, "", 0, std::string(2, '\0')),
+         L"its colour map (type 0, 0 entries of 24 bits, 8-bit pixels) is not one it can read"},
+        {"TGA pixel past its colour map", L".tga",
+         TgaMappedBytes(2, 1, 1, "\x33\x22\x11\x66\x55\x44", 2, std::string("\x01\x02", 2)),
+         L"a pixel uses colour 2 of 2"},
+        {"TGA of 5000 x 4000", L".tga",
+         Patched(Patched(support::TgaBytes(2, 2, four, true), 12, 5000, 2, false), 14, 4000, 2, false),
+         L"it declares 5000 x 4000 pixels, more than 16777216 in all"},
+    };
+    const std::map<std::wstring, ILenum> types = {
+        {L".bmp", IL_BMP}, {L".gif", IL_GIF}, {L".jpg", IL_JPG}, {L".png", IL_PNG}, {L".tga", IL_TGA}};
+    auto logged = support::SharedMainLogTexts();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        // The check alone first: the library takes minutes over some of
+        // these files, so one the check lets through never reaches it here.
+        const std::wstring refusal =
+            render::DevilFileRefusal(types.at(c.extension), std::vector<uint8_t>(c.bytes.begin(), c.bytes.end()));
+        EXPECT_EQ(refusal, c.reason);
+        if (refusal.empty()) continue;
+        logged->clear();
+        base::MemoryStream stream(c.bytes.data(), static_cast<uint32_t>(c.bytes.size()));
+        const std::wstring name = L"data/gui/picture" + c.extension;
+        std::unique_ptr<ImageData> data(
+            render::ImageLoader::Instance()->CreateImageData(&stream, c.extension, nullptr, name));
+        EXPECT_EQ(data, nullptr);
+        ASSERT_EQ(logged->size(), 1u);
+        EXPECT_EQ(logged->front(), L"Image " + name + L" is not decoded: " + c.reason + L"\n");
+    }
+}
+
+TEST(ImageLoaderTest, DevilStillDecodesEveryShapeTheChecksLetThrough) {
+    const std::string gifFrame = support::GifOnScreen(2, 1, false).substr(19, 15);
+    const std::string palette128 = std::string("\x10\x20\x30\x40\x50\x60", 6) + std::string(378, '\0');
+    struct Case {
+        const char* title;
+        std::wstring extension;
+        std::string bytes;
+        int width;
+        std::vector<uint32_t> pixels;
+    };
+    const std::vector<Case> cases = {
+        {"BMP of 8 bits, two colours listed",
+         L".bmp",
+         Bmp8Bytes(3, 1, {0x112233, 0x445566}, 2, {1, 0, 1}),
+         3,
+         {0xFF445566u, 0xFF112233u, 0xFF445566u}},
+        {"BMP of 8 bits, all colours",
+         L".bmp",
+         Bmp8Bytes(2, 2, {0x112233, 0x445566}, 0, {0, 1, 1, 0}),
+         2,
+         {0xFF112233u, 0xFF445566u, 0xFF445566u, 0xFF112233u}},
+        {"BMP of 32 bits with bit fields",
+         L".bmp",
+         "BM" + support::U32(70) + support::U32(0) + support::U32(66) + support::U32(40) + support::U32(1) +
+             support::U32(1) + support::U16(1) + support::U16(32) + support::U32(3) + std::string(20, '\0') +
+             support::U32(0xFF0000u) + support::U32(0xFF00u) + support::U32(0xFFu) + support::U32(0x00112233u),
+         1,
+         {0xFF112233u}},
+        {"PNG with a palette of 2 colours",
+         L".png",
+         support::PngPaletteBytes(2, 1, {0x112233, 0x445566}, {1, 0}),
+         2,
+         {0xFF445566u, 0xFF112233u}},
+        {"TGA colour-mapped",
+         L".tga",
+         TgaMappedBytes(2, 1, 1, "\x33\x22\x11\x66\x55\x44", 2, std::string("\x01\x00", 2)),
+         2,
+         {0xFF445566u, 0xFF112233u}},
+        {"GIF of two frames", L".gif", GifOfFrames(2, 1, {gifFrame, gifFrame}), 2, {0xFF000000u, 0xFFFFFFFFu}},
+        {"GIF of 64 frames",
+         L".gif",
+         GifOfFrames(2, 1, std::vector<std::string>(64, gifFrame)),
+         2,
+         {0xFF000000u, 0xFFFFFFFFu}},
+        {"progressive JPEG in 500 scans", L".jpg", support::JpegProgressiveGreyBytes(16, 8, 499), 16,
+         std::vector<uint32_t>(128, 0xFF808080u)},
+        {"GIF with a local palette",
+         L".gif",
+         GifOfFrames(2, 1, {GifFrame(palette128, "\x44\x0A")}),
+         2,
+         {0xFF102030u, 0xFF405060u}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        std::optional<Decoded> image = Decode(c.bytes, c.extension);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->width, c.width);
+        EXPECT_EQ(image->pixels, c.pixels);
+    }
+
+    // A palette may be shorter than its indices' range, but every pixel
+    // must name one of its colours: the library converts unchecked.
+    EXPECT_FALSE(Decode(support::PngPaletteBytes(2, 1, {0x112233, 0x445566}, {1, 2}), L".png"));
+
+    // The pixel limit itself: a screen of 4096 x 4096 around a 2 x 1 frame.
+    base::MemoryStream stream;
+    std::unique_ptr<ImageData> largest = Create(support::GifOnScreen(4096, 4096, false), stream, L".gif");
+    ASSERT_TRUE(largest);
+    EXPECT_EQ(largest->GetWidth() * largest->GetHeight(), int(render::kMaxDevilPixels));
+
+    // A picture of a million pixels may use every scan.
+    base::MemoryStream scanned;
+    std::unique_ptr<ImageData> everyScan =
+        Create(support::JpegProgressiveGreyBytes(1024, 1024, render::kMaxJpegScans - 1), scanned, L".jpg");
+    ASSERT_TRUE(everyScan);
+    EXPECT_EQ(everyScan->GetWidth(), 1024);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include "Game/Play/field/GameField.h"
+
+namespace support {
+
+// What tests look at inside a game field: its message, its sliding panels,
+// its effects and the move's chip count; and the input lock, to hold the
+// board at rest.
+class GameFieldPeer {
+public:
+    explicit GameFieldPeer(GameField& field) : mField(field) {}
+
+    void SetInputLocked(bool locked) { mField.SetInputLocked(locked); }
+    int GetMoveChips() const { return mField.mScoring.GetMoveChips(); }
+    layer::Layer* GetMessage() const { return mField.mMessage; }
+    const std::wstring& GetMessageText() const { return mField.mMessageText; }
+    layer::Layer& GetLeftPanel() { return mField.mLeftPanel; }
+    layer::Layer& GetRightPanel() { return mField.mRightPanel; }
+    FieldEffects& GetEffects() { return *mField.mEffects; }
+
+private:
+    GameField& mField;
+};
+
+}  // namespace support

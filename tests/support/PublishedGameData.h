@@ -1,0 +1,62 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "Core/Render/ParticleSystem.h"
+#include "Game/Play/GameData.h"
+#include "Game/Play/ProfileStore.h"
+#include "Game/Play/data/GameConfig.h"
+#include "Game/Play/data/GameProfile.h"
+#include "Game/Play/ui/GameShared.h"
+#include "Game/Screens/dialogs/DialogNavigator.h"
+
+namespace support {
+
+// The game's configuration, a player's record over a profiles store of its
+// own and a dialog navigator, published as the game's. A screens fixture
+// derives from it beside its test base: it fills the configuration (or loads
+// the built data set into it) and publishes in its SetUp, and withdraws in
+// its TearDown once its frames are gone.
+class PublishedGameData {
+protected:
+    // The data set in the current folder: its language, its particles for
+    // the renderer and its configuration. The particles' atlases go again
+    // when the data is withdrawn, before the renderer does.
+    void LoadBuiltGameData(render::Render* render) {
+        mBuiltDataLoaded = true;
+        ASSERT_NO_FATAL_FAILURE(playtest::LoadGameData(render, config));
+    }
+    // A new record for the store's current player; the configuration, the
+    // record and the navigator become the game's.
+    void PublishGameData() {
+        game::gConfig = &config;
+        profile = std::make_unique<GameProfile>(*store.profiles);
+        game::gProfile = profile.get();
+        DialogNavigator::SetInstance(&navigator);
+    }
+    // The profiles file written and read, and the published record read for
+    // its current player.
+    void LoadProfiles(const std::string& text) {
+        store.WriteFile(text);
+        store.profiles->Load();
+        ASSERT_EQ(profile->Load(), QN_OK);
+    }
+    void WithdrawGameData() {
+        DialogNavigator::SetInstance(nullptr);
+        if (mBuiltDataLoaded) render::ParticleSystem::Instance()->UnloadAtlases();
+        profile.reset();
+    }
+
+    DialogNavigator navigator;
+    GameConfig config;
+    playtest::ProfileStore store;
+    std::unique_ptr<GameProfile> profile;
+
+private:
+    bool mBuiltDataLoaded = false;
+};
+
+}  // namespace support
