@@ -20,7 +20,7 @@
 #include "Game/Play/ui/GameShared.h"
 #include "Game/Play/ui/LayerBuilders.h"
 #include "Game/Play/ui/ZorvekButton.h"
-#include "Game/Screens/dialogs/DialogNavigator.h"
+#include "Game/Screens/dialogs/DialogRoutes.h"
 #include "Game/Screens/levels/ClusterLock.h"
 
 namespace {
@@ -327,11 +327,11 @@ QNResultEnum LevelSelectDialog::OnHidden() {
 }
 
 QNResultEnum LevelSelectDialog::OpenLevelStart(int level) {
-    DialogNavigator* navigator = DialogNavigator::Instance();
-    return navigator ? navigator->OpenLevelStart(level, this) : QN_FAIL;
+    DialogRoutes* routes = screens::GetDialogRoutes();
+    return routes ? routes->OpenLevelStart(level, this) : QN_FAIL;
 }
 
 QNResultEnum LevelSelectDialog::OpenUpgrades() {
-    DialogNavigator* navigator = DialogNavigator::Instance();
-    return navigator ? navigator->OpenUpgrades(this) : QN_FAIL;
+    DialogRoutes* routes = screens::GetDialogRoutes();
+    return routes ? routes->OpenUpgrades(this) : QN_FAIL;
 }

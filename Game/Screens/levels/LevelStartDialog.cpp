@@ -10,9 +10,10 @@
 #include "Game/Play/data/GameProfile.h"
 #include "Game/Play/ui/GameShared.h"
 #include "Game/Play/ui/ZorvekButton.h"
-#include "Game/Screens/dialogs/DialogNavigator.h"
+#include "Game/Screens/controls/Tweens.h"
 #include "Game/Screens/dialogs/DialogPieces.h"
-#include "Game/Screens/dialogs/Tweens.h"
+#include "Game/Screens/dialogs/DialogRoutes.h"
+#include "Game/Screens/dialogs/ScreenMoves.h"
 
 namespace {
 
@@ -148,11 +149,11 @@ QNResultEnum LevelStartDialog::OnUpdate(float dt) {
 QNResultEnum LevelStartDialog::OnClick(widget::Button* button) {
     // A button reports its clicks with itself.
     assert(button);
-    DialogNavigator* navigator = DialogNavigator::Instance();
+    DialogRoutes* routes = screens::GetDialogRoutes();
     if (button == static_cast<widget::Button*>(mMenu)) {
         // Over the menu the level map takes this dialog's place; over a
         // level the menu comes back once this dialog has gone.
-        if (game::gMainMenuCurrent) return navigator ? navigator->OpenLevelSelect(this) : QN_FAIL;
+        if (game::gMainMenuCurrent) return routes ? routes->OpenLevelSelect(this) : QN_FAIL;
         mBackToMenu = true;
         return Close(true);
     }
@@ -161,7 +162,7 @@ QNResultEnum LevelStartDialog::OnClick(widget::Button* button) {
         return screens::StartLevel(mLevel);
     }
     if (mUpgrades && button == static_cast<widget::Button*>(mUpgrades)) {
-        return navigator ? navigator->OpenUpgradesForLevel(mLevel, this) : QN_FAIL;
+        return routes ? routes->OpenUpgradesForLevel(mLevel, this) : QN_FAIL;
     }
     return QN_OK;
 }

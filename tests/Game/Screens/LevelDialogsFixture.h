@@ -16,8 +16,8 @@
 #include "Game/Play/data/GameConfig.h"
 #include "Game/Play/data/GameProfile.h"
 #include "Game/Play/ui/GameShared.h"
+#include "Game/Screens/app/DialogNavigator.h"
 #include "Game/Screens/controls/QuestCell.h"
-#include "Game/Screens/dialogs/DialogNavigator.h"
 #include "ScreensFixture.h"
 
 namespace screenstest {

@@ -28,9 +28,9 @@
 #include "Game/Play/ui/LayerBuilders.h"
 #include "Game/Play/ui/ProgressLayer.h"
 #include "Game/Play/ui/ZorvekButton.h"
+#include "Game/Screens/app/DialogNavigator.h"
+#include "Game/Screens/app/FieldDialogLinks.h"
 #include "Game/Screens/controls/QuestCell.h"
-#include "Game/Screens/dialogs/DialogNavigator.h"
-#include "Game/Screens/dialogs/FieldDialogLinks.h"
 #include "Game/Screens/levels/LevelStartDialog.h"
 #include "Game/Screens/levels/LevelSummaryDialog.h"
 

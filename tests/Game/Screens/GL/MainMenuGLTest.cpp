@@ -20,8 +20,8 @@
 #include "Game/Play/data/GameConfig.h"
 #include "Game/Play/data/GameProfile.h"
 #include "Game/Play/ui/GameShared.h"
+#include "Game/Screens/app/DialogNavigator.h"
 #include "Game/Screens/app/MainMenu.h"
-#include "Game/Screens/dialogs/DialogNavigator.h"
 #include "support/RecordingSoundSink.h"
 
 namespace {

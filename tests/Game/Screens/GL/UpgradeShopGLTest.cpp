@@ -23,8 +23,8 @@
 #include "Game/Play/data/GameProfile.h"
 #include "Game/Play/ui/GameShared.h"
 #include "Game/Play/ui/ZorvekButton.h"
-#include "Game/Screens/dialogs/DialogNavigator.h"
-#include "Game/Screens/levels/TutorialDialog.h"
+#include "Game/Screens/app/DialogNavigator.h"
+#include "Game/Screens/dialogs/TutorialDialog.h"
 #include "Game/Screens/shop/UpgradeDialog.h"
 #include "support/ProfileFiles.h"
 

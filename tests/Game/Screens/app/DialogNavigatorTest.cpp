@@ -1,4 +1,4 @@
-#include "Game/Screens/dialogs/DialogNavigator.h"
+#include "Game/Screens/app/DialogNavigator.h"
 
 #include <gtest/gtest.h>
 
