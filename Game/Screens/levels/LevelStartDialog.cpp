@@ -27,7 +27,7 @@ LevelStartDialog::LevelStartDialog(int level) : mLevel(level) {
     SetName("LevelStartDialog");
     // A missing picture is logged there; each piece Init asks of it is then logged missing.
     static_cast<void>(OpenPsd(L"data/gui/start_end", this, nullptr, nullptr, true));
-    if (IsStartable(level)) mQuests = game::gConfig->levels[static_cast<std::size_t>(level)].quests;
+    if (const LevelConfig* row = game::gConfig ? game::gConfig->FindLevel(level) : nullptr) mQuests = row->quests;
     mStartEffect = screens::MakeEffect("btn_ef_0", 1);
 }
 
@@ -40,9 +40,7 @@ LevelStartDialog::~LevelStartDialog() {
     static_cast<void>(RemoveAllChildren(true, true));
 }
 
-bool LevelStartDialog::IsStartable(int level) {
-    return game::gConfig && level >= 0 && level < static_cast<int>(game::gConfig->levels.size());
-}
+bool LevelStartDialog::IsStartable(int level) { return game::gConfig && game::gConfig->FindLevel(level); }
 
 std::wstring LevelStartDialog::DescriptionKey(int level) {
     return L"Level_" + std::to_wstring(level / GameProfile::kClusterSize + 1) + L"_" +
