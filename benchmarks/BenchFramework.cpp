@@ -31,9 +31,9 @@
 #include "Game/Play/field/GameScreen.h"
 #include "Game/Play/field/ZorvekBoard.h"
 #include "Game/Play/ui/GameShared.h"
+#include "Game/Screens/app/DialogNavigator.h"
+#include "Game/Screens/app/FieldDialogLinks.h"
 #include "Game/Screens/app/MainMenu.h"
-#include "Game/Screens/dialogs/DialogNavigator.h"
-#include "Game/Screens/dialogs/FieldDialogLinks.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "Game/Play/data/GameConfig.h"
 #include "Game/Play/data/GameProfile.h"
 #include "Game/Play/ui/GameShared.h"
-#include "Game/Screens/dialogs/DialogNavigator.h"
+#include "Game/Screens/app/DialogNavigator.h"
 
 namespace support {
 

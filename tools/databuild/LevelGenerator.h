@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "Game/Play/data/GameProfile.h"
+
 namespace tools {
 
 // One row of the "levels" sheet as the generator designs it.
@@ -20,8 +22,9 @@ struct LevelRow {
 
 // The rules the levels are designed by, for the generator and its tests.
 struct LevelRules {
-    static constexpr int kClusters = 8;
-    static constexpr int kLevelsPerCluster = 20;
+    // The game's clusters: the map, the profile and the texts count them so.
+    static constexpr int kClusters = GameProfile::kClusterCount;
+    static constexpr int kLevelsPerCluster = GameProfile::kClusterSize;
     static constexpr int kLevels = kClusters * kLevelsPerCluster;
     // The first levels, those of the tutorials, stay gentle.
     static constexpr int kGentleLevels = 10;

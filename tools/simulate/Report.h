@@ -45,7 +45,7 @@ bool ReadOutcomes(const std::string& path, std::vector<Outcome>& out);
 // a whole cluster of twenty levels; a cluster played in part needs its share.
 // Bounds on a cluster apply to the clusters the run played.
 struct Requirements {
-    static constexpr int kLevelsPerCluster = 20;
+    static constexpr int kLevelsPerCluster = GameProfile::kClusterSize;
     static constexpr int kClusters = GameProfile::kClusterCount;
     // The stars that open the next cluster.
     int starsToUnlock = 40;

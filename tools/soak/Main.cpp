@@ -53,11 +53,11 @@
 #include "Game/Play/ui/ZorvekButton.h"
 #include "Game/Screens/app/Game.h"
 #include "Game/Screens/app/MainMenu.h"
+#include "Game/Screens/dialogs/TutorialDialog.h"
 #include "Game/Screens/levels/IngameDialog.h"
 #include "Game/Screens/levels/LevelSelectDialog.h"
 #include "Game/Screens/levels/LevelStartDialog.h"
 #include "Game/Screens/levels/LevelSummaryDialog.h"
-#include "Game/Screens/levels/TutorialDialog.h"
 #include "Game/Screens/shop/UpgradeDialog.h"
 #include "support/NullScreen.h"
 

@@ -81,6 +81,11 @@ QNResultEnum GameConfig::LoadLevels(data::GameData& book) {
     return QN_OK;
 }
 
+const LevelConfig* GameConfig::FindLevel(int level) const {
+    if (level < 0 || level >= static_cast<int>(levels.size())) return nullptr;
+    return &levels[static_cast<std::size_t>(level)];
+}
+
 int GameConfig::RecordLevelStars(GameProfile& profile, int level, int stars) const {
     stars = std::clamp(stars, 0, GameProfile::kMaxStars);
     const int best = profile.GetLevelStars(level);

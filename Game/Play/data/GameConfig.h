@@ -42,6 +42,11 @@ public:
     // questKind to the last.
     void EnableFigureForQuest(int figureKind, int questKind);
 
+    // The 0-based level's row; null for a level the table lacks. The one
+    // check a level number gets, wherever it comes from (a button, the
+    // summary's next level, an edited file).
+    const LevelConfig* FindLevel(int level) const;
+
     // Indexed by the 0-based level number.
     std::vector<LevelConfig> levels;
     UpgradesTable upgrades;

@@ -31,6 +31,8 @@ public:
     // Far above any level table; a larger "Level" num in an edited file would
     // only make a huge table.
     static constexpr int kMaxLevels = 10000;
+    // The levels of a cluster and the clusters of the map: the map, the
+    // level screens, the labels and the data tools all count by these.
     static constexpr int kClusterSize = 20;
     static constexpr int kClusterCount = 8;
     static constexpr float kDefaultVolume = 0.5f;

@@ -127,12 +127,13 @@ QNResultEnum GameField::Init(FieldScreen* screen) {
 
 QNResultEnum GameField::StartLevel(int level) {
     const GameConfig* config = game::gConfig;
-    if (!config || !mScreen || level < 0 || level >= static_cast<int>(config->levels.size())) {
+    const LevelConfig* found = config ? config->FindLevel(level) : nullptr;
+    if (!found || !mScreen) {
         // As text: %d would print a negative level as its 32-bit pattern.
         QN_LOG_ERROR(L"There is no level %s (%s)\n") % LevelConfig::Label(level) % std::to_wstring(level);
         return QN_FAIL;
     }
-    const LevelConfig& row = config->levels[static_cast<std::size_t>(level)];
+    const LevelConfig& row = *found;
     RemoveMessage();
     for (LayerScenePlayer& player : mPlayers) player.Stop();
     // A finale still running would go on flying meteors over the new level.

@@ -46,7 +46,7 @@ QNResultEnum GameScreen::Init() {
         return QN_FAIL;
     }
     mMovie = new GameMovie();
-    if (QNResultEnum r = mMovie->Load(mLevel / kLevelsPerCluster)) return r;
+    if (QNResultEnum r = mMovie->Load(mLevel / GameProfile::kClusterSize)) return r;
     if (QNResultEnum r = AddChild(mMovie)) return r;
     mField = std::make_unique<GameField>(mSounds, mLinks);
     if (QNResultEnum r = mField->Init(this)) return r;

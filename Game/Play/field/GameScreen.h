@@ -26,8 +26,6 @@ class SoundSink;
 // under the pause overlay; under the in-game menu it stands still too.
 class GameScreen : public widget::BaseBoard, public FieldScreen {
 public:
-    static constexpr int kLevelsPerCluster = 20;
-
     // sounds plays the level's sounds (may be null); links (null: the
     // game's) opens the level's dialogs.
     explicit GameScreen(int level, SoundSink* sounds = nullptr, FieldLinks* links = nullptr);

@@ -263,8 +263,7 @@ QNResultEnum Game::Play() {
 }
 
 QNResultEnum Game::StartLevel(int level) {
-    const int count = game::gConfig ? static_cast<int>(game::gConfig->levels.size()) : 0;
-    if (level < 0 || level >= count) {
+    if (!game::gConfig || !game::gConfig->FindLevel(level)) {
         // As text: %d would print a negative level as its 32-bit pattern.
         QN_LOG_ERROR(L"There is no level %s (%s); back to the main menu\n") % LevelConfig::Label(level) %
             std::to_wstring(level);

@@ -10,8 +10,8 @@
 #include "Framework/GameApplication.h"
 #include "Game/Play/field/SoundTableSink.h"
 #include "Game/Play/ui/GameShared.h"
-#include "Game/Screens/dialogs/DialogNavigator.h"
-#include "Game/Screens/dialogs/FieldDialogLinks.h"
+#include "Game/Screens/app/DialogNavigator.h"
+#include "Game/Screens/app/FieldDialogLinks.h"
 
 namespace tinyxml2 {
 class XMLDocument;

@@ -10,7 +10,7 @@
 #include "Core/Widget/ButtonListener.h"
 #include "Framework/GameControlHelper.h"
 #include "Game/Play/ui/ZorvekButton.h"
-#include "Game/Screens/dialogs/DialogNavigator.h"
+#include "Game/Screens/app/DialogNavigator.h"
 
 namespace layer {
 class ImageLayer;

@@ -7,7 +7,7 @@
 #include "Core/Render/DrawTextParam.h"
 #include "Game/Play/hud/QuestPanel.h"
 #include "Game/Play/ui/GameShared.h"
-#include "Game/Screens/dialogs/Tweens.h"
+#include "Game/Screens/controls/Tweens.h"
 
 namespace {
 

@@ -22,11 +22,6 @@ render::ParticleEmitter* EmitterOf(const layer::ParticlesLayer* effect) {
     return effect ? effect->GetEmitter() : nullptr;
 }
 
-QNResultEnum Refuse(const wchar_t* move) {
-    QN_LOG_ERROR(L"No screens to %s\n") % move;
-    return QN_FAIL;
-}
-
 }  // namespace
 
 std::unique_ptr<layer::ParticlesLayer> MakeEffect(const char* name, int loopMode) {
@@ -53,15 +48,6 @@ void AdvanceEffect(layer::ParticlesLayer* effect, float dt) {
 bool IsEffectPlaying(const layer::ParticlesLayer* effect) {
     const render::ParticleEmitter* emitter = EmitterOf(effect);
     return emitter && emitter->GetState() == render::PARTICLE_PLAYING;
-}
-
-QNResultEnum StartLevel(int level) {
-    return game::gRoutes ? game::gRoutes->StartLevel(level) : Refuse(L"start a level");
-}
-
-QNResultEnum ShowMainMenu() {
-    // The menu runs the play road at once, which opens the level map.
-    return game::gRoutes ? game::gRoutes->ShowMainMenu(true, true) : Refuse(L"show the main menu");
 }
 
 layer::Layer* PictureLayers::Add(const std::wstring& entry) {

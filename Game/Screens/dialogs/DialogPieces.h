@@ -33,11 +33,6 @@ void PlayEffect(layer::ParticlesLayer* effect);
 void AdvanceEffect(layer::ParticlesLayer* effect, float dt);
 bool IsEffectPlaying(const layer::ParticlesLayer* effect);
 
-// The moves to the top-level screens, through the game's routes; refused
-// (logged, 1) without them.
-QNResultEnum StartLevel(int level);
-QNResultEnum ShowMainMenu();
-
 // Layers of a dialog's picture, kept (and deleted) by the dialog. A missing
 // entry still gives a layer, without image, at (0, 0): the dialog goes on.
 class PictureLayers {

@@ -6,7 +6,7 @@
 #include "Core/Math/MathUtil.h"
 #include "Core/Render/Graphics.h"
 #include "Core/Widget/FrameManager.h"
-#include "Game/Screens/dialogs/DialogNavigator.h"
+#include "Game/Screens/dialogs/DialogKeeper.h"
 
 namespace {
 
@@ -20,9 +20,7 @@ FadeFrame::FadeFrame() {
 }
 
 FadeFrame::~FadeFrame() {
-    if (DialogNavigator* navigator = DialogNavigator::Instance()) {
-        if (navigator->GetBackdrop() == this) navigator->OnBackdropDestroyed();
-    }
+    if (DialogKeeper* keeper = screens::GetDialogKeeper()) keeper->OnBackdropDestroyed(this);
 }
 
 float FadeFrame::GetAlpha() const {

@@ -11,7 +11,7 @@
 #include "Core/Widget/FrameManager.h"
 #include "Game/Play/ui/GameShared.h"
 #include "Game/Play/ui/LayerBuilders.h"
-#include "Game/Screens/dialogs/DialogNavigator.h"
+#include "Game/Screens/dialogs/DialogKeeper.h"
 
 namespace {
 
@@ -42,19 +42,18 @@ QNResultEnum ZorvekDialog::OnShown() {
 
 QNResultEnum ZorvekDialog::Close(bool destroy) {
     if (QNResultEnum r = SetDisabled(true)) return r;
-    // The navigator hears of the closing before the hiding: without a hide
+    // The keeper hears of the closing before the hiding: without a hide
     // effect the dialog is hidden (and its successor shown) within Close.
-    DialogNavigator* navigator = DialogNavigator::Instance();
-    if (navigator) {
-        if (QNResultEnum r = navigator->OnDialogClosing(this)) return r;
+    if (DialogKeeper* keeper = screens::GetDialogKeeper()) {
+        if (QNResultEnum r = keeper->OnDialogClosing(this)) return r;
     }
     return widget::Dialog::Close(destroy);
 }
 
 QNResultEnum ZorvekDialog::OnHidden() {
     if (QNResultEnum r = widget::Dialog::OnHidden()) return r;
-    DialogNavigator* navigator = DialogNavigator::Instance();
-    return navigator ? navigator->OnDialogRemoved(this) : QN_OK;
+    DialogKeeper* keeper = screens::GetDialogKeeper();
+    return keeper ? keeper->OnDialogRemoved(this) : QN_OK;
 }
 
 QNResultEnum ZorvekDialog::CreateCenteredText(const std::wstring& entry, const std::wstring& text,

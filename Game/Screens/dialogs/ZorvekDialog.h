@@ -8,7 +8,7 @@
 
 // The base of the game's dialogs: disabled until its show effect has ended
 // and again from the moment it closes, so nothing is clicked while it moves;
-// closing and hiding go through the dialog navigator. Its picture builder
+// closing and hiding are told to the dialogs' keeper. Its picture builder
 // places language texts into the rectangles of its layered picture.
 class ZorvekDialog : public widget::Dialog, public gui::GameControlHelper {
 public:

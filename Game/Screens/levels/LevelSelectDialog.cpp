@@ -20,7 +20,7 @@
 #include "Game/Play/ui/GameShared.h"
 #include "Game/Play/ui/LayerBuilders.h"
 #include "Game/Play/ui/ZorvekButton.h"
-#include "Game/Screens/dialogs/DialogNavigator.h"
+#include "Game/Screens/dialogs/DialogRoutes.h"
 #include "Game/Screens/levels/ClusterLock.h"
 
 namespace {
@@ -39,6 +39,9 @@ QNResultEnum Adopt(std::unique_ptr<Button>& button, LevelSelectDialog* dialog, B
     return QN_OK;
 }
 
+// Every level of a cluster at three stars.
+constexpr int kMaxClusterStars = GameProfile::kClusterSize * GameProfile::kMaxStars;
+
 }  // namespace
 
 LevelSelectDialog::LevelSelectDialog() { SetName("LevelSelect"); }
@@ -51,7 +54,7 @@ LevelSelectDialog::~LevelSelectDialog() {
 
 int LevelSelectDialog::OpeningCluster(const GameProfile& profile, const GameConfig& config) {
     // The saved value comes from an editable file.
-    int cluster = std::clamp(profile.GetLastCluster(), 0, kClusterCount - 1);
+    int cluster = std::clamp(profile.GetLastCluster(), 0, GameProfile::kClusterCount - 1);
     while (cluster != 0 && profile.IsClusterLocked(cluster, config)) --cluster;
     return cluster;
 }
@@ -59,7 +62,7 @@ int LevelSelectDialog::OpeningCluster(const GameProfile& profile, const GameConf
 bool LevelSelectDialog::IsLevelLocked(const GameProfile& profile, const GameConfig& config, int level,
                                       bool clusterLocked) {
     // The level right after the last one with stars is the one to play next.
-    return clusterLocked || level > profile.GetLevelCount() || level >= static_cast<int>(config.levels.size());
+    return clusterLocked || level > profile.GetLevelCount() || !config.FindLevel(level);
 }
 
 QNResultEnum LevelSelectDialog::Init() {
@@ -120,7 +123,7 @@ QNResultEnum LevelSelectDialog::Init() {
     auto previous = std::make_unique<ButtonWithHide>(kArrowFade, cluster == 0);
     if (QNResultEnum r = LoadButton(previous.get(), L"arrow_left", std::wstring())) return r;
     if (QNResultEnum r = Adopt(previous, this, &mPrevious)) return r;
-    auto next = std::make_unique<ButtonWithHide>(kArrowFade, cluster + 1 >= kClusterCount);
+    auto next = std::make_unique<ButtonWithHide>(kArrowFade, cluster + 1 >= GameProfile::kClusterCount);
     if (QNResultEnum r = LoadButton(next.get(), L"arrow_right", std::wstring())) return r;
     if (QNResultEnum r = Adopt(next, this, &mNext)) return r;
 
@@ -129,7 +132,7 @@ QNResultEnum LevelSelectDialog::Init() {
     if (QNResultEnum r = mButtonImages.Load(GetPicture())) return r;
     mButtons = new layer::Layer();
     AddLayer(mButtons, gui::HIT_MODE_NORMAL, nullptr);
-    mPage.assign(kClusterLevels, nullptr);
+    mPage.assign(GameProfile::kClusterSize, nullptr);
     // The grid is laid out against the veil's image.
     mLock = lock.get();
     if (QNResultEnum r = BuildLevelButtons(cluster, false, false)) {
@@ -205,8 +208,8 @@ QNResultEnum LevelSelectDialog::BuildLevelButtons(int cluster, bool animate, boo
 
     const layer::TextLayer::FontPtr& font = game::PublishedFont(game::FONT_LARGE);
     float ox = 0.0f, oy = 0.0f;
-    for (int k = 0; k < kClusterLevels; ++k) {
-        const int level = cluster * kClusterLevels + k;
+    for (int k = 0; k < GameProfile::kClusterSize; ++k) {
+        const int level = cluster * GameProfile::kClusterSize + k;
         const int column = k % kColumns;
         const bool locked = IsLevelLocked(profile, config, level, clusterLocked);
         const int stars = locked ? 0 : profile.GetLevelStars(level);
@@ -250,11 +253,11 @@ QNResultEnum LevelSelectDialog::OnClick(widget::Button* button) {
 
 QNResultEnum LevelSelectDialog::Page(int step) {
     const int cluster = mSelectedCluster + step;
-    if (cluster < 0 || cluster >= kClusterCount || !mLock || !mNext || !mPrevious) return QN_OK;
+    if (cluster < 0 || cluster >= GameProfile::kClusterCount || !mLock || !mNext || !mPrevious) return QN_OK;
     mSelectedCluster = cluster;
     mLock->SetCluster(cluster);
     if (step > 0) {
-        if (cluster + 1 >= kClusterCount) {
+        if (cluster + 1 >= GameProfile::kClusterCount) {
             if (QNResultEnum r = mNext->Hide()) return r;
         }
         if (QNResultEnum r = mPrevious->Show()) return r;
@@ -327,11 +330,11 @@ QNResultEnum LevelSelectDialog::OnHidden() {
 }
 
 QNResultEnum LevelSelectDialog::OpenLevelStart(int level) {
-    DialogNavigator* navigator = DialogNavigator::Instance();
-    return navigator ? navigator->OpenLevelStart(level, this) : QN_FAIL;
+    DialogRoutes* routes = screens::GetDialogRoutes();
+    return routes ? routes->OpenLevelStart(level, this) : QN_FAIL;
 }
 
 QNResultEnum LevelSelectDialog::OpenUpgrades() {
-    DialogNavigator* navigator = DialogNavigator::Instance();
-    return navigator ? navigator->OpenUpgrades(this) : QN_FAIL;
+    DialogRoutes* routes = screens::GetDialogRoutes();
+    return routes ? routes->OpenUpgrades(this) : QN_FAIL;
 }

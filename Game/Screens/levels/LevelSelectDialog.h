@@ -28,11 +28,8 @@ class TextLayer;
 // the player's last cluster is written when the new chapter appears.
 class LevelSelectDialog : public ZorvekDialog, public widget::ButtonListener {
 public:
-    static constexpr int kClusterCount = 8;
-    static constexpr int kClusterLevels = 20;
     static constexpr int kColumns = 7;
     static constexpr int kRows = 3;
-    static constexpr int kMaxClusterStars = 60;
     // Per second: the chapter fades out and back in within 0.25 s each way.
     static constexpr float kChapterFadeSpeed = 4.0f;
     static constexpr float kLockFade = 0.25f;

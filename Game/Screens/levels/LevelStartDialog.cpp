@@ -10,9 +10,10 @@
 #include "Game/Play/data/GameProfile.h"
 #include "Game/Play/ui/GameShared.h"
 #include "Game/Play/ui/ZorvekButton.h"
-#include "Game/Screens/dialogs/DialogNavigator.h"
+#include "Game/Screens/controls/Tweens.h"
 #include "Game/Screens/dialogs/DialogPieces.h"
-#include "Game/Screens/dialogs/Tweens.h"
+#include "Game/Screens/dialogs/DialogRoutes.h"
+#include "Game/Screens/dialogs/ScreenMoves.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ LevelStartDialog::LevelStartDialog(int level) : mLevel(level) {
     SetName("LevelStartDialog");
     // A missing picture is logged there; each piece Init asks of it is then logged missing.
     static_cast<void>(OpenPsd(L"data/gui/start_end", this, nullptr, nullptr, true));
-    if (IsStartable(level)) mQuests = game::gConfig->levels[static_cast<std::size_t>(level)].quests;
+    if (const LevelConfig* row = game::gConfig ? game::gConfig->FindLevel(level) : nullptr) mQuests = row->quests;
     mStartEffect = screens::MakeEffect("btn_ef_0", 1);
 }
 
@@ -39,9 +40,7 @@ LevelStartDialog::~LevelStartDialog() {
     static_cast<void>(RemoveAllChildren(true, true));
 }
 
-bool LevelStartDialog::IsStartable(int level) {
-    return game::gConfig && level >= 0 && level < static_cast<int>(game::gConfig->levels.size());
-}
+bool LevelStartDialog::IsStartable(int level) { return game::gConfig && game::gConfig->FindLevel(level); }
 
 std::wstring LevelStartDialog::DescriptionKey(int level) {
     return L"Level_" + std::to_wstring(level / GameProfile::kClusterSize + 1) + L"_" +
@@ -148,11 +147,11 @@ QNResultEnum LevelStartDialog::OnUpdate(float dt) {
 QNResultEnum LevelStartDialog::OnClick(widget::Button* button) {
     // A button reports its clicks with itself.
     assert(button);
-    DialogNavigator* navigator = DialogNavigator::Instance();
+    DialogRoutes* routes = screens::GetDialogRoutes();
     if (button == static_cast<widget::Button*>(mMenu)) {
         // Over the menu the level map takes this dialog's place; over a
         // level the menu comes back once this dialog has gone.
-        if (game::gMainMenuCurrent) return navigator ? navigator->OpenLevelSelect(this) : QN_FAIL;
+        if (game::gMainMenuCurrent) return routes ? routes->OpenLevelSelect(this) : QN_FAIL;
         mBackToMenu = true;
         return Close(true);
     }
@@ -161,7 +160,7 @@ QNResultEnum LevelStartDialog::OnClick(widget::Button* button) {
         return screens::StartLevel(mLevel);
     }
     if (mUpgrades && button == static_cast<widget::Button*>(mUpgrades)) {
-        return navigator ? navigator->OpenUpgradesForLevel(mLevel, this) : QN_FAIL;
+        return routes ? routes->OpenUpgradesForLevel(mLevel, this) : QN_FAIL;
     }
     return QN_OK;
 }

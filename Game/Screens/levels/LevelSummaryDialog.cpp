@@ -18,9 +18,10 @@
 #include "Game/Play/ui/GameShared.h"
 #include "Game/Play/ui/ProgressLayer.h"
 #include "Game/Play/ui/ZorvekButton.h"
-#include "Game/Screens/dialogs/DialogNavigator.h"
+#include "Game/Screens/controls/Tweens.h"
 #include "Game/Screens/dialogs/DialogPieces.h"
-#include "Game/Screens/dialogs/Tweens.h"
+#include "Game/Screens/dialogs/DialogRoutes.h"
+#include "Game/Screens/dialogs/ScreenMoves.h"
 #include "Game/Screens/levels/LevelStartDialog.h"
 
 namespace {
@@ -281,13 +282,13 @@ QNResultEnum LevelSummaryDialog::OnClick(widget::Button* button) {
 }
 
 QNResultEnum LevelSummaryDialog::GoOn() {
-    DialogNavigator* navigator = DialogNavigator::Instance();
+    DialogRoutes* routes = screens::GetDialogRoutes();
     // After the first level the shop shows what the first stars buy.
-    if (mLevel == 0) return navigator ? navigator->OpenUpgradesAfterFirstLevel(this) : QN_FAIL;
+    if (mLevel == 0) return routes ? routes->OpenUpgradesAfterFirstLevel(this) : QN_FAIL;
     const int next = mLevel + 1;
     const bool newCluster = next % GameProfile::kClusterSize == 0;
     if (!newCluster && LevelStartDialog::IsStartable(next))
-        return navigator ? navigator->OpenLevelStart(next, this) : QN_FAIL;
+        return routes ? routes->OpenLevelStart(next, this) : QN_FAIL;
     // A new cluster, or the end of the level table: the level map, opened
     // by the menu, shows where the player stands.
     if (newCluster && game::gProfile) game::gProfile->SetLastCluster(next / GameProfile::kClusterSize);

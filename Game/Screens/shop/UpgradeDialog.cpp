@@ -14,8 +14,8 @@
 #include "Game/Play/ui/DestroyLayerPairs.h"
 #include "Game/Play/ui/GameShared.h"
 #include "Game/Play/ui/ZorvekButton.h"
-#include "Game/Screens/dialogs/DialogNavigator.h"
-#include "Game/Screens/levels/TutorialDialog.h"
+#include "Game/Screens/dialogs/DialogRoutes.h"
+#include "Game/Screens/dialogs/TutorialDialog.h"
 
 namespace {
 
@@ -41,13 +41,13 @@ void SetShown(layer::Layer* layer, bool shown) {
 }  // namespace
 
 QNResultEnum UpgradeDialogLinks::OpenLevelStart(int level, widget::Dialog* from) {
-    DialogNavigator* navigator = DialogNavigator::Instance();
-    return navigator ? navigator->OpenLevelStart(level, from) : QN_FAIL;
+    DialogRoutes* routes = screens::GetDialogRoutes();
+    return routes ? routes->OpenLevelStart(level, from) : QN_FAIL;
 }
 
 QNResultEnum UpgradeDialogLinks::OpenLevelSelect(widget::Dialog* from) {
-    DialogNavigator* navigator = DialogNavigator::Instance();
-    return navigator ? navigator->OpenLevelSelect(from) : QN_FAIL;
+    DialogRoutes* routes = screens::GetDialogRoutes();
+    return routes ? routes->OpenLevelSelect(from) : QN_FAIL;
 }
 
 // ---------------------------------------------------------------------------

@@ -19,8 +19,8 @@ class Dialog;
 class ZorvekButton;
 
 // Where the shop's done button leads: to a level's start dialog or to the
-// level map, each in the shop's place. The game's own go through the dialog
-// navigator.
+// level map, each in the shop's place. The game's own go through the
+// dialogs' routes.
 class UpgradeDialogLinks {
 public:
     virtual ~UpgradeDialogLinks() = default;
@@ -69,7 +69,7 @@ public:
     void SetReturnLevel(int level);
     bool HasReturnLevel() const { return mReturn; }
     int GetReturnLevel() const { return mReturnLevel; }
-    // Null puts the navigator's links back.
+    // Null puts the game's own links back.
     void SetLinks(UpgradeDialogLinks* links);
 
     // 1 when the picture cannot be opened, a text cannot be made or a

@@ -13,7 +13,7 @@
 #include "Core/Render/ParticleSystem.h"
 #include "Core/Widget/MouseCapture.h"
 #include "Game/Play/ui/DestroyLayerPairs.h"
-#include "Game/Screens/dialogs/Tweens.h"
+#include "Game/Screens/controls/Tweens.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "Fx/ParticleFileWriter.h"
 #include "Game/Play/data/GameConfig.h"
 #include "Game/Play/ui/GameShared.h"
+#include "Game/Screens/app/DialogNavigator.h"
 #include "Game/Screens/controls/QuestCell.h"
 #include "ScreensFixture.h"
 #include "support/PublishedGameData.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <climits>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -321,6 +322,21 @@ TEST(LevelConfigLabel, ClusterAndPlaceCountFromOne) {
         const wchar_t* label;
     } cases[] = {{0, L"1-1"}, {19, L"1-20"}, {20, L"2-1"}, {25, L"2-6"}, {159, L"8-20"}, {160, L"9-1"}, {-1, L"-1"}};
     for (const auto& c : cases) EXPECT_EQ(LevelConfig::Label(c.level), c.label) << c.level;
+}
+
+// The one check a level number gets: the table's row, or nothing.
+TEST(GameConfigLevels, ALevelIsFoundOnlyWithinTheTable) {
+    GameConfig config;
+    EXPECT_EQ(config.FindLevel(0), nullptr) << "an empty table";
+    config.levels.resize(3);
+    const struct {
+        int level;
+        int row;  // -1: none
+    } cases[] = {{0, 0}, {2, 2}, {3, -1}, {-1, -1}, {INT_MIN, -1}, {INT_MAX, -1}};
+    for (const auto& c : cases) {
+        const LevelConfig* expected = c.row < 0 ? nullptr : &config.levels[static_cast<std::size_t>(c.row)];
+        EXPECT_EQ(config.FindLevel(c.level), expected) << c.level;
+    }
 }
 
 TEST(GameConfigStars, NewStarsPayTheirCrystalsOnce) {

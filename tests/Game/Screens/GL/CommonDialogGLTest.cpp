@@ -16,8 +16,8 @@
 #include "Game/GameGLFixture.h"
 #include "Game/Play/ui/GameShared.h"
 #include "Game/Play/ui/ZorvekButton.h"
+#include "Game/Screens/app/DialogNavigator.h"
 #include "Game/Screens/dialogs/CommonDialog.h"
-#include "Game/Screens/dialogs/DialogNavigator.h"
 
 namespace {
 

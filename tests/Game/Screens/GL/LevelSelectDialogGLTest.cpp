@@ -20,7 +20,7 @@
 #include "Game/Play/data/GameConfig.h"
 #include "Game/Play/ui/GameShared.h"
 #include "Game/Play/ui/ZorvekButton.h"
-#include "Game/Screens/dialogs/DialogNavigator.h"
+#include "Game/Screens/app/DialogNavigator.h"
 #include "Game/Screens/levels/ClusterLock.h"
 #include "Game/Screens/levels/LevelButton.h"
 #include "Game/Screens/levels/LevelSelectDialog.h"

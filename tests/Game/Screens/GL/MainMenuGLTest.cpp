@@ -18,7 +18,7 @@
 #include "Game/Play/data/GameConfig.h"
 #include "Game/Play/ui/GameShared.h"
 #include "Game/Screens/app/MainMenu.h"
-#include "Game/Screens/dialogs/DialogNavigator.h"
+#include "Game/Screens/app/DialogNavigator.h"
 #include "support/PublishedGameData.h"
 #include "support/RecordingSoundSink.h"
 

@@ -21,8 +21,8 @@
 #include "Game/Play/ui/GameShared.h"
 #include "Game/Play/ui/LayerBuilders.h"
 #include "Game/Play/ui/ZorvekButton.h"
+#include "Game/Screens/app/DialogNavigator.h"
 #include "Game/Screens/controls/LineEdit.h"
-#include "Game/Screens/dialogs/DialogNavigator.h"
 #include "Game/Screens/profiles/ProfileBox.h"
 #include "Game/Screens/profiles/ProfilesDialog.h"
 

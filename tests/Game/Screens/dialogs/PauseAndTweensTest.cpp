@@ -9,7 +9,7 @@
 #include "Game/Play/ProfileStore.h"
 #include "Game/Play/data/GameProfile.h"
 #include "Game/Play/ui/ShadowFrame.h"
-#include "Game/Screens/dialogs/Tweens.h"
+#include "Game/Screens/controls/Tweens.h"
 #include "ScreensFixture.h"
 #include "tools/scenewriter/SceneWriter.h"
 

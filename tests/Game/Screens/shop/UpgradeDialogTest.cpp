@@ -10,7 +10,7 @@
 
 #include "Core/Layer/TextLayer.h"
 #include "Game/Play/ui/ZorvekButton.h"
-#include "Game/Screens/levels/TutorialDialog.h"
+#include "Game/Screens/dialogs/TutorialDialog.h"
 #include "ShopFixture.h"
 
 namespace {

@@ -1,8 +1,8 @@
-#include "Game/Screens/dialogs/FieldDialogLinks.h"
+#include "Game/Screens/app/FieldDialogLinks.h"
 
 #include "Game/Play/ui/GameShared.h"
-#include "Game/Screens/dialogs/DialogNavigator.h"
-#include "Game/Screens/levels/TutorialDialog.h"
+#include "Game/Screens/app/DialogNavigator.h"
+#include "Game/Screens/dialogs/TutorialDialog.h"
 
 QNResultEnum FieldDialogLinks::OpenIngameMenu(IngameDialogListener* listener) {
     DialogNavigator* navigator = DialogNavigator::Instance();

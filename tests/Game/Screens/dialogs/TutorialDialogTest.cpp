@@ -1,4 +1,4 @@
-#include "Game/Screens/levels/TutorialDialog.h"
+#include "Game/Screens/dialogs/TutorialDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "Core/Layer/TextLayer.h"
 #include "Game/Play/field/GameField.h"
 #include "Game/Play/ui/ZorvekButton.h"
-#include "Game/Screens/dialogs/FieldDialogLinks.h"
+#include "Game/Screens/app/FieldDialogLinks.h"
 #include "ShopFixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "Game/Screens/dialogs/Tweens.h"
+#include "Game/Screens/controls/Tweens.h"
 
 #include <algorithm>
 #include <string>

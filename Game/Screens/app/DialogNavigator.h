@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "Core/Base/Result.h"
+#include "Game/Screens/dialogs/DialogKeeper.h"
+#include "Game/Screens/dialogs/DialogRoutes.h"
 #include "Game/Screens/dialogs/FadeFrame.h"
 
 class CommonDialog;
@@ -28,16 +30,17 @@ public:
 // least one dialog is open, or in place of the dialog that asked, so that
 // one dialog hands over to the next without the backdrop fading. A dialog
 // that cannot be set up is deleted here and never leaves the screen
-// unusable.
-class DialogNavigator {
+// unusable. The dialogs know it only as their routes and their keeper.
+class DialogNavigator : public DialogRoutes, public DialogKeeper {
 public:
     // Out of line: the dialogs it holds are declared only here.
     DialogNavigator();
-    ~DialogNavigator();
+    ~DialogNavigator() override;
     DialogNavigator(const DialogNavigator&) = delete;
     DialogNavigator& operator=(const DialogNavigator&) = delete;
 
-    // The game's navigator; null before the game exists.
+    // The game's navigator; null before the game exists. Setting it also
+    // hands it to the dialogs as their routes and keeper.
     static DialogNavigator* Instance();
     static void SetInstance(DialogNavigator* navigator);
 
@@ -46,20 +49,20 @@ public:
     // replacement is under way waits for the replacement to be shown.
     QNResultEnum Open(std::unique_ptr<ZorvekDialog> dialog, widget::Dialog* from);
     void ShowBackdrop();
-    QNResultEnum OnDialogRemoved(widget::Dialog* dialog);
-    QNResultEnum OnDialogClosing(widget::Dialog* dialog);
-    void OnBackdropDestroyed();
+    QNResultEnum OnDialogRemoved(widget::Dialog* dialog) override;
+    QNResultEnum OnDialogClosing(widget::Dialog* dialog) override;
+    void OnBackdropDestroyed(FadeFrame* backdrop) override;
 
     // The game's dialogs. One that cannot be set up is refused (logged, 1)
     // and the caller carries on.
     QNResultEnum OpenOptions(widget::Dialog* from);
     QNResultEnum OpenFirstProfile(widget::Dialog* from);
     QNResultEnum OpenProfiles(widget::Dialog* from);
-    QNResultEnum OpenLevelSelect(widget::Dialog* from);
-    QNResultEnum OpenUpgrades(widget::Dialog* from);
-    QNResultEnum OpenUpgradesForLevel(int level, widget::Dialog* from);
-    QNResultEnum OpenUpgradesAfterFirstLevel(widget::Dialog* from);
-    QNResultEnum OpenLevelStart(int level, widget::Dialog* from);
+    QNResultEnum OpenLevelSelect(widget::Dialog* from) override;
+    QNResultEnum OpenUpgrades(widget::Dialog* from) override;
+    QNResultEnum OpenUpgradesForLevel(int level, widget::Dialog* from) override;
+    QNResultEnum OpenUpgradesAfterFirstLevel(widget::Dialog* from) override;
+    QNResultEnum OpenLevelStart(int level, widget::Dialog* from) override;
     QNResultEnum OpenLevelSummary(int level, LevelResult* result, LevelSummaryDialogListener* listener,
                                   widget::Dialog* from);
     QNResultEnum OpenIngameMenu(IngameDialogListener* listener, widget::Dialog* from);

@@ -1,4 +1,4 @@
-#include "Game/Screens/dialogs/DialogNavigator.h"
+#include "Game/Screens/app/DialogNavigator.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,9 @@
 #include "Game/Play/ui/GameShared.h"
 #include "Game/Play/ui/ShadowFrame.h"
 #include "Game/Screens/dialogs/CommonDialog.h"
+#include "Game/Screens/dialogs/DialogKeeper.h"
+#include "Game/Screens/dialogs/DialogRoutes.h"
+#include "Game/Screens/dialogs/FadeFrame.h"
 #include "Game/Screens/dialogs/ZorvekDialog.h"
 #include "ScreensFixture.h"
 #include "support/FontFiles.h"
@@ -219,6 +222,30 @@ TEST_F(DialogNavigatorTest, AFailingDialogIsDeletedAndLeavesAUsableScreen) {
     EXPECT_TRUE(manager.GetFrames().empty());
     EXPECT_EQ(menu.states.back(), true);
     EXPECT_EQ(std::count(log.begin(), log.end(), "broken deleted"), 1);
+}
+
+// The dialogs know the navigator only as their routes and keeper: the game's
+// navigator is both while it is the game's, and never after it has gone.
+TEST_F(DialogNavigatorTest, TheGamesNavigatorIsTheDialogsRoutesAndKeeperUntilItGoes) {
+    EXPECT_EQ(screens::GetDialogRoutes(), &navigator);
+    EXPECT_EQ(screens::GetDialogKeeper(), &navigator);
+    {
+        DialogNavigator other;
+        DialogNavigator::SetInstance(&other);
+        EXPECT_EQ(screens::GetDialogRoutes(), &other);
+        EXPECT_EQ(screens::GetDialogKeeper(), &other);
+    }
+    EXPECT_EQ(DialogNavigator::Instance(), nullptr);
+    EXPECT_EQ(screens::GetDialogRoutes(), nullptr);
+    EXPECT_EQ(screens::GetDialogKeeper(), nullptr);
+
+    // Only the navigator's own backdrop going is news to it.
+    DialogNavigator::SetInstance(&navigator);
+    navigator.ShowBackdrop();
+    FadeFrame* backdrop = navigator.GetBackdrop();
+    ASSERT_NE(backdrop, nullptr);
+    std::make_unique<FadeFrame>().reset();
+    EXPECT_EQ(navigator.GetBackdrop(), backdrop);
 }
 
 TEST_F(DialogNavigatorTest, TheBackdropDimsAlongAnEasedCurveAndSwallowsClicks) {

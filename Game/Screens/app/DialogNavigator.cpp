@@ -1,4 +1,4 @@
-#include "Game/Screens/dialogs/DialogNavigator.h"
+#include "Game/Screens/app/DialogNavigator.h"
 
 #include <cassert>
 #include <cmath>
@@ -38,12 +38,16 @@ DialogNavigator::~DialogNavigator() {
     // Before the instance goes: a dialog may look for it as it is deleted.
     mPending.reset();
     mWaiting.clear();
-    if (gNavigator == this) gNavigator = nullptr;
+    if (gNavigator == this) SetInstance(nullptr);
 }
 
 DialogNavigator* DialogNavigator::Instance() { return gNavigator; }
 
-void DialogNavigator::SetInstance(DialogNavigator* navigator) { gNavigator = navigator; }
+void DialogNavigator::SetInstance(DialogNavigator* navigator) {
+    gNavigator = navigator;
+    screens::SetDialogRoutes(navigator);
+    screens::SetDialogKeeper(navigator);
+}
 
 QNResultEnum DialogNavigator::Open(std::unique_ptr<ZorvekDialog> dialog, widget::Dialog* from) {
     // Every opener makes its dialog first.
@@ -129,7 +133,8 @@ void DialogNavigator::AfterLastClosed() {
     if (mMainMenu) mMainMenu->SetMenuActive(true);
 }
 
-void DialogNavigator::OnBackdropDestroyed() {
+void DialogNavigator::OnBackdropDestroyed(FadeFrame* backdrop) {
+    if (!backdrop || backdrop != mBackdrop) return;
     mBackdrop = nullptr;
     widget::FrameManager* manager = Manager();
     // At shutdown the frames go one by one; nothing is hovered then.

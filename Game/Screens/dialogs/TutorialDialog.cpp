@@ -1,4 +1,4 @@
-#include "Game/Screens/levels/TutorialDialog.h"
+#include "Game/Screens/dialogs/TutorialDialog.h"
 
 #include <cassert>
 
