@@ -17,8 +17,8 @@
 #include "Game/GameGLFixture.h"
 #include "Game/Play/data/GameConfig.h"
 #include "Game/Play/ui/GameShared.h"
-#include "Game/Screens/app/MainMenu.h"
 #include "Game/Screens/app/DialogNavigator.h"
+#include "Game/Screens/app/MainMenu.h"
 #include "support/PublishedGameData.h"
 #include "support/RecordingSoundSink.h"
 
