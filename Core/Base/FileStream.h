@@ -12,6 +12,7 @@ public:
     uint32_t Read(void* buffer, uint32_t count) override;
     uint32_t Write(const void* data, uint32_t count) override;
     uint32_t Seek(int offset, int origin) override { return mHandle.Seek(offset, origin); }
+    std::unique_ptr<StreamView> View(uint32_t count) override;
 
     file::FileHandlePosix& GetHandle() { return mHandle; }
 

@@ -19,6 +19,8 @@ uint32_t SeekWithin(uint32_t position, uint32_t size, int offset, int origin) {
     return static_cast<uint32_t>(std::clamp<int64_t>(target, 0, size));
 }
 
+std::unique_ptr<StreamView> Stream::View(uint32_t) { return nullptr; }
+
 QNResultEnum Stream::CopyFrom(Stream& source, uint32_t size) {
     if (size == 0) return QN_OK;
     uint64_t remaining;
@@ -97,6 +99,15 @@ uint32_t FrameStream::Read(void* buffer, uint32_t count) {
     const uint32_t got = mInner->Read(buffer, count);
     mPosition += got;
     return got;
+}
+
+std::unique_ptr<StreamView> FrameStream::View(uint32_t count) {
+    if (count > mSize - mPosition || !mInner) return nullptr;
+    const uint64_t at = static_cast<uint64_t>(mOffset) + mPosition;
+    if (at > 0x7FFFFFFF || mInner->Seek(static_cast<int>(at), 0) != at) return nullptr;
+    std::unique_ptr<StreamView> view = mInner->View(count);
+    if (view) mPosition += count;
+    return view;
 }
 
 uint32_t FrameStream::Seek(int offset, int origin) {

@@ -9,6 +9,17 @@
 
 namespace base {
 
+// Bytes of a stream seen where they lie (a file's pages mapped read-only),
+// valid while the view lives.
+class StreamView {
+public:
+    StreamView() = default;
+    StreamView(const StreamView&) = delete;
+    StreamView& operator=(const StreamView&) = delete;
+    virtual ~StreamView() = default;
+    virtual const uint8_t* GetData() const = 0;
+};
+
 // A byte stream. Sizes and positions are unsigned 32-bit, as in the engine's
 // file formats. Short and failed transfers show only in the returned counts.
 class Stream {
@@ -26,6 +37,12 @@ public:
     // Origin 0 from the start, 1 from the current position; returns the new
     // position.
     virtual uint32_t Seek(int offset, int origin) = 0;
+    // The count bytes from the position, seen in place rather than copied,
+    // the position then past them as after Read; null, nothing changed,
+    // where the stream cannot show them so (then Read is the way). A large
+    // picture read this way costs no buffer of fresh memory, which is
+    // zeroed page by page as it is first touched.
+    virtual std::unique_ptr<StreamView> View(uint32_t count);
 
     // Copies from the source through Write: size bytes from the source's
     // position (or what remains), or with kCopyAll the whole source from its
@@ -75,6 +92,7 @@ public:
     uint32_t Read(void* buffer, uint32_t count) override;
     uint32_t Write(const void*, uint32_t) override { return 0; }
     uint32_t Seek(int offset, int origin) override;
+    std::unique_ptr<StreamView> View(uint32_t count) override;
 
 private:
     Stream* mInner;

@@ -10,6 +10,8 @@ QNResultEnum ImageData::CopyLevel(int, uint32_t, void*) { return QN_FAIL; }
 
 bool ImageData::TakePixels(std::vector<uint8_t>&, BitArray&) { return false; }
 
+const uint8_t* ImageData::ViewPixels(BitArray&) { return nullptr; }
+
 uint32_t ImageData::GetPixelDataSize() { return static_cast<uint32_t>(mWidth) * static_cast<uint32_t>(mHeight) * 4u; }
 
 int ImageData::GetLevelWidth(int level) const { return level >= 31 ? 1 : std::max(1, mWidth >> level); }

@@ -57,6 +57,12 @@ public:
     // nothing, as after ReleaseDecoded. False, with nothing changed, when the
     // decoder keeps no such block: then CopyPixels is the way.
     virtual bool TakePixels(std::vector<uint8_t>& pixels, BitArray& mask);
+    // Level 0 as CopyPixels writes it with rows width x 4 bytes apart, where
+    // the decoder holds it so in place (a file's bytes mapped as they are),
+    // and the hit mask filled as CopyPixels does; valid until ReleaseDecoded
+    // or the decoder's end. Null, with nothing changed, where it does not:
+    // then TakePixels or CopyPixels is the way.
+    virtual const uint8_t* ViewPixels(BitArray& mask);
 
     // The file the image is read from, for messages; empty when unknown.
     void SetSourceName(const std::wstring& name) { mSourceName = name; }

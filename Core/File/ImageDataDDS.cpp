@@ -38,8 +38,12 @@ int FullChainLength(int width, int height) {
 
 }  // namespace
 
+ImageDataDDS::ImageDataDDS() = default;
+
+ImageDataDDS::~ImageDataDDS() = default;
+
 QNResultEnum ImageDataDDS::Load(base::Stream* stream, const std::wstring&) {
-    mData.clear();
+    ReleaseDecoded();
     mLevelOffsets.clear();
     if (stream && ReadHeader(*stream) == QN_OK) {
         uint64_t total = 0;
@@ -49,14 +53,26 @@ QNResultEnum ImageDataDDS::Load(base::Stream* stream, const std::wstring&) {
         }
         const uint32_t size = stream->GetSize();
         if (size >= kDataOffset && total <= size - kDataOffset) {
+            mView = stream->View(static_cast<uint32_t>(total));
+            if (mView) return QN_OK;
             mData.resize(static_cast<size_t>(total));
             if (stream->Read(mData.data(), static_cast<uint32_t>(total)) == total) return QN_OK;
         }
     }
     Reset();
-    mData.clear();
+    ReleaseDecoded();
     mLevelOffsets.clear();
     return QN_FAIL;
+}
+
+void ImageDataDDS::ReleaseDecoded() {
+    mView.reset();
+    std::vector<uint8_t>().swap(mData);
+}
+
+const uint8_t* ImageDataDDS::GetStored() const {
+    if (mView) return mView->GetData();
+    return mData.empty() ? nullptr : mData.data();
 }
 
 QNResultEnum ImageDataDDS::ReadHeader(base::Stream& stream) {
@@ -104,10 +120,10 @@ QNResultEnum ImageDataDDS::ReadHeader(base::Stream& stream) {
 }
 
 QNResultEnum ImageDataDDS::CopyRows(int level, uint32_t pitch, void* destination) const {
-    if (level < 0 || level >= mLevelCount || mData.empty() || !destination) return QN_FAIL;
+    if (level < 0 || level >= mLevelCount || !HoldsLevels() || !destination) return QN_FAIL;
     const uint32_t rowBytes = GetLevelRowBytes(level);
     if (pitch < rowBytes) return QN_FAIL;
-    const uint8_t* source = mData.data() + mLevelOffsets[static_cast<size_t>(level)];
+    const uint8_t* source = GetStored() + mLevelOffsets[static_cast<size_t>(level)];
     uint8_t* target = static_cast<uint8_t*>(destination);
     const uint32_t rows = GetLevelRowCount(level);
     for (uint32_t row = 0; row < rows; ++row) {
@@ -126,8 +142,14 @@ QNResultEnum ImageDataDDS::CopyLevel(int level, uint32_t pitch, void* destinatio
     return CopyRows(level, pitch, destination);
 }
 
+const uint8_t* ImageDataDDS::ViewPixels(BitArray& mask) {
+    if (mFormat != kFormatARGB || mLevelCount != 1 || !mView) return nullptr;
+    FillMask(mask);
+    return mView->GetData();
+}
+
 bool ImageDataDDS::TakePixels(std::vector<uint8_t>& pixels, BitArray& mask) {
-    if (mFormat != kFormatARGB || mLevelCount != 1 || mData.size() != GetLevelSize(0)) return false;
+    if (mFormat != kFormatARGB || mLevelCount != 1 || mView || mData.size() != GetLevelSize(0)) return false;
     FillMask(mask);
     pixels = std::move(mData);
     ReleaseDecoded();
@@ -137,7 +159,7 @@ bool ImageDataDDS::TakePixels(std::vector<uint8_t>& pixels, BitArray& mask) {
 void ImageDataDDS::FillMask(BitArray& mask) const {
     const uint32_t width = static_cast<uint32_t>(mWidth);
     const uint32_t height = static_cast<uint32_t>(mHeight);
-    const uint8_t* data = mData.data();
+    const uint8_t* data = GetStored();
     if (mFormat == kFormatARGB) {
         mask.FillFromAlpha(data, width * height, kHitAlpha + 1);
         return;

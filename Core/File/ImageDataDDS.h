@@ -1,9 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Core/File/ImageData.h"
+
+namespace base {
+class StreamView;
+}
 
 namespace render {
 
@@ -12,15 +17,20 @@ namespace render {
 // only for the hit mask.
 class ImageDataDDS : public ImageData {
 public:
+    ImageDataDDS();
+    ~ImageDataDDS() override;
+
     // Reads the header and every level; fails on another pixel format or when
-    // the file is shorter than its levels (bytes after them are ignored).
+    // the file is shorter than its levels (bytes after them are ignored). The
+    // levels of a file on disk are mapped rather than read.
     QNResultEnum Load(base::Stream* stream, const std::wstring& extension) override;
     // A pixel can be hit when its alpha is above 10.
     QNResultEnum CopyPixels(uint32_t pitch, void* destination, BitArray& mask) override;
-    void ReleaseDecoded() override { std::vector<uint8_t>().swap(mData); }
+    void ReleaseDecoded() override;
     // A 32-bit image of one level is handed over as read: the file's bytes
-    // are already the texture's.
+    // are already the texture's. A mapped one is only seen in place.
     bool TakePixels(std::vector<uint8_t>& pixels, BitArray& mask) override;
+    const uint8_t* ViewPixels(BitArray& mask) override;
     QNResultEnum CopyLevel(int level, uint32_t pitch, void* destination) override;
 
     // The 16 alphas of one 4x4 block, row by row from the top.
@@ -30,8 +40,12 @@ private:
     QNResultEnum ReadHeader(base::Stream& stream);
     QNResultEnum CopyRows(int level, uint32_t pitch, void* destination) const;
     void FillMask(BitArray& mask) const;
+    // Every level as stored: mapped, or read into mData.
+    const uint8_t* GetStored() const;
+    bool HoldsLevels() const { return GetStored() != nullptr; }
 
-    std::vector<uint8_t> mData;  // every level, as stored
+    std::unique_ptr<base::StreamView> mView;
+    std::vector<uint8_t> mData;
     std::vector<uint32_t> mLevelOffsets;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "Core/File/BitArray.h"
@@ -52,11 +53,25 @@ QNResultEnum Texture::ReadImage(ImageData* data, std::vector<std::vector<uint8_t
         }
     }
     SetSize(data->GetWidth(), data->GetHeight());
-    ReadAlpha(data->GetFormat() == ImageData::kFormatARGB ? &levels.front() : nullptr);
+    ReadAlpha(data->GetFormat() == ImageData::kFormatARGB ? levels.front().data() : nullptr);
     return QN_OK;
 }
 
-void Texture::ReadAlpha(const std::vector<uint8_t>* pixels) {
+const uint8_t* Texture::ViewImage(ImageData* data) {
+    if (!data || data->GetWidth() <= 0 || data->GetHeight() <= 0 || data->GetLevelCount() != 1 ||
+        data->GetFormat() != ImageData::kFormatARGB) {
+        return nullptr;
+    }
+    auto mask = std::make_unique<BitArray>();
+    const uint8_t* pixels = data->ViewPixels(*mask);
+    if (!pixels) return nullptr;
+    mHitMask = std::move(mask);
+    SetSize(data->GetWidth(), data->GetHeight());
+    ReadAlpha(pixels);
+    return pixels;
+}
+
+void Texture::ReadAlpha(const uint8_t* pixels) {
     // Compressed levels are not looked into: they count as transparent and
     // visible everywhere.
     mOpaque = pixels != nullptr;
@@ -67,7 +82,7 @@ void Texture::ReadAlpha(const std::vector<uint8_t>* pixels) {
     const std::size_t rowBytes = static_cast<std::size_t>(mWidth) * 4;
     for (int y = 0; y < mHeight; ++y) {
         // 0xAARRGGBB words in memory order: alpha is every fourth byte.
-        const uint8_t* row = pixels->data() + static_cast<std::size_t>(y) * rowBytes;
+        const uint8_t* row = pixels + static_cast<std::size_t>(y) * rowBytes;
         if (mOpaque) {
             // Every word's alpha at once; no branch for the compiler to keep
             // it from vector code.
@@ -95,10 +110,10 @@ void Texture::ReadAlpha(const std::vector<uint8_t>* pixels) {
     mVisibleY0 = y0;
     mVisibleX1 = x1;
     mVisibleY1 = y1;
-    if (!mOpaque) FindOpaqueCore(*pixels);
+    if (!mOpaque) FindOpaqueCore(pixels);
 }
 
-void Texture::FindOpaqueCore(const std::vector<uint8_t>& pixels, int minSide) {
+void Texture::FindOpaqueCore(const uint8_t* pixels, int minSide) {
     // Per row, each column's run of opaque pixels ending there, counted only
     // from minSide rows on; the largest rectangle under that skyline at
     // least minSide wide is found with a stack of rising runs. Only the
@@ -115,7 +130,7 @@ void Texture::FindOpaqueCore(const std::vector<uint8_t>& pixels, int minSide) {
     long long best = 0;
     const std::size_t rowBytes = static_cast<std::size_t>(mWidth) * 4;
     for (int y = mVisibleY0; y < mVisibleY1; ++y) {
-        const uint8_t* alpha = pixels.data() + static_cast<std::size_t>(y) * rowBytes + 3;
+        const uint8_t* alpha = pixels + static_cast<std::size_t>(y) * rowBytes + 3;
         for (int x = left; x < right; ++x) {
             const int c = (count[x] + 1) & -static_cast<int>(alpha[static_cast<std::size_t>(x) * 4] == 0xFFu);
             count[x] = c;

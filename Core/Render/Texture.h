@@ -97,14 +97,18 @@ protected:
     // 4x4 blocks for DXT formats) and the hit mask is filled. Each level is
     // exactly as large as its format and size make it.
     QNResultEnum ReadImage(ImageData* data, std::vector<std::vector<uint8_t>>& levels);
+    // The same for a one-level 32-bit image the decoder shows in place
+    // (ImageData::ViewPixels): level 0's bytes, valid while the decoder
+    // holds them, or null, with nothing changed, where it shows none.
+    const uint8_t* ViewImage(ImageData* data);
     void DropHitMask();
     void MarkPixelsReleased();
     // Opacity and visible bounds from level 0's 0xAARRGGBB pixels (null:
     // not known).
-    void ReadAlpha(const std::vector<uint8_t>* pixels);
+    void ReadAlpha(const uint8_t* pixels);
     // The opaque core of level 0's pixels within the visible bounds, at
     // least minSide on each side.
-    void FindOpaqueCore(const std::vector<uint8_t>& pixels, int minSide = kOpaqueCoreMinSide);
+    void FindOpaqueCore(const uint8_t* pixels, int minSide = kOpaqueCoreMinSide);
 
 private:
     friend class Render;

@@ -1,6 +1,7 @@
 #include "Core/File/Posix/FileHandlePosix.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cstring>
 
 #include "Core/Base/Log.h"
+#include "Core/Base/Stream.h"
 #include "Core/Base/Strings.h"
 #include "Core/File/Path.h"
 
@@ -20,6 +22,21 @@ namespace {
 void LogIoError(const wchar_t* what, const std::wstring& path, int error) {
     QN_LOG_ERROR(L"%s %s failed: %s\n") % what % path % base::ToWide(std::strerror(error), base::ENCODING_UTF8);
 }
+
+// A read-only mapping from a page boundary; the bytes asked for start skip
+// bytes in.
+class MappedView : public base::StreamView {
+public:
+    MappedView(void* base, std::size_t length, std::size_t skip) : mBase(base), mLength(length), mSkip(skip) {}
+    // An unmap of a mapping made here fails only on arguments it never gets.
+    ~MappedView() override { static_cast<void>(::munmap(mBase, mLength)); }
+    const uint8_t* GetData() const override { return static_cast<const uint8_t*>(mBase) + mSkip; }
+
+private:
+    void* mBase;
+    std::size_t mLength;
+    std::size_t mSkip;
+};
 
 }  // namespace
 
@@ -129,6 +146,19 @@ uint32_t FileHandlePosix::GetSize() const {
     struct stat info;
     if (!IsOpen() || ::fstat(mFd, &info) != 0) return 0;
     return static_cast<uint32_t>(info.st_size);
+}
+
+std::unique_ptr<base::StreamView> FileHandlePosix::Map(uint32_t offset, uint32_t count) const {
+    if (!IsOpen() || count == 0 || uint64_t(offset) + count > GetSize()) return nullptr;
+    const long page = ::sysconf(_SC_PAGESIZE);
+    if (page <= 0) return nullptr;
+    const std::size_t skip = offset % static_cast<std::size_t>(page);
+    const std::size_t length = skip + count;
+    // Populated in one call: the pages come straight from the page cache,
+    // not one fault at a time.
+    void* base = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, mFd, static_cast<off_t>(offset - skip));
+    if (base == MAP_FAILED) return nullptr;
+    return std::make_unique<MappedView>(base, length, skip);
 }
 
 QNResultEnum FileHandlePosix::Close() {

@@ -1,9 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "Core/Base/Result.h"
+
+namespace base {
+class StreamView;
+}
 
 namespace file {
 
@@ -33,6 +38,9 @@ public:
     // position is returned.
     uint32_t Seek(int offset, int origin);
     uint32_t GetSize() const;
+    // Maps count bytes from offset read-only, all of them at once; null where
+    // the file is shorter or cannot be mapped. The view outlives the handle.
+    std::unique_ptr<base::StreamView> Map(uint32_t offset, uint32_t count) const;
     QNResultEnum Close();
     // Forces written data to the disk.
     QNResultEnum Sync();

@@ -122,6 +122,7 @@ QNResultEnum TextureGL::Begin(int width, int height) {
 
 QNResultEnum TextureGL::CreateFromImage(ImageData* data) {
     if (!data) return QN_FAIL;
+    if (const uint8_t* pixels = ViewImage(data)) return CreateFromView(data, pixels);
     std::vector<std::vector<uint8_t>> levels;
     if (QNResultEnum r = ReadImage(data, levels)) return r;
     data->ReleaseDecoded();
@@ -154,6 +155,23 @@ QNResultEnum TextureGL::CreateFromImage(ImageData* data) {
     }
     EndEdit();
     return QN_OK;
+}
+
+QNResultEnum TextureGL::CreateFromView(ImageData* data, const uint8_t* pixels) {
+    const QNResultEnum begun = Begin(data->GetWidth(), data->GetHeight());
+    if (begun == QN_OK) {
+        SetKind(false, false);
+        mStoredCompressed = false;
+        mLevelCount = 1;
+        BindForEdit(mName);
+        QN_GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0));
+        QN_GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0));
+        QN_GL(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, data->GetWidth(), data->GetHeight(), 0, GL_BGRA,
+                           GL_UNSIGNED_INT_8_8_8_8_REV, pixels));
+        EndEdit();
+    }
+    data->ReleaseDecoded();
+    return begun;
 }
 
 bool TextureGL::ReleasePixels() {

@@ -49,6 +49,9 @@ private:
     RenderGL* GetRenderGL() const { return static_cast<RenderGL*>(GetRender()); }
     // A new empty texture name; the old names go first.
     QNResultEnum Begin(int width, int height);
+    // Uploads level 0 of a one-level 32-bit image from where its decoder
+    // holds it, then lets the decoder go of it.
+    QNResultEnum CreateFromView(ImageData* data, const uint8_t* pixels);
 
     unsigned int mName = 0;
     unsigned int mFramebuffer = 0;

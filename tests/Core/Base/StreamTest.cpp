@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -237,6 +238,59 @@ TEST(FileStream, CreatorOpensExistingFilesAndReportsMissingOnes) {
     EXPECT_EQ(ReadAll(*frame), "ell");
     base::FrameStreamCreator empty(nullptr, false, 0, 0);
     EXPECT_EQ(empty.Create(none), QN_FAIL);
+}
+
+// A file over more than one page, seen in place at and across page
+// boundaries, directly and through a window at an odd offset as a pack's
+// entries are.
+TEST(FileStream, ViewShowsTheBytesInPlaceAndMovesOnLikeRead) {
+    support::TempFolder folder;
+    std::string bytes(3 * 4096 + 123, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
+    support::WriteFileBytes(folder.Path() + "f.bin", bytes);
+    base::FileStreamCreator creator(folder.WPath() + L"f.bin", file::FileHandlePosix::kRead,
+                                    file::FileHandlePosix::kOpenExisting);
+    struct Case {
+        uint32_t frameOffset;  // 0: the file stream itself
+        uint32_t at;
+        uint32_t count;
+        bool shown;
+    };
+    const uint32_t size = static_cast<uint32_t>(bytes.size());
+    const Case cases[] = {
+        {0, 0, size, true},
+        {0, 1, 4096, true},
+        {0, 4095, 2, true},
+        {0, 8192, size - 8192, true},
+        {0, 8192, size - 8191, false},
+        {0, 0, 0, false},
+        {4097, 0, 100, true},
+        {4097, 5000, size - 4097 - 5000, true},
+        {4097, 5000, size - 4097 - 4999, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "frame at " << c.frameOffset << ", view of " << c.count << " at " << c.at);
+        base::Stream* opened = nullptr;
+        ASSERT_EQ(creator.Create(opened), QN_OK);
+        base::StreamPtr stream(opened);
+        if (c.frameOffset)
+            stream = std::make_unique<base::FrameStream>(stream.release(), true, c.frameOffset, size - c.frameOffset);
+        stream->Seek(static_cast<int>(c.at), 0);
+        std::unique_ptr<base::StreamView> view = stream->View(c.count);
+        ASSERT_EQ(view != nullptr, c.shown);
+        if (!c.shown) {
+            EXPECT_EQ(stream->Seek(0, 1), c.at) << "a view not given moves nothing";
+            continue;
+        }
+        EXPECT_EQ(stream->Seek(0, 1), c.at + c.count);
+        stream.reset();
+        // The view outlives the stream and its file.
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(view->GetData()), c.count),
+                  bytes.substr(c.frameOffset + c.at, c.count));
+    }
+    base::MemoryStream memory = StreamOf("0123456789");
+    EXPECT_EQ(memory.View(4), nullptr) << "memory is read, not viewed";
+    EXPECT_EQ(memory.Seek(0, 1), 0u);
 }
 
 TEST(Stream, ReadWholeFollowsTheBytesThatArriveNotTheClaimedSize) {

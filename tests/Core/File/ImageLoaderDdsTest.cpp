@@ -8,12 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "Core/Base/FileStream.h"
 #include "Core/Base/Stream.h"
+#include "Core/Base/Strings.h"
 #include "Core/File/BitArray.h"
 #include "Core/File/ImageDataDDS.h"
 #include "ImageLoaderFixture.h"
 #include "support/ImageFiles.h"
 #include "support/PackBytes.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -227,4 +230,62 @@ TEST(ImageLoaderTest, DdsLevelCountZeroMeansOneLevel) {
         Create(support::DdsBytes(2, 1, 0, support::DdsFormat{}, Words({1, 2})), stream, L".dds");
     ASSERT_TRUE(data);
     EXPECT_EQ(data->GetLevelCount(), 1);
+}
+
+TEST(ImageLoaderTest, DdsFromAFileIsSeenInPlaceAsItWouldBeRead) {
+    support::TempFolder folder;
+    const std::vector<uint32_t> words = {0xFF112233u, 0x0A445566u, 0x0B778899u, 0x00AABBCCu, 0x80FFFFFFu, 0xFF000000u};
+    const std::string argb = support::DdsBytes(3, 2, 1, support::DdsFormat{}, Words(words));
+    const std::string dxt1 = support::DdsBytes(4, 4, 1, FourCC("DXT1"), DxtBlock1(0, 0xFFFF, std::vector<int>(16, 3)));
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool seenInPlace;  // a one-level 32-bit image
+    };
+    const Case cases[] = {{"argb", argb, true}, {"dxt1", dxt1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<Decoded> fromMemory = c.seenInPlace ? Decode(c.bytes, L".dds") : std::nullopt;
+        ASSERT_EQ(fromMemory.has_value(), c.seenInPlace);
+        support::WriteFileBytes(folder.Path() + c.name, c.bytes);
+        base::FileStreamCreator creator(folder.WPath() + base::ToWide(c.name, base::ENCODING_UTF8),
+                                        file::FileHandlePosix::kRead, file::FileHandlePosix::kOpenExisting);
+        base::Stream* opened = nullptr;
+        ASSERT_EQ(creator.Create(opened), QN_OK);
+        base::StreamPtr stream(opened);
+        std::unique_ptr<ImageData> data = Create(*stream, L".dds");
+        ASSERT_TRUE(data);
+        stream.reset();  // the mapping outlives the file's stream
+
+        const int count = data->GetWidth() * data->GetHeight();
+        render::BitArray mask;
+        const uint8_t* seen = data->ViewPixels(mask);
+        ASSERT_EQ(seen != nullptr, c.seenInPlace);
+        if (seen) {
+            std::vector<uint32_t> pixels(static_cast<std::size_t>(count));
+            std::memcpy(pixels.data(), seen, pixels.size() * 4);
+            EXPECT_EQ(pixels, fromMemory->pixels);
+            ASSERT_EQ(mask.GetCount(), uint32_t(count));
+            for (int i = 0; i < count; ++i) EXPECT_EQ(mask.Get(uint32_t(i)), fromMemory->hit[size_t(i)]) << i;
+            std::vector<uint8_t> block;
+            EXPECT_FALSE(data->TakePixels(block, mask)) << "a mapping is not a block to hand over";
+            EXPECT_EQ(CopyWords(*data).pixels, fromMemory->pixels);
+        } else {
+            std::vector<uint8_t> blocks(data->GetLevelSize(0));
+            ASSERT_EQ(data->CopyPixels(data->GetLevelRowBytes(0), blocks.data(), mask), QN_OK);
+            EXPECT_EQ(std::string(blocks.begin(), blocks.end()), c.bytes.substr(128));
+        }
+        data->ReleaseDecoded();
+        EXPECT_EQ(data->ViewPixels(mask), nullptr);
+        std::vector<uint8_t> copy(data->GetLevelSize(0));
+        EXPECT_EQ(data->CopyPixels(data->GetLevelRowBytes(0), copy.data(), mask), QN_FAIL);
+
+        const std::string cut = std::string(c.name) + "-cut";
+        support::WriteFileBytes(folder.Path() + cut, c.bytes.substr(0, c.bytes.size() - 1));
+        base::FileStreamCreator cutCreator(folder.WPath() + base::ToWide(cut, base::ENCODING_UTF8),
+                                           file::FileHandlePosix::kRead, file::FileHandlePosix::kOpenExisting);
+        ASSERT_EQ(cutCreator.Create(opened), QN_OK);
+        stream.reset(opened);
+        EXPECT_EQ(Create(*stream, L".dds"), nullptr);
+    }
 }

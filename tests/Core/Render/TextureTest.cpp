@@ -23,8 +23,8 @@ public:
         SetSize(width, height);
         std::vector<uint8_t> bytes(argb.size() * 4);
         std::memcpy(bytes.data(), argb.data(), bytes.size());
-        ReadAlpha(&bytes);
-        if (minSide != kOpaqueCoreMinSide && !IsOpaque()) FindOpaqueCore(bytes, minSide);
+        ReadAlpha(bytes.data());
+        if (minSide != kOpaqueCoreMinSide && !IsOpaque()) FindOpaqueCore(bytes.data(), minSide);
     }
 };
 

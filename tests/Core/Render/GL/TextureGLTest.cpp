@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/Base/FileStream.h"
 #include "Core/Base/Stream.h"
 #include "Core/File/BitArray.h"
 #include "Core/File/ImageDataDDS.h"
@@ -14,6 +15,7 @@
 #include "RenderGLFixture.h"
 #include "support/ImageFiles.h"
 #include "support/PackBytes.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -199,6 +201,68 @@ TEST_F(RenderGLTest, ATextureFromAnImageLeavesTheImageWithoutItsDecodedPixels) {
         ASSERT_NO_FATAL_FAILURE(Frame(kBackground, [&] { EXPECT_EQ(painter->DrawImage(image.get(), 1, 1), QN_OK); }));
         EXPECT_EQ(Read(1, 1, 2, 2), pixels);
     }
+}
+
+// A 32-bit DDS file is uploaded from its mapping: the texture draws, hits
+// and knows its opaque parts as one read into memory, and the mapping is let
+// go once uploaded.
+TEST_F(RenderGLTest, ADdsFileUploadedWhereItLiesMatchesOneReadIntoMemory) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    // 150 x 140: an opaque middle large enough to count as a core, a clear
+    // border, a faint corner below the hit threshold and a translucent row.
+    const int width = 150, height = 140;
+    std::vector<uint32_t> words(static_cast<std::size_t>(width * height), 0u);
+    for (int y = 2; y < height - 1; ++y) {
+        for (int x = 3; x < width - 2; ++x)
+            words[std::size_t(y * width + x)] = y == 2 ? 0x80402010u : 0xFF000000u | uint32_t(x * 1000 + y);
+    }
+    words[0] = 0x0A102030u;
+    const std::string bytes = support::DdsBytes(width, height, 1, support::DdsFormat{}, support::Words(words));
+    support::TempFolder folder;
+    support::WriteFileBytes(folder.Path() + "p.dds", bytes);
+
+    render::ImageDataDDS fromFile, fromMemory;
+    base::FileStream file;
+    ASSERT_EQ(file.GetHandle().Open(folder.WPath() + L"p.dds", file::FileHandlePosix::kRead,
+                                    file::FileHandlePosix::kOpenExisting),
+              QN_OK);
+    ASSERT_EQ(fromFile.Load(&file, L".dds"), QN_OK);
+    base::MemoryStream memory(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ASSERT_EQ(fromMemory.Load(&memory, L".dds"), QN_OK);
+    render::BitArray probe;
+    ASSERT_NE(fromFile.ViewPixels(probe), nullptr) << "the file is mapped";
+
+    std::unique_ptr<render::Image> images[2];
+    render::ImageData* sources[2] = {&fromFile, &fromMemory};
+    for (int i = 0; i < 2; ++i) {
+        render::Texture* made = nullptr;
+        ASSERT_EQ(render.CreateTexture(made), QN_OK);
+        std::unique_ptr<render::Texture> owned(made);
+        ASSERT_EQ(made->CreateFromImage(sources[i]), QN_OK);
+        images[i] = std::make_unique<render::Image>(owned.release());
+    }
+    EXPECT_EQ(fromFile.ViewPixels(probe), nullptr) << "the mapping is let go once uploaded";
+    const render::Texture& mapped = *images[0]->GetTexture();
+    const render::Texture& read = *images[1]->GetTexture();
+    EXPECT_EQ(mapped.GetWidth(), width);
+    EXPECT_EQ(mapped.IsOpaque(), read.IsOpaque());
+    int a[4], b[4];
+    mapped.GetVisibleBounds(a[0], a[1], a[2], a[3]);
+    read.GetVisibleBounds(b[0], b[1], b[2], b[3]);
+    EXPECT_EQ(std::vector<int>(a, a + 4), std::vector<int>(b, b + 4));
+    EXPECT_EQ(mapped.GetOpaqueCore(a[0], a[1], a[2], a[3]), read.GetOpaqueCore(b[0], b[1], b[2], b[3]));
+    EXPECT_EQ(std::vector<int>(a, a + 4), std::vector<int>(b, b + 4));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) ASSERT_EQ(mapped.TestPixel(x, y), read.TestPixel(x, y)) << x << ", " << y;
+    }
+    std::vector<uint32_t> drawn[2];
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_NO_FATAL_FAILURE(
+            Frame(kBackground, [&] { EXPECT_EQ(painter->DrawImage(images[i].get(), 0, 0), QN_OK); }));
+        drawn[i] = Read(0, 0, width, height);
+    }
+    EXPECT_EQ(drawn[0], drawn[1]);
+    EXPECT_EQ(Hex(drawn[0][std::size_t(5 * width + 5)]), Hex(words[std::size_t(5 * width + 5)]));
 }
 
 }  // namespace
