@@ -194,8 +194,8 @@ TEST_F(LevelTableTest, NoLeadAsksMoreThanTheExpertReaches) {
     // A lead beyond what the expert collects when it plays for that quest
     // leaves the third star to luck; side quests that compete with it for
     // paths (colour beside colour, figures and bonuses beside figures and
-    // bonuses) leave it less room. In the last cluster the lead asks at least
-    // its share of that reach, so no late third star is a sure thing either.
+    // bonuses) leave it less room. In the last cluster the lead asks the cap
+    // of that reach, so no late third star is a sure thing either.
     auto compete = [](const std::string& a, const std::string& b) {
         auto colour = [](const std::string& c) { return c[0] == 'A' && c != "AA"; };
         auto figureOrBonus = [](const std::string& c) { return c[0] == 'F' || c[0] == 'B'; };
@@ -220,17 +220,29 @@ TEST_F(LevelTableTest, NoLeadAsksMoreThanTheExpertReaches) {
         for (const tools::LevelRow::Quest& quest : row.quests)
             if (&quest != lead && compete(lead->column, quest.column)) competing += reachShare(quest);
         const double share = reachShare(*lead);
+        const double cap = LevelRules::LeadReachCap(row.num - 1);
         // A lead of one (or of 100 points) is the least a quest asks.
         const bool least = lead->amount == (lead->column == "S1" ? 100 : 1);
         if (!least) {
-            EXPECT_LE(share, LevelRules::kLeadReachCap + 1e-9) << lead->column;
+            EXPECT_LE(share, cap + 1e-9) << lead->column;
+            EXPECT_LE(share + LevelRules::kCompetingSideWeight * competing, cap + 1e-9) << lead->column;
             EXPECT_LE(share + competing, LevelRules::kQuestsReachCap + 1e-9) << lead->column;
         }
         // Rounding takes an amount at most one unit (50 points) down, never
         // over the cap.
         const double unit = (lead->column == "S1" ? 50.0 : 1.0) * share / lead->amount;
-        const double floor = std::min(LevelRules::LeadReachFloor(row.num - 1), LevelRules::kQuestsReachCap - competing);
+        const double floor =
+            std::min({LevelRules::LeadReachFloor(row.num - 1), cap - LevelRules::kCompetingSideWeight * competing,
+                      LevelRules::kQuestsReachCap - competing});
         EXPECT_GE(share, floor - unit - 1e-9) << lead->column;
+        // Where the floor holds the lead, a unit is no excuse: the limit is
+        // fitted to the whole amount, so the lead falls short of the floor
+        // by less than a step of the limit (a move, or five seconds) gives,
+        // unless the limit is already the fewest of its stretch.
+        const double step = timed ? 5.0 / LevelRules::kSecondsPerMove : 1.0;
+        if (LevelRules::LeadReachFloor(row.num - 1) > 0.0 && budget - step >= std::end(kStretches)[-1].fewestMoves) {
+            EXPECT_GT(share, floor * (budget - step) / budget) << lead->column;
+        }
         heldToTheCap += share >= LevelRules::kLeadReachCap - 0.1 ? 1 : 0;
     }
     // The steep end of the curve lies at the cap.

@@ -53,6 +53,10 @@ const ColumnRule* FindRule(const std::string& column) {
     return nullptr;
 }
 
+// How far a limit fitted to its lead's amount may stray from the base limit
+// of its level, in moves: as far as the drawn limits stray, and one more.
+constexpr int kFittedLimitReach = 3;
+
 // A small deterministic sequence, so the table does not hang on the
 // platform's random generator.
 class Sequence {
@@ -121,8 +125,10 @@ double LevelRules::PerMove(const std::string& column, int chips) {
 
 double LevelRules::Reach(const std::string& column, int chips, bool timed) {
     const ColumnRule* rule = FindRule(column);
-    return rule ? (chips == 4 ? rule->reach4 : rule->reach3) * (timed ? kExpertMovesPerTimedMove : 1.0) : 0.0;
+    return rule ? (chips == 4 ? rule->reach4 : rule->reach3) * (timed ? ExpertMovesPerTimedMove(chips) : 1.0) : 0.0;
 }
+
+double LevelRules::ExpertMovesPerTimedMove(int chips) { return chips == 4 ? 1.42 : 1.27; }
 
 int LevelRules::IntroducedAt(const std::string& column) {
     const ColumnRule* rule = FindRule(column);
@@ -157,10 +163,12 @@ double LevelRules::LeadShare(int level) {
 double LevelRules::LeadReachFloor(int level) {
     // Only in the last cluster, where the lead share climbs steepest: before,
     // a kind the expert collects easily makes an easy lead, as the curve
-    // allows.
-    if (level < kReachFloorFrom) return 0.0;
-    return std::min(kLeadReachCap, LeadShare(level));
+    // allows. There every lead sits at the cap, so the cluster's third stars
+    // are neither sure nor luck.
+    return level < kReachFloorFrom ? 0.0 : kLeadReachCap;
 }
+
+double LevelRules::LeadReachCap(int level) { return level < kReachFloorFrom ? kEarlyLeadReachCap : kLeadReachCap; }
 
 double LevelRules::SideShare(int level) {
     if (level < kGentleLevels) return 0.3;
@@ -242,49 +250,102 @@ std::vector<LevelRow> GenerateLevels() {
 
         // The limit varies from level to level around a base that shrinks a
         // little as levels get harder.
-        const int moves = static_cast<int>(std::lround(30.0 - 4.0 * difficulty)) - 2 + random.Below(5);
+        const int base = static_cast<int>(std::lround(30.0 - 4.0 * difficulty));
+        const int moves = base - 2 + random.Below(5);
+        auto timeFor = [](double budget) {
+            return static_cast<int>(std::lround(budget * LevelRules::kSecondsPerMove / 5.0)) * 5;
+        };
         if (isTimed) {
-            row.time = static_cast<int>(std::lround(moves * LevelRules::kSecondsPerMove / 5.0)) * 5;
+            row.time = timeFor(moves);
         } else {
             row.moves = moves;
         }
-        const double budget = isTimed ? row.time / LevelRules::kSecondsPerMove : row.moves;
         // One quest, drawn, leads the level and asks for most; the others ask
         // for less, so a player who serves the quests at all earns two stars
         // and the third star hangs on the lead quest.
         const std::string lead = chosen[static_cast<std::size_t>(random.Below(static_cast<int>(chosen.size())))];
         const double leadShare = LevelRules::LeadShare(level);
         const double sideShare = LevelRules::SideShare(level);
+        const double reachPerMove = LevelRules::Reach(lead, row.chips, isTimed);
+        const double leadUnit = lead == "S1" ? 50.0 : 1.0;
         // A quest's amount: whole, score in fifties.
         auto whole = [](const std::string& column, double ask) {
             return column == "S1" ? std::max(100.0, std::round(ask / 50.0) * 50.0) : std::max(1.0, std::round(ask));
         };
-        // The side quests first. A side quest that competes with the lead for
-        // paths takes what the lead needs: what it takes of the expert's
-        // reach is room the lead does not have.
         std::vector<double> amounts(chosen.size());
-        double sidesReach = 0.0;
-        for (std::size_t i = 0; i < chosen.size(); ++i) {
-            if (chosen[i] == lead) continue;
-            amounts[i] = whole(chosen[i], LevelRules::PerMove(chosen[i], row.chips) * budget * sideShare);
-            if (Compete(lead, chosen[i]))
-                sidesReach += amounts[i] / (LevelRules::Reach(chosen[i], row.chips, isTimed) * budget);
+        // The quests' amounts within the limit; the share of the expert's
+        // reach the lead asks, and whether the reach holds it (rather than
+        // the rates quests are sized by).
+        double aim = 0.0;
+        bool held = false;
+        auto size = [&](double budget) {
+            // The side quests first. A side quest that competes with the lead
+            // for paths takes what the lead needs: what it takes of the
+            // expert's reach is room the lead does not have.
+            double sidesReach = 0.0;
+            for (std::size_t i = 0; i < chosen.size(); ++i) {
+                if (chosen[i] == lead) continue;
+                amounts[i] = whole(chosen[i], LevelRules::PerMove(chosen[i], row.chips) * budget * sideShare);
+                if (Compete(lead, chosen[i]))
+                    sidesReach += amounts[i] / (LevelRules::Reach(chosen[i], row.chips, isTimed) * budget);
+            }
+            // The lead never asks more than the expert reaches in most games
+            // beside the side quests, or its third star is luck; and late
+            // levels ask near that reach whatever the kind, so no late level's
+            // third star is a sure thing either.
+            const double high =
+                std::min(LevelRules::LeadReachCap(level) - LevelRules::kCompetingSideWeight * sidesReach,
+                         LevelRules::kQuestsReachCap - sidesReach);
+            const double low = std::min(LevelRules::LeadReachFloor(level), high);
+            const double ask = LevelRules::PerMove(lead, row.chips) * leadShare / reachPerMove;
+            aim = std::clamp(ask, low, high);
+            held = aim != ask;
+            return high * reachPerMove * budget;
+        };
+        const double drawn = isTimed ? row.time / LevelRules::kSecondsPerMove : row.moves;
+        size(drawn);
+        const bool fitted = held;
+        double amount = whole(lead, aim * reachPerMove * drawn);
+        if (fitted) {
+            // A lead the reach holds asks a whole amount, a unit of which is a
+            // large part of a small lead: the limit is fitted to the amount
+            // instead, the least that keeps the lead within its aim, among
+            // the limits near the level's base (in moves, or in steps of five
+            // seconds). Of the amounts either side of the aim, the one whose
+            // limit lies nearer the drawn one; none fits, the drawn limit.
+            std::vector<int> limits;
+            for (int m = base - kFittedLimitReach; m <= base + kFittedLimitReach; ++m) {
+                const int limit = isTimed ? timeFor(m) : m;
+                if (limits.empty() || limit != limits.back()) limits.push_back(limit);
+            }
+            auto budgetOf = [&](int limit) { return isTimed ? limit / LevelRules::kSecondsPerMove : limit; };
+            const double exact = aim * reachPerMove * drawn / leadUnit;
+            double bestGap = 1e9;
+            for (double units : {std::floor(exact), std::ceil(exact)}) {
+                if (units < 1.0) continue;
+                int least = 0;
+                for (int limit : limits) {
+                    size(budgetOf(limit));
+                    if (units * leadUnit <= aim * reachPerMove * budgetOf(limit) + 1e-9) {
+                        least = limit;
+                        break;
+                    }
+                }
+                if (least > 0 && std::abs(budgetOf(least) - drawn) < bestGap) {
+                    bestGap = std::abs(budgetOf(least) - drawn);
+                    amount = units * leadUnit;
+                    (isTimed ? row.time : row.moves) = least;
+                }
+            }
         }
-        // The lead never asks more than the expert reaches in most games
-        // beside the side quests, or its third star is luck; and late levels
-        // ask near that reach whatever the kind, so no late level's third
-        // star is a sure thing either.
-        const double reach = LevelRules::Reach(lead, row.chips, isTimed) * budget;
-        const double leadHigh = std::min(LevelRules::kLeadReachCap, LevelRules::kQuestsReachCap - sidesReach) * reach;
-        const double leadLow = std::min(LevelRules::LeadReachFloor(level) * reach, leadHigh);
+        const double budget = isTimed ? row.time / LevelRules::kSecondsPerMove : row.moves;
+        const double leadHigh = size(budget);
         for (std::size_t i = 0; i < chosen.size(); ++i) {
             if (chosen[i] != lead) continue;
-            const double ask = LevelRules::PerMove(lead, row.chips) * budget * leadShare;
-            amounts[i] = whole(lead, std::clamp(ask, leadLow, leadHigh));
+            amounts[i] = fitted ? amount : whole(lead, aim * reachPerMove * budget);
             // Rounding never takes the lead over its cap.
-            const double unit = lead == "S1" ? 50.0 : 1.0;
-            if (amounts[i] > leadHigh && amounts[i] > unit)
-                amounts[i] = std::max(unit, std::floor(leadHigh / unit) * unit);
+            if (amounts[i] > leadHigh && amounts[i] > leadUnit)
+                amounts[i] = std::max(leadUnit, std::floor(leadHigh / leadUnit) * leadUnit);
         }
 
         // The sheet's column order.

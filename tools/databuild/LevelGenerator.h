@@ -45,9 +45,11 @@ struct LevelRules {
     // when it plays for it alone, on a board of the chips' colours: the
     // amount it reaches in half its games. A time level counts its seconds /
     // kSecondsPerMove as moves, of which the expert, quicker than that pace,
-    // makes kExpertMovesPerTimedMove each.
+    // makes ExpertMovesPerTimedMove each.
     static double Reach(const std::string& column, int chips, bool timed);
-    static constexpr double kExpertMovesPerTimedMove = 1.3;
+    // More on four colours, where fewer chains fall after a move to hold
+    // the clock.
+    static double ExpertMovesPerTimedMove(int chips);
     // The 0-based level that first asks for the column's quests.
     static int IntroducedAt(const std::string& column);
     // The figure quest ("F1".."F4") that makes the bonus a "B" column asks
@@ -65,15 +67,20 @@ struct LevelRules {
     static double LeadShare(int level);
     static double SideShare(int level);
     // The lead quest's ask as a share of the expert's reach (Reach): never
-    // above the cap, nor above what the side quests that compete with it for
-    // paths (colour beside colour, figures and bonuses beside figures and
-    // bonuses) leave of the quests' cap, each side counted as its ask's
-    // share of its own reach; and in the last cluster, where the lead share
-    // climbs steepest, at least the floor: the lead share itself, up to the
-    // cap.
-    static constexpr double kLeadReachCap = 1.0;
+    // above the level's cap less a part (the weight) of what the side
+    // quests that compete with it for paths (colour beside colour, figures
+    // and bonuses beside figures and bonuses) ask, nor above what those
+    // sides leave of the quests' cap, each side counted as its ask's share
+    // of its own reach; and in the last cluster, where the lead share climbs
+    // steepest, at least the floor: the cap itself. The cap is the last
+    // cluster's, where the expert's third star comes in about half the
+    // games; before it, lower, so a third star there is the rule.
+    static constexpr double kLeadReachCap = 0.99;
+    static constexpr double kEarlyLeadReachCap = 0.9;
+    static constexpr double kCompetingSideWeight = 0.25;
     static constexpr double kQuestsReachCap = 1.2;
     static constexpr int kReachFloorFrom = (kClusters - 1) * kLevelsPerCluster;
+    static double LeadReachCap(int level);
     static double LeadReachFloor(int level);
 };
 
