@@ -211,11 +211,12 @@ QNResultEnum MainMenu::Init() {
     const layer::TextLayer::FontPtr& medium = game::PublishedFont(game::FONT_MEDIUM);
     const layer::TextLayer::FontPtr& large = game::PublishedFont(game::FONT_LARGE);
 
-    // Back to front; the effects lie between the picture's layers. The
-    // layers that never move are drawn once into a picture for each run of
-    // them: the back into an opaque one under the clouds, the ground, the
-    // bushes and both beams into a translucent one over them.
-    if (QNResultEnum r = AddStillLayers({L"back/back"}, true)) return r;
+    // Back to front; the effects lie between the picture's layers. The run
+    // of still layers over the clouds (ground, bushes, both beams) is drawn
+    // once into a translucent picture. The back under them is one picture
+    // already: a copy of it would cost a screen-wide target at start-up and
+    // save nothing per frame.
+    if (QNResultEnum r = AddImage(L"back/back")) return r;
     AddEffect("clouds", 1000.0f, 200.0f, 100.0f);
     if (QNResultEnum r = AddStillLayers({L"back/ground", L"middle/bushes", L"middle/light1", L"middle/light2"}, false))
         return r;
