@@ -21,6 +21,21 @@ wait_for() {  # text seconds
   return 1
 }
 
+# Waits for the game to end by itself; if it still runs after the time,
+# kills it and returns 1.
+wait_gone() {  # seconds
+  local i
+  for ((i = 0; i < $1 * 10; i++)); do
+    kill -0 "$gamepid" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  kill -0 "$gamepid" 2>/dev/null || return 0
+  kill -KILL "$gamepid"
+  wait "$gamepid" 2>/dev/null
+  gamepid=
+  return 1
+}
+
 # How often the text is in the log.
 count() { grep -oF "$1" "$log" 2>/dev/null | wc -l; }
 

@@ -31,15 +31,7 @@ check() {  # signal the server ends by
   kill "-$1" "$server"
   wait "$server" 2>/dev/null
   server=
-  local i
-  for ((i = 0; i < 50; i++)); do
-    kill -0 "$gamepid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$gamepid" 2>/dev/null; then
-    kill -KILL "$gamepid"
-    wait "$gamepid" 2>/dev/null
-    gamepid=
+  if ! wait_gone 5; then
     fail "SIG$1: the game still ran 5 s after its display went away"
   fi
   wait "$gamepid"

@@ -66,7 +66,7 @@ fault_in_gl_driver() {  # stack
 }
 
 start() {  # round moment
-  local name="$1-$2" status i
+  local name="$1-$2" status
   local out="$work/out-$name.txt"
   rm -f "$work/game/core" "$work/game/core."*
   launch_xvfb 1366 768 -noreset
@@ -80,14 +80,7 @@ start() {  # round moment
   server=
   # Killed, the server leaves its lock and socket behind.
   rm -f "/tmp/.X$number-lock" "/tmp/.X11-unix/X$number"
-  for ((i = 0; i < 300; i++)); do
-    kill -0 "$gamepid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$gamepid" 2>/dev/null; then
-    kill -KILL "$gamepid"
-    wait "$gamepid" 2>/dev/null
-    gamepid=
+  if ! wait_gone 30; then
     failures+=("$name s: still running 30 s after its display went away")
     outcomes[hang]=$((${outcomes[hang]:-0} + 1))
     return

@@ -75,13 +75,8 @@ protected:
     void SetUp() override {
         ScreensFixture::SetUp();
         WritePicture(folder.Path(), "data/gui/level_select", LevelMapEntries());
-        support::WriteTestFont(folder.Path() + "font/", "big");
-        names.Allow(base::NameKind::File, L"font/big.fnt");
-        resource::ResourcePtr<render::BMFont> font =
-            resource::ResourceManager::Instance()->Get<render::BMFont>(L"font/big");
-        ASSERT_TRUE(font);
-        font->SetRender(&render);
-        ASSERT_EQ(font->Load(), QN_OK);
+        resource::ResourcePtr<render::BMFont> font;
+        ASSERT_NO_FATAL_FAILURE(LoadTestFont("big", &font));
         game::PublishedFont(game::FONT_MEDIUM) = font;
         game::PublishedFont(game::FONT_LARGE) = font;
 

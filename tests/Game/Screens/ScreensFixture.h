@@ -6,10 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "Core/Base/Strings.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
+#include "Core/Render/BMFont.h"
+#include "Core/Resource/ResourceManager.h"
 #include "Core/Widget/FrameManager.h"
 #include "Game/Play/ui/GameShared.h"
+#include "support/FontFiles.h"
 #include "support/ImageFiles.h"
 #include "support/NullRender.h"
 #include "support/PictureFolder.h"
@@ -39,6 +43,18 @@ protected:
         for (const support::RecordingSoundSink::Call& call : sounds.calls) names.Add(base::NameKind::Sound, call.name);
         names.Check();
         game::ClearPublished();
+    }
+
+    // A test font written into the folder as "font/<name>", allowed by the
+    // name check and loaded over the test's renderer.
+    void LoadTestFont(const std::string& name, resource::ResourcePtr<render::BMFont>* out) {
+        support::WriteTestFont(folder.Path() + "font/", name);
+        names.Allow(base::NameKind::File, L"font/" + base::ToWide(name, base::ENCODING_UTF8) + L".fnt");
+        *out = resource::ResourceManager::Instance()->Get<render::BMFont>(L"font/" +
+                                                                          base::ToWide(name, base::ENCODING_UTF8));
+        ASSERT_TRUE(*out);
+        (*out)->SetRender(&render);
+        ASSERT_EQ((*out)->Load(), QN_OK);
     }
 
     std::unique_ptr<file::ImageContainer> Open(const std::wstring& path) {

@@ -75,12 +75,7 @@ protected:
         ScreensFixture::SetUp();
         WritePicture(folder.Path(), "data/gui/upgrade", ShopPictureEntries());
         WritePicture(folder.Path(), "data/gui/tutorial", TutorialPictureEntries());
-        support::WriteTestFont(folder.Path() + "font/", "test");
-        names.Allow(base::NameKind::File, L"font/test.fnt");
-        font = resource::ResourceManager::Instance()->Get<render::BMFont>(L"font/test");
-        ASSERT_TRUE(font);
-        font->SetRender(&render);
-        ASSERT_EQ(font->Load(), QN_OK);
+        ASSERT_NO_FATAL_FAILURE(LoadTestFont("test", &font));
         for (int i = 0; i < game::FONT_COUNT; ++i) game::PublishedFont(static_cast<game::GameFont>(i)) = font;
         WriteLanguage();
 

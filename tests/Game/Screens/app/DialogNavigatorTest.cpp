@@ -283,14 +283,9 @@ TEST_F(DialogNavigatorTest, TheExitQuestionClosesOnMenuAndEndsTheProgramOnNext) 
                                {"buttons/menu/ac", 320, 450, 120, 50},
                                {"buttons/next/in", 560, 450, 120, 50},
                                {"buttons/next/ac", 560, 450, 120, 50}});
-    support::WriteTestFont(folder.Path() + "font/", "big");
-    names.Allow(base::NameKind::File, L"font/big.fnt");
     // The texts need the game's large font.
-    resource::ResourcePtr<render::BMFont> font =
-        resource::ResourceManager::Instance()->Get<render::BMFont>(L"font/big");
-    ASSERT_TRUE(font);
-    font->SetRender(&render);
-    ASSERT_EQ(font->Load(), QN_OK);
+    resource::ResourcePtr<render::BMFont> font;
+    ASSERT_NO_FATAL_FAILURE(LoadTestFont("big", &font));
     game::PublishedFont(game::FONT_LARGE) = font;
 
     ASSERT_EQ(navigator.OpenExitConfirmation(nullptr), QN_OK);

@@ -118,12 +118,7 @@ class VolumeDialogsTest : public screenstest::ScreensFixture {
 protected:
     void SetUp() override {
         ScreensFixture::SetUp();
-        support::WriteTestFont(folder.Path() + "font/", "test");
-        names.Allow(base::NameKind::File, L"font/test.fnt");
-        font = resource::ResourceManager::Instance()->Get<render::BMFont>(L"font/test");
-        ASSERT_TRUE(font);
-        font->SetRender(&render);
-        ASSERT_EQ(font->Load(), QN_OK);
+        ASSERT_NO_FATAL_FAILURE(LoadTestFont("test", &font));
         for (int i = 0; i < game::FONT_COUNT; ++i) game::PublishedFont(static_cast<game::GameFont>(i)) = font;
 
         sound = new SoundSystem(registry, audio::kInitManual);  // the registry deletes it
