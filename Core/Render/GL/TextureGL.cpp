@@ -122,10 +122,23 @@ QNResultEnum TextureGL::Begin(int width, int height) {
 
 QNResultEnum TextureGL::CreateFromImage(ImageData* data) {
     if (!data) return QN_FAIL;
-    if (const uint8_t* pixels = ViewImage(data)) return CreateFromView(data, pixels);
+    if (const uint8_t* pixels = ViewImage(data)) {
+        // Uploaded from where the decoder holds it, and let go of after.
+        const std::size_t size = static_cast<std::size_t>(data->GetWidth()) * data->GetHeight() * 4;
+        const QNResultEnum r = Upload(data, {{pixels, size}});
+        data->ReleaseDecoded();
+        return r;
+    }
     std::vector<std::vector<uint8_t>> levels;
     if (QNResultEnum r = ReadImage(data, levels)) return r;
     data->ReleaseDecoded();
+    std::vector<LevelBytes> views;
+    views.reserve(levels.size());
+    for (const std::vector<uint8_t>& bytes : levels) views.push_back({bytes.data(), bytes.size()});
+    return Upload(data, views);
+}
+
+QNResultEnum TextureGL::Upload(ImageData* data, const std::vector<LevelBytes>& levels) {
     if (QNResultEnum r = Begin(data->GetWidth(), data->GetHeight())) return r;
     SetKind(false, false);
 
@@ -137,41 +150,24 @@ QNResultEnum TextureGL::CreateFromImage(ImageData* data) {
     QN_GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, mLevelCount - 1));
     std::vector<uint32_t> decoded;
     for (int level = 0; level < mLevelCount; ++level) {
-        const std::vector<uint8_t>& bytes = levels[static_cast<std::size_t>(level)];
+        const LevelBytes& bytes = levels[static_cast<std::size_t>(level)];
         const int w = data->GetLevelWidth(level);
         const int h = data->GetLevelHeight(level);
         if (format == ImageData::kFormatARGB) {
             QN_GL(glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                               bytes.data()));
+                               bytes.bytes));
         } else if (mStoredCompressed) {
             QN_GL(glCompressedTexImage2D(GL_TEXTURE_2D, level, CompressedFormat(format), w, h, 0,
-                                         static_cast<GLsizei>(bytes.size()), bytes.data()));
+                                         static_cast<GLsizei>(bytes.size), bytes.bytes));
         } else {
             decoded.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
-            DecodeDXT(format, w, h, bytes.data(), decoded.data());
+            DecodeDXT(format, w, h, bytes.bytes, decoded.data());
             QN_GL(glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                                decoded.data()));
         }
     }
     EndEdit();
     return QN_OK;
-}
-
-QNResultEnum TextureGL::CreateFromView(ImageData* data, const uint8_t* pixels) {
-    const QNResultEnum begun = Begin(data->GetWidth(), data->GetHeight());
-    if (begun == QN_OK) {
-        SetKind(false, false);
-        mStoredCompressed = false;
-        mLevelCount = 1;
-        BindForEdit(mName);
-        QN_GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0));
-        QN_GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0));
-        QN_GL(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, data->GetWidth(), data->GetHeight(), 0, GL_BGRA,
-                           GL_UNSIGNED_INT_8_8_8_8_REV, pixels));
-        EndEdit();
-    }
-    data->ReleaseDecoded();
-    return begun;
 }
 
 bool TextureGL::ReleasePixels() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -49,9 +50,13 @@ private:
     RenderGL* GetRenderGL() const { return static_cast<RenderGL*>(GetRender()); }
     // A new empty texture name; the old names go first.
     QNResultEnum Begin(int width, int height);
-    // Uploads level 0 of a one-level 32-bit image from where its decoder
-    // holds it, then lets the decoder go of it.
-    QNResultEnum CreateFromView(ImageData* data, const uint8_t* pixels);
+    // One level's bytes as the image's format lays them out.
+    struct LevelBytes {
+        const uint8_t* bytes;
+        std::size_t size;
+    };
+    // A new texture of the image's size and format holding these levels.
+    QNResultEnum Upload(ImageData* data, const std::vector<LevelBytes>& levels);
 
     unsigned int mName = 0;
     unsigned int mFramebuffer = 0;
