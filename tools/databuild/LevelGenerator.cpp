@@ -38,10 +38,10 @@ const ColumnRule kColumns[] = {
     {"AA", 0, 8.0, 7.0, 9.0, 5.9, ""},         {"A1", 1, 2.8, 2.2, 2.7, 1.62, ""},
     {"A2", 1, 2.8, 2.2, 2.7, 1.62, ""},        {"A3", 1, 2.8, 2.2, 2.7, 1.62, ""},
     {"A4", 1, 2.8, 2.2, 2.7, 1.62, ""},        {"FF", 12, 1.6, 1.3, 1.6, 1.06, "F"},
-    {"F1", 4, 1.2, 1.0, 1.43, 0.87, ""},       {"F2", 5, 0.4, 0.3, 0.72, 0.38, ""},
+    {"F1", 4, 1.2, 1.0, 1.43, 0.83, ""},       {"F2", 5, 0.4, 0.3, 0.72, 0.38, ""},
     {"F3", 10, 0.78, 0.65, 1.0, 0.58, ""},     {"F4", 18, 0.3, 0.26, 0.55, 0.27, ""},
-    {"BB", 25, 0.3, 0.26, 0.34, 0.23, "F"},    {"B1", 22, 0.07, 0.075, 0.135, 0.125, "F4"},
-    {"B2", 15, 0.09, 0.09, 0.165, 0.13, "F2"}, {"B3", 22, 0.18, 0.17, 0.24, 0.18, "F3"},
+    {"BB", 25, 0.3, 0.26, 0.34, 0.24, "F"},    {"B1", 22, 0.07, 0.075, 0.14, 0.125, "F4"},
+    {"B2", 15, 0.09, 0.09, 0.165, 0.13, "F2"}, {"B3", 22, 0.18, 0.17, 0.23, 0.18, "F3"},
     {"B4", 14, 0.27, 0.27, 0.32, 0.24, "F1"},  {"S1", 8, 700.0, 500.0, 630.0, 360.0, ""},
     {"C1", 30, 0.13, 0.13, 0.16, 0.16, ""},
 };
@@ -128,7 +128,7 @@ double LevelRules::Reach(const std::string& column, int chips, bool timed) {
     return rule ? (chips == 4 ? rule->reach4 : rule->reach3) * (timed ? ExpertMovesPerTimedMove(chips) : 1.0) : 0.0;
 }
 
-double LevelRules::ExpertMovesPerTimedMove(int chips) { return chips == 4 ? 1.42 : 1.27; }
+double LevelRules::ExpertMovesPerTimedMove(int chips) { return chips == 4 ? 1.48 : 1.27; }
 
 int LevelRules::IntroducedAt(const std::string& column) {
     const ColumnRule* rule = FindRule(column);
