@@ -1,5 +1,6 @@
 #include "Framework/GameApplication.h"
 
+#include "Core/App/StartHeap.h"
 #include "Core/Base/Log.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageInfo.h"
@@ -140,6 +141,10 @@ QNResultEnum GameApplication::StartScreen() {
         return r;
     }
     if (mWindow->EndIfDisplayLost()) return QN_FAIL;
+    // The worker has written the start's pages while the window was made:
+    // the fonts' and the first screen's textures take them now. After the
+    // renderer's start, whose buffers' blocks are mostly never written.
+    app::StartHeap::Get().Release();
     // Waiting for the display keeps the loop from spinning a core; a driver
     // that refuses just presents at once.
     if (auto* gl = dynamic_cast<render::RenderGL*>(mRender.get())) static_cast<void>(gl->SetSwapInterval(1));
@@ -374,7 +379,11 @@ QNResultEnum GameApplication::SetBoard(std::unique_ptr<widget::BaseBoard> board)
     if (QNResultEnum r = board->Init()) return r;
     // The frame manager owns it from here (a deferred add takes any frame).
     mBoard = board.release();
-    return mFrameManager->AddFrame(mBoard, false, true, true);
+    const QNResultEnum added = mFrameManager->AddFrame(mBoard, false, true, true);
+    // The first screen ends the start; the start's pictures lie in the heap,
+    // so what a later change of screen freed there goes back now.
+    app::StartHeap::Get().End();
+    return added;
 }
 
 QNResultEnum GameApplication::CreateImageLayer(render::Render* render, const std::wstring& entry,

@@ -10,6 +10,7 @@
 #include "Core/App/Application.h"
 #include "Core/App/SDL/ApplicationSDL.h"
 #include "Core/App/SDL/DisplayConnectionSDL.h"
+#include "Core/App/StartHeap.h"
 #include "Core/Base/NameRecorder.h"
 
 // Kept beside the entry point: only programs that start an application need
@@ -32,6 +33,10 @@ namespace {
 void QuitSdl() {
     if (!IsDisplayConnectionLost()) SDL_Quit();
 }
+
+// About what the renderer's start, the fonts and the main menu take of the
+// heap; what they leave of it goes back to the system when the start ends.
+constexpr std::size_t kStartHeapBytes = std::size_t{24} << 20;
 
 }  // namespace
 
@@ -56,6 +61,8 @@ void IgnoreBrokenPipes() {
 
 int RunMain(int argc, const char* const* argv) {
     ReturnLargeBlocksWhenFreed();
+    // First, so that its worker is done before the window is.
+    StartHeap::Get().Begin(kStartHeapBytes);
     IgnoreBrokenPipes();
     // Registered before the first singleton, so SDL shuts down after the
     // registry has deleted the window, the GL context and the audio device.

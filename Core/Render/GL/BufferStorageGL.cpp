@@ -17,16 +17,16 @@ QNResultEnum BufferStorageGL::Create(RenderGL* render, std::size_t bytes, bool d
     QN_GL(glBindBuffer(GL_COPY_WRITE_BUFFER, mName));
     QN_GL(glBufferData(GL_COPY_WRITE_BUFFER, 0, nullptr, mDynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW));
     QN_GL(glBindBuffer(GL_COPY_WRITE_BUFFER, 0));
+    // The CPU block is taken with the buffer, not at its first lock: the
+    // renderer's buffers are made before the start heap gives its written
+    // pages back, so their blocks lie on pages nobody wrote, which a frame
+    // that writes only the front never takes from the system.
+    mBlock.reset(new uint8_t[mBytes]);
+    mBlockBytes = mBytes;
     return mName ? QN_OK : QN_FAIL;
 }
 
-uint8_t* BufferStorageGL::Lock() {
-    if (mBlockBytes != mBytes) {
-        mBlock.reset(new uint8_t[mBytes]);
-        mBlockBytes = mBytes;
-    }
-    return mBlock.get();
-}
+uint8_t* BufferStorageGL::Lock() { return mBlock.get(); }
 
 QNResultEnum BufferStorageGL::Upload(RenderGL* render, std::size_t bytes) {
     if (!mName || !render || !render->HasContext()) return QN_FAIL;

@@ -18,9 +18,9 @@ public:
     // A buffer object that holds up to that many bytes; 1 without a context
     // or when one exists already.
     QNResultEnum Create(RenderGL* render, std::size_t bytes, bool dynamic);
-    // The CPU block of the whole buffer, made on first use and not cleared:
-    // a frame writes only the front of it, and pages never written are
-    // never taken from the system.
+    // The CPU block of the whole buffer, made with it and not cleared: a
+    // frame writes only the front of it, and pages never written are never
+    // taken from the system.
     uint8_t* Lock();
     // Replaces the buffer's contents with the first bytes of the block (its
     // storage is then that size). The old storage is orphaned, so a draw
