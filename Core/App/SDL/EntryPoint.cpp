@@ -3,9 +3,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include "Core/App/Application.h"
 #include "Core/App/SDL/ApplicationSDL.h"
@@ -39,19 +36,6 @@ void QuitSdl() {
 constexpr std::size_t kStartHeapBytes = std::size_t{24} << 20;
 
 }  // namespace
-
-void ReturnLargeBlocksWhenFreed() {
-#if defined(__GLIBC__)
-    // Below the smallest texture of a screen-wide picture, above the blocks
-    // of ordinary objects.
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
-    // A software GL driver bins each frame's draws in blocks it frees when
-    // the frame is done: with the default threshold the heap's top went back
-    // to the system and was faulted in again every frame, thousands of pages
-    // a second.
-    mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024);
-#endif
-}
 
 void IgnoreBrokenPipes() {
 #if defined(SIGPIPE)
