@@ -139,7 +139,7 @@ QNResultEnum MainMenu::AddStillLayers(std::initializer_list<const wchar_t*> entr
         return QN_OK;
     }
     // The picture's box: its layers' places, known before they are read.
-    math::BoundingBox box;
+    math::BoundingBox box{};
     for (const wchar_t* entry : entries) {
         const base::ImageInfo* info = GetPicture()->GetImageInfo(entry);
         if (!info)
