@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <thread>
 
 namespace app {
 
@@ -50,9 +51,7 @@ public:
     bool HasBegun() const { return mBegun; }
 
 private:
-    struct Worker;
-
-    Worker* mWorker = nullptr;
+    std::thread mWorker;
     void* mBlock = nullptr;
     bool mBegun = false;
     bool mEnded = false;

@@ -2,9 +2,7 @@
 
 #include <unistd.h>
 #include <cstdlib>
-#include <memory>
 #include <system_error>
-#include <thread>
 
 #include "Core/App/Application.h"
 
@@ -13,10 +11,6 @@
 #endif
 
 namespace app {
-
-struct StartHeap::Worker {
-    std::thread thread;
-};
 
 namespace {
 
@@ -61,26 +55,19 @@ void StartHeap::Begin(std::size_t bytes) {
     mallopt(M_TRIM_THRESHOLD, static_cast<int>(kLargestBlock * 2));
     mBlock = std::malloc(bytes);
     if (!mBlock) return;
-    auto worker = std::make_unique<Worker>();
     try {
         void* block = mBlock;
-        worker->thread = std::thread([block, bytes] { WritePages(block, bytes); });
+        mWorker = std::thread([block, bytes] { WritePages(block, bytes); });
     } catch (const std::system_error&) {
         // No thread: the block goes back untouched, as if there were none.
-        return;
     }
-    mWorker = worker.release();
 #else
     static_cast<void>(bytes);  // Nothing to tune in another C library.
 #endif
 }
 
 void StartHeap::Release() {
-    if (mWorker) {
-        if (mWorker->thread.joinable()) mWorker->thread.join();
-        delete mWorker;
-        mWorker = nullptr;
-    }
+    if (mWorker.joinable()) mWorker.join();
     std::free(mBlock);
     mBlock = nullptr;
 }

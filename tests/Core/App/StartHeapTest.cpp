@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "Core/App/Application.h"
 
@@ -64,6 +65,44 @@ protected:
         static_cast<void>(malloc_trim(0));
     }
 };
+
+// A picture's block freed after a larger one was freed still goes back to
+// the system when it is freed, instead of staying in the heap.
+TEST(ReturnLargeBlocksWhenFreed, ABlockOfAMegabyteAfterALargerOneWasFreedIsMappedOfItsOwn) {
+    app::ReturnLargeBlocksWhenFreed();
+    auto touch = [](std::size_t bytes) {
+        auto* block = static_cast<volatile char*>(std::malloc(bytes));
+        if (block) block[bytes - 1] = 1;
+        return block;
+    };
+    volatile char* larger = touch(std::size_t{16} << 20);
+    ASSERT_NE(larger, nullptr);
+    std::free(const_cast<char*>(larger));
+    const std::size_t mappedBefore = mallinfo2().hblks;
+    volatile char* block = touch(std::size_t{1} << 20);
+    ASSERT_NE(block, nullptr);
+    const std::size_t mapped = mallinfo2().hblks;
+    std::free(const_cast<char*>(block));
+    EXPECT_EQ(mapped, mappedBefore + 1);
+}
+
+// Blocks a frame takes from the heap's top and frees at its end stay in the
+// heap for the next frame instead of being faulted in again.
+TEST(ReturnLargeBlocksWhenFreed, TheHeapKeepsAFreedTopOfThreeMegabytes) {
+    app::ReturnLargeBlocksWhenFreed();
+    // Made before the blocks: a list grown between them would lie above
+    // them and keep them from joining the top when freed.
+    std::vector<volatile char*> blocks;
+    blocks.reserve(24);
+    for (int i = 0; i < 24; ++i) {
+        auto* block = static_cast<volatile char*>(std::malloc(128 * 1024));
+        ASSERT_NE(block, nullptr);
+        block[0] = 1;
+        blocks.push_back(block);
+    }
+    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) std::free(const_cast<char*>(*it));
+    EXPECT_GE(mallinfo2().keepcost, std::size_t{2} << 20);
+}
 
 // The point of it all: a texture made after the release writes pages the
 // worker wrote, where without the start heap each page is a fault.

@@ -275,14 +275,14 @@ TEST_F(DialogNavigatorTest, TheBackdropDimsAlongAnEasedCurveAndSwallowsClicks) {
 }
 
 TEST_F(DialogNavigatorTest, TheExitQuestionClosesOnMenuAndEndsTheProgramOnNext) {
-    screenstest::WritePicture(folder.Path(), "data/gui/dialog",
-                              {{"title", 300, 100, 400, 60},
-                               {"defolt_menu/def_title", 320, 110, 360, 40},
-                               {"defolt_menu/def_txt", 320, 200, 360, 200},
-                               {"buttons/menu/in", 320, 450, 120, 50},
-                               {"buttons/menu/ac", 320, 450, 120, 50},
-                               {"buttons/next/in", 560, 450, 120, 50},
-                               {"buttons/next/ac", 560, 450, 120, 50}});
+    std::vector<support::PictureEntry> entries = {{"title", 300, 100, 400, 60},
+                                                  {"defolt_menu/def_title", 320, 110, 360, 40},
+                                                  {"defolt_menu/def_txt", 320, 200, 360, 200},
+                                                  {"buttons/menu/in", 320, 450, 120, 50},
+                                                  {"buttons/menu/ac", 320, 450, 120, 50},
+                                                  {"buttons/next/in", 560, 450, 120, 50},
+                                                  {"buttons/next/ac", 560, 450, 120, 50}};
+    screenstest::WritePicture(folder.Path(), "data/gui/dialog", entries);
     // The texts need the game's large font.
     resource::ResourcePtr<render::BMFont> font;
     ASSERT_NO_FATAL_FAILURE(LoadTestFont("big", &font));
@@ -308,13 +308,8 @@ TEST_F(DialogNavigatorTest, TheExitQuestionClosesOnMenuAndEndsTheProgramOnNext) 
     EXPECT_TRUE(manager.GetFrames().empty());
 
     // A dialog without its next button's picture is refused and deleted.
-    screenstest::WritePicture(folder.Path(), "data/gui/dialog",
-                              {{"title", 300, 100, 400, 60},
-                               {"defolt_menu/def_title", 320, 110, 360, 40},
-                               {"defolt_menu/def_txt", 320, 200, 360, 200},
-                               {"buttons/menu/in", 320, 450, 120, 50},
-                               {"buttons/menu/ac", 320, 450, 120, 50},
-                               {"buttons/next/in", 560, 450, 120, 50}});
+    entries.pop_back();
+    screenstest::WritePicture(folder.Path(), "data/gui/dialog", entries);
     EXPECT_NE(navigator.OpenExitConfirmation(nullptr), QN_OK);
     EXPECT_EQ(navigator.GetOpenCount(), 0);
 }
