@@ -97,8 +97,11 @@ QNResultEnum Archiver::ReadDirectory(base::Stream& pack) {
     const QNResultEnum result = mHeader.Read(window);
     mDirectoryDamaged = result != QN_OK;
     mLeftOut.clear();
+    // Named as the open failure names it: where it was looked for, whatever
+    // the current folder.
+    const std::wstring named = GetFullPath(mPackPath);
     if (result != QN_OK) {
-        QN_LOG_ERROR(L"Pack %s has a damaged directory: %d entries kept\n") % mPackPath %
+        QN_LOG_ERROR(L"Pack %s has a damaged directory: %d entries kept\n") % named %
             static_cast<uint32_t>(mHeader.entries.size());
     }
 
@@ -117,14 +120,14 @@ QNResultEnum Archiver::ReadDirectory(base::Stream& pack) {
         if (refused < kRefusalsNamed) {
             QN_LOG_ERROR(
                 L"Pack %s: entry %s claims %u bytes at offset %u, past the pack's end (%u bytes); left out\n") %
-                mPackPath % it->first % entry.size % entry.offset % packSize;
+                named % it->first % entry.size % entry.offset % packSize;
         }
         ++refused;
         mLeftOut.push_back(entry);
         it = mHeader.entries.erase(it);
     }
     if (refused > kRefusalsNamed) {
-        QN_LOG_ERROR(L"Pack %s: %u more entries past its end left out\n") % mPackPath % (refused - kRefusalsNamed);
+        QN_LOG_ERROR(L"Pack %s: %u more entries past its end left out\n") % named % (refused - kRefusalsNamed);
     }
     return result;
 }

@@ -1,5 +1,6 @@
 #include "Core/File/FileContainer.h"
 
+#include "Core/Base/Log.h"
 #include "Core/Base/NameRecorder.h"
 #include "Core/Base/Stream.h"
 #include "Core/File/Archiver.h"
@@ -19,13 +20,23 @@ FileContainer::~FileContainer() = default;
 Archiver* FileContainer::ResolveArchive(const std::wstring& path, std::wstring& inner) {
     for (const auto& [prefix, pack] : FileManager::Instance()->mounts) {
         if (path.compare(0, prefix.size(), prefix) != 0) continue;
-        if (!FileExistsImpl(pack, nullptr, 0, nullptr)) continue;
+        if (!FileExistsImpl(pack, nullptr, 0, nullptr)) {
+            NoteFolderInPlaceOfPack(prefix, pack);
+            continue;
+        }
         std::unique_ptr<Archiver>& archiver = mArchives[pack];
         if (!archiver) archiver = std::make_unique<Archiver>(prefix, pack, this);
         inner = path.substr(prefix.size());
         return archiver.get();
     }
     return nullptr;
+}
+
+void FileContainer::NoteFolderInPlaceOfPack(const std::wstring& prefix, const std::wstring& pack) {
+    // Looked at once: a missing pack is the usual case and costs no more.
+    if (!mPacksLookedAt.insert(pack).second || !FolderExistsImpl(pack)) return;
+    QN_LOG_WARNING(L"Pack \"%s\" is a folder, not a pack file: it is not read; \"%s\" comes from the loose folder\n") %
+        GetFullPath(pack) % prefix;
 }
 
 bool FileContainer::RecordsNames() const {

@@ -2,6 +2,8 @@
 
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "Core/Base/Result.h"
@@ -56,8 +58,12 @@ private:
     void RecordFile(const std::wstring& path, const wchar_t* const* extensions, uint32_t count, bool found,
                     uint32_t index) const;
 
+    // A folder named as a mounted pack is never read as one; said once.
+    void NoteFolderInPlaceOfPack(const std::wstring& prefix, const std::wstring& pack);
+
     bool mPacked;
     std::map<std::wstring, std::unique_ptr<Archiver>> mArchives;
+    std::set<std::wstring> mPacksLookedAt;
 };
 
 }  // namespace file

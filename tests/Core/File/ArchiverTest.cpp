@@ -277,7 +277,37 @@ TEST_F(ArchiverTest, EntriesReachingPastThePackAreLeftOutAndNamedInTheLog) {
     }
 }
 
-// The pack of the outside check: a 192-byte "data.dat" whose entries each
+// A damaged pack is named as the open failure names it: by its full path,
+// whatever the spelling it was mounted under.
+TEST_F(ArchiverTest, ADamagedPackIsLoggedWithItsFullPath) {
+    auto logged = support::SharedMainLogTexts();
+    const std::wstring full = base::ToWide((std::filesystem::current_path() / "pack.dat").string(), 2);
+    std::string eleven = U32(6) + "qnpack" + U32(11);
+    for (char16_t c = u'a'; c < u'a' + 11; ++c) eleven += Entry(std::u16string(1, c), 1, 1000);
+    struct Case {
+        const char* title;
+        std::string bytes;
+        std::wstring line;
+    };
+    const Case cases[] = {
+        {"a directory cut short", U32(6) + "qnpack" + U32(2) + Entry(u"a", 1, 0),
+         L"Pack " + full + L" has a damaged directory: 1 entries kept\n"},
+        {"an entry past the end", U32(6) + "qnpack" + U32(1) + Entry(u"e", 8, 33) + "content",
+         L"Pack " + full + L": entry e claims 8 bytes at offset 33, past the pack's end (40 bytes); left out\n"},
+        {"more entries past the end than are named", eleven,
+         L"Pack " + full + L": 1 more entries past its end left out\n"},
+    };
+    std::filesystem::create_directory(folder.Path() + "sub");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        support::WriteFileBytes(folder.Path() + "pack.dat", c.bytes);
+        logged->clear();
+        file::Archiver archiver(L"data/", L"./sub/../pack.dat", nullptr);
+        ASSERT_FALSE(logged->empty());
+        EXPECT_EQ(logged->back(), c.line);
+    }
+}
+
 // declare 0xF0000000 bytes. Every loader fails at once with the entry named
 // in the log, and nothing near the declared size is ever allocated.
 TEST_F(ArchiverTest, APackOfHugeClaimsCostsNoMemory) {

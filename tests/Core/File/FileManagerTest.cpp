@@ -63,6 +63,26 @@ TEST_F(FileManagerTest, MountedPackShadowsItsFolderUntilThePackIsGone) {
     }
 }
 
+// A folder where the pack should be is no pack: the loose folder serves the
+// data, and the log says once why the pack is not read.
+TEST_F(FileManagerTest, AFolderNamedAsThePackIsSaidOnceAndTheLooseFolderServes) {
+    auto logged = support::SharedMainLogTexts();
+    logged->clear();
+    Write("data/x.png", "loose");
+    std::filesystem::create_directory(folder.Path() + "data.dat");
+    const std::wstring full = base::ToWide((std::filesystem::current_path() / "data.dat").string(), 2);
+
+    for (int i = 0; i < 3; ++i) {
+        std::unique_ptr<file::FileInfo> info(disk.GetFileInfo(L"data/x.png"));
+        ASSERT_TRUE(info);
+        EXPECT_FALSE(info->packed);
+    }
+    EXPECT_FALSE(disk.FileExists(L"data/missing.png"));
+    EXPECT_EQ(*logged, std::vector<std::wstring>{L"Pack \"" + full +
+                                                 L"\" is a folder, not a pack file: it is not read; \"data/\" comes "
+                                                 L"from the loose folder\n"});
+}
+
 TEST_F(FileManagerTest, ExtensionListReportsTheFirstExistingMatch) {
     const wchar_t* exts[] = {L".png", L""};
     Write("bare", "b");
