@@ -1,6 +1,8 @@
 #include "Core/File/Profiles.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -30,6 +32,12 @@ constexpr std::size_t kStrayQuoted = 80;
 // The exit-time save runs after the log is gone; its failure then goes
 // unreported rather than bringing the log back.
 bool CanLog() { return !base::MainLog::WasDeleted(); }
+
+// The system's words for a failure; a step that failed without saying why
+// (a short write the system did not explain) is an input/output error.
+std::wstring SystemReason(int error) {
+    return base::ToWide(std::strerror(error != 0 ? error : EIO), base::ENCODING_UTF8);
+}
 
 bool IsXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -101,13 +109,21 @@ void Profiles::Load() {
     mCurrent = nullptr;
     mSaveBlocked = false;
 
+    const std::wstring path = mContainer->GetPath() + kFileName;
     std::unique_ptr<FileInfo> info(mContainer->GetFileInfo(kFileName));
     if (!info) {
+        // A folder holds the name: the players start over, and every save
+        // fails until the name is free.
+        if (mContainer->FolderExists(kFileName) && CanLog()) {
+            QN_LOG_ERROR(
+                L"%s is a folder, not a file: no profile is read from it, and none is saved while the "
+                L"folder has that name\n") %
+                path;
+        }
         StartOver();
         return;
     }
 
-    const std::wstring path = mContainer->GetPath() + kFileName;
     std::unique_ptr<base::Stream> stream(info->Open());
     std::string text;
     if (!stream || base::ReadWhole(*stream, text) != QN_OK) {
@@ -248,24 +264,37 @@ QNResultEnum Profiles::Save() {
 
     const std::wstring path = mContainer->GetPath() + kFileName;
     const std::wstring temporary = path + L".tmp";
-    std::unique_ptr<base::FileStream> stream(CreateSaveStream(temporary));
-    bool written = stream && stream->Write(printer.CStr(), size) == size;
+    // Why the step that failed did: the system's answer to that step alone.
+    int error = 0;
+    const auto step = [&error](auto&& run) {
+        errno = 0;
+        if (run()) return true;
+        error = errno;
+        return false;
+    };
+    std::unique_ptr<base::FileStream> stream;
+    bool written = step([&] {
+        stream.reset(CreateSaveStream(temporary));
+        return stream != nullptr;
+    });
+    written = written && step([&] { return stream->Write(printer.CStr(), size) == size; });
     // The new content must be on the disk before it replaces the old file,
     // or a crash right after the rename could leave neither.
-    written = written && stream->GetHandle().Sync() == QN_OK;
-    written = written && stream->GetHandle().Close() == QN_OK;
+    written = written && step([&] { return stream->GetHandle().Sync() == QN_OK; });
+    written = written && step([&] { return stream->GetHandle().Close() == QN_OK; });
     stream.reset();
-    if (written && std::rename(ToNativePath(temporary).c_str(), ToNativePath(path).c_str()) == 0) {
+    if (written &&
+        step([&] { return std::rename(ToNativePath(temporary).c_str(), ToNativePath(path).c_str()) == 0; })) {
         // The rename itself must reach the disk too, or a power cut could
         // bring back the old file, or none.
-        if (FileHandlePosix::SyncFolder(mContainer->GetPath()) != QN_OK && CanLog()) {
-            QN_LOG_ERROR(L"%s saved, but its folder cannot be flushed to the disk\n") % path;
+        if (!step([&] { return FileHandlePosix::SyncFolder(mContainer->GetPath()) == QN_OK; }) && CanLog()) {
+            QN_LOG_ERROR(L"%s saved, but its folder cannot be flushed to the disk: %s\n") % path % SystemReason(error);
         }
         return QN_OK;
     }
 
     std::remove(ToNativePath(temporary).c_str());
-    if (CanLog()) QN_LOG_ERROR(L"%s cannot be saved\n") % path;
+    if (CanLog()) QN_LOG_ERROR(L"%s cannot be saved: %s\n") % path % SystemReason(error);
     return QN_FAIL;
 }
 

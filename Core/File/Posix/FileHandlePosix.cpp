@@ -19,8 +19,11 @@ namespace {
 
 // A failed open is often a question (is the file there?) and its caller
 // decides; a failed transfer on an open file is always news.
+// The error stays in errno for the caller, which may say why in its own
+// words.
 void LogIoError(const wchar_t* what, const std::wstring& path, int error) {
     QN_LOG_ERROR(L"%s %s failed: %s\n") % what % path % base::ToWide(std::strerror(error), base::ENCODING_UTF8);
+    errno = error;
 }
 
 // A read-only mapping from a page boundary; the bytes asked for start skip
@@ -183,7 +186,10 @@ QNResultEnum FileHandlePosix::SyncFolder(const std::wstring& path) {
     const int fd = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return QN_FAIL;
     const bool synced = ::fsync(fd) == 0;
+    // errno says why the flush failed, not what the close did.
+    const int error = errno;
     ::close(fd);
+    errno = error;
     return synced ? QN_OK : QN_FAIL;
 }
 

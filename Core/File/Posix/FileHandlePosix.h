@@ -32,6 +32,8 @@ public:
     // "\" in the path is taken as "/", as everywhere in the engine. A failed
     // open leaves errno saying why (a folder is EISDIR).
     QNResultEnum Open(const std::wstring& path, int access, int disposition);
+    // A failed transfer, close or flush is logged and leaves errno saying
+    // why, as a failed open does.
     QNResultEnum Read(void* buffer, uint32_t count, uint32_t* done = nullptr);
     QNResultEnum Write(const void* data, uint32_t count, uint32_t* done = nullptr);
     // Origin 0 begin, 1 current, anything else end. On an error the current
@@ -44,7 +46,8 @@ public:
     QNResultEnum Close();
     // Forces written data to the disk.
     QNResultEnum Sync();
-    // Forces a folder's entries (a file renamed into it) to the disk.
+    // Forces a folder's entries (a file renamed into it) to the disk; a
+    // failure leaves errno saying why.
     static QNResultEnum SyncFolder(const std::wstring& path);
 
     bool IsOpen() const { return mFd >= 0; }

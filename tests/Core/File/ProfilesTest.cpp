@@ -15,6 +15,7 @@
 #include "support/FaultyProfiles.h"
 #include "support/ProfileFiles.h"
 #include "support/RecordingLogOutput.h"
+#include "support/ScopedNoPermissionOverride.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -486,6 +487,71 @@ TEST(ProfilesSave, FailedSaveLeavesTheOldFileByteIdenticalAndIsReported) {
         const SavedFile saved = ReadSaved(path);
         EXPECT_EQ(saved.names, (std::vector<std::wstring>{L"Ann", L"Bob", L"Cid", L"Dee"}));
         EXPECT_EQ(CurrentOf(saved), L"Dee");
+    }
+}
+
+namespace {
+
+// What stands in a save's way.
+enum class Blocker { FolderNamedAsTheFile, FolderNamedAsTheTemporary, ClosedFolder };
+
+}  // namespace
+
+// A save that fails says why in the system's words; a folder that holds the
+// file's name is said at load already. The players stay in memory, and the
+// file already there stays whole.
+TEST(ProfilesSave, AFailedSaveGivesTheSystemsReason) {
+    auto logged = support::SharedMainLogTexts();
+    struct Case {
+        const char* what;
+        Blocker blocker;
+        int error;
+    };
+    const Case cases[] = {
+        {"profiles.xml is a folder", Blocker::FolderNamedAsTheFile, EISDIR},
+        {"profiles.xml.tmp is a folder", Blocker::FolderNamedAsTheTemporary, EISDIR},
+        {"the folder is closed to the player", Blocker::ClosedFolder, EACCES},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        support::TempFolder folder;
+        const std::string path = folder.Path() + "profiles.xml";
+        const std::wstring widePath = folder.WPath() + L"profiles.xml";
+        if (c.blocker == Blocker::FolderNamedAsTheFile) {
+            support::WriteFileBytes(path + "/players.txt", "Ann");
+        } else {
+            support::WriteFileBytes(path, kThreePlayers);
+        }
+        if (c.blocker == Blocker::FolderNamedAsTheTemporary) std::filesystem::create_directory(path + ".tmp");
+        Store<> store(folder.WPath());
+        logged->clear();
+        store.profiles->Load();
+        if (c.blocker == Blocker::FolderNamedAsTheFile) {
+            EXPECT_EQ(*logged,
+                      std::vector<std::wstring>{widePath + L" is a folder, not a file: no profile is read from it, and "
+                                                           L"none is saved while the folder has that name\n"});
+        }
+        store.profiles->SelectProfile(L"Dee");
+
+        logged->clear();
+        std::filesystem::permissions(folder.Path(), std::filesystem::perms::owner_write,
+                                     c.blocker == Blocker::ClosedFolder ? std::filesystem::perm_options::remove
+                                                                        : std::filesystem::perm_options::add);
+        {
+            support::ScopedNoPermissionOverride asPlayer;
+            ASSERT_TRUE(asPlayer.Held());
+            EXPECT_EQ(store.profiles->Save(), QN_FAIL);
+        }
+        std::filesystem::permissions(folder.Path(), std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add);
+        ASSERT_FALSE(logged->empty());
+        EXPECT_EQ(logged->back(),
+                  widePath + L" cannot be saved: " + base::ToWide(std::strerror(c.error), base::ENCODING_UTF8) + L"\n");
+        if (c.blocker != Blocker::FolderNamedAsTheFile) {
+            EXPECT_EQ(support::ReadFileBytes(path), kThreePlayers);
+        }
+        EXPECT_EQ(store.profiles->GetCurrentProfileName(), L"Dee");
+        store.profiles->SetSaveAtExit(false);
     }
 }
 
