@@ -59,11 +59,12 @@ int RunMain(int argc, const char* const* argv);
 // nothing where the C library is not glibc.
 void ReturnLargeBlocksWhenFreed();
 
-// A write to a peer that went away (the display server's socket, say) fails
-// with EPIPE for its caller to handle, as Xlib does through the game's
-// handler for a lost display, instead of ending the process by a signal.
-// RunMain does it first.
-void IgnoreBrokenPipes();
+// A write the system refuses fails for its caller to handle, instead of
+// ending the process by a signal: to a peer that went away (the display
+// server's socket, say) with EPIPE, as Xlib does through the game's handler
+// for a lost display; past the player's file-size limit ("ulimit -f") with
+// EFBIG, as a save reports it. RunMain does it first.
+void IgnoreWriteSignals();
 
 }  // namespace app
 

@@ -37,9 +37,12 @@ constexpr std::size_t kStartHeapBytes = std::size_t{24} << 20;
 
 }  // namespace
 
-void IgnoreBrokenPipes() {
+void IgnoreWriteSignals() {
 #if defined(SIGPIPE)
     std::signal(SIGPIPE, SIG_IGN);
+#endif
+#if defined(SIGXFSZ)
+    std::signal(SIGXFSZ, SIG_IGN);
 #endif
 }
 
@@ -47,7 +50,7 @@ int RunMain(int argc, const char* const* argv) {
     ReturnLargeBlocksWhenFreed();
     // First, so that its worker is done before the window is.
     StartHeap::Get().Begin(kStartHeapBytes);
-    IgnoreBrokenPipes();
+    IgnoreWriteSignals();
     // Registered before the first singleton, so SDL shuts down after the
     // registry has deleted the window, the GL context and the audio device.
     std::atexit(QuitSdl);

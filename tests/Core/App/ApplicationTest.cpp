@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Core/App/MessageBox.h"
@@ -265,16 +270,50 @@ TEST(Application, StandardErrorGetsTheWholeLogInDebugBuildsOrWhenAskedElseOnlyEr
     }
 }
 
-// The display server's socket closed under a frame: the write fails and the
-// lost display is handled, where the default would end the game by a signal.
-TEST(IgnoreBrokenPipes, AWriteToAPipeWhoseReaderHasGoneFailsWithEPIPE) {
-    app::IgnoreBrokenPipes();
-    int ends[2];
-    ASSERT_EQ(pipe(ends), 0);
-    close(ends[0]);
-    const char byte = 0;
-    errno = 0;
-    EXPECT_EQ(write(ends[1], &byte, 1), -1);
-    EXPECT_EQ(errno, EPIPE);
-    close(ends[1]);
+namespace {
+
+// Writes until the system refuses; the error it gave.
+int WriteUntilRefused(int fd) {
+    const std::string block(1024, 'x');
+    for (int i = 0; i < 64; ++i) {
+        if (write(fd, block.data(), block.size()) < 0) return errno;
+    }
+    return 0;
+}
+
+}  // namespace
+
+// A write the system refuses fails for its caller to report, where the
+// default would end the game by a signal: the display server's socket closed
+// under a frame (SIGPIPE), or a save past the player's file-size limit
+// (SIGXFSZ, "ulimit -f").
+TEST(IgnoreWriteSignals, AWriteTheSystemRefusesFailsWithItsErrorInsteadOfEndingTheProcess) {
+    support::TempFolder folder;
+    struct Case {
+        const char* what;
+        int error;
+    };
+    const Case cases[] = {{"a pipe whose reader has gone", EPIPE}, {"a file past the size limit", EFBIG}};
+    for (const Case& c : cases) {
+        auto refused = [&] {
+            app::IgnoreWriteSignals();
+            int fd = -1;
+            if (c.error == EPIPE) {
+                int ends[2];
+                if (pipe(ends) != 0) _exit(3);
+                close(ends[0]);
+                fd = ends[1];
+            } else {
+                rlimit limit{};
+                getrlimit(RLIMIT_FSIZE, &limit);
+                limit.rlim_cur = 2048;
+                if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
+                fd = open((folder.Path() + "big").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            }
+            const int error = WriteUntilRefused(fd);
+            std::fprintf(stderr, "%s\n", std::strerror(error));
+            _exit(error == c.error ? 0 : 2);
+        };
+        EXPECT_EXIT(refused(), ::testing::ExitedWithCode(0), std::strerror(c.error)) << c.what;
+    }
 }

@@ -1,12 +1,16 @@
 #include "Core/File/Profiles.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <tinyxml2.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 
+#include "Core/App/Application.h"
 #include "Core/Base/FileStream.h"
 #include "Core/Base/Log.h"
 #include "Core/Base/Strings.h"
@@ -553,6 +557,34 @@ TEST(ProfilesSave, AFailedSaveGivesTheSystemsReason) {
         EXPECT_EQ(store.profiles->GetCurrentProfileName(), L"Dee");
         store.profiles->SetSaveAtExit(false);
     }
+}
+
+// A save past the player's file-size limit ("ulimit -f") fails and says why,
+// where the limit's signal would end the game inside its exit save; the file
+// already there stays whole.
+TEST(ProfilesSave, ASavePastTheFileSizeLimitFailsAndSaysSo) {
+    support::TempFolder folder;
+    const std::string path = folder.Path() + "profiles.xml";
+    support::WriteFileBytes(path, kThreePlayers);
+    Store<> store(folder.WPath());
+    store.profiles->Load();
+    for (int i = 0; i < 200; ++i) store.profiles->SelectProfile(L"Player " + std::to_wstring(i));
+    store.profiles->SetSaveAtExit(false);
+    auto save = [&] {
+        auto logged = support::SharedMainLogTexts();
+        app::IgnoreWriteSignals();
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 2048;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
+        logged->clear();
+        const bool failed = store.profiles->Save() == QN_FAIL;
+        for (const std::wstring& text : *logged) std::fputs(base::ToNarrow(text, base::ENCODING_UTF8).c_str(), stderr);
+        _exit(failed ? 0 : 2);
+    };
+    EXPECT_EXIT(save(), ::testing::ExitedWithCode(0), "profiles.xml cannot be saved: File too large");
+    EXPECT_EQ(support::ReadFileBytes(path), kThreePlayers);
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 }
 
 namespace {
