@@ -10,10 +10,10 @@
 # from inside whichever call found the connection broken, must never be
 # what ends it.
 #
-# A start that ends by a signal fails the test, unless the fault is inside
-# the OpenGL driver: a driver that takes the missing answer of a dead server
-# as a reply faults before any handler of the game is called. Its stack is
-# read from the core (or from the sanitizer's report) and shown either way.
+# A start that ends by a signal, or with a sanitizer's report of a fault,
+# fails the test: a fault the OpenGL driver takes from a server that is gone
+# must end as any other loss does, with the line and exit 1. The fault's
+# stack is read from the core (or from the report) and shown.
 #   XvfbDisplayLostAtStart.sh GAME GAMEDIR WORK [ROUNDS]
 set -u
 game=$1
@@ -37,11 +37,6 @@ moments=(0.1 0.2 0.3 0.4 0.5 0.6 0.7 0.9 1.3 2.0)
 failures=()
 declare -A outcomes
 
-# The libraries of the OpenGL driver, Mesa's and the dispatch in front of it.
-gl_driver='libGLX|libGL\.so|libGLdispatch|libglapi|libEGL|/dri/|_dri\.so|libgallium|libLLVM'
-# What the driver calls into; a fault in them belongs to their caller.
-helpers='libc\.so|libc-|ld-linux|libpthread|libxcb|libX11|libxshmfence|libstdc\+\+'
-
 # The stack of the faulting thread, innermost first, one "from LIBRARY" or
 # "at FILE" per frame.
 stack_of() {  # output core
@@ -51,18 +46,6 @@ stack_of() {  # output core
     # gdb shows the innermost frame once more before the stack.
     gdb -batch -nx -ex 'bt 40' "$work/game/quenzar" "$2" 2>/dev/null | grep -E '^#[0-9]+ ' | awk '!seen[$0]++'
   fi
-}
-
-# Whether the innermost frame outside the C library, the C++ library and the
-# X libraries is in the OpenGL driver.
-fault_in_gl_driver() {  # stack
-  local frame
-  while IFS= read -r frame; do
-    echo "$frame" | grep -qE "$helpers" && continue
-    echo "$frame" | grep -qE "$gl_driver"
-    return
-  done <<<"$1"
-  return 1
 }
 
 start() {  # round moment
@@ -98,11 +81,8 @@ start() {  # round moment
     outcomes["$how"]=$((${outcomes["$how"]:-0} + 1))
     if [ -z "$stack" ]; then
       failures+=("$name s: ended by $how; no stack to read (core pattern \"$core_pattern\")")
-    elif fault_in_gl_driver "$stack"; then
-      echo "$name s: ended by $how inside the OpenGL driver:"
-      echo "$stack" | head -12
     else
-      failures+=("$name s: ended by $how outside the OpenGL driver: $(echo "$stack" | head -20 | tr '\n' '|')")
+      failures+=("$name s: ended by $how: $(echo "$stack" | head -20 | tr '\n' '|')")
     fi
     rm -f "$core"
     return

@@ -58,7 +58,7 @@ QNResultEnum ApplicationSDL::Init() { return QN_OK; }
 
 QNResultEnum ApplicationSDL::InitLogFile(const std::wstring& folder) {
     mLogFolder = folder;
-    const std::wstring path = folder + L"log.html";
+    const std::wstring path = folder + kLogFileName;
     // Logged before the file is attached, so only the plain outputs see it.
     QN_LOG(L"%s(0): Html log file\n").SetStyle(base::LogStyle::Default()) % path;
     auto* file = new base::LogUtf8File(path);
@@ -76,7 +76,7 @@ QNResultEnum ApplicationSDL::Run() {
         QN_LOG_ERROR(L"Application initialisation failed (%d)\n") % result;
         std::wstring text = L"The game could not start.";
         if (!mStartFailure.empty()) text += L"\n" + mStartFailure;
-        if (!mLogFolder.empty()) text += L"\nDetails are in " + mLogFolder + L"log.html";
+        if (!mLogFolder.empty()) text += L"\nDetails are in " + GetLogFilePath();
         ShowErrorMessage(text, kErrorCaption);
         FinishAll();
         return result;

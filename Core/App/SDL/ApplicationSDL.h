@@ -37,6 +37,8 @@ public:
     const std::wstring& GetUserDataBaseFolder() const { return mUserDataBaseFolder; }
     const std::wstring& GetExecutableFolder() const { return mExecutableFolder; }
     const std::wstring& GetLogFolder() const { return mLogFolder; }
+    // The log file InitLogFile opened; empty before.
+    std::wstring GetLogFilePath() const { return mLogFolder.empty() ? std::wstring() : mLogFolder + kLogFileName; }
     const std::vector<std::wstring>& GetArguments() const { return mArguments; }
     void SwapArguments(std::vector<std::wstring>& arguments) { mArguments.swap(arguments); }
 
@@ -49,6 +51,8 @@ protected:
     QNResultEnum OnUpdate(float dt) override;
 
 private:
+    static constexpr const wchar_t* kLogFileName = L"log.html";
+
     void* mInstance = nullptr;
     std::wstring mUserDataBaseFolder;
     std::wstring mExecutableFolder;

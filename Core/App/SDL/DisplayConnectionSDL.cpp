@@ -2,11 +2,14 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "Core/App/Application.h"
 #include "Core/App/SDL/WindowSDL.h"
@@ -18,6 +21,24 @@ namespace app {
 namespace {
 
 std::atomic<bool> gLost{false};
+
+// Says it on the given log.
+void SayDisplayLost(base::Log& log, const char* display) {
+    base::LogMessage(log, L"The display \"%s\" went away; the game ends\n", __FILE__, __DATE__ " " __TIME__,
+                     __PRETTY_FUNCTION__, __LINE__)
+            .SetStyle(base::LogStyle::Error()) %
+        base::ToWide(display ? display : "", base::ENCODING_UTF8);
+}
+
+// Keeps the last text the log handed it.
+class KeptText : public base::LogOutput {
+public:
+    explicit KeptText(std::wstring& text) : mText(text) {}
+    void Write(const std::wstring& text) override { mText = text; }
+
+private:
+    std::wstring& mText;
+};
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 bool gHandlersSet = false;
@@ -137,9 +158,50 @@ void WatchDisplayConnection(SDL_Window* window) {
 #endif
 }
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+
+namespace {
+
+// The log file's own descriptor while the guard is armed.
+int gGuardLogFile = -1;
+
+// The X11 driver runs, or is the one asked for or tried first.
+bool IsX11Driver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return !driver || std::strcmp(driver, "x11") == 0;
+}
+
+void ArmGuard() {
+    // Whatever was logged comes before the line the guard writes.
+    base::MainLog::Get().FlushQueued();
+    const Application* application = Application::Peek();
+    const std::wstring logFile = application ? application->GetLogFilePath() : std::wstring();
+    if (!logFile.empty())
+        gGuardLogFile = open(base::ToNarrow(logFile, base::ENCODING_ANSI).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    DisplayFaultGuard guard = DisplayLostFaultGuard(std::getenv("DISPLAY"), kDisplaySocketFolder, gGuardLogFile);
+    // Another window system's fault is never a lost X display's.
+    if (!IsX11Driver()) guard.socket = DisplaySocket();
+    ArmDisplayFaultGuard(std::move(guard));
+}
+
+void DisarmGuard() {
+    DisarmDisplayFaultGuard();
+    if (gGuardLogFile >= 0) close(gGuardLogFile);
+    gGuardLogFile = -1;
+}
+
+}  // namespace
+
+#endif
+
 void SetInsideVideoCall(bool inside) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     gInsideVideoCall = inside;
+    if (inside)
+        ArmGuard();
+    else
+        DisarmGuard();
 #else
     // Only the X11 watch needs to know.
     (void)inside;
@@ -190,10 +252,24 @@ bool ReadServerWindowSize(SDL_Window* window, int& width, int& height) {
 
 void SetDisplayConnectionLost(bool lost) { gLost = lost; }
 
-void LogDisplayLost() {
-    const char* display = std::getenv("DISPLAY");
-    QN_LOG_ERROR(L"The display \"%s\" went away; the game ends\n") %
-        base::ToWide(display ? display : "", base::ENCODING_UTF8);
+void LogDisplayLost() { SayDisplayLost(base::MainLog::Get(), std::getenv("DISPLAY")); }
+
+DisplayFaultGuard DisplayLostFaultGuard(const char* display, const char* socketFolder, int logDescriptor) {
+    DisplayFaultGuard guard;
+    guard.socket = FindDisplaySocket(display, socketFolder);
+    guard.logDescriptor = logDescriptor;
+    guard.exitCode = Application::kFailureExitCode;
+    // Said on a log of its own, whose outputs take the texts as the game's
+    // log file and standard error would.
+    std::wstring fileText;
+    std::wstring errorText;
+    base::Log log;
+    log.AddHtmlOutput(new KeptText(fileText));
+    log.AddOutput(new KeptText(errorText));
+    SayDisplayLost(log, display);
+    guard.logText = base::ToNarrow(fileText, base::ENCODING_UTF8);
+    guard.errorText = base::ToNarrow(errorText, base::ENCODING_UTF8);
+    return guard;
 }
 
 bool IsHeadlessDriver(const char* driver) {

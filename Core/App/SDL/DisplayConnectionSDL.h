@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "Core/App/Posix/DisplayFaultGuardPosix.h"
+
 struct SDL_Window;
 
 namespace app {
@@ -29,7 +31,10 @@ void WatchDisplayConnection(SDL_Window* window);
 // the requests it can no longer send, so a loss found then ends the process
 // at once, with the failure's exit code and the message, and without the
 // destructors (they would call into the half-done SDL). Between those calls
-// the game looks for the loss itself and ends in its normal order.
+// the game looks for the loss itself and ends in its normal order. Inside
+// them the display fault guard is armed too (on an X11 display, writing to
+// the log file): a fault the GL driver takes from a server that is gone ends
+// the same way.
 void SetInsideVideoCall(bool inside);
 // True once Xlib found a connection broken.
 bool IsDisplayConnectionLost();
@@ -49,6 +54,9 @@ bool ReadServerWindowSize(SDL_Window* window, int& width, int& height);
 void SetDisplayConnectionLost(bool lost);
 // Says in the log that the display went away and the game ends.
 void LogDisplayLost();
+// A fault guard that says the same, as the log writes it to its file and to
+// standard error, and ends with the failure's exit code.
+DisplayFaultGuard DisplayLostFaultGuard(const char* display, const char* socketFolder, int logDescriptor);
 
 // A driver SDL falls back to when it finds no display ("offscreen",
 // "dummy"): it opens windows nobody can see.
