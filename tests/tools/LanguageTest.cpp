@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <regex>
@@ -167,6 +168,80 @@ TEST_F(LanguageTest, EachUpgradeTextNamesItsLevelsValueAndTheNextOnes) {
                 EXPECT_NE(text.find("full"), std::string::npos) << "the top level says it is full";
             }
         }
+    }
+}
+
+// A row of the levels sheet of the built levels file: its limit, its chip
+// colours and the columns of its quests.
+struct LevelSheetRow {
+    int moves = 0, time = 0, chips = 0;
+    std::vector<std::string> quests;
+    bool Asks(const std::string& column) const {
+        return std::find(quests.begin(), quests.end(), column) != quests.end();
+    }
+};
+
+std::map<int, LevelSheetRow> LevelSheet(const std::string& game) {
+    std::map<int, LevelSheetRow> rows;
+    tinyxml2::XMLDocument levels;
+    if (levels.LoadFile((game + "data/levels.xml").c_str()) != tinyxml2::XML_SUCCESS) return rows;
+    const tinyxml2::XMLElement* data = levels.FirstChildElement("Data");
+    for (const tinyxml2::XMLElement* sheet = data ? data->FirstChildElement("DataSheet") : nullptr; sheet;
+         sheet = sheet->NextSiblingElement("DataSheet")) {
+        if (std::string(sheet->Attribute("id")) != "levels") continue;
+        for (const tinyxml2::XMLElement* row = sheet->FirstChildElement("Element"); row;
+             row = row->NextSiblingElement("Element")) {
+            LevelSheetRow& level = rows[row->IntAttribute("num")];
+            level.moves = row->IntAttribute("moves");
+            level.time = row->IntAttribute("time");
+            level.chips = row->IntAttribute("chips");
+            for (const tinyxml2::XMLAttribute* a = row->FirstAttribute(); a; a = a->Next()) {
+                const std::string name = a->Name();
+                if (name != "num" && name != "moves" && name != "time" && name != "chips") level.quests.push_back(name);
+            }
+        }
+    }
+    return rows;
+}
+
+// Each lesson shows and says what its level has: every lesson's level is
+// played in moves on three colours (the pictures show three colours and the
+// moves on the bar, never a clock or the slot machine), and the level
+// brings what its lesson explains. A level the generator changes under its
+// lesson fails here, and so does a lesson that names what its level lacks.
+TEST_F(LanguageTest, EachLessonSpeaksOfWhatItsLevelHas) {
+    std::string error;
+    const std::map<int, LevelSheetRow> levels = LevelSheet(tools_test::BuiltGameFolder(&error));
+    const struct {
+        int level;
+        std::vector<const char*> keys;
+        std::vector<std::vector<const char*>> asks;  // one column of each group
+        std::vector<const char*> words;
+    } lessons[] = {
+        {1, {"TutorialDescription_1_1", "TutorialDescription_1_2"}, {{"AA"}}, {"colour"}},
+        {2, {"TutorialDescription_2"}, {{"A1", "A2", "A3", "A4"}}, {"quest", "moves"}},
+        {5, {"TutorialDescription_5"}, {{"F1"}}, {"L-shape", "bonus chip"}},
+        {6, {"TutorialDescription_6_1", "TutorialDescription_6_2"}, {{"F2"}}, {"set it off", "line", "lightning"}},
+        {15, {"TutorialDescription_15_1", "TutorialDescription_15_2"}, {{"B4"}}, {"chain lightning", "L-shape"}},
+        {16, {"TutorialDescription_16"}, {{"B2"}}, {"lightning", "shop"}},
+    };
+    for (const auto& lesson : lessons) {
+        SCOPED_TRACE("level " + std::to_string(lesson.level));
+        ASSERT_EQ(levels.count(lesson.level), 1u);
+        const LevelSheetRow& row = levels.at(lesson.level);
+        EXPECT_GT(row.moves, 0) << "a moves level";
+        EXPECT_EQ(row.time, 0);
+        EXPECT_EQ(row.chips, 3) << "three colours";
+        for (const auto& group : lesson.asks) {
+            bool asked = false;
+            for (const char* column : group) asked = asked || row.Asks(column);
+            EXPECT_TRUE(asked) << "the level asks for " << group.front();
+        }
+        std::string text;
+        for (const char* key : lesson.keys) text += Text(key) + " ";
+        for (const char* word : lesson.words) EXPECT_NE(text.find(word), std::string::npos) << text << ": " << word;
+        for (const char* absent : {"time", "clock", "slot machine", "four colours"})
+            EXPECT_EQ(text.find(absent), std::string::npos) << text << ": " << absent;
     }
 }
 

@@ -213,15 +213,20 @@ Texts GuiTexts() {
         {"RemoveProfile", "Remove this player?"},
         {"TutorialTitle", "How to play"},
         {"TutorialSteps", "Lesson"},
+        // The lessons, each on the level that brings what it shows: 1 the
+        // paths, 2 a quest and the moves, 5 the first figure and its
+        // panel, 6 setting bonus chips off, 15 the first quest to set off
+        // bonus chips, 16 the shop's upgrades.
         {"TutorialDescription_1_1", "Drag across three or more chips of one colour to collect them."},
         {"TutorialDescription_1_2", "Longer paths collect more chips. Release to collect."},
-        {"TutorialDescription_2", "Finish every quest before the moves run out."},
-        {"TutorialDescription_5", "Trace a figure with your path to fill its panel below."},
-        {"TutorialDescription_6_1", "A full figure panel turns a chip into a bonus."},
-        {"TutorialDescription_6_2", "Add a bonus chip to a path to set it off."},
-        {"TutorialDescription_15_1", "Each chip you collect fills the slot machine's cell of its colour."},
-        {"TutorialDescription_15_2", "Full cells spin the reels for time, moves, points and crystals."},
-        {"TutorialDescription_16", "Crystals buy upgrades in the shop between levels."},
+        {"TutorialDescription_2", "Collect the chips your quest asks for before the moves on the bar run out."},
+        {"TutorialDescription_5",
+         "Trace an L-shape with your path to fill its panel below. A full panel turns a chip into a bonus chip."},
+        {"TutorialDescription_6_1", "A bonus chip fits a path of any colour: drag through it to set it off."},
+        {"TutorialDescription_6_2", "Set off, a lightning clears a cross of chips. A line of four gives one."},
+        {"TutorialDescription_15_1", "This quest asks you to set off chain lightnings: fill the L-shape's panel."},
+        {"TutorialDescription_15_2", "A chain lightning clears its cross, then strikes again on a random chip."},
+        {"TutorialDescription_16", "Stars earn crystals. In the shop they buy upgrades, such as a longer lightning."},
         // The page the upgrade shop shows the first time it opens.
         {"TutorialDescription_bonus", "Drag the strip to choose an upgrade, then press plus to buy it."},
         {"PlayerCoinsText", "Your crystals"},
