@@ -188,6 +188,26 @@ void AddUpgrades(Texts& texts) {
     }
 }
 
+// The lessons, each on the level that brings what it shows: 1 the paths,
+// 2 a quest and the moves, 5 the first figure and its panel, 6 setting
+// bonus chips off, 15 the first quest to set off bonus chips, 16 the
+// shop's upgrades.
+void AddLessons(Texts& texts) {
+    const Texts lessons = {
+        {"TutorialDescription_1_1", "Drag across three or more chips of one colour to collect them."},
+        {"TutorialDescription_1_2", "Longer paths collect more chips. Release to collect."},
+        {"TutorialDescription_2", "Collect the chips your quest asks for before the moves on the bar run out."},
+        {"TutorialDescription_5",
+         "Trace an L-shape with your path to fill its panel below. A full panel turns a chip into a bonus chip."},
+        {"TutorialDescription_6_1", "A bonus chip fits a path of any colour: drag through it to set it off."},
+        {"TutorialDescription_6_2", "Set off, a lightning clears a cross of chips. A line of four gives one."},
+        {"TutorialDescription_15_1", "This quest asks you to set off chain lightnings: fill the L-shape's panel."},
+        {"TutorialDescription_15_2", "A chain lightning clears its cross, then strikes again on a random chip."},
+        {"TutorialDescription_16", "Stars earn crystals. In the shop they buy upgrades, such as a longer lightning."},
+    };
+    texts.insert(texts.end(), lessons.begin(), lessons.end());
+}
+
 Texts GuiTexts() {
     Texts texts = {
         {"Guest", "Guest"},
@@ -213,20 +233,6 @@ Texts GuiTexts() {
         {"RemoveProfile", "Remove this player?"},
         {"TutorialTitle", "How to play"},
         {"TutorialSteps", "Lesson"},
-        // The lessons, each on the level that brings what it shows: 1 the
-        // paths, 2 a quest and the moves, 5 the first figure and its
-        // panel, 6 setting bonus chips off, 15 the first quest to set off
-        // bonus chips, 16 the shop's upgrades.
-        {"TutorialDescription_1_1", "Drag across three or more chips of one colour to collect them."},
-        {"TutorialDescription_1_2", "Longer paths collect more chips. Release to collect."},
-        {"TutorialDescription_2", "Collect the chips your quest asks for before the moves on the bar run out."},
-        {"TutorialDescription_5",
-         "Trace an L-shape with your path to fill its panel below. A full panel turns a chip into a bonus chip."},
-        {"TutorialDescription_6_1", "A bonus chip fits a path of any colour: drag through it to set it off."},
-        {"TutorialDescription_6_2", "Set off, a lightning clears a cross of chips. A line of four gives one."},
-        {"TutorialDescription_15_1", "This quest asks you to set off chain lightnings: fill the L-shape's panel."},
-        {"TutorialDescription_15_2", "A chain lightning clears its cross, then strikes again on a random chip."},
-        {"TutorialDescription_16", "Stars earn crystals. In the shop they buy upgrades, such as a longer lightning."},
         // The page the upgrade shop shows the first time it opens.
         {"TutorialDescription_bonus", "Drag the strip to choose an upgrade, then press plus to buy it."},
         {"PlayerCoinsText", "Your crystals"},
@@ -266,6 +272,7 @@ Texts GuiTexts() {
         const int n = (row.num - 1) % LevelRules::kLevelsPerCluster + 1;
         texts.push_back({"Level_" + std::to_string(c) + "_" + std::to_string(n) + "_Description", LevelText(row)});
     }
+    AddLessons(texts);
     AddUpgrades(texts);
     return texts;
 }
