@@ -50,7 +50,7 @@ sleep 0.5
 xdotool mousemove --window "$window" 931 442 click 1
 sleep 1.5
 import -window root "$look/xvfb-first-profile-made.png"
-xdotool mousemove --window "$window" 808 698 click 1
+xdotool mousemove --window "$window" 683 700 click 1
 wait_for "The play road opens the first level's start dialog" 10 || fail "next did not lead to the first level"
 sleep 2
 import -window root "$look/xvfb-level-start.png"

@@ -91,7 +91,7 @@ focus
 xdotool mousemove --window "$window" 931 442 click 1
 sleep 0.8
 shot 04-first-profile-made
-click_until 808 698 'Dialog "LevelStartDialog" shown' 5 || fail "next did not open the first level's start dialog"
+click_until 683 700 'Dialog "LevelStartDialog" shown' 5 || fail "next did not open the first level's start dialog"
 # The quest cells count up to what the level asks for.
 sleep 1.2
 shot 05-level-1-start

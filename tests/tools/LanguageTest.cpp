@@ -1,8 +1,11 @@
-// The built language file's texts as a player reads them.
+// The built language file's texts as a player reads them, beside the
+// sheets of the built levels file they speak of.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -74,6 +77,171 @@ TEST_F(LanguageTest, TheSummarysWordsHoldWhateverTheResult) {
         for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
         for (const std::string& claim : c.claims)
             EXPECT_EQ(text.find(claim), std::string::npos) << c.key << ": " << text;
+    }
+}
+
+// The values of the upgrades sheet of the built levels file, by row name:
+// the six levels' texts as the sheet holds them ("4", "6;4;4", "0.1").
+std::map<std::string, std::vector<std::string>> UpgradeSheet(const std::string& game) {
+    std::map<std::string, std::vector<std::string>> rows;
+    tinyxml2::XMLDocument levels;
+    if (levels.LoadFile((game + "data/levels.xml").c_str()) != tinyxml2::XML_SUCCESS) return rows;
+    const tinyxml2::XMLElement* data = levels.FirstChildElement("Data");
+    for (const tinyxml2::XMLElement* sheet = data ? data->FirstChildElement("DataSheet") : nullptr; sheet;
+         sheet = sheet->NextSiblingElement("DataSheet")) {
+        if (std::string(sheet->Attribute("id")) != "upgrades") continue;
+        for (const tinyxml2::XMLElement* row = sheet->FirstChildElement("Element"); row;
+             row = row->NextSiblingElement("Element")) {
+            std::vector<std::string>& values = rows[row->Attribute("name")];
+            for (const char* column : {"base", "up1", "up2", "up3", "up4", "up5"})
+                values.push_back(row->Attribute(column) ? row->Attribute(column) : "");
+        }
+    }
+    return rows;
+}
+
+// The numbers a text names, in order ("0.1" stays one number).
+std::vector<std::string> NumbersIn(const std::string& text) {
+    static const std::regex number("[0-9]+(\\.[0-9]+)?");
+    std::vector<std::string> numbers;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), number); it != std::sregex_iterator(); ++it)
+        numbers.push_back(it->str());
+    return numbers;
+}
+
+// Whether the text names every number of the sheet's value ("6;4;4") in
+// order; nothing at all (0) may also be said as "no".
+bool Names(const std::string& text, const std::string& value) {
+    if (value == "0" && text.find(" no ") != std::string::npos) return true;
+    std::vector<std::string> wanted;
+    std::size_t from = 0;
+    while (from <= value.size()) {
+        const std::size_t end = std::min(value.find(';', from), value.size());
+        wanted.push_back(value.substr(from, end - from));
+        from = end + 1;
+    }
+    const std::vector<std::string> named = NumbersIn(text);
+    std::size_t at = 0;
+    for (const std::string& number : named)
+        if (at < wanted.size() && number == wanted[at]) ++at;
+    return at == wanted.size();
+}
+
+// The shop shows the text of the level the player owns: it says what that
+// level gives and what the next one adds, with the sheet's own numbers, so
+// a player knows what the crystals buy; at the top level it says the
+// upgrade is full. A sheet changed without its texts fails here.
+TEST_F(LanguageTest, EachUpgradeTextNamesItsLevelsValueAndTheNextOnes) {
+    std::string error;
+    const std::map<std::string, std::vector<std::string>> sheet = UpgradeSheet(tools_test::BuiltGameFolder(&error));
+    const struct {
+        int kind;
+        std::vector<const char*> rows;
+    } kinds[] = {{0, {"time_val", "time_moves"}},
+                 {1, {"lightning_val"}},
+                 {2, {"chained_lightning_val"}},
+                 {3, {"bomb_val"}},
+                 {4, {"chained_bomb_val"}},
+                 {5, {"slot_machine_val"}},
+                 {6, {"luck_val"}}};
+    const std::string nextLevel = "Next level:";
+    for (const auto& k : kinds) {
+        for (int level : {0, 4, 5}) {
+            const std::string key = "LevelSelectBonus" + std::to_string(k.kind) + "_" + std::to_string(level);
+            const std::string text = Text(key);
+            SCOPED_TRACE(key + ": " + text);
+            const std::size_t split = text.find(nextLevel);
+            const std::string owned = text.substr(0, split);
+            for (const char* row : k.rows) {
+                ASSERT_EQ(sheet.count(row), 1u) << row;
+                const std::vector<std::string>& values = sheet.at(row);
+                ASSERT_EQ(values.size(), 6u) << row;
+                EXPECT_TRUE(Names(owned, values[level])) << row << " at its level: " << values[level];
+                if (level < 5) {
+                    ASSERT_NE(split, std::string::npos) << "the next level is named";
+                    EXPECT_TRUE(Names(text.substr(split + nextLevel.size()), values[level + 1]))
+                        << row << " at the next level: " << values[level + 1];
+                }
+            }
+            if (level == 5) {
+                EXPECT_EQ(split, std::string::npos) << "no level after the top";
+                EXPECT_NE(text.find("full"), std::string::npos) << "the top level says it is full";
+            }
+        }
+    }
+}
+
+// A row of the levels sheet of the built levels file: its limit, its chip
+// colours and the columns of its quests.
+struct LevelSheetRow {
+    int moves = 0, time = 0, chips = 0;
+    std::vector<std::string> quests;
+    bool Asks(const std::string& column) const {
+        return std::find(quests.begin(), quests.end(), column) != quests.end();
+    }
+};
+
+std::map<int, LevelSheetRow> LevelSheet(const std::string& game) {
+    std::map<int, LevelSheetRow> rows;
+    tinyxml2::XMLDocument levels;
+    if (levels.LoadFile((game + "data/levels.xml").c_str()) != tinyxml2::XML_SUCCESS) return rows;
+    const tinyxml2::XMLElement* data = levels.FirstChildElement("Data");
+    for (const tinyxml2::XMLElement* sheet = data ? data->FirstChildElement("DataSheet") : nullptr; sheet;
+         sheet = sheet->NextSiblingElement("DataSheet")) {
+        if (std::string(sheet->Attribute("id")) != "levels") continue;
+        for (const tinyxml2::XMLElement* row = sheet->FirstChildElement("Element"); row;
+             row = row->NextSiblingElement("Element")) {
+            LevelSheetRow& level = rows[row->IntAttribute("num")];
+            level.moves = row->IntAttribute("moves");
+            level.time = row->IntAttribute("time");
+            level.chips = row->IntAttribute("chips");
+            for (const tinyxml2::XMLAttribute* a = row->FirstAttribute(); a; a = a->Next()) {
+                const std::string name = a->Name();
+                if (name != "num" && name != "moves" && name != "time" && name != "chips") level.quests.push_back(name);
+            }
+        }
+    }
+    return rows;
+}
+
+// Each lesson shows and says what its level has: every lesson's level is
+// played in moves on three colours (the pictures show three colours and the
+// moves on the bar, never a clock or the slot machine), and the level
+// brings what its lesson explains. A level the generator changes under its
+// lesson fails here, and so does a lesson that names what its level lacks.
+TEST_F(LanguageTest, EachLessonSpeaksOfWhatItsLevelHas) {
+    std::string error;
+    const std::map<int, LevelSheetRow> levels = LevelSheet(tools_test::BuiltGameFolder(&error));
+    const struct {
+        int level;
+        std::vector<const char*> keys;
+        std::vector<std::vector<const char*>> asks;  // one column of each group
+        std::vector<const char*> words;
+    } lessons[] = {
+        {1, {"TutorialDescription_1_1", "TutorialDescription_1_2"}, {{"AA"}}, {"colour"}},
+        {2, {"TutorialDescription_2"}, {{"A1", "A2", "A3", "A4"}}, {"quest", "moves"}},
+        {5, {"TutorialDescription_5"}, {{"F1"}}, {"L-shape", "bonus chip"}},
+        {6, {"TutorialDescription_6_1", "TutorialDescription_6_2"}, {{"F2"}}, {"set it off", "line", "lightning"}},
+        {15, {"TutorialDescription_15_1", "TutorialDescription_15_2"}, {{"B4"}}, {"chain lightning", "L-shape"}},
+        {16, {"TutorialDescription_16"}, {{"B2"}}, {"lightning", "shop"}},
+    };
+    for (const auto& lesson : lessons) {
+        SCOPED_TRACE("level " + std::to_string(lesson.level));
+        ASSERT_EQ(levels.count(lesson.level), 1u);
+        const LevelSheetRow& row = levels.at(lesson.level);
+        EXPECT_GT(row.moves, 0) << "a moves level";
+        EXPECT_EQ(row.time, 0);
+        EXPECT_EQ(row.chips, 3) << "three colours";
+        for (const auto& group : lesson.asks) {
+            bool asked = false;
+            for (const char* column : group) asked = asked || row.Asks(column);
+            EXPECT_TRUE(asked) << "the level asks for " << group.front();
+        }
+        std::string text;
+        for (const char* key : lesson.keys) text += Text(key) + " ";
+        for (const char* word : lesson.words) EXPECT_NE(text.find(word), std::string::npos) << text << ": " << word;
+        for (const char* absent : {"time", "clock", "slot machine", "four colours"})
+            EXPECT_EQ(text.find(absent), std::string::npos) << text << ": " << absent;
     }
 }
 

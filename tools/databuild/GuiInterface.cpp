@@ -138,7 +138,9 @@ constexpr int kFigureCells[4][4][2] = {
 constexpr BonusKind kFigureBonus[4] = {BonusKind::kChainLightning, BonusKind::kLightning, BonusKind::kChainBomb,
                                        BonusKind::kBomb};
 const char* const kFigureIcon[4] = {"chain_light", "lightning", "chain_bomb", "bomb"};
-constexpr Color kFigureColor[4] = {palette::kTeal, Rgb(0x4FA3FF), Rgb(0xB57BFF), palette::kAccent};
+// Each kind's tint, none of them a chip's colour: the line's four squares
+// in a row would read as blue chips in blue.
+constexpr Color kFigureColor[4] = {palette::kTeal, Rgb(0xF2629F), Rgb(0xB57BFF), palette::kAccent};
 
 // The figure panel along the bottom. The frame is drawn over everything
 // else of the panel, so it is only a rim; the panel's face, with the four
@@ -427,6 +429,38 @@ QNResultEnum AddHud(LayerFolder& folder, std::string& error) {
                       kBarY - capH + 2 - margin, error);
 }
 
+// A figure kind's quest icon: one piece, its cells joined on a dark rim,
+// never separate square gems, which a blue chip is; scaled so the widest
+// (the line) stays inside the icon's round well.
+Painter FigurePiece(int k, const Color& color, double width) {
+    return [k, color, width](cairo_t* cr, double cx, double cy) {
+        int cols = 0, rows = 0;
+        for (int j = 0; j < 4; ++j) {
+            cols = std::max(cols, kFigureCells[k][j][0] + 1);
+            rows = std::max(rows, kFigureCells[k][j][1] + 1);
+        }
+        const double square = std::min(15.0, width / cols);
+        const double left = cx - cols * square / 2, top = cy - rows * square / 2;
+        for (int j = 0; j < 4; ++j) {
+            RoundedRectPath(cr, left + kFigureCells[k][j][0] * square - 2, top + kFigureCells[k][j][1] * square - 2,
+                            square + 4, square + 4, 4);
+            SetSource(cr, Darken(color, 0.45));
+            cairo_fill(cr);
+        }
+        for (int j = 0; j < 4; ++j) {
+            const double x = left + kFigureCells[k][j][0] * square, y = top + kFigureCells[k][j][1] * square;
+            RoundedRectPath(cr, x + 0.5, y + 0.5, square - 1, square - 1, 3);
+            cairo_pattern_t* face = cairo_pattern_create_linear(x, y, x + square, y + square);
+            const Color light = Lighten(color, 0.45), deep = Darken(color, 0.1);
+            cairo_pattern_add_color_stop_rgb(face, 0, light.r, light.g, light.b);
+            cairo_pattern_add_color_stop_rgb(face, 1, deep.r, deep.g, deep.b);
+            cairo_set_source(cr, face);
+            cairo_fill(cr);
+            cairo_pattern_destroy(face);
+        }
+    };
+}
+
 // "data/gui/quest_icons": one icon per quest kind, each where it stands in
 // a quest cell of the start and summary dialogs.
 QNResultEnum BuildQuestIcons(const std::string& data, std::string& error) {
@@ -460,32 +494,15 @@ QNResultEnum BuildQuestIcons(const std::string& data, std::string& error) {
         if (add(chip.name, [&](cairo_t* cr, double cx, double cy) { Gem(cr, chip.shape, chip.color, cx, cy, 25); }))
             return QN_FAIL;
     }
-    auto figure = [&](int k, const Color& color) {
-        return [k, color](cairo_t* cr, double cx, double cy) {
-            // Centred on the figure's own extent, so it stands in the middle
-            // of a quest cell.
-            const double square = 15;
-            int cols = 0, rows = 0;
-            for (int j = 0; j < 4; ++j) {
-                cols = std::max(cols, kFigureCells[k][j][0] + 1);
-                rows = std::max(rows, kFigureCells[k][j][1] + 1);
-            }
-            for (int j = 0; j < 4; ++j) {
-                const int col = kFigureCells[k][j][0], row = kFigureCells[k][j][1];
-                Gem(cr, GemShape::kSquare, color, cx - cols * square / 2 + col * square + square / 2,
-                    cy - rows * square / 2 + row * square + square / 2, square / 2 + 1);
-            }
-        };
-    };
     if (add("any_figures", [&](cairo_t* cr, double cx, double cy) {
-            figure(0, kFigureColor[0])(cr, cx - 7, cy - 6);
-            figure(3, kFigureColor[3])(cr, cx + 11, cy + 9);
+            FigurePiece(0, kFigureColor[0], 36)(cr, cx - 7, cy - 6);
+            FigurePiece(3, kFigureColor[3], 24)(cr, cx + 11, cy + 9);
         })) {
         return QN_FAIL;
     }
     const char* const figures[4] = {"g_figure", "line_figure", "z_figure", "bomb_figure"};
     for (int k = 0; k < 4; ++k) {
-        if (add(figures[k], figure(k, kFigureColor[k]))) return QN_FAIL;
+        if (add(figures[k], FigurePiece(k, kFigureColor[k], 44))) return QN_FAIL;
     }
     if (add("any_bonus", [&](cairo_t* cr, double cx, double cy) {
             BonusChip(cr, BonusKind::kBomb, cx - 8, cy - 6, 16);

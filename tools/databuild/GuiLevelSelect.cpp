@@ -21,7 +21,10 @@ using namespace draw;
 using gui::AddButton;
 using gui::AddTextPlace;
 
-constexpr int kPanelX = 24, kPanelY = 20, kPanelW = 976, kPanelH = 680;
+// The panel reaches up to just below the screen's top: the map opens over
+// the main menu, whose logo stands at the top, and none of it may peek out
+// above the panel.
+constexpr int kPanelX = 24, kPanelY = 4, kPanelW = 976, kPanelH = 696;
 constexpr int kPictureX = 232, kPictureY = 40, kPictureW = 560, kPictureH = 172;
 constexpr int kBandY = 214;  // the middle of the title band
 // The grid's area, and the first button's face in it.

@@ -411,8 +411,10 @@ QNResultEnum BuildMainMenu(const std::string& data, std::string& error) {
     Surface logo;
     if (Logo(logo, error)) return QN_FAIL;
     if (folder.Add("logo", std::move(logo), kLogoX, kLogoY, error)) return QN_FAIL;
-    const double first[][3] = {{70, 34, 16}, {372, 16, 12}, {252, 70, 8}};
-    const double second[][3] = {{150, 62, 10}, {470, 30, 14}, {214, 12, 9}};
+    // The twinkles' tips stay below the level map's top edge, which covers
+    // the logo when the map opens over the menu.
+    const double first[][3] = {{70, 34, 16}, {372, 20, 12}, {252, 70, 8}};
+    const double second[][3] = {{150, 62, 10}, {470, 30, 14}, {214, 16, 9}};
     if (folder.Add("spell_1", Spell(first, 3, Rgb(0xFFF2A8)), kLogoX, kLogoY, error)) return QN_FAIL;
     if (folder.Add("spell_2", Spell(second, 3, Rgb(0xBDE8FF)), kLogoX, kLogoY, error)) return QN_FAIL;
     return folder.Write(data + "/gui/main_menu", error);

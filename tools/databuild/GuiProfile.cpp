@@ -115,10 +115,15 @@ QNResultEnum BuildProfile(const std::string& data, std::string& error) {
     if (folder.Add("title", std::move(title), kPanelX - margin, top - margin, error)) return QN_FAIL;
     if (AddTextPlace(folder, "profile_title", 332, kPanelY - 25, 360, 50, error)) return QN_FAIL;
     if (AddBox(folder, error)) return QN_FAIL;
-    const int bottom = kPanelY + kPanelH;
-    if (AddButton(folder, "buttons/menu", PillButton(120, 64, palette::kTeal, SymbolHome), 312, bottom - 32, error))
+    // The tick, the dialog's main action and the only button of the first
+    // player's dialog, stands in the middle of the lower edge; the menu
+    // button, shown only beside it when players are edited, at its left.
+    const int bottom = kPanelY + kPanelH, nextW = 150;
+    if (AddButton(folder, "buttons/menu", PillButton(120, 64, palette::kTeal, SymbolHome), kPanelX + 40, bottom - 32,
+                  error))
         return QN_FAIL;
-    if (AddButton(folder, "buttons/next", PillButton(150, 68, palette::kAccent, SymbolCheck), 562, bottom - 34, error))
+    if (AddButton(folder, "buttons/next", PillButton(nextW, 68, palette::kAccent, SymbolCheck), 512 - nextW / 2,
+                  bottom - 34, error))
         return QN_FAIL;
     return folder.Write(data + "/gui/profile", error);
 }

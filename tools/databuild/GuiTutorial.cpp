@@ -1,16 +1,21 @@
 // "data/gui/tutorial": the tutorial's panel with its ribbon, the plate of
 // the step counter, the picture's frame and the back and next buttons; and
-// the ten pictures, each showing the move its page explains with the
-// board's own chips, bonus chips, figures and slot machine:
-//   pic1  a path over three chips of one colour
-//   pic2  a long path, its chips bursting as it is released
-//   pic3  the quests, done and to do, and the moves running down
-//   pic4  a path tracing a figure, which flies to its panel below
-//   pic5  a full figure panel turning a chip into a bonus chip
-//   pic6  a bonus chip in a path, setting off its lightning
-//   pic7  chips filling the slot machine's cells of their colours
-//   pic8  the reels spinning for time, luck, points and crystals
-//   pic9  crystals buying an upgrade
+// the ten pictures, each showing what its lesson's level has, with the
+// board's own chips, bonus chips and figure panel. Every lesson comes on a
+// level of three chip colours played in moves, so no picture shows a
+// fourth colour, a clock or the slot machine:
+//   pic1  level 1: a path over three chips of one colour
+//   pic2  level 1: a long path, its chips bursting as it is released
+//   pic3  level 2: the quest of one colour filling, the moves on the bar
+//   pic4  level 5: a path tracing an L-shape, which fills its panel; the
+//         full panel turns a chip into a chain lightning
+//   pic5  level 6: a bonus chip taken into a path of any colour
+//   pic6  level 6: the lightning set off, clearing its cross
+//   pic7  level 15: the quest to set off chain lightnings, and the full
+//         L-shape panel that gives them
+//   pic8  level 15: a chain lightning striking its cross, then a second on
+//         a random chip
+//   pic9  level 16: crystals buying the lightning upgrade
 //   pic10 the shop: drag the strip, press plus
 #include <cmath>
 #include <functional>
@@ -260,38 +265,6 @@ void QuestCellPicture(cairo_t* cr, double x, double y, const std::function<void(
     }
 }
 
-// A slot machine column: its back tinted with the colour and the fill
-// risen to the share.
-void SlotColumn(cairo_t* cr, double x, double y, double w, double h, int colour, double share) {
-    const Color color = art::kChips[colour].color;
-    RoundedRectPath(cr, x, y, w, h, kRadiusSmall);
-    FillWithOutline(cr, Mix(Darken(palette::kPanel, 0.15), color, 0.15), Darken(color, 0.3), kOutlineThin);
-    cairo_new_path(cr);
-    const double fillH = (h - 8) * share;
-    RoundedRectPath(cr, x + 4, y + h - 4 - fillH, w - 8, fillH, kRadiusSmall - 2);
-    cairo_pattern_t* glass = cairo_pattern_create_linear(x, 0, x + w, 0);
-    const Color light = Lighten(color, 0.35), dark = Darken(color, 0.1);
-    cairo_pattern_add_color_stop_rgb(glass, 0, dark.r, dark.g, dark.b);
-    cairo_pattern_add_color_stop_rgb(glass, 0.35, light.r, light.g, light.b);
-    cairo_pattern_add_color_stop_rgb(glass, 1, dark.r, dark.g, dark.b);
-    cairo_set_source(cr, glass);
-    cairo_fill(cr);
-    cairo_pattern_destroy(glass);
-    art::Chip(cr, colour, x + w / 2, y + h + 20, 15);
-}
-
-// A chip in flight: faint copies behind it along its way.
-void FlyingChip(cairo_t* cr, double x0, double y0, double x1, double y1, int colour) {
-    for (int i = 1; i <= 3; ++i) {
-        const double t = 1 - i * 0.18;
-        cairo_push_group(cr);
-        art::Chip(cr, colour, x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, 16 - i);
-        cairo_pop_group_to_source(cr);
-        cairo_paint_with_alpha(cr, 0.45 - i * 0.12);
-    }
-    art::Chip(cr, colour, x1, y1, 16);
-}
-
 // The picture's ground: the first chapter's meadow, calm behind the
 // board, in a rounded frame.
 Surface Picture(const Surface& land, const std::function<void(cairo_t*)>& paint) {
@@ -332,11 +305,18 @@ void Burst(cairo_t* cr, double cx, double cy, double radius) {
 
 // --- The ten pictures -------------------------------------------------------
 
+// The lessons' levels have three chip colours: red, blue and green here
+// (the game draws a level's colours at random), yellow where the level
+// asks for yellow chips.
+constexpr int kRed = 0, kBlue = 1, kGreen = 2, kYellow = 3;
+
 Surface PathOfThree(const Surface& land) {
     return Picture(land, [](cairo_t* cr) {
         const Board b{70, 48, 52, 5, 3};
         DrawBoard(cr, b);
-        const std::vector<std::vector<int>> grid = {{1, 0, 2, 3, 1}, {2, 0, 0, 1, 3}, {3, 1, 2, 3, 2}};
+        const std::vector<std::vector<int>> grid = {{kBlue, kRed, kGreen, kBlue, kGreen},
+                                                    {kGreen, kRed, kRed, kBlue, kBlue},
+                                                    {kBlue, kGreen, kGreen, kRed, kGreen}};
         const std::vector<Cell> path = {{1, 0}, {1, 1}, {2, 1}};
         for (const Cell& c : path) Selected(cr, b.Cx(c.first), b.Cy(c.second), b.cell * 0.42);
         FillBoard(cr, b, grid);
@@ -349,7 +329,9 @@ Surface LongPath(const Surface& land) {
     return Picture(land, [](cairo_t* cr) {
         const Board b{70, 48, 52, 5, 3};
         DrawBoard(cr, b);
-        std::vector<std::vector<int>> grid = {{1, 1, 0, 2, 3}, {3, 1, 2, 1, 0}, {2, 1, 1, 1, 2}};
+        std::vector<std::vector<int>> grid = {{kBlue, kBlue, kRed, kGreen, kRed},
+                                              {kGreen, kBlue, kGreen, kBlue, kRed},
+                                              {kGreen, kBlue, kBlue, kBlue, kGreen}};
         const std::vector<Cell> path = {{0, 0}, {1, 0}, {1, 1}, {1, 2}, {2, 2}, {3, 2}, {3, 1}};
         // Released: the first chips of the path burst, the rest glow.
         for (size_t i = 3; i < path.size(); ++i) Selected(cr, b.Cx(path[i].first), b.Cy(path[i].second), b.cell * 0.42);
@@ -362,34 +344,49 @@ Surface LongPath(const Surface& land) {
     });
 }
 
+// The limit bar of a moves level with its plate, the moves left on it.
+void MovesBar(cairo_t* cr, double x, double y, double w, double h, double plateY, const std::u32string& moves) {
+    RoundedRectPath(cr, x, y, w, h, w / 2);
+    FillWithOutline(cr, Rgb(0x2B3550), palette::kPanelOutline, kOutlineThick);
+    cairo_new_path(cr);
+    RoundedRectPath(cr, x + 7, plateY, w - 14, y + h - plateY - 6, (w - 14) / 2.0);
+    SetSource(cr, Lighten(palette::kTeal, 0.25));
+    cairo_fill(cr);
+    PillFace(cr, x - 16, plateY - 17, w + 32, 34, palette::kAccent, false);
+    std::string error;
+    if (AppendCentredTextPath(cr, GameFontFace(), moves, 22, x + w / 2, plateY + 8, 1, error) == QN_OK) {
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        FillWithOutline(cr, palette::kSymbol, palette::kSymbolOutline, 3);
+    }
+    cairo_new_path(cr);
+}
+
 Surface Quests(const Surface& land) {
     return Picture(land, [](cairo_t* cr) {
-        auto chip = [](cairo_t* c, double x, double y) { art::Chip(c, 0, x, y, 24); };
-        auto line = [](cairo_t* c, double x, double y) {
-            for (int j = 0; j < 4; ++j) Gem(c, GemShape::kSquare, Rgb(0x4FA3FF), x - 24 + j * 16, y, 8.5);
-        };
-        auto bomb = [](cairo_t* c, double x, double y) { art::BonusChip(c, art::BonusKind::kBomb, x, y, 24); };
-        QuestCellPicture(cr, 40, 70, chip, 1.0);
-        QuestCellPicture(cr, 132, 70, line, 0.5);
-        QuestCellPicture(cr, 224, 70, bomb, 0.2);
-        // The moves running down: the limit bar with its plate.
-        const double bx = 330, by = 44, bw = 34, bh = 170;
-        RoundedRectPath(cr, bx, by, bw, bh, bw / 2);
-        FillWithOutline(cr, Rgb(0x2B3550), palette::kPanelOutline, kOutlineThick);
-        cairo_new_path(cr);
-        RoundedRectPath(cr, bx + 7, by + bh * 0.55, bw - 14, bh * 0.45 - 6, (bw - 14) / 2.0);
-        SetSource(cr, Lighten(palette::kTeal, 0.25));
-        cairo_fill(cr);
-        PillFace(cr, bx - 12, by - 16, bw + 24, 34, palette::kAccent, false);
-        art::Clock(cr, bx + bw / 2, by + 1, 14);
+        // The quest: red chips, a third collected.
+        auto chip = [](cairo_t* c, double x, double y) { art::Chip(c, kRed, x, y, 24); };
+        QuestCellPicture(cr, 96, 26, chip, 0.35);
+        // A path of red chips sends its chips to the quest.
+        const Board b{44, 176, 44, 4, 1};
+        DrawBoard(cr, b);
+        const std::vector<std::vector<int>> grid = {{kRed, kRed, kRed, kBlue}};
+        const std::vector<Cell> path = {{0, 0}, {1, 0}, {2, 0}};
+        for (const Cell& c : path) Selected(cr, b.Cx(c.first), b.Cy(c.second), b.cell * 0.42);
+        FillBoard(cr, b, grid);
+        PathLine(cr, b, path);
+        BigArrow(cr, 66, 170, 90, 92, 12);
+        // The moves counted down on the bar.
+        MovesBar(cr, 316, 34, 34, 190, 120, U"29");
+        BigArrow(cr, 276, 64, 276, 196, 0);
     });
 }
 
 Surface TraceFigure(const Surface& land) {
     return Picture(land, [](cairo_t* cr) {
-        const Board b{62, 14, 46, 6, 3};
+        const Board b{14, 22, 44, 4, 3};
         DrawBoard(cr, b);
-        const std::vector<std::vector<int>> grid = {{3, 1, 2, 0, 1, 2}, {3, 3, 3, 2, 0, 1}, {1, 2, 0, 1, 3, 0}};
+        const std::vector<std::vector<int>> grid = {
+            {kGreen, kBlue, kRed, kBlue}, {kGreen, kGreen, kGreen, kRed}, {kBlue, kRed, kBlue, kGreen}};
         const std::vector<Cell> path = {{0, 0}, {0, 1}, {1, 1}, {2, 1}};
         // The figure's cells light up under the chips.
         for (const Cell& c : path) {
@@ -401,108 +398,123 @@ Surface TraceFigure(const Surface& land) {
         FillBoard(cr, b, grid);
         PathLine(cr, b, path);
         DrawPointer(cr, b.Cx(2) + 4, b.Cy(1) + 4);
-        FigureSlot(cr, 236, 158, 130, 86, kFigureL, 4, palette::kTeal, 1, false);
-        BigArrow(cr, 150, 170, 226, 206, 18);
+        // The L-shape's panel, full, and the bonus chip it makes.
+        BigArrow(cr, 196, 92, 240, 72, -10);
+        FigureSlot(cr, 248, 22, 132, 88, kFigureL, 4, palette::kTeal, 3, true);
+        BigArrow(cr, 314, 120, 314, 162, 10);
+        const Board bonus{248, 170, 44, 3, 1};
+        DrawBoard(cr, bonus);
+        PlainChip(cr, bonus.Cx(0), bonus.Cy(0), 18, kBlue);
+        Selected(cr, bonus.Cx(1), bonus.Cy(0), 20);
+        BonusChip(cr, bonus.Cx(1), bonus.Cy(0), 19, art::BonusKind::kChainLightning);
+        PlainChip(cr, bonus.Cx(2), bonus.Cy(0), 18, kRed);
+        Twinkle(cr, bonus.Cx(1) + 18, bonus.Cy(0) - 18, 12, Rgb(0xFFF2A8));
     });
 }
 
-Surface FigureBonus(const Surface& land) {
-    return Picture(land, [](cairo_t* cr) {
-        FigureSlot(cr, 30, 80, 140, 96, kFigureL, 4, palette::kTeal, 3, true);
-        BigArrow(cr, 182, 128, 248, 128, -14);
-        const Board b{262, 58, 46, 2, 3};
-        DrawBoard(cr, b);
-        PlainChip(cr, b.Cx(0), b.Cy(0), 19, 1);
-        PlainChip(cr, b.Cx(1), b.Cy(0), 19, 2);
-        PlainChip(cr, b.Cx(0), b.Cy(2), 19, 0);
-        PlainChip(cr, b.Cx(1), b.Cy(2), 19, 3);
-        PlainChip(cr, b.Cx(0), b.Cy(1), 19, 2);
-        Selected(cr, b.Cx(1), b.Cy(1), 21);
-        BonusChip(cr, b.Cx(1), b.Cy(1), 20, art::BonusKind::kChainLightning);
-        Twinkle(cr, b.Cx(1) + 18, b.Cy(1) - 18, 14, Rgb(0xFFF2A8));
-        Twinkle(cr, b.Cx(1) - 20, b.Cy(1) + 14, 9, Rgb(0xFFF2A8));
-    });
-}
+// A board of three colours with a lightning in its middle row.
+const std::vector<std::vector<int>> kLightningGrid = {
+    {kRed, kGreen, kBlue, kRed, kGreen}, {kBlue, kBlue, -1, kBlue, kBlue}, {kGreen, kRed, kGreen, kGreen, kRed}};
 
 Surface BonusInPath(const Surface& land) {
     return Picture(land, [](cairo_t* cr) {
         const Board b{70, 48, 52, 5, 3};
         DrawBoard(cr, b);
-        std::vector<std::vector<int>> grid = {{1, 3, 2, 0, 1}, {2, 2, 2, -1, 0}, {3, 0, 1, 3, 1}};
-        const std::vector<Cell> path = {{0, 1}, {1, 1}, {2, 1}, {3, 1}};
+        // Blue chips on either side of the lightning: the path takes it.
+        const std::vector<Cell> path = {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}};
         for (const Cell& c : path) Selected(cr, b.Cx(c.first), b.Cy(c.second), b.cell * 0.42);
-        FillBoard(cr, b, grid);
-        BonusChip(cr, b.Cx(3), b.Cy(1), b.cell * 0.42, art::BonusKind::kLightning);
+        FillBoard(cr, b, kLightningGrid);
+        BonusChip(cr, b.Cx(2), b.Cy(1), b.cell * 0.42, art::BonusKind::kLightning);
         PathLine(cr, b, path);
-        // Its lightning runs along the row and the column.
-        cairo_save(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
-        Bolt(cr, b.Cx(3), b.Cy(1), b.x + b.cols * b.cell + 4, b.Cy(1), 5, 12, 7, 1.2);
-        Bolt(cr, b.Cx(3), b.Cy(1), b.x - 4, b.Cy(1), 8, 12, 5, 1.2);
-        Bolt(cr, b.Cx(3), b.Cy(1), b.Cx(3), b.y - 8, 4, 12, 11, 1.2);
-        Bolt(cr, b.Cx(3), b.Cy(1), b.Cx(3), b.y + b.rows * b.cell + 8, 4, 12, 13, 1.2);
-        cairo_restore(cr);
-        DrawPointer(cr, b.Cx(3) + 4, b.Cy(1) + 4);
+        DrawPointer(cr, b.Cx(4) + 4, b.Cy(1) + 4);
     });
 }
 
-Surface FillSlots(const Surface& land) {
+// The bolts of a lightning's cross from a cell, as far as arm cells.
+void Cross(cairo_t* cr, const Board& b, const Cell& at, int arm, uint32_t seed) {
+    const double x = b.Cx(at.first), y = b.Cy(at.second), reach = (arm + 0.4) * b.cell;
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
+    Bolt(cr, x, y, x + reach, y, 2 + arm, 10, seed, 1.1);
+    Bolt(cr, x, y, x - reach, y, 2 + arm, 10, seed + 2, 1.1);
+    Bolt(cr, x, y, x, y - reach, 2 + arm, 10, seed + 4, 1.1);
+    Bolt(cr, x, y, x, y + reach, 2 + arm, 10, seed + 6, 1.1);
+    cairo_restore(cr);
+}
+
+Surface LightningGoesOff(const Surface& land) {
     return Picture(land, [](cairo_t* cr) {
-        const double shares[4] = {0.8, 0.45, 0.6, 0.3};
-        const int order[4] = {2, 3, 1, 0};  // green, yellow, blue, red, as the machine stands
-        RoundedRectPath(cr, 162, 22, 4 * 44 + 3 * 8 + 20, 200, kRadiusMedium);
-        FillWithOutline(cr, Rgb(0xFFF4DC, 0.85), palette::kPanelOutline, kOutlineThick);
-        cairo_new_path(cr);
-        for (int i = 0; i < 4; ++i) SlotColumn(cr, 172 + i * 52, 32, 44, 146, order[i], shares[i]);
-        FlyingChip(cr, 40, 200, 96, 152, 2);
-        FlyingChip(cr, 24, 120, 86, 100, 0);
-        FlyingChip(cr, 50, 46, 112, 58, 1);
-        BigArrow(cr, 112, 112, 156, 112, -10);
+        const Board b{70, 48, 52, 5, 3};
+        DrawBoard(cr, b);
+        // Released: the path's chips burst, the lightning clears its cross.
+        std::vector<std::vector<int>> grid = kLightningGrid;
+        for (int c = 0; c < 5; ++c) grid[1][static_cast<std::size_t>(c)] = -1;
+        grid[0][2] = grid[2][2] = -1;
+        FillBoard(cr, b, grid);
+        for (int c = 0; c < 5; ++c)
+            if (c != 2) Burst(cr, b.Cx(c), b.Cy(1), b.cell * 0.45);
+        Cross(cr, b, {2, 1}, 2, 7);
+        Burst(cr, b.Cx(2), b.Cy(0), b.cell * 0.45);
+        Burst(cr, b.Cx(2), b.Cy(2), b.cell * 0.45);
+        BonusChip(cr, b.Cx(2), b.Cy(1), b.cell * 0.36, art::BonusKind::kLightning);
     });
 }
 
-Surface SpinReels(const Surface& land) {
+Surface BonusQuest(const Surface& land) {
     return Picture(land, [](cairo_t* cr) {
-        const double x0 = 70, y0 = 40, w = 56, h = 170, gap = 10;
-        RoundedRectPath(cr, x0 - 14, y0 - 14, 4 * w + 3 * gap + 28, h + 28, kRadiusLarge);
-        FillWithOutline(cr, palette::kAccent, Darken(palette::kAccent, 0.5), kOutlineThick);
-        cairo_new_path(cr);
-        const std::function<void(cairo_t*, double, double)> prizes[4] = {
-            [](cairo_t* c, double x, double y) { art::Clock(c, x, y, 20); },
-            [](cairo_t* c, double x, double y) { art::Clover(c, x, y, 20); },
-            [](cairo_t* c, double x, double y) { Star(c, x, y, 20); },
-            [](cairo_t* c, double x, double y) { art::Crystal(c, x, y, 18); },
+        // The quest: chain lightnings set off, half of them done.
+        auto chain = [](cairo_t* c, double x, double y) {
+            art::BonusChip(c, art::BonusKind::kChainLightning, x, y, 24);
         };
-        for (int i = 0; i < 4; ++i) {
-            const double x = x0 + i * (w + gap);
-            RoundedRectPath(cr, x, y0, w, h, kRadiusSmall);
-            cairo_pattern_t* glass = cairo_pattern_create_linear(0, y0, 0, y0 + h);
-            cairo_pattern_add_color_stop_rgb(glass, 0, 0.16, 0.14, 0.22);
-            cairo_pattern_add_color_stop_rgb(glass, 0.5, 0.36, 0.33, 0.46);
-            cairo_pattern_add_color_stop_rgb(glass, 1, 0.16, 0.14, 0.22);
-            FillWithOutline(cr, glass, Rgb(0x3E2712), kOutlineThin);
-            cairo_pattern_destroy(glass);
-            cairo_new_path(cr);
-            cairo_save(cr);
-            RoundedRectPath(cr, x, y0, w, h, kRadiusSmall);
-            cairo_clip(cr);
-            prizes[i](cr, x + w / 2, y0 + h / 2);
-            // The neighbours on the reel, blurred by the spin.
-            for (int k : {-1, 1}) {
-                cairo_push_group(cr);
-                prizes[(i + 2 + k) % 4](cr, x + w / 2, y0 + h / 2 + k * 58);
-                cairo_pop_group_to_source(cr);
-                cairo_paint_with_alpha(cr, 0.35);
-            }
-            cairo_restore(cr);
-        }
-        // The win line across the middle.
-        RoundedRectPath(cr, x0 - 6, y0 + h / 2 - 26, 4 * w + 3 * gap + 12, 52, kRadiusSmall);
-        cairo_set_line_width(cr, 3);
-        cairo_set_source_rgba(cr, 1, 0.95, 0.6, 0.9);
+        QuestCellPicture(cr, 18, 70, chain, 0.5);
+        // Where they come from: the L-shape's full panel.
+        FigureSlot(cr, 118, 82, 128, 88, kFigureL, 4, palette::kTeal, 3, true);
+        BigArrow(cr, 256, 126, 298, 126, -12);
+        const Board b{306, 60, 42, 2, 3};
+        DrawBoard(cr, b);
+        PlainChip(cr, b.Cx(0), b.Cy(0), 17, kYellow);
+        PlainChip(cr, b.Cx(1), b.Cy(0), 17, kRed);
+        PlainChip(cr, b.Cx(0), b.Cy(1), 17, kBlue);
+        PlainChip(cr, b.Cx(0), b.Cy(2), 17, kYellow);
+        PlainChip(cr, b.Cx(1), b.Cy(2), 17, kBlue);
+        Selected(cr, b.Cx(1), b.Cy(1), 19);
+        BonusChip(cr, b.Cx(1), b.Cy(1), 18, art::BonusKind::kChainLightning);
+        Twinkle(cr, b.Cx(1) + 16, b.Cy(1) - 16, 12, Rgb(0xFFF2A8));
+    });
+}
+
+Surface ChainStrike(const Surface& land) {
+    return Picture(land, [](cairo_t* cr) {
+        const Board b{60, 26, 46, 6, 4};
+        DrawBoard(cr, b);
+        std::vector<std::vector<int>> grid = {{kYellow, kRed, kBlue, kYellow, kRed, kBlue},
+                                              {kRed, -1, kYellow, kBlue, kBlue, kYellow},
+                                              {kBlue, kYellow, kRed, kRed, -1, kRed},
+                                              {kYellow, kBlue, kYellow, kBlue, kRed, kYellow}};
+        // Its own cross first, then a second on a random chip.
+        const std::vector<Cell> cleared = {{1, 0}, {1, 2}, {0, 1}, {2, 1}, {4, 1}, {4, 3}, {3, 2}, {5, 2}};
+        for (const Cell& c : cleared) grid[static_cast<std::size_t>(c.second)][static_cast<std::size_t>(c.first)] = -1;
+        FillBoard(cr, b, grid);
+        cairo_save(cr);
+        cairo_rectangle(cr, b.x - 6, b.y - 6, b.cols * b.cell + 12, b.rows * b.cell + 12);
+        cairo_clip(cr);
+        Cross(cr, b, {1, 1}, 1, 11);
+        Cross(cr, b, {4, 2}, 1, 23);
+        cairo_restore(cr);
+        for (const Cell& c : cleared) Burst(cr, b.Cx(c.first), b.Cy(c.second), b.cell * 0.45);
+        BonusChip(cr, b.Cx(1), b.Cy(1), b.cell * 0.36, art::BonusKind::kChainLightning);
+        // The jump to the second strike.
+        cairo_save(cr);
+        const double dashes[] = {8.0, 6.0};
+        cairo_set_dash(cr, dashes, 2, 0);
+        cairo_set_line_width(cr, 4);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_move_to(cr, b.Cx(1) + 10, b.Cy(1) - 14);
+        cairo_curve_to(cr, b.Cx(2) + 20, b.y - 30, b.Cx(4) - 10, b.y - 10, b.Cx(4) - 4, b.Cy(2) - 18);
+        cairo_set_source_rgba(cr, 1, 0.95, 0.6, 0.95);
         cairo_stroke(cr);
-        Twinkle(cr, 348, 60, 16, Rgb(0xFFF2A8));
-        Twinkle(cr, 330, 196, 11, Rgb(0xFFF2A8));
+        cairo_restore(cr);
+        Twinkle(cr, b.Cx(4), b.Cy(2), 16, Rgb(0xFFF2A8));
     });
 }
 
@@ -512,7 +524,8 @@ Surface BuyUpgrade(const Surface& land) {
                                   {56, 176, 17}, {120, 180, 18}, {90, 184, 19}};
         for (const auto& c : heap) art::Crystal(cr, c[0], c[1], c[2]);
         BigArrow(cr, 142, 140, 196, 126, -16);
-        art::UpgradeMedallion(cr, 3, 256, 100, 62, true);
+        // The lightning, which the level's quest sets off.
+        art::UpgradeMedallion(cr, 1, 256, 100, 62, true);
         // The level reached: two of five dots, and the plus to buy the next.
         RoundedRectPath(cr, 176, 184, 142, 30, 15);
         FillWithOutline(cr, Rgb(0x5C3A20), palette::kPanelOutline, kOutlineThin);
@@ -593,8 +606,9 @@ QNResultEnum BuildTutorial(const std::string& data, std::string& error) {
         return QN_FAIL;
 
     const Surface land = ClusterLandscape(1);
-    Surface (*const pictures[10])(const Surface&) = {PathOfThree, LongPath,  Quests,    TraceFigure, FigureBonus,
-                                                     BonusInPath, FillSlots, SpinReels, BuyUpgrade,  ShopStrip};
+    Surface (*const pictures[10])(const Surface&) = {PathOfThree, LongPath,         Quests,     TraceFigure,
+                                                     BonusInPath, LightningGoesOff, BonusQuest, ChainStrike,
+                                                     BuyUpgrade,  ShopStrip};
     for (int i = 0; i < 10; ++i) {
         if (folder.Add("tutor/tutor_pics/pic" + std::to_string(i + 1), pictures[i](land), kPicX, kPicY, error))
             return QN_FAIL;

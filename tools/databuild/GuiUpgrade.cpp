@@ -140,7 +140,9 @@ QNResultEnum BuildUpgrade(const std::string& data, std::string& error) {
                   plateY + plateH / 2 - 26, error, plus))
         return QN_FAIL;
 
-    if (AddTextPlace(folder, "bonus_txt", 232, 466, 560, 84, error)) return QN_FAIL;
+    // The description: what the level owned gives, then the next level on a
+    // line of its own, across most of the panel.
+    if (AddTextPlace(folder, "bonus_txt", 112, 466, 800, 84, error)) return QN_FAIL;
     // The price: its label, the crystal and the number.
     if (AddTextPlace(folder, "bonus_price_txt", 364, 556, 140, 56, error)) return QN_FAIL;
     const int crystal = 36;

@@ -101,50 +101,111 @@ std::vector<int> Numbers(const std::string& list) {
     return numbers;
 }
 
-// A chained bonus's blasts: the first on the bonus, counted besides its own
-// cell, the others on random chips, their centres counted.
-std::string Blasts(const std::vector<int>& blasts, const std::string& what, const std::string& around) {
-    std::string text = std::to_string(blasts.size()) + " " + what + ": " + std::to_string(blasts[0] + 1) + " cells " +
-                       around + " itself";
-    if (blasts.size() == 1) return text + ".";
-    std::vector<std::string> rest;
-    for (std::size_t i = 1; i < blasts.size(); ++i) rest.push_back(std::to_string(blasts[i]));
-    return text + ", then " + Joined(rest) + " " + around + (rest.size() == 1 ? " a random chip." : " random chips.");
+// A list of numbers as the text names them: "4", "4 and 3", "6, 4 and 3".
+std::string Listed(const std::vector<int>& numbers) {
+    std::vector<std::string> parts;
+    for (int n : numbers) parts.push_back(std::to_string(n));
+    return Joined(parts);
 }
 
-// Titles, and what each level of an upgrade gives (level 0 is the start),
-// with the numbers of the upgrades sheet: what the player gets, in the
-// board's own terms.
+// What a chained bonus does with the list of its blasts: the first on the
+// bonus itself, counted besides its own cell, the others on random chips,
+// their centres counted. A lightning's blasts are crosses, a bomb's the
+// nearest cells round its centre.
+std::string Times(std::size_t n) { return n == 1 ? "once" : n == 2 ? "twice" : std::to_string(n) + " times"; }
+
+std::string Chain(const std::vector<int>& blasts, bool crosses) {
+    const std::string first = std::to_string(blasts[0]);
+    std::string text =
+        std::string(crosses ? "A chain lightning" : "A chain bomb") + " goes off " + Times(blasts.size()) + ": " +
+        (crosses ? "a cross of its own cell and " + first + " more" : "its own cell and the " + first + " nearest");
+    const std::vector<int> rest(blasts.begin() + 1, blasts.end());
+    if (rest.empty()) return text + ".";
+    const bool one = rest.size() == 1;
+    if (crosses)
+        return text + ", then " + (one ? "a cross of " : "crosses of ") + Listed(rest) + " cells on " +
+               (one ? "a random chip." : "random chips.");
+    return text + ", then " + Listed(rest) + " cells round " + (one ? "a random chip." : "random chips.");
+}
+
+// The next level's chain, shorter: the same order, numbers only.
+std::string ChainNext(const std::vector<int>& blasts, bool crosses) {
+    const std::vector<int> rest(blasts.begin() + 1, blasts.end());
+    return Times(blasts.size()) + ", its own cell and " + (crosses ? "" : "the ") + std::to_string(blasts[0]) +
+           (crosses ? " more" : " nearest") + (rest.empty() ? "." : ", then " + Listed(rest) + " cells.");
+}
+
+// Titles, and for each level of an upgrade (level 0 is the start) what the
+// player has and what the next level gives, with the numbers of the
+// upgrades sheet in the board's own terms: the shop shows the text of the
+// level owned, and a player should know what crystals buy before spending
+// them. At level 5 the text says the upgrade is full.
 void AddUpgrades(Texts& texts) {
     const char* const titles[] = {"Extra Time",   "Lightning", "Chain Lightning", "Bomb", "Chain Bomb",
                                   "Slot Machine", "Luck"};
     for (int k = 0; k < 7; ++k) texts.push_back({"LevelSelectBonusTitle" + std::to_string(k), titles[k]});
     auto value = [](const char* row, int level) { return Numbers(UpgradeValues(row).at(level)); };
+    auto number = [&](const char* row, int level) { return std::to_string(value(row, level)[0]); };
+    auto word = [](const char* row, int level) { return UpgradeValues(row).at(level); };
+    // What the next level gives stands on a line of its own.
+    const std::string full = "\\nThis upgrade is full.";
     for (int level = 0; level < 6; ++level) {
         const std::string l = "_" + std::to_string(level);
+        const int next = level + 1;
+        auto then = [&](const std::string& what) { return level < 5 ? "\\nNext level: " + what : full; };
+        const int seconds = value("time_val", level)[0], moves = value("time_moves", level)[0];
         texts.push_back({"LevelSelectBonus0" + l,
-                         level == 0 ? "Buy it to start every level with extra time or moves."
-                                    : "Timed levels start with " + std::to_string(value("time_val", level)[0]) +
-                                          " more seconds, move levels with " +
-                                          Plural(value("time_moves", level)[0], "more move.", "more moves.")});
-        texts.push_back({"LevelSelectBonus1" + l, "A lightning clears its own cell and " +
-                                                      std::to_string(value("lightning_val", level)[0]) +
-                                                      " more in a cross around it."});
-        texts.push_back({"LevelSelectBonus2" + l, "A chain lightning strikes " +
-                                                      Blasts(value("chained_lightning_val", level), "crosses", "on")});
-        texts.push_back({"LevelSelectBonus3" + l, "A bomb clears its own cell and the " +
-                                                      std::to_string(value("bomb_val", level)[0]) +
-                                                      " nearest cells around it."});
-        texts.push_back({"LevelSelectBonus4" + l,
-                         "A chain bomb sets off " + Blasts(value("chained_bomb_val", level), "blasts", "round")});
-        texts.push_back({"LevelSelectBonus5" + l, "The slot machine spins when each of its cells holds " +
-                                                      std::to_string(value("slot_machine_val", level)[0]) +
-                                                      " chips of its colour."});
+                         (seconds == 0 && moves == 0
+                              ? std::string("Levels start with no extra time or moves.")
+                              : "Timed levels start with " + std::to_string(seconds) +
+                                    " more seconds, move levels with " + Plural(moves, "more move.", "more moves.")) +
+                             then(level < 5 ? number("time_val", next) + " more seconds, " +
+                                                  Plural(value("time_moves", next)[0], "more move.", "more moves.")
+                                            : "")});
+        texts.push_back({"LevelSelectBonus1" + l,
+                         "A lightning clears its own cell and " + number("lightning_val", level) + " more in a cross." +
+                             then(level < 5 ? "its own cell and " + number("lightning_val", next) + " more." : "")});
+        texts.push_back({"LevelSelectBonus2" + l,
+                         Chain(value("chained_lightning_val", level), true) +
+                             then(level < 5 ? ChainNext(value("chained_lightning_val", next), true) : "")});
+        texts.push_back({"LevelSelectBonus3" + l,
+                         "A bomb clears its own cell and the " + number("bomb_val", level) + " nearest around it." +
+                             then(level < 5 ? "the " + number("bomb_val", next) + " nearest." : "")});
+        texts.push_back(
+            {"LevelSelectBonus4" + l, Chain(value("chained_bomb_val", level), false) +
+                                          then(level < 5 ? ChainNext(value("chained_bomb_val", next), false) : "")});
+        texts.push_back(
+            {"LevelSelectBonus5" + l, "The slot machine spins when each of its cells holds " +
+                                          number("slot_machine_val", level) + " chips of its colour." +
+                                          then(level < 5 ? number("slot_machine_val", next) + " chips." : "")});
         // The luck upgrade's value is kept with the player and nothing in
-        // play reads it: the text promises nothing.
-        texts.push_back({"LevelSelectBonus6" + l, level == 0 ? "A lucky charm to collect, just for show."
-                                                             : "Your lucky charm shines brighter, just for show."});
+        // play reads it: the text names it and promises nothing.
+        const std::string luck = word("luck_val", level);
+        texts.push_back(
+            {"LevelSelectBonus6" + l, (luck == "0" ? std::string("You have no lucky charm yet; it is just for show.")
+                                                   : "A lucky charm that shines at " + luck + ", just for show.") +
+                                          then(level < 5 ? "it shines at " + word("luck_val", next) + "." : "")});
     }
+}
+
+// The lessons, each on the level that brings what it shows: 1 the paths,
+// 2 a quest and the moves, 5 the first figure and its panel, 6 setting
+// bonus chips off, 15 the first quest to set off bonus chips, 16 the
+// shop's upgrades.
+void AddLessons(Texts& texts) {
+    const Texts lessons = {
+        {"TutorialDescription_1_1", "Drag across three or more chips of one colour to collect them."},
+        {"TutorialDescription_1_2", "Longer paths collect more chips. Release to collect."},
+        {"TutorialDescription_2", "Collect the chips your quest asks for before the moves on the bar run out."},
+        {"TutorialDescription_5",
+         "Trace an L-shape with your path to fill its panel below. A full panel turns a chip into a bonus chip."},
+        {"TutorialDescription_6_1", "A bonus chip fits a path of any colour: drag through it to set it off."},
+        {"TutorialDescription_6_2", "Set off, a lightning clears a cross of chips. A line of four gives one."},
+        {"TutorialDescription_15_1", "This quest asks you to set off chain lightnings: fill the L-shape's panel."},
+        {"TutorialDescription_15_2", "A chain lightning clears its cross, then strikes again on a random chip."},
+        {"TutorialDescription_16", "Stars earn crystals. In the shop they buy upgrades, such as a longer lightning."},
+    };
+    texts.insert(texts.end(), lessons.begin(), lessons.end());
 }
 
 Texts GuiTexts() {
@@ -172,15 +233,6 @@ Texts GuiTexts() {
         {"RemoveProfile", "Remove this player?"},
         {"TutorialTitle", "How to play"},
         {"TutorialSteps", "Lesson"},
-        {"TutorialDescription_1_1", "Drag across three or more chips of one colour to collect them."},
-        {"TutorialDescription_1_2", "Longer paths collect more chips. Release to collect."},
-        {"TutorialDescription_2", "Finish every quest before the moves run out."},
-        {"TutorialDescription_5", "Trace a figure with your path to fill its panel below."},
-        {"TutorialDescription_6_1", "A full figure panel turns a chip into a bonus."},
-        {"TutorialDescription_6_2", "Add a bonus chip to a path to set it off."},
-        {"TutorialDescription_15_1", "Each chip you collect fills the slot machine's cell of its colour."},
-        {"TutorialDescription_15_2", "Full cells spin the reels for time, moves, points and crystals."},
-        {"TutorialDescription_16", "Crystals buy upgrades in the shop between levels."},
         // The page the upgrade shop shows the first time it opens.
         {"TutorialDescription_bonus", "Drag the strip to choose an upgrade, then press plus to buy it."},
         {"PlayerCoinsText", "Your crystals"},
@@ -220,6 +272,7 @@ Texts GuiTexts() {
         const int n = (row.num - 1) % LevelRules::kLevelsPerCluster + 1;
         texts.push_back({"Level_" + std::to_string(c) + "_" + std::to_string(n) + "_Description", LevelText(row)});
     }
+    AddLessons(texts);
     AddUpgrades(texts);
     return texts;
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -163,6 +164,48 @@ TEST_F(ProfilesDialogGLTest, TwoPlayersThenANameBeingTyped) {
     Click(okX, okY);
     for (int i = 0; i < 10; ++i) ASSERT_EQ(manager->Update(0.1f), QN_OK);
     EXPECT_EQ(typing->GetStateKind(), ProfileBox::STATE_PROFILE) << "the second click asked to delete the player";
+}
+
+// The first player's dialog: once the name is confirmed its one button,
+// the tick that goes on to the first level, stands in the middle under the
+// box, not off to one side of the panel.
+TEST_F(ProfilesDialogGLTest, TheFirstPlayersTickStandsInTheMiddleUnderItsBox) {
+    MenuBoard board;
+    ASSERT_EQ(manager->AddFrame(&board, false, true, false), QN_OK);
+    ASSERT_EQ(navigator.OpenFirstProfile(nullptr), QN_OK);
+    for (int i = 0; i < 10; ++i) ASSERT_EQ(manager->Update(0.1f), QN_OK);
+    auto* dialog = dynamic_cast<ProfilesDialog*>(manager->GetFrames().back().frame);
+    ASSERT_NE(dialog, nullptr);
+    ProfileBox* box = static_cast<FirstProfileImpl*>(dialog->GetImplementation())->GetBox();
+    ASSERT_EQ(box->GetStateKind(), ProfileBox::STATE_CREATE);
+    EXPECT_FALSE(dialog->GetNextButton()->gui::GameControl::IsVisible());
+    const math::Vector3& ok = box->GetOkButton()->gui::GameControl::GetPosition();
+    Click(ok.x, ok.y + static_cast<float>(box->GetOffset()));
+    ASSERT_EQ(manager->OnMouseMove(input::Point{20, 20}), QN_OK);
+    for (int i = 0; i < 10; ++i) ASSERT_EQ(manager->Update(0.1f), QN_OK);
+    ASSERT_EQ(box->GetStateKind(), ProfileBox::STATE_PROFILE);
+    ASSERT_TRUE(dialog->GetNextButton()->gui::GameControl::IsVisible());
+    EXPECT_FALSE(dialog->GetMenuButton()->gui::GameControl::IsVisible());
+    Frame(0xFF000000u, [&] {
+        render::Graphics graphics(&render);
+        EXPECT_EQ(manager->Draw(&graphics), QN_OK);
+    });
+    const std::vector<uint32_t> frame = Shot("game_first_player_named");
+    // The tick's orange face along the row through its middle.
+    const int row = static_cast<int>(dialog->GetNextButton()->gui::GameControl::GetPosition().y);
+    int left = kScreenWidth, right = -1;
+    for (int x = 0; x < kScreenWidth; ++x) {
+        const uint32_t p = At(frame, x, row);
+        if (gltest::Channel(p, 16) > 200 && gltest::Channel(p, 8) > 100 && gltest::Channel(p, 8) < 200 &&
+            gltest::Channel(p, 0) < 90) {
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    }
+    ASSERT_GT(right, left) << "no orange face on row " << row;
+    const math::Rect& area = box->GetClickArea()->GetRect();
+    const float middle = area.x + area.width / 2.0f;
+    EXPECT_NEAR(static_cast<float>(left + right) / 2.0f, middle, 4.0f) << "the tick's face spans " << left << ".." << right;
 }
 
 }  // namespace
