@@ -121,6 +121,22 @@ TEST_F(GameDataCheckTest, EachDamageIsReported) {
     }
 }
 
+// A level the game loads but cannot play is named as the tools name levels:
+// numbered from 1, the game's label beside.
+TEST_F(GameDataCheckTest, ALevelWithoutQuestsIsNamedByItsNumberAndLabel) {
+    Edit("levels.xml", [](std::string s) {
+        // The sixth row's quests go; its moves, time and chips stay.
+        const std::size_t row = s.find("<Element num=\"6\" ");
+        const std::size_t chips = s.find("chips=\"", row);
+        const std::size_t quests = s.find('"', chips + 7) + 1;
+        return s.substr(0, quests) + s.substr(s.find("/>", quests));
+    });
+    const tools::DataCheckReport report = Check();
+    EXPECT_TRUE(std::any_of(report.problems.begin(), report.problems.end(), [](const std::string& problem) {
+        return problem == "data/levels.xml level 6 (1-6) has no quests or no colours";
+    })) << (report.problems.empty() ? "no problem reported" : report.problems.back());
+}
+
 TEST_F(GameDataCheckTest, ALevelRowTheGameRejectsIsReported) {
     Edit("levels.xml", [](std::string s) { return Replace(s, "chips=\"3\"", "chips=\"5\""); });
     const tools::DataCheckReport report = Check();

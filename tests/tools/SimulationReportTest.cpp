@@ -60,14 +60,14 @@ TEST(SimulationReportTest, TheExpertWinsEveryLevelInEightOfTenSeedsAndEveryGameO
         std::vector<Outcome> games;
         Play(games, Player::Expert, 1, c.seeds, [&](int, int i, int seed) { return i == 0 && seed < c.lost ? 0 : 3; });
         const simulate::Summary summary = Summarise(games, Requirements());
-        EXPECT_EQ(!Mentions(summary.failures, "expert: level 1 won"), c.holds) << All(summary.failures);
+        EXPECT_EQ(!Mentions(summary.failures, "expert: level 1 (1-1) won"), c.holds) << All(summary.failures);
         ASSERT_EQ(summary.levels.size(), 20u);
         EXPECT_EQ(summary.levels[0].won, c.seeds - c.lost);
     }
     // The other players may lose a level as often as they do.
     std::vector<Outcome> games;
     Play(games, Player::Blind, 1, 10, [](int, int i, int) { return i == 0 ? 0 : 2; });
-    EXPECT_FALSE(Mentions(Summarise(games, Requirements()).failures, "level 1 won"));
+    EXPECT_FALSE(Mentions(Summarise(games, Requirements()).failures, "level 1 (1-1) won"));
 }
 
 TEST(SimulationReportTest, TheExpertReachesEveryLevelsThirdStarInThreeOfTenSeeds) {
@@ -79,13 +79,13 @@ TEST(SimulationReportTest, TheExpertReachesEveryLevelsThirdStarInThreeOfTenSeeds
         const char* failing;  // null when the level holds
     } cases[] = {
         {10, 3, 0, nullptr},
-        {10, 2, 0, "expert: level 1 has 3 stars in 2 of 10 seeds (needs 3)"},
-        {10, 2, 1, "expert: level 1 has 3 stars in 2 of 10 seeds (needs 3)"},
+        {10, 2, 0, "expert: level 1 (1-1) has 3 stars in 2 of 10 seeds (needs 3)"},
+        {10, 2, 1, "expert: level 1 (1-1) has 3 stars in 2 of 10 seeds (needs 3)"},
         {20, 6, 0, nullptr},
-        {20, 5, 0, "expert: level 1 has 3 stars in 5 of 20 seeds (needs 6)"},
+        {20, 5, 0, "expert: level 1 (1-1) has 3 stars in 5 of 20 seeds (needs 6)"},
         {30, 9, 0, nullptr},
-        {30, 8, 0, "expert: level 1 has 3 stars in 8 of 30 seeds (needs 9)"},
-        {1, 0, 0, "expert: level 1 has 3 stars in 0 of 1 seeds (needs 1)"},
+        {30, 8, 0, "expert: level 1 (1-1) has 3 stars in 8 of 30 seeds (needs 9)"},
+        {1, 0, 0, "expert: level 1 (1-1) has 3 stars in 0 of 1 seeds (needs 1)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.threeStars) + " of " + std::to_string(c.seeds));
@@ -104,7 +104,7 @@ TEST(SimulationReportTest, TheExpertReachesEveryLevelsThirdStarInThreeOfTenSeeds
     // Only the expert is held to it.
     std::vector<Outcome> games;
     Play(games, Player::Casual, 1, 10, [](int, int i, int) { return i == 0 ? 2 : 3; });
-    EXPECT_FALSE(Mentions(Summarise(games, Requirements()).failures, "level 1 has 3 stars"));
+    EXPECT_FALSE(Mentions(Summarise(games, Requirements()).failures, "level 1 (1-1) has 3 stars"));
 }
 
 TEST(SimulationReportTest, TheExpertsThreeStarsFallAcrossTheClustersWithinTheirBounds) {
@@ -260,7 +260,7 @@ TEST(SimulationReportTest, AStalledGameIsAFailureOfTheGameAndNoWin) {
     games[5].stars = 2;  // whatever the summary would have said
     const simulate::Summary summary = Summarise(games, Requirements());
     EXPECT_EQ(summary.stalled, 1);
-    EXPECT_TRUE(Mentions(summary.failures, "level 3, seed 1, blind: the game stalled")) << All(summary.failures);
+    EXPECT_TRUE(Mentions(summary.failures, "level 3 (1-3), seed 1, blind: the game stalled")) << All(summary.failures);
     EXPECT_EQ(summary.clusters[0].won, 39);
     EXPECT_EQ(summary.clusters[0].stalled, 1);
     EXPECT_EQ(summary.clusters[0].lowestStars, 19);

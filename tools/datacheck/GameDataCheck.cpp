@@ -18,6 +18,7 @@
 #include "Core/Widget/DialogEffectsManager.h"
 #include "Game/Play/data/GameConfig.h"
 #include "Game/Play/data/SoundTable.h"
+#include "tools/common/LevelNumbers.h"
 #include "tools/datacheck/AudioCheck.h"
 
 namespace tools {
@@ -97,8 +98,7 @@ private:
         for (const LevelConfig& level : config.levels) {
             std::vector<int> colours;
             if (level.quests.empty() || level.GetChipColours(&colours) != QN_OK) {
-                Problem(L"data/levels.xml",
-                        "level " + std::to_string(level.number + 1) + " has no quests or no colours");
+                Problem(L"data/levels.xml", tools::LevelName(level.number) + " has no quests or no colours");
             }
         }
         for (int level = 0; level < kUpgradeLevelCount; ++level) {

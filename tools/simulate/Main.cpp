@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "Core/Base/NameRecorder.h"
+#include "tools/common/LevelNumbers.h"
 #include "tools/datacheck/RequiredData.h"
 #include "tools/datacheck/RequiredNames.h"
 #include "tools/simulate/Report.h"
@@ -45,7 +46,8 @@ int Usage() {
 
 int main(int argc, char** argv) {
     std::string game = ".";
-    int first = 1, last = 0, seeds = 10, firstSeed = 0, shard = 0, shards = 1;
+    // The levels as 0-based indices; all unless given.
+    int first = 0, last = -1, seeds = 10, firstSeed = 0, shard = 0, shards = 1;
     std::string out, report;
     std::vector<std::string> results;
     bool play = true;
@@ -58,7 +60,11 @@ int main(int argc, char** argv) {
         if (arg == "--game" && hasValue) {
             game = argv[++i];
         } else if (arg == "--levels" && hasValue) {
-            if (std::sscanf(argv[++i], "%d-%d", &first, &last) != 2) return Usage();
+            if (!tools::ParseLevelRange(argv[++i], first, last)) {
+                std::fprintf(stderr, "qnsimulate: --levels takes FIRST-LAST, levels numbered from 1, not \"%s\"\n",
+                             argv[i]);
+                return Usage();
+            }
         } else if (arg == "--seeds" && hasValue) {
             seeds = std::atoi(argv[++i]);
         } else if (arg == "--first-seed" && hasValue) {
@@ -129,8 +135,12 @@ int main(int argc, char** argv) {
     }
 
     if (play) {
-        if (last == 0) last = simulation.GetLevelCount();
-        if (first < 1 || last > simulation.GetLevelCount() || first > last) return Usage();
+        if (last < 0) last = simulation.GetLevelCount() - 1;
+        if (last >= simulation.GetLevelCount()) {
+            std::fprintf(stderr, "qnsimulate: --levels goes to %s; the data set has %d levels\n",
+                         tools::LevelName(last).c_str(), simulation.GetLevelCount());
+            return Usage();
+        }
         std::ofstream lines;
         if (!out.empty()) {
             lines.open(out);
@@ -140,13 +150,13 @@ int main(int argc, char** argv) {
             }
             lines << simulate::OutcomeHeader() << "\n" << std::flush;
         }
-        for (int level = first - 1; level < last; ++level) {
+        for (int level = first; level <= last; ++level) {
             if (level % shards != shard) continue;
             for (simulate::Player player : players) {
                 for (int seed = firstSeed; seed < firstSeed + seeds; ++seed) {
                     simulate::Outcome outcome;
                     if (!simulation.Play(level, seed, player, outcome, error)) {
-                        std::fprintf(stderr, "qnsimulate: level %d, seed %d, %s: %s\n", level + 1, seed,
+                        std::fprintf(stderr, "qnsimulate: %s, seed %d, %s: %s\n", tools::LevelName(level).c_str(), seed,
                                      simulate::PlayerName(player), error.c_str());
                         return 2;
                     }
@@ -154,7 +164,7 @@ int main(int argc, char** argv) {
                     if (lines.is_open()) lines << simulate::FormatOutcome(outcome) << "\n" << std::flush;
                 }
             }
-            std::fprintf(stderr, "qnsimulate: level %d played\n", level + 1);
+            std::fprintf(stderr, "qnsimulate: %s played\n", tools::LevelName(level).c_str());
         }
     }
 

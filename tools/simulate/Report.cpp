@@ -8,6 +8,8 @@
 #include <sstream>
 #include <utility>
 
+#include "tools/common/LevelNumbers.h"
+
 namespace simulate {
 
 namespace {
@@ -79,8 +81,8 @@ Summary Summarise(const std::vector<Outcome>& outcomes, const Requirements& r) {
         byLevel[{Index(outcome.player), outcome.level}].push_back(&outcome);
         if (outcome.stalled) {
             ++summary.stalled;
-            std::snprintf(text, sizeof text, "level %d, seed %d, %s: the game stalled", outcome.level + 1, outcome.seed,
-                          PlayerName(outcome.player));
+            std::snprintf(text, sizeof text, "%s, seed %d, %s: the game stalled",
+                          tools::LevelName(outcome.level).c_str(), outcome.seed, PlayerName(outcome.player));
             fail();
         }
     }
@@ -107,14 +109,14 @@ Summary Summarise(const std::vector<Outcome>& outcomes, const Requirements& r) {
         // A share of the seeds rounded up, so 8 of 10 and 2 of 2.
         const int needed = static_cast<int>(std::ceil(r.expertLevelWins * row.seeds - 1e-9));
         if (row.player == Player::Expert && row.won < needed) {
-            std::snprintf(text, sizeof text, "expert: level %d won in %d of %d seeds (needs %d)", row.level + 1,
-                          row.won, row.seeds, needed);
+            std::snprintf(text, sizeof text, "expert: %s won in %d of %d seeds (needs %d)",
+                          tools::LevelName(row.level).c_str(), row.won, row.seeds, needed);
             fail();
         }
         const int neededThree = static_cast<int>(std::ceil(r.expertLevelThreeStars * row.seeds - 1e-9));
         if (row.player == Player::Expert && row.threeStars < neededThree) {
-            std::snprintf(text, sizeof text, "expert: level %d has 3 stars in %d of %d seeds (needs %d)", row.level + 1,
-                          row.threeStars, row.seeds, neededThree);
+            std::snprintf(text, sizeof text, "expert: %s has 3 stars in %d of %d seeds (needs %d)",
+                          tools::LevelName(row.level).c_str(), row.threeStars, row.seeds, neededThree);
             fail();
         }
     }

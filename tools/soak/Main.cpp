@@ -7,12 +7,12 @@
 // sampled every minute of wall time and after every finished level.
 //
 // qnsoak --data_path GAME_FOLDER [--seconds N] [--seed N] [--step SECONDS]
-//        [--levels FIRST-LAST] [--moves-levels] [--check-growth]
+//        [--pick-levels FIRST-LAST] [--moves-levels] [--check-growth]
 //
 // --step is the game time of a frame (1/30 s unless given; a longer one
-// plays a level in fewer frames), --levels the 0-based levels the player
-// picks on the map and goes on to from a summary, --moves-levels leaves out
-// the levels played against the clock.
+// plays a level in fewer frames), --pick-levels the levels (numbered from 1,
+// as qnsimulate's) the player picks on the map and goes on to from a
+// summary, --moves-levels leaves out the levels played against the clock.
 //
 // With --check-growth the run fails unless at least 20 levels finished and the
 // resident memory after the 20th is at most 10% above that after the 10th (a
@@ -60,6 +60,8 @@
 #include "Game/Screens/levels/LevelSummaryDialog.h"
 #include "Game/Screens/shop/UpgradeDialog.h"
 #include "support/NullScreen.h"
+#include "tools/common/LevelNumbers.h"
+#include "tools/soak/Options.h"
 
 namespace {
 
@@ -137,20 +139,7 @@ SoakGame* gSoakGame = nullptr;
 volatile std::sig_atomic_t gStopRequested = 0;
 void RequestStop(int) { gStopRequested = 1; }
 
-struct Options {
-    std::string gameFolder;
-    double seconds = 1800.0;
-    // Game time per frame.
-    float step = 1.0f / 30.0f;
-    // The levels the player picks (0-based, both ends in).
-    int firstLevel = 0;
-    int lastLevel = 1 << 20;
-    // Time levels run their clock out; only levels counted in moves are picked.
-    bool movesOnly = false;
-    unsigned seed = 0;
-    bool seeded = false;
-    bool checkGrowth = false;
-};
+using soak::Options;
 
 // The player: looks at the topmost frame and acts on it, one step at a time.
 class Player {
@@ -444,33 +433,6 @@ bool WriteProfiles(const std::string& userFolder, int levels) {
     return static_cast<bool>(out);
 }
 
-bool ParseOptions(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--data_path" && hasValue) {
-            options.gameFolder = argv[++i];
-        } else if (arg == "--seconds" && hasValue) {
-            options.seconds = std::atof(argv[++i]);
-        } else if (arg == "--seed" && hasValue) {
-            options.seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
-            options.seeded = true;
-        } else if (arg == "--step" && hasValue) {
-            options.step = static_cast<float>(std::atof(argv[++i]));
-        } else if (arg == "--levels" && hasValue) {
-            if (std::sscanf(argv[++i], "%d-%d", &options.firstLevel, &options.lastLevel) != 2) return false;
-        } else if (arg == "--moves-levels") {
-            options.movesOnly = true;
-        } else if (arg == "--check-growth") {
-            options.checkGrowth = true;
-        } else {
-            return false;
-        }
-    }
-    return !options.gameFolder.empty() && options.seconds > 0.0 && options.step > 0.0f && options.step <= 0.25f &&
-           options.firstLevel >= 0 && options.firstLevel <= options.lastLevel;
-}
-
 }  // namespace
 
 // Only the soak's own game is ever asked for.
@@ -478,10 +440,10 @@ app::Application* CreateApplication() { return gSoakGame; }
 
 int main(int argc, char** argv) {
     Options options;
-    if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr,
-                     "usage: qnsoak --data_path GAME_FOLDER [--seconds N] [--seed N] [--step SECONDS]\n"
-                     "              [--levels FIRST-LAST] [--moves-levels] [--check-growth]\n");
+    std::string refused;
+    if (!soak::ParseOptions(argc, argv, options, refused)) {
+        if (!refused.empty()) std::fprintf(stderr, "qnsoak: %s\n", refused.c_str());
+        std::fputs(soak::kUsage, stderr);
         return 2;
     }
     if (!options.seeded) options.seed = std::random_device()();
@@ -531,9 +493,9 @@ int main(int argc, char** argv) {
                 afterLevel.push_back(ResidentKilobytes());
                 const double at = std::chrono::duration<double>(Clock::now() - begin).count();
                 const SoakRender* render = gSoakGame->GetSoakRender();
-                std::printf("level %d done at %.1f s (%d finished, %ld moves, %zu textures) rss %ld kB\n", level, at,
-                            player.FinishedLevels(), player.Moves(), render ? render->GetTextures().size() : 0u,
-                            afterLevel.back());
+                std::printf("%s done at %.1f s (%d finished, %ld moves, %zu textures) rss %ld kB\n",
+                            tools::LevelName(level).c_str(), at, player.FinishedLevels(), player.Moves(),
+                            render ? render->GetTextures().size() : 0u, afterLevel.back());
             }
             const double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
             if (elapsed >= 60.0 * static_cast<double>(perMinute.size() + 1)) {

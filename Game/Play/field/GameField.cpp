@@ -69,6 +69,10 @@ GameField::GameField(SoundSink* sounds, FieldLinks* links)
       mHud(&mLeftPanel, &mRightPanel, mEffects.get(), sounds) {}
 
 GameField::~GameField() {
+    // The screen goes (the summary's way on, the program's end) while the
+    // reels may still turn: the spin's crystals are paid while the player's
+    // profile still stands.
+    Leave();
     for (LayerScenePlayer& player : mPlayers) player.Stop();
     RemoveMessage();
     mHud.Destroy();
@@ -134,6 +138,11 @@ QNResultEnum GameField::StartLevel(int level) {
         return QN_FAIL;
     }
     const LevelConfig& row = *found;
+    // The level played so far is left (the summary's restart reaches here
+    // while its reels may still turn): its spin's crystals are paid, and its
+    // machine goes with it, so that no payout of it reaches the new level.
+    Leave();
+    mSlotMachine.reset();
     RemoveMessage();
     for (LayerScenePlayer& player : mPlayers) player.Stop();
     // A finale still running would go on flying meteors over the new level.
@@ -167,7 +176,6 @@ QNResultEnum GameField::StartLevel(int level) {
                                           [this] { OnTimeOut(); }))
         return r;
 
-    mSlotMachine.reset();
     if (mColours.size() == 4 && game::gProfile)
         mSlotMachine = std::make_unique<SlotMachine>(this, &mLeftPanel, level, *config, *game::gProfile, mSounds);
 
@@ -500,9 +508,9 @@ void GameField::Leave() {
     if (mLeft) return;
     mLeft = true;
     // A spin's reels stand still under the menu, and the level may go before
-    // they pay: its crystals outlive the level and are paid now; its time,
-    // luck and points go with the level. A spin that waits has drawn
-    // nothing yet.
+    // they pay (the summary may be up while they still turn): its crystals
+    // outlive the level and are paid now; its time, luck and points go with
+    // the level. A spin that waits has drawn nothing yet.
     if (mSlotMachine && mSlotMachine->GetState() != SlotMachine::State::Idle && game::gConfig)
         LevelScoring::PayCrystals(mSlotMachine->GetStoppedKinds(), game::gConfig->slotRewards, game::gProfile);
 }

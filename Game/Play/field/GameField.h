@@ -174,7 +174,8 @@ private:
     void ResumePlay();
     // A board without a group of three is shuffled; true when it was.
     bool ShuffleIfStuck();
-    // The player leaves the level through its menu.
+    // The player leaves the level: through its menu, by starting it again,
+    // or with its screen. Pays a running spin's crystals, once.
     void Leave();
     void BlockBoard(bool blocked);
     void DeleteBoard();
@@ -210,8 +211,7 @@ private:
     // The limit ran out while the reels spin: play waits for the payout.
     bool mEndPending = false;
     bool mMenuOpen = false;
-    // The player left the level through its menu: no payout reaches it any
-    // more.
+    // The player left the level: no payout reaches it any more.
     bool mLeft = false;
     // The update right after a restart is skipped.
     bool mSkipUpdate = false;

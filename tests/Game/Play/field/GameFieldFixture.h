@@ -63,6 +63,7 @@ public:
         summaries.push_back(level);
         lastResult = *result;
         summaryListener = listener;
+        if (realSummary) return FieldDialogLinks::OpenLevelSummary(level, result, listener);
         return QN_OK;
     }
     void ShowLevelTutorial(int level) override { tutorials.push_back(level); }
@@ -70,8 +71,9 @@ public:
 
     int menus = 0;
     QNResultEnum menuResult = QN_FAIL;
-    // The game's own menu through the navigator.
+    // The game's own menu and summary through the navigator.
     bool realMenu = false;
+    bool realSummary = false;
     std::vector<int> summaries;
     LevelResult lastResult;
     LevelSummaryDialogListener* summaryListener = nullptr;

@@ -14,7 +14,10 @@
 #include "Game/Play/field/PathExecution.h"
 #include "Game/Play/hud/ScorePanel.h"
 #include "Game/Play/ui/ShadowFrame.h"
+#include "Game/Screens/levels/LevelStartDialog.h"
+#include "Game/Screens/levels/LevelSummaryDialog.h"
 #include "GameFieldFixture.h"
+#include "support/RecordingScreenRoutes.h"
 
 namespace fieldtest {
 namespace {
@@ -159,40 +162,106 @@ TEST_F(GameFieldTest, TheInGameMenuRestartsLeavesOrResumesTheLevelOnceItHasGone)
     }
 }
 
-// The player leaves the level through its menu while a spin runs, its reels
-// still turning or its prizes on their way. The crystals the reels show
-// outlive the level: they are paid as it is left, with one save. Its points
-// go with the level, and no payout reaches it afterwards: neither while the
-// panels slide out for the restart nor while the main menu comes.
-TEST_F(GameFieldTest, LeavingThroughTheMenuMidSpinPaysTheSpinsCrystalsOnceAndNothingElse) {
-    const auto restart = [](IngameDialog* d) { return d->GetRestartButton(); };
-    const auto mainMenu = [](IngameDialog* d) { return d->GetMainMenuButton(); };
+// The screen moves the summary and the level start ask for: the game
+// replaces the level's screen, which goes at the next update.
+class ReplacingRoutes : public support::RecordingScreenRoutes {
+public:
+    QNResultEnum StartLevel(int level) override {
+        replace();
+        return RecordingScreenRoutes::StartLevel(level);
+    }
+    QNResultEnum ShowMainMenu(bool playAtOnce, bool active) override {
+        replace();
+        return RecordingScreenRoutes::ShowMainMenu(playAtOnce, active);
+    }
+    std::function<void()> replace;
+};
+
+// The topmost dialog of that kind once it takes clicks, or null.
+template <class Dialog>
+Dialog* ClickableTop(widget::FrameManager& manager) {
+    auto* dialog = manager.GetFrames().empty() ? nullptr : dynamic_cast<Dialog*>(manager.GetFrames().back().frame);
+    return dialog && !dialog->IsDisabled() ? dialog : nullptr;
+}
+
+// The player leaves the level while a spin runs, its reels still turning or
+// its prizes on their way: through the in-game menu, or from the summary of
+// a level won while the reels turn (its restart, its main menu, its next
+// level started), or the screen goes with the program. The crystals the
+// reels show outlive the level: they are paid as it is left, with one save.
+// Its points go with the level, and no payout reaches it afterwards, not
+// even one that arrives while the panels slide out for the restart.
+TEST_F(GameFieldTest, LeavingALevelMidSpinPaysTheSpinsCrystalsOnceAndNothingElse) {
+    enum class Way { MenuRestart, MenuMainMenu, SummaryRestart, SummaryMainMenu, SummaryNext, ScreenRemoved };
     struct Case {
         const char* name;
-        std::function<ZorvekButton*(IngameDialog*)> button;
-        bool restarts;
-        SlotMachine::State machine;  // as the menu opens
+        Way way;
+        SlotMachine::State machine;  // as the player sets off to leave
+        float later;                 // seconds it has been in that state by then
+        bool paysAfterLeaving;       // the old machine reaches its payout before it goes
     };
     const Case cases[] = {
-        {"restart while the reels turn", restart, true, SlotMachine::State::Spinning},
-        {"restart while the prizes fly", restart, true, SlotMachine::State::Paying},
-        {"main menu while the reels turn", mainMenu, false, SlotMachine::State::Spinning},
-        {"main menu while the prizes fly", mainMenu, false, SlotMachine::State::Paying},
+        {"restart while the reels turn", Way::MenuRestart, SlotMachine::State::Spinning, 0.0f, false},
+        {"restart while the prizes fly", Way::MenuRestart, SlotMachine::State::Paying, 0.0f, false},
+        // The prizes arrive while the panels slide out.
+        {"restart as the prizes arrive", Way::MenuRestart, SlotMachine::State::Paying, 1.3f, true},
+        {"main menu while the reels turn", Way::MenuMainMenu, SlotMachine::State::Spinning, 0.0f, false},
+        {"main menu while the prizes fly", Way::MenuMainMenu, SlotMachine::State::Paying, 0.0f, false},
+        {"the summary's restart while the reels turn", Way::SummaryRestart, SlotMachine::State::Spinning, 0.0f, false},
+        {"the summary's main menu while the reels turn", Way::SummaryMainMenu, SlotMachine::State::Spinning, 0.0f,
+         false},
+        {"the summary's next level started while the reels turn", Way::SummaryNext, SlotMachine::State::Spinning, 0.0f,
+         false},
+        {"the screen removed while the reels turn", Way::ScreenRemoved, SlotMachine::State::Spinning, 0.0f, false},
     };
     UseRealMenu();
+    links.realSummary = true;
+    ReplacingRoutes routes;
+    routes.replace = [&] {
+        // Deferred, as the game replaces its screen.
+        ASSERT_EQ(manager.RemoveFrame(screen, true, true), QN_OK);
+        screen = nullptr;
+    };
+    game::gRoutes = &routes;
+    // Withdrawn before the routes go, whatever ends the test.
+    struct Withdraw {
+        ~Withdraw() { game::gRoutes = nullptr; }
+    } withdraw;
     // A player whose progress reaches the file.
     store.WriteFile("<Profiles currentProfile=\"Ann\">\n  <Profile name=\"Ann\"/>\n</Profiles>\n");
     store.profiles->Load();
     ASSERT_EQ(profile->Load(), QN_OK);
     const int level = FirstSlotLevel();
     ASSERT_GE(level, 0);
+    ASSERT_NE((level + 1) % GameProfile::kClusterSize, 0) << "the next level starts from the summary";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         static_cast<void>(manager.RemoveAllFrames(true, true));
         screen = nullptr;
         links.mainMenus = 0;
+        routes.moves.clear();
         ASSERT_NO_FATAL_FAILURE(Open(level));
         ASSERT_TRUE(RunUntilState(State::Playing));
+        const bool fromSummary =
+            c.way == Way::SummaryRestart || c.way == Way::SummaryMainMenu || c.way == Way::SummaryNext;
+        LevelSummaryDialog* summary = nullptr;
+        if (fromSummary) {
+            // Won on the last move.
+            QuestPanel& quests = *Hud().GetQuestPanel();
+            for (int i = 0; i < 10 && !quests.AreAllDone(); ++i) {
+                quests.AddLuck(100000);
+                static_cast<void>(quests.AddScore(10000000));
+            }
+            UseUpMoves();
+            bool blocked = false;
+            ASSERT_EQ(Field().OnMoveFinished(&blocked), QN_OK);
+            ASSERT_TRUE(RunUntilState(State::Summary));
+            for (int i = 0; i < 30 * 5 && !summary; ++i) {
+                ASSERT_NO_FATAL_FAILURE(Frame());
+                summary = ClickableTop<LevelSummaryDialog>(manager);
+            }
+            ASSERT_NE(summary, nullptr);
+        }
         SlotMachine* machine = Field().GetSlotMachine();
         ASSERT_NE(machine, nullptr);
         ASSERT_NO_FATAL_FAILURE(SeedNextSpin(machine->GetReels().size(), {SLOT_ICON_SCORE, SLOT_ICON_CRYSTAL}, 1,
@@ -200,32 +269,86 @@ TEST_F(GameFieldTest, LeavingThroughTheMenuMidSpinPaysTheSpinsCrystalsOnceAndNot
         Spin();
         for (int i = 0; i < 30 * 10 && machine->GetState() != c.machine; ++i) ASSERT_NO_FATAL_FAILURE(Frame());
         ASSERT_EQ(machine->GetState(), c.machine);
+        for (float t = 0.0f; t < c.later; t += 1.0f / 30.0f) ASSERT_NO_FATAL_FAILURE(Frame());
+        ASSERT_EQ(machine->GetState(), c.machine);
         const std::vector<int>& kinds = machine->GetStoppedKinds();
         const int prize = config.slotRewards.Get(
             L"crystall", static_cast<int>(std::count(kinds.begin(), kinds.end(), static_cast<int>(SLOT_ICON_CRYSTAL))));
         ASSERT_GT(prize, 0);
+        // The summary has paid the level's stars as it opened.
         const int crystals = profile->GetCrystals();
         const int saves = store.profiles->saves;
         const unsigned score = Hud().GetScorePanel()->GetScore();
+        const State left = Field().GetState();
 
-        IngameDialog* menu = OpenMenu();
-        ASSERT_NE(menu, nullptr);
-        ASSERT_NO_FATAL_FAILURE(Click(c.button(menu)));
-        // Until the level starts again, or five seconds of the level left
-        // for the main menu; the old level's score stays as it was left.
-        for (int i = 0; i < 30 * 5 && Field().GetState() != State::SlideIn; ++i) {
+        switch (c.way) {
+            case Way::MenuRestart:
+            case Way::MenuMainMenu: {
+                IngameDialog* menu = OpenMenu();
+                ASSERT_NE(menu, nullptr);
+                ASSERT_NO_FATAL_FAILURE(
+                    Click(c.way == Way::MenuRestart ? menu->GetRestartButton() : menu->GetMainMenuButton()));
+                break;
+            }
+            case Way::SummaryRestart:
+                ASSERT_NO_FATAL_FAILURE(Click(summary->GetRestartButton()));
+                break;
+            case Way::SummaryMainMenu:
+                ASSERT_NO_FATAL_FAILURE(Click(summary->GetMenuButton()));
+                break;
+            case Way::SummaryNext: {
+                ASSERT_NE(summary->GetNextButton(), nullptr);
+                ASSERT_NO_FATAL_FAILURE(Click(summary->GetNextButton()));
+                LevelStartDialog* start = nullptr;
+                for (int i = 0; i < 30 * 5 && !start; ++i) {
+                    ASSERT_NO_FATAL_FAILURE(Frame());
+                    start = ClickableTop<LevelStartDialog>(manager);
+                }
+                ASSERT_NE(start, nullptr);
+                ASSERT_EQ(start->GetLevel(), level + 1);
+                ASSERT_NO_FATAL_FAILURE(Click(start->GetStartButton()));
+                break;
+            }
+            case Way::ScreenRemoved:
+                ASSERT_EQ(manager.RemoveFrame(screen, true, false), QN_OK);
+                screen = nullptr;
+                break;
+        }
+        // Until the level starts again or its screen has gone, or five
+        // seconds of the level left for the main menu; the old level's score
+        // stays as it was left.
+        SlotMachine::State last = c.machine;
+        for (int i = 0; i < 30 * 5 && screen && Field().GetState() != State::SlideIn; ++i) {
+            last = machine->GetState();
             ASSERT_NO_FATAL_FAILURE(Frame());
-            if (Field().GetState() != State::SlideIn) {
+            if (screen && Field().GetState() != State::SlideIn) {
                 EXPECT_EQ(Hud().GetScorePanel()->GetScore(), score) << "points paid after the level was left";
             }
         }
-        EXPECT_EQ(Field().GetState(), c.restarts ? State::SlideIn : State::Playing);
-        EXPECT_EQ(links.mainMenus, c.restarts ? 0 : 1);
+        // A replaced screen goes at the next update.
+        if (!screen) {
+            ASSERT_NO_FATAL_FAILURE(Frame());
+        }
+        // The machine as the level went: still running, or (the late row)
+        // paid out after the player had left.
+        EXPECT_EQ(last, c.paysAfterLeaving ? SlotMachine::State::Idle : c.machine);
+        const bool restarts = c.way == Way::MenuRestart || c.way == Way::SummaryRestart;
+        const bool stays = restarts || c.way == Way::MenuMainMenu;
+        ASSERT_EQ(screen != nullptr, stays);
+        if (stays) {
+            EXPECT_EQ(Field().GetState(), restarts ? State::SlideIn : left);
+        }
+        EXPECT_EQ(links.mainMenus, c.way == Way::MenuMainMenu ? 1 : 0);
+        const std::vector<std::string> moves =
+            c.way == Way::SummaryMainMenu ? std::vector<std::string>{"menu play active"}
+            : c.way == Way::SummaryNext   ? std::vector<std::string>{"start " + std::to_string(level + 1)}
+                                          : std::vector<std::string>{};
+        EXPECT_EQ(routes.moves, moves);
         EXPECT_EQ(profile->GetCrystals(), crystals + prize);
         EXPECT_EQ(store.profiles->saves, saves + 1);
         EXPECT_NE(store.ReadFile().find("crystals=\"" + std::to_string(crystals + prize) + "\""), std::string::npos)
             << store.ReadFile();
-        if (!c.restarts) continue;
+        if (!restarts) continue;
         // The level played again pays its own spins in full.
         ASSERT_TRUE(RunUntilState(State::Playing));
         machine = Field().GetSlotMachine();

@@ -1,0 +1,101 @@
+// The tools take and print levels one way: numbered from 1, as
+// docs/balance.md and the simulation report number them, with the game's
+// cluster-level label beside each number they print.
+
+#include "tools/common/LevelNumbers.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/soak/Options.h"
+
+namespace {
+
+TEST(LevelNumbersTest, ALevelIsPrintedByItsNumberFromOneWithTheGamesLabel) {
+    const struct {
+        int index;
+        const char* name;
+    } cases[] = {{0, "level 1 (1-1)"},
+                 {4, "level 5 (1-5)"},
+                 {19, "level 20 (1-20)"},
+                 {20, "level 21 (2-1)"},
+                 {159, "level 160 (8-20)"}};
+    for (const auto& c : cases) EXPECT_EQ(tools::LevelName(c.index), c.name) << c.index;
+}
+
+TEST(LevelNumbersTest, ARangeIsReadFromOneWithBothEndsIn) {
+    const struct {
+        const char* text;
+        bool read;
+        int first, last;  // 0-based, when read
+    } cases[] = {
+        {"1-10", true, 0, 9},        {"1-1", true, 0, 0},    {"21-40", true, 20, 39},
+        {"160-160", true, 159, 159}, {"0-19", false, 0, 0},  // the soak's old numbering: no level 0
+        {"10-1", false, 0, 0},       {"1-10x", false, 0, 0}, {" 1-10", false, 0, 0},
+        {"1 - 10", false, 0, 0},     {"-1-3", false, 0, 0},  {"5", false, 0, 0},
+        {"5-", false, 0, 0},         {"", false, 0, 0},      {"1-99999999999", false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        int first = -7, last = -7;
+        ASSERT_EQ(tools::ParseLevelRange(c.text, first, last), c.read);
+        if (c.read) {
+            EXPECT_EQ(first, c.first);
+            EXPECT_EQ(last, c.last);
+        } else {
+            EXPECT_EQ(first, -7) << "left as it was";
+            EXPECT_EQ(last, -7) << "left as it was";
+        }
+    }
+}
+
+// The soak's levels are given as qnsimulate's are; its old option, which
+// counted from 0, is refused by name, so that an old command never plays
+// other levels than it asked for.
+TEST(LevelNumbersTest, TheSoakTakesLevelsFromOneAndRefusesItsOldOptionNamingTheNewOne) {
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        bool runs;
+        int first, last;    // 0-based, when it runs
+        const char* error;  // part of the reason; empty: the usage alone
+    } cases[] = {
+        {"the first cluster", {"--data_path", "g", "--pick-levels", "1-20"}, true, 0, 19, ""},
+        {"all levels", {"--data_path", "g"}, true, 0, 1 << 20, ""},
+        {"the old option", {"--data_path", "g", "--levels", "0-19"}, false, 0, 0, "--pick-levels 1-20"},
+        {"the old option, read another way today",
+         {"--data_path", "g", "--levels", "1-20", "--moves-levels"},
+         false,
+         0,
+         0,
+         "--levels (levels counted from 0) is gone"},
+        {"the old option without a value", {"--data_path", "g", "--levels"}, false, 0, 0, "--pick-levels"},
+        {"a level 0", {"--data_path", "g", "--pick-levels", "0-19"}, false, 0, 0, "numbered from 1, not \"0-19\""},
+        {"no game", {"--pick-levels", "1-20"}, false, 0, 0, ""},
+        {"an unknown option", {"--data_path", "g", "--level", "1-20"}, false, 0, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = {"qnsoak"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        soak::Options options;
+        std::string error = "left from before";
+        ASSERT_EQ(soak::ParseOptions(static_cast<int>(argv.size()), argv.data(), options, error), c.runs) << error;
+        if (c.runs) {
+            EXPECT_EQ(options.firstLevel, c.first);
+            EXPECT_EQ(options.lastLevel, c.last);
+        }
+        if (*c.error) {
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        } else {
+            EXPECT_EQ(error, "");
+        }
+    }
+    EXPECT_NE(std::string(soak::kUsage).find("[--pick-levels FIRST-LAST]"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+#include "tools/common/LevelNumbers.h"
+
+#include <cctype>
+#include <cstdlib>
+
+#include "Core/Base/Strings.h"
+#include "Game/Play/data/LevelConfig.h"
+
+namespace tools {
+
+namespace {
+
+// A number of digits only, from 1 up, at text[at]; at moves past it.
+bool ReadNumber(const std::string& text, std::size_t& at, int& value) {
+    const std::size_t from = at;
+    while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) ++at;
+    if (at == from || at - from > 9) return false;
+    value = std::atoi(text.substr(from, at - from).c_str());
+    return value >= 1;
+}
+
+}  // namespace
+
+std::string LevelName(int index) {
+    return "level " + std::to_string(index + 1) + " (" +
+           base::ToNarrow(LevelConfig::Label(index), base::ENCODING_UTF8) + ")";
+}
+
+bool ParseLevelRange(const std::string& text, int& first, int& last) {
+    std::size_t at = 0;
+    int from = 0, to = 0;
+    if (!ReadNumber(text, at, from) || at >= text.size() || text[at] != '-') return false;
+    ++at;
+    if (!ReadNumber(text, at, to) || at != text.size() || from > to) return false;
+    first = from - 1;
+    last = to - 1;
+    return true;
+}
+
+}  // namespace tools
