@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include "Core/Layer/ImageLayer.h"
+#include "Core/Layer/ParticlesLayer.h"
 #include "Core/Render/Graphics.h"
 #include "Core/Render/Image.h"
+#include "Core/Render/ParticleEmitter.h"
 #include "Core/Render/Render.h"
 #include "Core/Render/RenderState.h"
 #include "Core/Render/Texture.h"
@@ -14,6 +16,32 @@ namespace layer {
 namespace {
 
 bool gCaching = true;
+
+constexpr float kExact = 1.0f / 1024.0f;
+
+// Whether the transform moves without turning or scaling; at: where it puts
+// the origin.
+bool MovesOnly(Transform& transform, math::Vector3& at) {
+    math::Vector3 right, down;
+    transform.TransformPoint(math::Vector3{0.0f, 0.0f, 0.0f}, at);
+    transform.TransformPoint(math::Vector3{1.0f, 0.0f, 0.0f}, right);
+    transform.TransformPoint(math::Vector3{0.0f, 1.0f, 0.0f}, down);
+    return std::fabs(right.x - at.x - 1.0f) <= kExact && std::fabs(right.y - at.y) <= kExact &&
+           std::fabs(down.x - at.x) <= kExact && std::fabs(down.y - at.y - 1.0f) <= kExact;
+}
+
+// Whether a shown layer below draws additively: the additive flag (image,
+// text and mesh layers honour it) or an effect with intense particles.
+bool HoldsAdditive(const Layer& layer) {
+    for (const Layer* child : layer.GetChildren()) {
+        if (!child->IsVisible()) continue;
+        if (child->IsAdditive()) return true;
+        const auto* particles = dynamic_cast<const ParticlesLayer*>(child);
+        if (particles && particles->GetEmitter() && particles->GetEmitter()->DrawsAdditively()) return true;
+        if (HoldsAdditive(*child)) return true;
+    }
+    return false;
+}
 
 // Where a child picture's opaque middle lands in the group's picture, the
 // picture is opaque as well: every blend the layers draw with adds to a
@@ -29,14 +57,8 @@ bool ChildOpaqueCore(ImageLayer& layer, float originX, float originY, int& x0, i
         return false;
     int cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;
     if (!texture->GetOpaqueCore(cx0, cy0, cx1, cy1)) return false;
-    math::Vector3 at, right, down;
-    layer.GetWorldTransform().TransformPoint(math::Vector3{0.0f, 0.0f, 0.0f}, at);
-    layer.GetWorldTransform().TransformPoint(math::Vector3{1.0f, 0.0f, 0.0f}, right);
-    layer.GetWorldTransform().TransformPoint(math::Vector3{0.0f, 1.0f, 0.0f}, down);
-    constexpr float kExact = 1.0f / 1024.0f;
-    if (std::fabs(right.x - at.x - 1.0f) > kExact || std::fabs(right.y - at.y) > kExact ||
-        std::fabs(down.x - at.x) > kExact || std::fabs(down.y - at.y - 1.0f) > kExact)
-        return false;
+    math::Vector3 at;
+    if (!MovesOnly(layer.GetWorldTransform(), at)) return false;
     const math::BoundingBox& box = layer.GetContentBox();
     const float left = at.x + box.min.x - originX;
     const float top = at.y + box.min.y - originY;
@@ -162,6 +184,8 @@ void CachedLayer::ReleasePictures() {
 QNResultEnum CachedLayer::DrawNewChildrenNow(render::Render* render) {
     if (!gCaching || !render || render->IsSceneOpen()) return QN_OK;
     UpdateWorldTransform();
+    // A group that draws its children one by one needs no picture.
+    if (!CanShowPicture()) return QN_OK;
     const std::size_t first = mValid && WorldOrigin() == mOrigin ? mDrawnChildren : 0;
     if (first == 0 && mReleased) {
         if (QNResultEnum r = SetPicturesReleased(false)) return r;
@@ -204,6 +228,11 @@ void CachedLayer::NoteOpaqueCore() {
     texture->SetTargetOpaqueCore(best[0], best[1], best[2], best[3]);
 }
 
+bool CachedLayer::CanShowPicture() {
+    math::Vector3 origin;
+    return MovesOnly(GetWorldTransform(), origin) && !HoldsAdditive(*this);
+}
+
 math::Vector3 CachedLayer::WorldOrigin() {
     math::Vector3 origin;
     GetWorldTransform().TransformPoint(math::Vector3{0.0f, 0.0f, 0.0f}, origin);
@@ -235,7 +264,7 @@ QNResultEnum CachedLayer::Draw(render::Graphics* graphics) {
     UpdateOpacity();
     // The picture holds the children blended at full opacity: below it,
     // each child's own opacity changes how they blend over each other.
-    if (!gCaching || GetEffectiveOpacity() < 1.0f) return DrawChildren(graphics);
+    if (!gCaching || GetEffectiveOpacity() < 1.0f || !CanShowPicture()) return DrawChildren(graphics);
     render::Render* render = graphics->GetRender();
     if (!mValid || WorldOrigin() != mOrigin) {
         if (mReleased) {

@@ -17,11 +17,16 @@ namespace layer {
 // A group of layers that do not move and lie next to each other in the
 // drawing order, drawn once into a render target the size of their box and
 // from then on shown as one quad: the screen is filled once a frame instead
-// of once per layer. The group may be moved (it is then drawn again) but not
-// turned or scaled; Invalidate draws it again. While its effective opacity
-// is below 1 the children draw one by one, each at its own opacity: one
-// opacity over the flattened picture would blend overlapping children
-// differently.
+// of once per layer. The group may be moved (it is then drawn again);
+// Invalidate draws it again. The children draw one by one, as without the
+// group, wherever its picture would show them otherwise:
+// - while its effective opacity is below 1, each child at its own opacity:
+//   one opacity over the flattened picture would blend overlapping children
+//   differently;
+// - while it is turned or scaled: the picture holds the children where
+//   they lie on the screen, and would be turned or scaled once more;
+// - while a child draws additively: added into the picture, it would be
+//   blended over what lies below the group instead of added to it.
 class CachedLayer : public Layer {
 public:
     // opaque: the first child covers the whole box with full alpha, so the
@@ -62,6 +67,9 @@ public:
     QNResultEnum DrawNewChildrenNow(render::Render* render);
 
 private:
+    // Whether the picture can show the children now, as the children drawn
+    // one by one would (see the class's note).
+    bool CanShowPicture();
     // The children one by one, their pictures read again if they had gone.
     QNResultEnum DrawChildren(render::Graphics* graphics);
     QNResultEnum Compose(render::Render* render, std::size_t first);

@@ -92,6 +92,12 @@ void ParticleEmitter::GetPosition(float& x, float& y) const {
 
 void ParticleEmitter::SetLoopMode(int mode) { mEmitter->SetLoopMode(mode == 1 || mode == 2 ? mode : 0); }
 
+bool ParticleEmitter::DrawsAdditively() const {
+    for (const fx::ParticleKind& kind : mEmitter->GetDefinition().kinds)
+        if (kind.intense) return true;
+    return false;
+}
+
 void ParticleEmitter::SetRandomMode(int mode) { mEmitter->SetRandomMode(mode != 0); }
 
 int ParticleEmitter::Update(float dt) {

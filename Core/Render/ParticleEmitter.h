@@ -62,6 +62,8 @@ public:
     // it was.
     QNResultEnum Draw(Graphics* graphics, VertexHook* outer, const ParticleDrawOutputs& outputs) override;
 
+    // Whether some of its particles are drawn additively (an intense kind).
+    bool DrawsAdditively() const;
     const std::string& GetTextureFileName() const { return mTextureFileName; }
     bool HasAtlas() const { return mHasAtlas; }
     fx::Emitter* GetEmitter() const { return mEmitter.get(); }

@@ -60,10 +60,12 @@ QNResultEnum GameMovie::Load(int cluster) {
     mSceneLayer->SetPlaying(true);
     mSceneLayer->SetPosition(math::Vector3{kDesignWidth / 2.0f, kDesignHeight / 2.0f, 0.0f});
     if (!layer::CachedLayer::IsCaching()) return QN_OK;
-    // In record order until the first arrangement.
+    // In record order until the first arrangement. An additive object adds
+    // to what lies below it: drawn into a picture it would be blended over
+    // the picture's clear pixels instead, so it is drawn by itself.
     const std::vector<layer::Layer*>& objects = mSceneLayer->GetObjectLayers();
     for (std::size_t i = 0; i < objects.size(); ++i)
-        if (IsStillRecord(*scene, i)) mStillObjects.insert(objects[i]);
+        if (IsStillRecord(*scene, i) && !objects[i]->IsAdditive()) mStillObjects.insert(objects[i]);
     if (mStillObjects.empty()) return QN_OK;
     mSceneLayer->SetVisible(false);
     ArrangeRuns();

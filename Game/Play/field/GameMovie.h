@@ -41,9 +41,10 @@ private:
     void DeleteRuns();
 
     layer::SceneLWLayer* mSceneLayer = nullptr;
-    // The scene's objects that never move. With any of them the scene draws
-    // nothing itself: its drawing order is drawn in runs of still and of
-    // moving objects, each run of still objects from a picture of its own.
+    // The scene's objects that never move and are not additive. With any of
+    // them the scene draws nothing itself: its drawing order is drawn in runs
+    // of still and of moving objects, each run of still objects from a
+    // picture of its own.
     std::unordered_set<const layer::Layer*> mStillObjects;
     // The runs' layers, in drawing order below the scene's, and the objects
     // of each run.

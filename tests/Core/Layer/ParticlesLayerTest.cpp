@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "Core/Base/Singletone.h"
+#include "Core/Layer/CachedLayer.h"
 #include "Core/Layer/Layer.h"
+#include "Core/Render/Image.h"
 #include "Core/Render/ParticleEmitter.h"
 #include "Core/Render/ParticleSystem.h"
 #include "Fx/EmitterDef.h"
@@ -18,8 +21,9 @@ namespace {
 using layertest::LayerFixture;
 using math::Vector3;
 
-// One effect, "still": a white particle of side 10, born at the emitter and
-// staying there for 2 s; its atlas is a 2 x 2 white image.
+// Two effects: "still", a white particle of side 10, born at the emitter
+// and staying there for 2 s, and "glow", the same particle intense (drawn
+// additively); their atlas is a 2 x 2 white image.
 class ParticlesLayerTest : public LayerFixture {
 protected:
     void SetUp() override {
@@ -38,6 +42,9 @@ protected:
         def.duration = 1.0f;
         def.kinds = {dot};
         ASSERT_TRUE(writer.AddEmitter(def));
+        def.name = "glow";
+        def.kinds[0].intense = true;
+        ASSERT_TRUE(writer.AddEmitter(def));
         support::WriteFileBytes(folder.Path() + "data/fx/fx2.ptc", writer.ToString());
         system->folder = "data/fx/";
         ASSERT_EQ(system->LoadFile("fx2.ptc", &render), QN_OK);
@@ -47,8 +54,8 @@ protected:
         LayerFixture::TearDown();
     }
 
-    render::ParticleEmitter* PlayingStill() {
-        render::ParticleEmitter* emitter = system->CreateEmitter("still");
+    render::ParticleEmitter* PlayingStill(const std::string& name = "still") {
+        render::ParticleEmitter* emitter = system->CreateEmitter(name);
         EXPECT_NE(emitter, nullptr);
         if (!emitter) return nullptr;
         emitter->SetState(1);
@@ -92,6 +99,41 @@ TEST_F(ParticlesLayerTest, ParticlesDrawInTheLayersWorldFadedAndAlwaysAlphaBlend
     const std::unique_ptr<render::ParticleEmitter> kept(PlayingStill());
     layer::ParticlesLayer borrowing;
     borrowing.SetEmitter(kept.get(), false);  // left to its owner
+}
+
+// A group of still layers drawn as one picture draws an intense effect on
+// the screen, where it adds to what lies below the group, and an effect
+// that is not intense into its picture.
+TEST_F(ParticlesLayerTest, AGroupOfStillLayersLeavesAnIntenseEffectOutOfItsPicture) {
+    const struct {
+        const char* effect;
+        bool intense;
+    } cases[] = {{"still", false}, {"glow", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.effect);
+        layer::Layer root;
+        layer::CachedLayer group(false);
+        group.SetArea(0, 0, 64, 64);
+        layer::ParticlesLayer particles;
+        particles.SetEmitter(PlayingStill(c.effect), true);
+        particles.SetPosition(Vector3{20, 20, 0});
+        root.AddChild(&group);
+        group.AddChild(&particles);
+
+        const support::NullRecord& record = Frame([&](render::Graphics& g) { ASSERT_EQ(root.Draw(&g), QN_OK); });
+        const support::NullDraw* effect = nullptr;
+        for (const support::NullDraw& draw : record.draws)
+            if (draw.texture == system->GetAtlas(0)->GetTexture()) effect = &draw;
+        ASSERT_NE(effect, nullptr);
+        EXPECT_EQ(effect->blendMode, static_cast<uint32_t>(c.intense ? render::BLEND_ADDITIVE : render::BLEND_ALPHA));
+        if (c.intense) {
+            EXPECT_EQ(effect->target, nullptr) << "drawn on the screen";
+            EXPECT_EQ(record.draws.size(), 1u);
+        } else {
+            ASSERT_NE(group.GetTarget(), nullptr);
+            EXPECT_EQ(effect->target, group.GetTarget()->GetTexture()) << "drawn into the picture";
+        }
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Core/Layer/CachedLayer.h"
@@ -14,6 +15,7 @@
 #include "Core/Render/ShaderTextured.h"
 #include "Core/Render/Texture.h"
 #include "RenderGLFixture.h"
+#include "support/CaseName.h"
 #include "support/ImageFiles.h"
 #include "support/PackBytes.h"
 #include "support/ScopedCurrentFolder.h"
@@ -115,21 +117,40 @@ TEST_F(CachedLayerGLTest, ShowsWhatItsLayersDrawAndKeepsItUntilInvalidated) {
 // A group that is not opaque: its translucent pixels blend over the screen
 // as the layers' own would, at the group's full opacity and below it (where
 // each layer takes its own, so that two translucent spots, one over the
-// other, blend as two, not as one picture faded).
+// other, blend as two, not as one picture faded). A spot that adds to what
+// lies below it adds to the back, not to the picture's clear pixels; and a
+// group turned or scaled after its picture was drawn, or drawn first so,
+// shows its layers where they now lie.
 TEST_F(CachedLayerGLTest, ATranslucentGroupBlendsAsItsLayersWould) {
     auto cyan = MakeImage(10, 10, std::vector<uint32_t>(10 * 10, 0x9020C0E0u));
     layer::ImageLayer cyanLayer;
     cyanLayer.SetImage(cyan.get(), false);
     cyanLayer.SetPosition(math::Vector3{25, 16, 0});
+    // The group's scale and turn (radians, about the frame's corner) when
+    // its picture is first drawn, and when it is compared.
+    struct Pose {
+        float scale;
+        float turn;
+    };
+    constexpr Pose kStraight{1.0f, 0.0f};
     const struct {
         const char* name;
         float opacity;
         bool overlap;
-    } cases[] = {{"one spot", 1.0f, false},
-                 {"one spot at half opacity", 0.5f, false},
-                 {"two spots, one over the other", 1.0f, true},
-                 {"two spots at half opacity", 0.5f, true},
-                 {"two spots at a tenth", 0.1f, true}};
+        // The top spot adds to what lies below it.
+        bool additive;
+        Pose first;
+        Pose now;
+    } cases[] = {{"one spot", 1.0f, false, false, kStraight, kStraight},
+                 {"one spot at half opacity", 0.5f, false, false, kStraight, kStraight},
+                 {"two spots, one over the other", 1.0f, true, false, kStraight, kStraight},
+                 {"two spots at half opacity", 0.5f, true, false, kStraight, kStraight},
+                 {"two spots at a tenth", 0.1f, true, false, kStraight, kStraight},
+                 {"an additive spot over the back", 1.0f, false, true, kStraight, kStraight},
+                 {"an additive spot over another", 1.0f, true, true, kStraight, kStraight},
+                 {"scaled after its picture was drawn", 1.0f, true, false, kStraight, {1.5f, 0.0f}},
+                 {"drawn turned, then straight", 1.0f, true, false, {1.0f, 0.4f}, kStraight},
+                 {"drawn at half size, then turned", 1.0f, true, false, {0.5f, 0.0f}, {1.0f, 0.3f}}};
     // Over the back, so that what the spots leave of it shows.
     auto over = [&](layer::Layer* group) {
         layer::Layer root;
@@ -140,22 +161,35 @@ TEST_F(CachedLayerGLTest, ATranslucentGroupBlendsAsItsLayersWould) {
         root.RemoveChild(group);
         return frame;
     };
+    auto pose = [](layer::Layer& group, const Pose& p) {
+        group.SetScale(math::Vector3{p.scale, p.scale, 1.0f});
+        group.SetRotation(p.turn);
+    };
+    layer::Layer nothing;
+    const std::vector<uint32_t> backAlone = over(&nothing);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<layer::ImageLayer*> layers = {&spotLayer};
         if (c.overlap) layers.push_back(&cyanLayer);
+        layers.back()->SetAdditive(c.additive);
         layer::Layer plain;
         for (layer::ImageLayer* child : layers) plain.AddChild(child);
         plain.SetOpacity(c.opacity);
+        pose(plain, c.now);
         const std::vector<uint32_t> direct = over(&plain);
-        ASSERT_FALSE(Near(direct[15 * kWidth + 25], kBack, 2)) << Hex(direct[15 * kWidth + 25]);
+        ASSERT_FALSE(gltest::FramesNear(direct, backAlone, kWidth, 2)) << "the spots show";
         for (layer::ImageLayer* child : layers) plain.RemoveChild(child);
 
         layer::CachedLayer still(false);
         for (layer::ImageLayer* child : layers) still.AddChild(child);
+        pose(still, c.first);
+        static_cast<void>(over(&still));
         still.SetOpacity(c.opacity);
+        pose(still, c.now);
         EXPECT_TRUE(gltest::FramesNear(over(&still), direct, kWidth, 2));
+        SaveLook(std::string("cached_layer_translucent_") + support::CaseName(c.name));
         for (layer::ImageLayer* child : layers) still.RemoveChild(child);
+        layers.back()->SetAdditive(false);
     }
 }
 

@@ -3,7 +3,8 @@
 // renderer: once with its still objects in pictures and once as one scene,
 // each object drawn by itself in the scene's depth order. While a cloud
 // drifts under a post and a bird comes from behind it to its front, both
-// give the same frames.
+// give the same frames, also when the still sign over the post adds its
+// colour to what lies below it.
 
 #include <gtest/gtest.h>
 
@@ -60,8 +61,9 @@ SceneObject Object(const std::string& name, float depth) {
 // drifts across at y 20 (x -100 at 0 s to 100 at 4 s, under the post from
 // 1.75 s to 2.25 s); the post and the sign across it stand still. A bird
 // flies down the post (y -70 to 70) and comes nearer (z -17 to -5): behind
-// the post until 2.33 s, in front of it after.
-tools::Scene Background() {
+// the post until 2.33 s, in front of it after. An additive sign adds its
+// colour to what lies below it.
+tools::Scene Background(bool additiveSign) {
     tools::Scene scene;
     scene.name = "42_bg";
     scene.endTime = 4.0f;
@@ -72,7 +74,9 @@ tools::Scene Background() {
     cloud.Channel(AnimRecord::CHANNEL_POSITION_Y) = SceneChannel::Constant(20);
     scene.Add(cloud);
     scene.Add(Object("post", -10));
-    scene.Add(Object("sign", -8));
+    SceneObject sign = Object("sign", -8);
+    sign.additive = additiveSign;
+    scene.Add(sign);
     SceneObject bird = Object("bird", -17);
     bird.Channel(AnimRecord::CHANNEL_POSITION_X) = SceneChannel::Constant(5);
     bird.Channel(AnimRecord::CHANNEL_POSITION_Y) = SceneChannel().Key(0, -70).Key(4, 70);
@@ -84,18 +88,16 @@ tools::Scene Background() {
 class GameMovieGLTest : public gltest::RenderGLTest {
 protected:
     void SetUp() override {
-        const std::string data = folder.Path() + "data/scene/";
         tools::MeshLibraryFile library;
         for (const Piece& piece : kPieces) {
             const std::string picture = std::string(piece.name) + ".png";
-            support::WriteFileBytes(data + "images/" + picture,
+            support::WriteFileBytes(Data() + "images/" + picture,
                                     support::PngBytes(4, 4, std::vector<uint32_t>(16, piece.argb)));
             library.meshes.push_back(
                 tools::LibraryMesh::Quad(piece.name, picture, piece.x, piece.y, piece.width, piece.height));
         }
         std::string error;
-        ASSERT_EQ(tools::SaveMeshLibrary(library, data + "42_bg.lib", error), QN_OK) << error;
-        ASSERT_EQ(tools::SaveScene(Background(), data + "42_bg.scn", error), QN_OK) << error;
+        ASSERT_EQ(tools::SaveMeshLibrary(library, Data() + "42_bg.lib", error), QN_OK) << error;
         ASSERT_NO_FATAL_FAILURE(Start(true, kFrameWidth, kFrameHeight));
         game::gRender = &render;
     }
@@ -129,26 +131,41 @@ protected:
         return frames;
     }
 
+    std::string Data() const { return folder.Path() + "data/scene/"; }
+
     support::TempFolder folder;
     support::ScopedCurrentFolder cwd{folder.Path()};
 };
 
 TEST_F(GameMovieGLTest, ItsStillPicturesKeepTheScenesOrderWhileObjectsMoveAcrossThem) {
     const std::vector<float> times = {0.5f, 1.8f, 2.0f, 2.6f, 3.5f};
-    const std::vector<std::vector<uint32_t>> cached = Moments(true, times, "game_movie_cached");
-    const std::vector<std::vector<uint32_t>> plain = Moments(false, times, "game_movie_plain");
-    ASSERT_EQ(cached.size(), plain.size());
-    for (std::size_t i = 0; i < cached.size(); ++i)
-        EXPECT_TRUE(gltest::FramesNear(cached[i], plain[i], kFrameWidth, 2)) << "at " << times[i] << " s";
-    // The frame's centre (80, 60) is the scene's. At 2 s the post shows over
-    // the middle of the cloud and over the bird; at 2.6 s the bird is in
-    // front of the post.
-    auto at = [&](std::size_t moment, int x, int y) {
-        return plain[moment][static_cast<std::size_t>(y * kFrameWidth + x)] | 0xFF000000u;
-    };
-    EXPECT_FALSE(gltest::Near(at(2, 80, 80), 0xFFF0F0F0u, 8)) << "the post tints the cloud";
-    EXPECT_FALSE(gltest::Near(at(2, 85, 60), 0xFF103018u, 8)) << "the post tints the bird";
-    EXPECT_TRUE(gltest::Near(at(3, 85, 81), 0xFF103018u, 3)) << gltest::Hex(at(3, 85, 81));
+    const struct {
+        const char* name;
+        bool additiveSign;
+    } cases[] = {{"plain", false}, {"additive sign", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        ASSERT_EQ(tools::SaveScene(Background(c.additiveSign), Data() + "42_bg.scn", error), QN_OK) << error;
+        const std::string look = std::string("game_movie_") + (c.additiveSign ? "additive_" : "");
+        const std::vector<std::vector<uint32_t>> cached = Moments(true, times, look + "cached");
+        const std::vector<std::vector<uint32_t>> plain = Moments(false, times, look + "plain");
+        ASSERT_EQ(cached.size(), plain.size());
+        for (std::size_t i = 0; i < cached.size(); ++i)
+            EXPECT_TRUE(gltest::FramesNear(cached[i], plain[i], kFrameWidth, 2)) << "at " << times[i] << " s";
+        // The frame's centre (80, 60) is the scene's. At 2 s the post shows
+        // over the middle of the cloud and over the bird; at 2.6 s the bird
+        // is in front of the post. The sign's top left corner lies over the
+        // back alone.
+        auto at = [&](std::size_t moment, int x, int y) {
+            return plain[moment][static_cast<std::size_t>(y * kFrameWidth + x)] | 0xFF000000u;
+        };
+        EXPECT_FALSE(gltest::Near(at(2, 80, 80), 0xFFF0F0F0u, 8)) << "the post tints the cloud";
+        EXPECT_FALSE(gltest::Near(at(2, 85, 60), 0xFF103018u, 8)) << "the post tints the bird";
+        EXPECT_TRUE(gltest::Near(at(3, 85, 81), 0xFF103018u, 3)) << gltest::Hex(at(3, 85, 81));
+        const uint32_t sign = c.additiveSign ? 0xFFFFF060u : 0xFFE0C020u;
+        EXPECT_TRUE(gltest::Near(at(0, 50, 20), sign, 3)) << gltest::Hex(at(0, 50, 20));
+    }
 }
 
 }  // namespace
