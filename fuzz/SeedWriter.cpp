@@ -184,6 +184,23 @@ void ImageSeeds() {
     Seed("devil", "gif-17-frames-of-1024x1024", std::string(1, '\1') + frames17 + ";");
     Seed("devil", "jpeg-501-scans-too-slow", std::string(1, '\2') + support::JpegProgressiveGreyBytes(8, 8, 500));
     Seed("devil", "jpeg-progressive", std::string(1, '\2') + support::JpegProgressiveGreyBytes(16, 16, 9));
+    // The library inflates every compressed text chunk before the pixels: 300
+    // of 8 MB each held the menu for seconds. Three of each kind, and a
+    // palette with its transparency and background among them.
+    const std::string png = support::PngBytes(2, 2, four);
+    for (const char* type : {"zTXt", "iTXt"}) {
+        const std::string text = support::PngCompressedText(type, 4096);
+        Seed("devil", std::string("png-3-") + (type[0] == 'z' ? "ztxt" : "compressed-itxt") + "-chunks",
+             std::string(1, '\3') + support::PngWithChunksBefore(png, "IDAT", text + text + text));
+    }
+    const std::string palette = support::PngPaletteBytes(2, 1, {0x112233, 0x445566}, {1, 0});
+    Seed("devil", "png-palette-transparency-background-among-text",
+         std::string(1, '\3') + support::PngWithChunksBefore(
+                                    support::PngWithChunksBefore(palette, "IDAT",
+                                                                 support::PngChunk("tRNS", "\x80") +
+                                                                     support::PngCompressedText("zTXt", 64) +
+                                                                     support::PngChunk("bKGD", std::string(1, '\1'))),
+                                    "IEND", support::PngCompressedText("iTXt", 64)));
 
     support::DdsFormat argb;
     Seed("dds", "argb-levels.dds", support::DdsBytes(4, 2, 3, argb, std::string(4 * 2 * 4 + 2 * 4 + 4, '\x55')));

@@ -2,6 +2,7 @@
 
 #include <IL/il.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "Core/Base/Stream.h"
@@ -14,6 +15,8 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 std::wstring Number(uint64_t value) { return std::to_wstring(value); }
+
+constexpr size_t kPngSignatureBytes = 8;
 
 // An image's declared size, how many frames of that size the library will
 // build from it, and how many scans it will decode over that size.
@@ -45,27 +48,64 @@ std::wstring SizeRefusal(const Declared& declared) {
     return {};
 }
 
+// A PNG's chunks from the one after the signature to IEND: each chunk's
+// offset, length and type, or the reason the walk stopped.
+template <class Visit>
+std::wstring WalkPngChunks(const Bytes& bytes, Visit visit) {
+    size_t position = kPngSignatureBytes;
+    while (bytes.size() - position >= 8) {
+        const uint32_t length = base::LoadU32BigEndian(bytes.data() + position);
+        if (length > 0x7FFFFFFFu) return L"a chunk claims " + Number(length) + L" bytes";
+        const uint8_t* type = bytes.data() + position + 4;
+        // Length, type, data and CRC.
+        if (bytes.size() - position - 8 < uint64_t(length) + 4) break;
+        visit(position, length, type);
+        position += 8 + size_t(length) + 4;
+        if (std::memcmp(type, "IEND", 4) == 0) return {};
+    }
+    return L"its chunks end before the end chunk";
+}
+
+bool IsCapital(uint8_t c) { return c >= 'A' && c <= 'Z'; }
+bool IsLetter(uint8_t c) { return IsCapital(c) || (c >= 'a' && c <= 'z'); }
+
+bool IsChunk(const uint8_t* type, const char* name) { return std::memcmp(type, name, 4) == 0; }
+
+// The chunks the library's pixels are made from. It inflates every
+// compressed text chunk (zTXt, iTXt) before it reaches the pixels, and reads
+// each chunk of any kind on its own: those, and every other chunk that does
+// not change what it decodes here, are never handed to it.
+bool MakesPixels(const uint8_t* type) {
+    return IsChunk(type, "IHDR") || IsChunk(type, "PLTE") || IsChunk(type, "tRNS") || IsChunk(type, "bKGD") ||
+           IsChunk(type, "IDAT") || IsChunk(type, "IEND");
+}
+
 // Whether every chunk up to IEND lies inside the bytes. The library's PNG
 // reader ignores short reads and loops on stale data, so a cut-off file must
-// never reach it.
+// never reach it. A chunk whose type starts with a capital letter is one a
+// reader must understand to draw the picture: the library refuses one it does
+// not know, and so does the check, since it is left out of what the library
+// is handed.
 std::wstring PngRefusal(const Bytes& bytes, Declared& declared) {
-    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    static const uint8_t kSignature[kPngSignatureBytes] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (bytes.size() < 24 || std::memcmp(bytes.data(), kSignature, sizeof(kSignature)) != 0 ||
         std::memcmp(bytes.data() + 12, "IHDR", 4) != 0)
         return L"it has no PNG signature and header";
     declared.width = base::LoadU32BigEndian(bytes.data() + 16);
     declared.height = base::LoadU32BigEndian(bytes.data() + 20);
-    size_t position = sizeof(kSignature);
-    while (bytes.size() - position >= 8) {
-        const uint32_t length = base::LoadU32BigEndian(bytes.data() + position);
-        if (length > 0x7FFFFFFFu) return L"a chunk claims " + Number(length) + L" bytes";
-        const bool end = std::memcmp(bytes.data() + position + 4, "IEND", 4) == 0;
-        // Length, type, data and CRC.
-        if (bytes.size() - position - 8 < uint64_t(length) + 4) break;
-        position += 8 + size_t(length) + 4;
-        if (end) return {};
-    }
-    return L"its chunks end before the end chunk";
+    uint64_t chunks = 0;
+    std::wstring refusal;
+    const std::wstring cut = WalkPngChunks(bytes, [&](size_t offset, uint32_t, const uint8_t* type) {
+        ++chunks;
+        if (!refusal.empty()) return;
+        if (!std::all_of(type, type + 4, IsLetter))
+            refusal = L"the type of its chunk at byte " + Number(offset) + L" is not four letters";
+        else if (IsCapital(type[0]) && !MakesPixels(type))
+            refusal = L"its chunk " + std::wstring(type, type + 4) + L" is critical and unknown";
+    });
+    if (!cut.empty()) return cut;
+    if (chunks > kMaxPngChunks) return L"it has " + Number(chunks) + L" chunks, more than " + Number(kMaxPngChunks);
+    return refusal;
 }
 
 // The GIF reader of the library, followed step by step: where it reads, what
@@ -512,6 +552,14 @@ std::wstring DevilFileRefusal(unsigned int type, const std::vector<uint8_t>& byt
     if (!problem.empty()) return problem;
 
     return SizeRefusal(declared);
+}
+
+void KeepPngChunksThatMakePixels(std::vector<uint8_t>& bytes) {
+    Bytes kept(bytes.begin(), bytes.begin() + std::min(bytes.size(), kPngSignatureBytes));
+    WalkPngChunks(bytes, [&](size_t offset, uint32_t length, const uint8_t* type) {
+        if (MakesPixels(type)) kept.insert(kept.end(), bytes.begin() + offset, bytes.begin() + offset + 12 + length);
+    });
+    bytes.swap(kept);
 }
 
 }  // namespace render

@@ -23,9 +23,18 @@ constexpr uint32_t kMaxDevilFrames = 64;
 // picture of the game's largest size may use every scan.
 constexpr uint32_t kMaxJpegScans = 500;
 constexpr uint64_t kMaxJpegScannedPixels = uint64_t{kMaxJpegScans} << 20;
+// The most chunks a PNG may hold, of any kind. The library reads each on its
+// own; a picture at the pixel limit written in chunks of 1 KiB has fewer.
+constexpr uint32_t kMaxPngChunks = 16384;
 
 // Why the library must not decode these bytes as an image of the library's
 // type (IL_BMP, IL_GIF, IL_JPG, IL_PNG, IL_TGA), or empty when it may.
 std::wstring DevilFileRefusal(unsigned int type, const std::vector<uint8_t>& bytes);
+
+// Cuts a PNG the check let through down to the chunks its pixels are made
+// from (IHDR, PLTE, tRNS, bKGD, IDAT, IEND), in their order: the library
+// inflates every compressed text chunk before it reaches the pixels, and the
+// game's pictures carry nothing else.
+void KeepPngChunksThatMakePixels(std::vector<uint8_t>& bytes);
 
 }  // namespace render

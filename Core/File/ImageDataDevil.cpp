@@ -70,13 +70,15 @@ QNResultEnum ImageDataDevil::Load(base::Stream* stream, const std::wstring& exte
     std::vector<uint8_t> bytes;
     if (base::ReadWhole(*stream, bytes) != QN_OK) return QN_FAIL;
 
-    const std::wstring refusal = DevilFileRefusal(TypeForExtension(extension), bytes);
+    const ILenum type = TypeForExtension(extension);
+    const std::wstring refusal = DevilFileRefusal(type, bytes);
     if (!refusal.empty()) {
         QN_LOG_ERROR(L"Image %s is not decoded: %s\n") %
             (GetSourceName().empty() ? L"(" + extension + L")" : GetSourceName()) % refusal;
         return QN_FAIL;
     }
-    if (Decode(TypeForExtension(extension), bytes) != QN_OK) {
+    if (type == IL_PNG) KeepPngChunksThatMakePixels(bytes);
+    if (Decode(type, bytes) != QN_OK) {
         Reset();
         mPixels.clear();
         return QN_FAIL;

@@ -14,6 +14,14 @@ std::string PngBytes(int width, int height, const std::vector<uint32_t>& argb);
 // RGB without alpha, otherwise as PngBytes; the words' alpha is ignored.
 std::string PngRgbBytes(int width, int height, const std::vector<uint32_t>& rgb);
 
+// One chunk: its length, type, data and CRC.
+std::string PngChunk(const std::string& type, const std::string& data);
+// A compressed text chunk ("zTXt", or "iTXt" with its compression flag set)
+// holding that many zero bytes, deflated.
+std::string PngCompressedText(const std::string& type, size_t zeros);
+// The PNG with the chunks put in before its first chunk of that type.
+std::string PngWithChunksBefore(const std::string& png, const std::string& type, const std::string& chunks);
+
 // 8-bit indices into a palette of 0xRRGGBB colours, which may be shorter
 // than the indices' range.
 std::string PngPaletteBytes(int width, int height, const std::vector<uint32_t>& palette,

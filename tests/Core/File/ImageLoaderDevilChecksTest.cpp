@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,7 +41,26 @@ std::string Patched(std::string bytes, size_t at, uint32_t value, int width, boo
     return bytes;
 }
 
+// What the image library was last handed, seen at its door: this program is
+// linked with the library's ilLoadL wrapped (tests/CMakeLists.txt).
+std::mutex gHandedMutex;
+std::string gHanded;
+
+std::string LastHanded() {
+    std::lock_guard<std::mutex> lock(gHandedMutex);
+    return gHanded;
+}
+
 }  // namespace
+
+extern "C" ILboolean __real_ilLoadL(ILenum type, const void* lump, ILuint size);
+extern "C" ILboolean __wrap_ilLoadL(ILenum type, const void* lump, ILuint size) {
+    {
+        std::lock_guard<std::mutex> lock(gHandedMutex);
+        gHanded.assign(static_cast<const char*>(lump), size);
+    }
+    return __real_ilLoadL(type, lump, size);
+}
 
 // The library allocates for the size a header declares before it looks at
 // the pixels (a 75-byte TGA claiming 65531 x 65532 made it ask for 4 GiB), so
@@ -152,6 +172,39 @@ std::string GifFrame(const std::string& localPalette, const std::string& data) {
            localPalette + "\x02" + char(data.size()) + data + std::string(1, '\0');
 }
 
+std::string Times(int count, const std::string& piece) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += piece;
+    return out;
+}
+
+using support::PngWithChunksBefore;
+
+// The types of a PNG's chunks in their order, a run of one type as its type
+// and count ("zTXt x300"), and the count of any bytes after the last.
+std::string ChunkTypes(const std::string& png) {
+    std::vector<std::pair<std::string, int>> runs;
+    size_t at = 8;
+    for (; at + 12 <= png.size();
+         at += 12 + base::LoadU32BigEndian(reinterpret_cast<const uint8_t*>(png.data() + at))) {
+        const std::string type = png.substr(at + 4, 4);
+        if (!runs.empty() && runs.back().first == type)
+            ++runs.back().second;
+        else
+            runs.emplace_back(type, 1);
+    }
+    std::string out;
+    for (const auto& [type, count] : runs) out += type + (count > 1 ? " x" + std::to_string(count) : "") + " ";
+    if (at < png.size()) out += "and " + std::to_string(png.size() - at) + " bytes";
+    return out;
+}
+
+// A compressed text chunk of 64 KiB of zeros: zTXt, or iTXt with its
+// compression flag set. The library inflates each before the pixels.
+const std::string kZtxt = support::PngCompressedText("zTXt", 65536);
+const std::string kCompressedItxt = support::PngCompressedText("iTXt", 65536);
+const std::string kText = support::PngChunk("tEXt", std::string("Title\0Quenzar", 13));
+
 }  // namespace
 
 // The library trusts what a header says: it seeks to the data offset it
@@ -249,6 +302,15 @@ TEST(ImageLoaderTest, DevilFilesThatWouldMisleadTheLibraryAreRefusedNamingTheFil
          L"frame 1 is filled with colour 5 of 2"},
         {"PNG of 4097 x 4097", L".png", Patched(Patched(png, 16, 4097, 4, true), 20, 4097, 4, true),
          L"it declares 4097 x 4097 pixels, more than 16777216 in all"},
+        // The library reads every chunk on its own: a million text chunks of
+        // one byte cost it seconds.
+        {"PNG of 16385 chunks", L".png", PngWithChunksBefore(png, "IDAT", Times(16382, kText)),
+         L"it has 16385 chunks, more than 16384"},
+        {"PNG with a critical chunk it does not know", L".png",
+         PngWithChunksBefore(png, "IDAT", support::PngChunk("QNZR", "")), L"its chunk QNZR is critical and unknown"},
+        {"PNG with a chunk type that is not letters", L".png",
+         PngWithChunksBefore(png, "IDAT", support::PngChunk("a1b2", "")),
+         L"the type of its chunk at byte 33 is not four letters"},
         {"JPEG of 8000 x 8000", L".jpg", Patched(Patched(jpg, sof + 5, 8000, 2, true), sof + 7, 8000, 2, true),
          L"it declares 8000 x 8000 pixels, more than 16777216 in all"},
         {"JPEG segment past its end", L".jpg", jpgCut,
@@ -287,6 +349,64 @@ TEST(ImageLoaderTest, DevilFilesThatWouldMisleadTheLibraryAreRefusedNamingTheFil
         EXPECT_EQ(data, nullptr);
         ASSERT_EQ(logged->size(), 1u);
         EXPECT_EQ(logged->front(), L"Image " + name + L" is not decoded: " + c.reason + L"\n");
+    }
+}
+
+// A 1 x 1 PNG of 300 zTXt chunks of 8 MB of zeros each (2.3 MB) held the
+// main menu for 15 s: the library inflates every compressed text chunk before
+// the pixels. It is handed only the chunks the pixels are made from, in their
+// order, and decodes the same picture.
+TEST(ImageLoaderTest, DevilIsHandedOnlyThePngChunksThePixelsAreMadeFrom) {
+    const std::string plain = support::PngBytes(1, 1, {0xFF336699u});
+    const std::string palette = support::PngPaletteBytes(2, 1, {0x112233, 0x445566}, {1, 0});
+    // Colour 0 half transparent, the background colour 1.
+    const std::string paletteKept = PngWithChunksBefore(
+        palette, "IDAT", support::PngChunk("tRNS", "\x80") + support::PngChunk("bKGD", std::string(1, '\1')));
+    const std::string otherChunks = kText + support::PngChunk("iTXt", std::string("Title\0\0\0\0\0Quenzar", 19)) +
+                                    support::PngChunk("gAMA", std::string("\x00\x01\x86\xA0", 4)) +
+                                    support::PngChunk("sRGB", std::string(1, '\0')) +
+                                    support::PngChunk("pHYs", std::string(9, '\1')) +
+                                    support::PngChunk("sBIT", "\x04\x04\x04\x04");
+    struct Case {
+        const char* title;
+        std::string bytes;
+        std::string handed;
+        int width;
+        std::vector<uint32_t> pixels;
+    };
+    const std::vector<Case> cases = {
+        {"300 zTXt chunks", PngWithChunksBefore(plain, "IDAT", Times(300, kZtxt)), plain, 1, {0xFF336699u}},
+        {"300 compressed iTXt chunks",
+         PngWithChunksBefore(plain, "IDAT", Times(300, kCompressedItxt)),
+         plain,
+         1,
+         {0xFF336699u}},
+        {"text, gamma, colour space, size and bit chunks before the data, text and time after it, bytes after the "
+         "end",
+         PngWithChunksBefore(PngWithChunksBefore(plain, "IDAT", otherChunks), "IEND",
+                             kZtxt + support::PngChunk("tIME", std::string(7, '\1'))) +
+             "trailing",
+         plain,
+         1,
+         {0xFF336699u}},
+        {"a palette with its transparency and background among text chunks",
+         PngWithChunksBefore(
+             PngWithChunksBefore(PngWithChunksBefore(paletteKept, "PLTE", kText), "tRNS", kCompressedItxt + kZtxt),
+             "IEND", kZtxt),
+         paletteKept,
+         2,
+         {0xFF445566u, 0x80112233u}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        EXPECT_EQ(render::DevilFileRefusal(IL_PNG, std::vector<uint8_t>(c.bytes.begin(), c.bytes.end())), L"");
+        std::optional<Decoded> image = Decode(c.bytes, L".png");
+        const std::string handed = LastHanded();
+        EXPECT_EQ(ChunkTypes(handed), ChunkTypes(c.handed));
+        EXPECT_TRUE(handed == c.handed) << "the library was handed other bytes";
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->width, c.width);
+        EXPECT_EQ(image->pixels, c.pixels);
     }
 }
 
