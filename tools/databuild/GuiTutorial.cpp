@@ -240,31 +240,6 @@ void FigureSlot(cairo_t* cr, double x, double y, double w, double h, const int (
 
 constexpr int kFigureL[4][2] = {{0, 0}, {0, 1}, {1, 1}, {2, 1}};
 
-// A quest cell as the start dialog shows it, with a tick when done.
-void QuestCellPicture(cairo_t* cr, double x, double y, const std::function<void(cairo_t*, double, double)>& icon,
-                      double done) {
-    const double w = 80, h = 110;
-    RoundedRectPath(cr, x, y, w, h, kRadiusMedium);
-    FillWithOutline(cr, Lighten(palette::kPanel, 0.3), Lighten(palette::kPanelOutline, 0.1), kOutlineThin);
-    cairo_new_path(cr);
-    icon(cr, x + w / 2, y + 40);
-    // How much is done, as a bar.
-    RoundedRectPath(cr, x + 10, y + 82, w - 20, 12, 6);
-    SetSource(cr, Darken(palette::kPanel, 0.3));
-    cairo_fill(cr);
-    if (done > 0) {
-        RoundedRectPath(cr, x + 10, y + 82, (w - 20) * done, 12, 6);
-        SetSource(cr, palette::kGreen);
-        cairo_fill(cr);
-    }
-    if (done >= 1) {
-        cairo_arc(cr, x + w - 6, y + 8, 15, 0, 2 * kPi);
-        FillWithOutline(cr, palette::kGreen, Darken(palette::kGreen, 0.45), kOutlineThin);
-        cairo_new_path(cr);
-        SymbolCheck(cr, x + w - 6, y + 8, 18);
-    }
-}
-
 // The picture's ground: the first chapter's meadow, calm behind the
 // board, in a rounded frame.
 Surface Picture(const Surface& land, const std::function<void(cairo_t*)>& paint) {
@@ -361,11 +336,28 @@ void MovesBar(cairo_t* cr, double x, double y, double w, double h, double plateY
     cairo_new_path(cr);
 }
 
+// A line of the quest panel as the level shows it: the icon in its round
+// well and the count on its plate.
+void PanelQuest(cairo_t* cr, double x, double y, const std::function<void(cairo_t*, double, double)>& icon,
+                const std::u32string& count) {
+    const double w = 200, h = 76;
+    Panel(cr, x, y, w, h, kRadiusMedium, false);
+    gui::DimWell(cr, x + 10, y + 9, 58, 58, 29);
+    icon(cr, x + 39, y + 38);
+    gui::DimWell(cr, x + 78, y + 16, w - 90, 44, kRadiusSmall);
+    std::string error;
+    if (AppendCentredTextPath(cr, GameFontFace(), count, 20, x + 78 + (w - 90) / 2, y + 45, 1, error) == QN_OK) {
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        FillWithOutline(cr, palette::kSymbol, palette::kSymbolOutline, 3);
+    }
+    cairo_new_path(cr);
+}
+
 Surface Quests(const Surface& land) {
     return Picture(land, [](cairo_t* cr) {
-        // The quest: red chips, a third collected.
+        // The quest: red chips, some collected.
         auto chip = [](cairo_t* c, double x, double y) { art::Chip(c, kRed, x, y, 24); };
-        QuestCellPicture(cr, 96, 26, chip, 0.35);
+        PanelQuest(cr, 40, 40, chip, U"12/37");
         // A path of red chips sends its chips to the quest.
         const Board b{44, 176, 44, 4, 1};
         DrawBoard(cr, b);
@@ -374,7 +366,7 @@ Surface Quests(const Surface& land) {
         for (const Cell& c : path) Selected(cr, b.Cx(c.first), b.Cy(c.second), b.cell * 0.42);
         FillBoard(cr, b, grid);
         PathLine(cr, b, path);
-        BigArrow(cr, 66, 170, 90, 92, 12);
+        BigArrow(cr, 196, 170, 176, 124, 14);
         // The moves counted down on the bar.
         MovesBar(cr, 316, 34, 34, 190, 120, U"29");
         BigArrow(cr, 276, 64, 276, 196, 0);
@@ -462,21 +454,21 @@ Surface LightningGoesOff(const Surface& land) {
 
 Surface BonusQuest(const Surface& land) {
     return Picture(land, [](cairo_t* cr) {
-        // The quest: chain lightnings set off, half of them done.
+        // The quest: chain lightnings to set off, one done.
         auto chain = [](cairo_t* c, double x, double y) {
             art::BonusChip(c, art::BonusKind::kChainLightning, x, y, 24);
         };
-        QuestCellPicture(cr, 18, 70, chain, 0.5);
+        PanelQuest(cr, 100, 14, chain, U"1/4");
         // Where they come from: the L-shape's full panel.
-        FigureSlot(cr, 118, 82, 128, 88, kFigureL, 4, palette::kTeal, 3, true);
-        BigArrow(cr, 256, 126, 298, 126, -12);
-        const Board b{306, 60, 42, 2, 3};
+        FigureSlot(cr, 28, 118, 128, 88, kFigureL, 4, palette::kTeal, 3, true);
+        BigArrow(cr, 168, 162, 226, 162, -12);
+        const Board b{240, 120, 42, 3, 2};
         DrawBoard(cr, b);
         PlainChip(cr, b.Cx(0), b.Cy(0), 17, kYellow);
         PlainChip(cr, b.Cx(1), b.Cy(0), 17, kRed);
+        PlainChip(cr, b.Cx(2), b.Cy(0), 17, kBlue);
         PlainChip(cr, b.Cx(0), b.Cy(1), 17, kBlue);
-        PlainChip(cr, b.Cx(0), b.Cy(2), 17, kYellow);
-        PlainChip(cr, b.Cx(1), b.Cy(2), 17, kBlue);
+        PlainChip(cr, b.Cx(2), b.Cy(1), 17, kYellow);
         Selected(cr, b.Cx(1), b.Cy(1), 19);
         BonusChip(cr, b.Cx(1), b.Cy(1), 18, art::BonusKind::kChainLightning);
         Twinkle(cr, b.Cx(1) + 16, b.Cy(1) - 16, 12, Rgb(0xFFF2A8));

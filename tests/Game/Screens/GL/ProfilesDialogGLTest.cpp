@@ -205,7 +205,8 @@ TEST_F(ProfilesDialogGLTest, TheFirstPlayersTickStandsInTheMiddleUnderItsBox) {
     ASSERT_GT(right, left) << "no orange face on row " << row;
     const math::Rect& area = box->GetClickArea()->GetRect();
     const float middle = area.x + area.width / 2.0f;
-    EXPECT_NEAR(static_cast<float>(left + right) / 2.0f, middle, 4.0f) << "the tick's face spans " << left << ".." << right;
+    EXPECT_NEAR(static_cast<float>(left + right) / 2.0f, middle, 4.0f)
+        << "the tick's face spans " << left << ".." << right;
 }
 
 }  // namespace

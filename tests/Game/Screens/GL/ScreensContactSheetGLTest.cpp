@@ -32,6 +32,7 @@
 #include "Core/Render/Image.h"
 #include "Game/GameGLFixture.h"
 #include "Game/Play/ui/GameShared.h"
+#include "Game/Screens/app/ProductInfo.h"
 #include "support/ImageFiles.h"
 #include "tools/ScreenTexts.h"
 #include "tools/databuild/Surface.h"
@@ -386,7 +387,8 @@ TEST_F(ScreensSheetGLTest, EveryScreenComposedAtItsDesignPositions) {
     Text(menu, "buttons/exit/in", 32);
     Image(menu, "logo");
     {
-        layer::TextLayer* copyright = TextLayer(L"\u00A9 2024 Quenzar. All rights reserved.", 24);
+        // The line the game shows, from the copyright file beside the data.
+        layer::TextLayer* copyright = TextLayer(ProductInfo().GetCopyright(), 24);
         copyright->GetLayout().alignment = render::TEXT_ALIGN_CENTER;
         copyright->SetHorizontalAnchor(render::TEXT_ANCHOR_H_CENTER);
         copyright->SetVerticalAnchor(render::TEXT_ANCHOR_MIDDLE);
