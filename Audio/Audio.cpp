@@ -82,11 +82,8 @@ void Free() {
 
 bool IsInitialised() { return GetMixer() != nullptr; }
 
-bool SetConfig(uint32_t option, uint32_t value) {
-    (void)option;
-    (void)value;
-    return IsInitialised() || NotUp("SetConfig");
-}
+// No option is tunable: the output's format and buffer are fixed.
+bool SetConfig(uint32_t, uint32_t) { return IsInitialised() || NotUp("SetConfig"); }
 
 Handle SampleLoad(const void* data, std::size_t length, uint32_t maxPlaybacks) {
     Mixer* mixer = GetMixer();
@@ -142,8 +139,8 @@ bool ChannelSlideAttribute(Handle channel, uint32_t attribute, float value, uint
     return mixer->SlideGain(channel, value, static_cast<uint32_t>(frames)) || Failed("ChannelSlideAttribute");
 }
 
-Handle ChannelSetSync(Handle channel, uint32_t type, uint64_t param, SyncProc proc, void* user) {
-    (void)param;
+// No sync type takes a parameter: an end or a slide end needs none.
+Handle ChannelSetSync(Handle channel, uint32_t type, uint64_t, SyncProc proc, void* user) {
     Mixer* mixer = GetMixer();
     if (!mixer) return FailHandle("ChannelSetSync", kNotUp);
     const Handle sync = mixer->AddSync(channel, type & ~kSyncMixTime, proc, user);
@@ -156,8 +153,9 @@ bool ChannelRemoveSync(Handle channel, Handle sync) {
     return mixer->RemoveSync(channel, sync) || Failed("ChannelRemoveSync");
 }
 
-Handle StreamCreateFileUser(uint32_t system, uint32_t flags, const FileProcs* procs, void* user) {
-    (void)flags;
+// No stream flag changes anything: every stream is decoded piece by piece
+// as it plays.
+Handle StreamCreateFileUser(uint32_t system, uint32_t, const FileProcs* procs, void* user) {
     Mixer* mixer = GetMixer();
     if (!mixer) return FailHandle("StreamCreateFileUser", kNotUp);
     if (system != kStreamFileBuffer)

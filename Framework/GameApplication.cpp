@@ -466,10 +466,9 @@ QNResultEnum GameApplication::OnMouseDrag(const input::Point& point) {
 QNResultEnum GameApplication::OnMouseWheel(const input::Point& point, int delta) {
     return mFrameManager ? mFrameManager->OnMouseWheel(point, delta) : QN_OK;
 }
-QNResultEnum GameApplication::OnMouseLeave(const input::Point& point) {
-    (void)point;
-    return QN_OK;
-}
+// The frame manager takes no leave: nothing of the game answers the pointer
+// leaving the window.
+QNResultEnum GameApplication::OnMouseLeave(const input::Point&) { return QN_OK; }
 QNResultEnum GameApplication::OnKeyDown(int key) { return mFrameManager ? mFrameManager->OnKeyDown(key) : QN_OK; }
 QNResultEnum GameApplication::OnKeyUp(int key) { return mFrameManager ? mFrameManager->OnKeyUp(key) : QN_OK; }
 QNResultEnum GameApplication::OnChar(wchar_t character) {

@@ -356,6 +356,107 @@ void BMFont::LayOut(const std::wstring& text, const TextLayout& layout, TextLine
     }
 }
 
+// The quads of a text's page runs, one run at a time: each run is written
+// into the buffer caches whole and drawn as one draw call.
+class BMFont::GlyphBatch {
+public:
+    GlyphBatch(BMFont& font, const PageRuns& runs, Shader& shader, VertexHook* hook, Render& render,
+               VertexBufferCache<SVertex2D>& vertexCache, IndexBufferCache& indexCache, uint32_t diffuse,
+               uint32_t specular)
+        : mFont(font),
+          mRuns(runs),
+          mShader(shader),
+          mHook(hook),
+          mRender(render),
+          mVertexCache(vertexCache),
+          mIndexCache(indexCache),
+          mDiffuse(diffuse),
+          mSpecular(specular) {}
+
+    // The glyph's quad, placed from the pen at (x, y). When the run is
+    // full it is drawn first and the next run begins.
+    QNResultEnum Add(const Glyph& glyph, float x, float y);
+    // Draws the quads written since the run began; none draws nothing.
+    QNResultEnum Draw();
+
+private:
+    BMFont& mFont;
+    const PageRuns& mRuns;
+    Shader& mShader;
+    VertexHook* mHook;
+    Render& mRender;
+    VertexBufferCache<SVertex2D>& mVertexCache;
+    IndexBufferCache& mIndexCache;
+    const uint32_t mDiffuse;
+    const uint32_t mSpecular;
+
+    // The run being written: the next run's index, the quads left and
+    // written, where they go, and its page with the page's size that
+    // divides the texture coordinates.
+    std::size_t mRun = 0;
+    int mRemaining = 0;
+    int mWritten = 0;
+    SVertex2D* mVertices = nullptr;
+    unsigned short* mIndices = nullptr;
+    BufferAllocation<VertexBuffer<SVertex2D>> mVertexAllocation;
+    BufferAllocation<IndexBuffer<unsigned short>> mIndexAllocation;
+    Image* mPage = nullptr;
+    float mDivisorW = 1.0f;
+    float mDivisorH = 1.0f;
+};
+
+QNResultEnum BMFont::GlyphBatch::Add(const Glyph& glyph, float x, float y) {
+    if (mRemaining == 0) {
+        if (QNResultEnum r = Draw()) return r;
+        const PageRun& next = mRuns[mRun++];
+        mPage = next.page < mFont.mPages.size() ? mFont.mPages[next.page] : nullptr;
+        if (!mPage) return QN_FAIL;  // pages unloaded since the glyphs were read
+        QNResultEnum r = mVertexCache.Allocate(next.count * 4, mVertices, mVertexAllocation);
+        if (!r) r = mIndexCache.Allocate(next.count * 6, mIndices, mIndexAllocation);
+        if (r) {
+            LogDroppedDraw(L"Text", next.count * 4, next.count * 6);
+            return r;
+        }
+        mRemaining = next.count;
+        mWritten = 0;
+        mDivisorW = mPage->GetWidth() > 0 ? static_cast<float>(mPage->GetWidth()) * mFont.mFontScale : 1.0f;
+        mDivisorH = mPage->GetHeight() > 0 ? static_cast<float>(mPage->GetHeight()) * mFont.mFontScale : 1.0f;
+    }
+    const float x0 = x + glyph.xOffset;
+    const float y0 = y + glyph.yOffset;
+    const float x1 = x0 + glyph.width / mFont.mLayoutScale;
+    const float y1 = y0 + glyph.height / mFont.mLayoutScale;
+    const float u0 = glyph.x / mDivisorW;
+    const float u1 = (glyph.x + glyph.width) / mDivisorW;
+    const float v0 = glyph.y / mDivisorH;
+    const float v1 = (glyph.y + glyph.height) / mDivisorH;
+    SVertex2D* quad = mVertices + mWritten * 4;
+    quad[0] = SVertex2D{x0, y0, 0.0f, 1.0f, mDiffuse, mSpecular, u0, v0};
+    quad[1] = SVertex2D{x1, y0, 0.0f, 1.0f, mDiffuse, mSpecular, u1, v0};
+    quad[2] = SVertex2D{x1, y1, 0.0f, 1.0f, mDiffuse, mSpecular, u1, v1};
+    quad[3] = SVertex2D{x0, y1, 0.0f, 1.0f, mDiffuse, mSpecular, u0, v1};
+    WriteQuadIndices(mIndices + mWritten * 6, static_cast<unsigned short>(mVertexAllocation.first + mWritten * 4));
+    ++mWritten;
+    --mRemaining;
+    return QN_OK;
+}
+
+QNResultEnum BMFont::GlyphBatch::Draw() {
+    if (mWritten == 0) return QN_OK;
+    const VertexFormat& format = GetVertexFormatOf<SVertex2D>();
+    const int vertexCount = mWritten * 4;
+    QNResultEnum r = QN_OK;
+    if (mHook && (r = mHook->TransformVertices(mVertices, format, vertexCount))) return r;
+    mFont.SnapVertices(mVertices, format, vertexCount);
+    mShader.SetTexture(mPage);
+    mFont.SetVertexBuffer(mVertexAllocation.buffer->GetImpl());
+    mFont.SetIndexBuffer(mIndexAllocation.buffer->GetImpl());
+    if ((r = mFont.CommitState())) return r;
+    return mRender.DrawIndexedPrimitive(
+        PRIMITIVE_TRIANGLE_LIST, static_cast<uint32_t>(mIndexAllocation.first), static_cast<uint32_t>(mWritten * 2),
+        static_cast<uint32_t>(mVertexAllocation.first), static_cast<uint32_t>(vertexCount));
+}
+
 QNResultEnum BMFont::DrawText(Graphics* graphics, VertexHook* hook, const std::wstring& text, const TextLayout& layout,
                               float* width, float* height) {
     TextLines lines;
@@ -400,52 +501,9 @@ QNResultEnum BMFont::DrawText(Graphics* graphics, VertexHook* hook, const std::w
     if (!shader || !vertexCache || !indexCache) return QN_FAIL;
     SetShaderImpl(shader->GetImpl());
     BindProjection(shader);
-    const uint32_t diffuse = graphics->GetPackedColor();
-    const uint32_t specular = graphics->GetTintSpecular();
-    const VertexFormat& format = GetVertexFormatOf<SVertex2D>();
 
-    std::size_t run = 0;
-    int remaining = 0;
-    int written = 0;
-    SVertex2D* v = nullptr;
-    unsigned short* indices = nullptr;
-    BufferAllocation<VertexBuffer<SVertex2D>> vertexAllocation;
-    BufferAllocation<IndexBuffer<unsigned short>> indexAllocation;
-    Image* page = nullptr;
-    float divisorW = 1.0f;
-    float divisorH = 1.0f;
-
-    auto drawRun = [&]() -> QNResultEnum {
-        if (written == 0) return QN_OK;
-        const int vertexCount = written * 4;
-        QNResultEnum r = QN_OK;
-        if (hook && (r = hook->TransformVertices(v, format, vertexCount))) return r;
-        SnapVertices(v, format, vertexCount);
-        shader->SetTexture(page);
-        SetVertexBuffer(vertexAllocation.buffer->GetImpl());
-        SetIndexBuffer(indexAllocation.buffer->GetImpl());
-        if ((r = CommitState())) return r;
-        return render->DrawIndexedPrimitive(
-            PRIMITIVE_TRIANGLE_LIST, static_cast<uint32_t>(indexAllocation.first), static_cast<uint32_t>(written * 2),
-            static_cast<uint32_t>(vertexAllocation.first), static_cast<uint32_t>(vertexCount));
-    };
-    auto startRun = [&]() -> QNResultEnum {
-        const PageRun& next = runs[run++];
-        page = next.page < mPages.size() ? mPages[next.page] : nullptr;
-        if (!page) return QN_FAIL;  // pages unloaded since the glyphs were read
-        QNResultEnum r = vertexCache->Allocate(next.count * 4, v, vertexAllocation);
-        if (!r) r = indexCache->Allocate(next.count * 6, indices, indexAllocation);
-        if (r) {
-            LogDroppedDraw(L"Text", next.count * 4, next.count * 6);
-            return r;
-        }
-        remaining = next.count;
-        written = 0;
-        divisorW = page->GetWidth() > 0 ? static_cast<float>(page->GetWidth()) * mFontScale : 1.0f;
-        divisorH = page->GetHeight() > 0 ? static_cast<float>(page->GetHeight()) * mFontScale : 1.0f;
-        return QN_OK;
-    };
-
+    GlyphBatch batch(*this, runs, *shader, hook, *render, *vertexCache, *indexCache, graphics->GetPackedColor(),
+                     graphics->GetTintSpecular());
     float y = mVerticalOffset;
     for (std::size_t l = 0; l < lines.Size(); ++l) {
         const TextLine& line = lines[l];
@@ -479,32 +537,12 @@ QNResultEnum BMFont::DrawText(Graphics* graphics, VertexHook* hook, const std::w
                 continue;
             }
             if (k > line.first) x += KerningBefore(*glyph, text, k);
-            if (remaining == 0) {
-                QNResultEnum r = drawRun();
-                if (!r) r = startRun();
-                if (r) return r;
-            }
-            const float x0 = x + glyph->xOffset;
-            const float y0 = y + glyph->yOffset;
-            const float x1 = x0 + glyph->width / mLayoutScale;
-            const float y1 = y0 + glyph->height / mLayoutScale;
-            const float u0 = glyph->x / divisorW;
-            const float u1 = (glyph->x + glyph->width) / divisorW;
-            const float v0 = glyph->y / divisorH;
-            const float v1 = (glyph->y + glyph->height) / divisorH;
-            SVertex2D* quad = v + written * 4;
-            quad[0] = SVertex2D{x0, y0, 0.0f, 1.0f, diffuse, specular, u0, v0};
-            quad[1] = SVertex2D{x1, y0, 0.0f, 1.0f, diffuse, specular, u1, v0};
-            quad[2] = SVertex2D{x1, y1, 0.0f, 1.0f, diffuse, specular, u1, v1};
-            quad[3] = SVertex2D{x0, y1, 0.0f, 1.0f, diffuse, specular, u0, v1};
-            WriteQuadIndices(indices + written * 6, static_cast<unsigned short>(vertexAllocation.first + written * 4));
-            ++written;
-            --remaining;
+            if (QNResultEnum r = batch.Add(*glyph, x, y)) return r;
             x += glyph->xAdvance + layout.letterSpacing + letterSlack;
         }
         y += lineStep;
     }
-    return drawRun();
+    return batch.Draw();
 }
 
 }  // namespace render

@@ -124,6 +124,8 @@ public:
     std::size_t GetGlyphCount() const { return mGlyphs.size(); }
 
 private:
+    class GlyphBatch;
+
     QNResultEnum Parse(const std::string& text);
     void ReleasePages();
 

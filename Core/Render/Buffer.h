@@ -47,6 +47,8 @@ protected:
 
 private:
     friend class Render;
+    // Reads the block still locked, for the partial frame's marks.
+    friend class FrameDamage;
 
     Render* mRender;
     int mElementSize;

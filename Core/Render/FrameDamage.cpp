@@ -8,6 +8,8 @@
 #include "Core/Render/Buffer.h"
 #include "Core/Render/IndexBufferImpl.h"
 #include "Core/Render/Render.h"
+#include "Core/Render/ShaderImpl.h"
+#include "Core/Render/ShaderVariable.h"
 #include "Core/Render/Signature.h"
 #include "Core/Render/VertexBufferImpl.h"
 #include "Core/Render/VertexFormat.h"
@@ -75,6 +77,9 @@ void FrameDamage::Begin() {
     mCurrent.marks.clear();
     mCurrent.pieces.clear();
     mCurrent.covers.clear();
+    mStreamMarks.clear();
+    mTargetSignature = 0;
+    mTargetMarks = 0;
 }
 
 void FrameDamage::AddMark(uint64_t signature, const std::vector<PixelBox>& pieces,
@@ -177,7 +182,10 @@ bool FrameDamage::Compare(std::size_t maxBoxes, std::vector<PixelBox>& damage) c
     return true;
 }
 
-void FrameDamage::Remember() { std::swap(mLast, mCurrent); }
+void FrameDamage::Remember() {
+    std::swap(mLast, mCurrent);
+    mLastTargetSignature = mTargetSignature;
+}
 
 void FrameDamage::Forget() { mLast.known = false; }
 
@@ -280,23 +288,16 @@ constexpr int32_t kPrimitiveMargin = 2;
 
 }  // namespace
 
-void Render::StartMarks() {
-    mDamage.Begin();
-    mStreamMarks.clear();
-    mTargetSignature = 0;
-    mTargetMarks = 0;
-}
-
-void Render::ChainTargetMark(uint64_t signature) {
+void FrameDamage::ChainTargetMark(const Render& render, uint64_t signature) {
     Signature chained(mTargetSignature);
-    chained.Value(mTargetInStream);
+    chained.Value(render.GetTargetInStream());
     chained.Value(signature);
     mTargetSignature = chained.Get();
     ++mTargetMarks;
 }
 
-void Render::MarkClear(uint32_t flags, const math::Color& color, float depth, uint32_t stencil) {
-    if (!mSkipUnchangedFrames) return;
+void FrameDamage::MarkClear(const Render& render, uint32_t flags, const math::Color& color, float depth,
+                            uint32_t stencil) {
     Signature signature;
     signature.Value(OPCODE_CLEAR);
     signature.Value(flags);
@@ -304,66 +305,66 @@ void Render::MarkClear(uint32_t flags, const math::Color& color, float depth, ui
     signature.Value(depth);
     signature.Value(stencil);
     StreamMark mark;
-    mark.back = mTargetInStream == nullptr;
+    mark.back = render.GetTargetInStream() == nullptr;
     int width = 0, height = 0;
     if (!mark.back) {
-        ChainTargetMark(signature.Get());
-    } else if (KeepsBackBuffer(width, height)) {
+        ChainTargetMark(render, signature.Get());
+    } else if (render.KeepsBackBuffer(width, height)) {
         mark.box = PixelBox{0, 0, width, height};
         mPieces.assign(1, mark.box);
-        mDamage.AddMark(signature.Get(), mPieces);
+        AddMark(signature.Get(), mPieces);
     } else {
-        mDamage.MarkUnknown();
+        MarkUnknown();
     }
     mStreamMarks.push_back(mark);
 }
 
-void Render::MarkDraw() {
-    if (!mSkipUnchangedFrames) return;
-    mStreamMarks.push_back(StreamMark{mTargetInStream == nullptr, PixelBox{}});
+void FrameDamage::MarkDraw(const Render& render) {
+    const PendingBatch& batch = render.GetPendingBatch();
+    const RenderState& last = render.GetLastRecordedState();
+    mStreamMarks.push_back(StreamMark{render.GetTargetInStream() == nullptr, PixelBox{}});
     Signature signature;
-    signature.Value(mBatch.type);
-    signature.Value(mBatch.indexed);
-    signature.Value(mBatch.count);
-    signature.Value(mLast.shaderImpl);
-    const auto constants = mConstantSignatures.find(mLast.shaderImpl);
+    signature.Value(batch.type);
+    signature.Value(batch.indexed);
+    signature.Value(batch.count);
+    signature.Value(last.shaderImpl);
+    const auto constants = mConstantSignatures.find(last.shaderImpl);
     signature.Value(constants == mConstantSignatures.end() ? uint64_t{0} : constants->second);
-    signature.Value(mLast.blendMode);
-    signature.Value(mLast.scissorEnabled);
-    if (mLast.scissorEnabled) {
-        const math::Rect& r = mLast.scissorRect;
-        const float rect[4] = {r.x * mLast.scaleX + mLast.offsetX, r.y * mLast.scaleY + mLast.offsetY,
-                               r.width * mLast.scaleX, r.height * mLast.scaleY};
+    signature.Value(last.blendMode);
+    signature.Value(last.scissorEnabled);
+    if (last.scissorEnabled) {
+        const math::Rect& r = last.scissorRect;
+        const float rect[4] = {r.x * last.scaleX + last.offsetX, r.y * last.scaleY + last.offsetY,
+                               r.width * last.scaleX, r.height * last.scaleY};
         signature.Value(rect);
     }
     // A depth test lets a draw's pixels depend on draws far from it.
-    if (mLast.depthEnabled) mDamage.MarkUnknown();
+    if (last.depthEnabled) MarkUnknown();
 
     // The vertices the draw reads, from the blocks still locked for this
     // frame; a buffer written in an earlier frame cannot be read here.
-    const VertexBufferImpl* vertexBuffer = mLast.vertexBuffer;
-    const IndexBufferImpl* indexBuffer = mBatch.indexed ? mLast.indexBuffer : nullptr;
+    const VertexBufferImpl* vertexBuffer = last.vertexBuffer;
+    const IndexBufferImpl* indexBuffer = batch.indexed ? last.indexBuffer : nullptr;
     const VertexFormat* format = vertexBuffer ? GetVertexFormat(vertexBuffer->GetFormatIndex()) : nullptr;
     const uint8_t* vertices = vertexBuffer ? static_cast<const Buffer*>(vertexBuffer)->mData : nullptr;
     const uint8_t* indices = indexBuffer ? static_cast<const Buffer*>(indexBuffer)->mData : nullptr;
     const uint32_t indexSize = indexBuffer ? static_cast<uint32_t>(indexBuffer->GetIndexSize()) : 0;
-    const uint64_t elements = PrimitiveElementCount(mBatch.type, mBatch.count);
-    const uint64_t firstVertex = mBatch.indexed ? mBatch.lowestVertex : mBatch.start;
-    const uint64_t vertexCount = mBatch.indexed ? mBatch.vertexCount : elements;
-    const bool readable =
-        format && vertices && format->positionComponents >= 3 &&
-        firstVertex + vertexCount <= static_cast<uint64_t>(vertexBuffer->GetUsed()) &&
-        (!mBatch.indexed || (indices && (indexSize == 2 || indexSize == 4) &&
-                             mBatch.start + elements <= static_cast<uint64_t>(indexBuffer->GetUsed())));
+    const uint64_t elements = PrimitiveElementCount(batch.type, batch.count);
+    const uint64_t firstVertex = batch.indexed ? batch.lowestVertex : batch.start;
+    const uint64_t vertexCount = batch.indexed ? batch.vertexCount : elements;
+    const bool readable = format && vertices && format->positionComponents >= 3 &&
+                          firstVertex + vertexCount <= static_cast<uint64_t>(vertexBuffer->GetUsed()) &&
+                          (!batch.indexed || (indices && (indexSize == 2 || indexSize == 4) &&
+                                              batch.start + elements <= static_cast<uint64_t>(indexBuffer->GetUsed())));
     if (!readable) {
-        mDamage.MarkUnknown();
+        MarkUnknown();
         return;
     }
     const auto stride = static_cast<std::size_t>(format->stride);
     // The vertex index of the draw's element k.
     auto indexAt = [&](uint64_t k) -> uint64_t {
-        if (!mBatch.indexed) return mBatch.start + k;
-        const uint8_t* at = indices + (mBatch.start + k) * indexSize;
+        if (!batch.indexed) return batch.start + k;
+        const uint8_t* at = indices + (batch.start + k) * indexSize;
         if (indexSize == 2) {
             uint16_t half = 0;
             std::memcpy(&half, at, 2);
@@ -377,21 +378,21 @@ void Render::MarkDraw() {
     signature.Bytes(vertices + firstVertex * stride, vertexCount * stride);
     // Relative to the draw's first vertex: the same sprites at another place
     // in the buffer are the same draw.
-    if (mBatch.indexed)
+    if (batch.indexed)
         for (uint64_t k = 0; k < elements; ++k) signature.Value(indexAt(k) - firstVertex);
     if (!mStreamMarks.back().back) {
-        ChainTargetMark(signature.Get());
+        ChainTargetMark(render, signature.Get());
         return;
     }
     int width = 0, height = 0;
-    if (!KeepsBackBuffer(width, height)) {
-        mDamage.MarkUnknown();
+    if (!render.KeepsBackBuffer(width, height)) {
+        MarkUnknown();
         return;
     }
 
     // A vertex's place in device pixels, through the screen's projection
     // (positions are multiplied as row vectors, as the shaders do).
-    const float* m = mProjection.m;
+    const float* m = render.GetProjection().m;
     auto pixelOf = [&](uint64_t index, float& px, float& py) {
         if (index < firstVertex || index >= firstVertex + vertexCount) return false;
         float p[4] = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -411,19 +412,19 @@ void Render::MarkDraw() {
     // list each pair of triangles that tiles a rectangle hides what earlier
     // draws put there.
     const PixelBox screen{0, 0, width, height};
-    const bool findsCovers = mLast.blendMode == BLEND_OPAQUE && mBatch.type == PRIMITIVE_TRIANGLE_LIST;
+    const bool findsCovers = last.blendMode == BLEND_OPAQUE && batch.type == PRIMITIVE_TRIANGLE_LIST;
     mPieces.clear();
     mCovers.clear();
     PixelBox drawBox;
     float x[6], y[6];  // the corners of this triangle and the one before
-    for (uint32_t primitive = 0; primitive < mBatch.count; ++primitive) {
+    for (uint32_t primitive = 0; primitive < batch.count; ++primitive) {
         uint64_t corner[3];
-        const int corners = PrimitiveCorners(mBatch.type, primitive, corner);
+        const int corners = PrimitiveCorners(batch.type, primitive, corner);
         float* px = x + (primitive % 2) * 3;
         float* py = y + (primitive % 2) * 3;
         for (int i = 0; i < corners; ++i) {
             if (corner[i] >= elements || !pixelOf(indexAt(corner[i]), px[i], py[i])) {
-                mDamage.MarkUnknown();
+                MarkUnknown();
                 return;
             }
         }
@@ -444,17 +445,25 @@ void Render::MarkDraw() {
             mCovers.push_back(cover.Intersection(screen));
     }
     mStreamMarks.back().box = drawBox;
-    mDamage.AddMark(signature.Get(), mPieces, mCovers);
+    AddMark(signature.Get(), mPieces, mCovers);
 }
 
-bool Render::FindDamage(std::vector<PixelBox>& boxes) {
+bool FrameDamage::SignConstants(const ShaderImpl& impl) {
+    bool ok = true;
+    mConstantValues.Seek(0, 0);
+    for (const ShaderVariable* variable : impl.GetVariables())
+        ok = variable->WriteValue(mConstantValues) == QN_OK && ok;
+    Signature signature;
+    signature.Bytes(mConstantValues.GetData(), mConstantValues.GetPosition());
+    mConstantSignatures[&impl] = signature.Get();
+    return ok;
+}
+
+bool FrameDamage::FindDamage(const Render& render, std::vector<PixelBox>& boxes) {
     boxes.clear();
     int width = 0, height = 0;
-    if (!mSkipUnchangedFrames || mFullFrameDue || !KeepsBackBuffer(width, height) ||
-        mTextureGeneration != mLastTextureGeneration || mReferenceSignature != mLastReferenceSignature ||
-        mTargetSignature != mLastTargetSignature)
-        return false;
-    if (!mDamage.Compare(kMaxDamageBoxes, boxes)) return false;
+    if (!render.KeepsBackBuffer(width, height) || mTargetSignature != mLastTargetSignature) return false;
+    if (!Compare(kMaxDamageBoxes, boxes)) return false;
     // Nothing differs but draws on targets, which only a whole frame
     // replays as they were.
     if (boxes.empty() && mTargetMarks != 0) return false;

@@ -2,9 +2,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
+#include "Core/Math/Color.h"
+#include "Core/Render/CommandBuffer.h"
+
 namespace render {
+
+class Render;
+class ShaderImpl;
 
 // A rectangle of device pixels, row 0 at the top: x0 and y0 inside, x1 and y1
 // just past it.
@@ -33,9 +40,21 @@ struct PixelBox {
 // frame that the last one made too, in the same order relative to the other
 // matched draws, puts the same pixels where it did; so outside the boxes of
 // the unmatched draws of both frames, the two frames are the same picture.
+//
+// The renderer hands it each draw and clear as it writes them to its stream
+// (while the unchanged-frame skip is on); the marks read the renderer's
+// recorded state, which they never change.
 class FrameDamage {
 public:
-    // Starts the marks of a new frame.
+    // Per draw or clear of the renderer's stream, in order: whether it is on
+    // the back buffer, and the box that holds what it covers. A partial
+    // frame's replay passes over the draws outside its box.
+    struct StreamMark {
+        bool back = false;
+        PixelBox box;
+    };
+
+    // Starts the marks of a new frame, the stream's and the targets' too.
     void Begin();
     // A draw into the back buffer, covering these boxes (already clipped to
     // the back buffer; none when it covers nothing). Covers are boxes the
@@ -57,6 +76,25 @@ public:
     void Remember();
     // No frame to compare with: the next one is drawn whole.
     void Forget();
+
+    // The draw the renderer just wrote to its stream (its pending batch,
+    // under its last recorded state), or the clear: its signature and the
+    // boxes it covers on the back buffer, or its part of the targets'
+    // signature.
+    void MarkDraw(const Render& render);
+    void MarkClear(const Render& render, uint32_t flags, const math::Color& color, float depth, uint32_t stencil);
+    // The shader's constants as just written to the stream: every value it
+    // holds, written ones and kept ones, as one signature that its draws
+    // carry. False when a value could not be written.
+    [[nodiscard]] bool SignConstants(const ShaderImpl& impl);
+    // The device's state started again: no shader's constants are known.
+    void ForgetConstants() { mConstantSignatures.clear(); }
+    // Whether the renderer's recorded frame can be drawn only inside damage
+    // boxes, and which; an empty list means it draws what the last frame
+    // drew. Draws on targets must be the last frame's, as they are replayed
+    // only whole.
+    bool FindDamage(const Render& render, std::vector<PixelBox>& boxes);
+    const std::vector<StreamMark>& GetStreamMarks() const { return mStreamMarks; }
 
     // Merges boxes that overlap or nearly touch, then the pairs that waste
     // the least area, until at most maxBoxes remain.
@@ -88,10 +126,25 @@ private:
     static void AddUncovered(const Frame& frame, std::size_t offset, const std::vector<bool>& matched,
                              std::vector<PixelBox>& damage);
 
+    // A draw or clear on a target joins the targets' signature.
+    void ChainTargetMark(const Render& render, uint64_t signature);
+
     Frame mCurrent;
     Frame mLast;
     // The matching table, kept from frame to frame.
     mutable std::vector<uint16_t> mTable;
+
+    std::vector<StreamMark> mStreamMarks;
+    // Draws and clears on targets, chained in order, and how many.
+    uint64_t mTargetSignature = 0;
+    uint64_t mLastTargetSignature = 0;
+    uint32_t mTargetMarks = 0;
+    // Each shader's constants as last written to the stream.
+    std::unordered_map<const ShaderImpl*, uint64_t> mConstantSignatures;
+    CommandBuffer mConstantValues;
+    // A draw's pieces and covers, kept to spare the allocations.
+    std::vector<PixelBox> mPieces;
+    std::vector<PixelBox> mCovers;
 };
 
 }  // namespace render

@@ -13,8 +13,6 @@
 #include "Core/Render/Shader.h"
 #include "Core/Render/ShaderImpl.h"
 #include "Core/Render/ShaderTextured.h"
-#include "Core/Render/ShaderVariable.h"
-#include "Core/Render/Signature.h"
 #include "Core/Render/Texture.h"
 #include "Core/Render/VertexBufferImpl.h"
 #include "Core/Render/VertexFormat.h"
@@ -156,9 +154,8 @@ bool Render::CheckDevice() {
     mCommands.Seek(0, 0);
     mBatch = PendingBatch();
     // Whatever kept the device from drawing may have cost the picture.
-    mFullFrameDue = true;
-    mReferences.clear();
-    StartMarks();
+    mFrameSkip.DropFrame();
+    mDamage.Begin();
     return false;
 }
 
@@ -200,7 +197,7 @@ QNResultEnum Render::Clear(uint32_t flags, const math::Color* color, float depth
     const bool ok = WriteOperand(mCommands, OPCODE_CLEAR) && WriteOperand(mCommands, flags) &&
                     WriteOperand(mCommands, c.r) && WriteOperand(mCommands, c.g) && WriteOperand(mCommands, c.b) &&
                     WriteOperand(mCommands, c.a) && WriteOperand(mCommands, depth) && WriteOperand(mCommands, stencil);
-    if (ok) MarkClear(flags, c, depth, stencil);
+    if (ok && mFrameSkip.IsEnabled()) mDamage.MarkClear(*this, flags, c, depth, stencil);
     if (!result && !ok) result = QN_FAIL;
     return result;
 }
@@ -317,7 +314,7 @@ QNResultEnum Render::FlushBatch() {
             ok = WriteOperand(mCommands, OPCODE_DRAW) && WriteOperand(mCommands, mBatch.type) &&
                  WriteOperand(mCommands, mBatch.start) && WriteOperand(mCommands, mBatch.count);
         }
-        if (ok) MarkDraw();
+        if (ok && mFrameSkip.IsEnabled()) mDamage.MarkDraw(*this);
     }
     mBatch = PendingBatch();
     return ok ? QN_OK : QN_FAIL;
@@ -401,15 +398,7 @@ QNResultEnum Render::WriteStateChanges() {
         ok = WriteOperand(mCommands, OPCODE_SHADER_CONSTANTS) && WritePointer(mCommands, mWanted.shaderImpl) &&
              mWanted.shaderImpl->WriteVariables(mCommands) == QN_OK && ok;
         mWanted.shaderImpl->ClearDirty();
-        if (mSkipUnchangedFrames) {
-            // Every value the shader holds now, written ones and kept ones.
-            mConstantValues.Seek(0, 0);
-            for (const ShaderVariable* variable : mWanted.shaderImpl->GetVariables())
-                ok = variable->WriteValue(mConstantValues) == QN_OK && ok;
-            Signature signature;
-            signature.Bytes(mConstantValues.GetData(), mConstantValues.GetPosition());
-            mConstantSignatures[mWanted.shaderImpl] = signature.Get();
-        }
+        if (mFrameSkip.IsEnabled()) ok = mDamage.SignConstants(*mWanted.shaderImpl) && ok;
     }
     return ok ? QN_OK : QN_FAIL;
 }
@@ -434,12 +423,41 @@ QNResultEnum Render::EndScene() {
 
 QNResultEnum Render::Present() { return WriteOperand(mCommands, OPCODE_PRESENT) ? QN_OK : QN_FAIL; }
 
+QNResultEnum Render::ExecuteCommands() {
+    QNResultEnum result = QN_FAIL;
+    if (WriteOperand(mCommands, OPCODE_END)) {
+        const uint32_t length = mCommands.GetPosition();
+        std::vector<PixelBox> damage;
+        const FrameSkip::Verdict verdict = mFrameSkip.Judge(mCommands.GetData(), length, *this, mDamage, damage);
+        if (verdict == FrameSkip::Verdict::Skip) {
+            result = QN_OK;
+            OnFrameSkipped();
+        } else {
+            const bool partial = verdict == FrameSkip::Verdict::Partial;
+            if (partial) {
+                result = mReplay.ReplayPartly(*this, mCommands, mDamage.GetStreamMarks(), damage);
+            } else {
+                mCommands.Seek(0, 0);
+                result = ReplayCommands(mCommands);
+            }
+            if (result == QN_OK)
+                mFrameSkip.Replayed(mCommands.GetData(), length, partial, mDamage);
+            else
+                mFrameSkip.ForceFullFrame();
+        }
+    }
+    // A failed frame must not be replayed again with the next one.
+    mCommands.Seek(0, 0);
+    mFrameSkip.EndFrame();
+    mDamage.Begin();
+    return result;
+}
+
 void Render::ResetState() {
     // The device's state, and perhaps its picture, start again.
-    mFullFrameDue = true;
-    mReferences.clear();
-    mConstantSignatures.clear();
-    StartMarks();
+    mFrameSkip.DropFrame();
+    mDamage.ForgetConstants();
+    mDamage.Begin();
     RenderState defaults;
     defaults.scaleX = mScreenScaleX;
     defaults.scaleY = mScreenScaleY;

@@ -3,8 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "Core/Base/Result.h"
@@ -13,6 +11,8 @@
 #include "Core/Math/Rect.h"
 #include "Core/Render/CommandBuffer.h"
 #include "Core/Render/FrameDamage.h"
+#include "Core/Render/FrameReplay.h"
+#include "Core/Render/FrameSkip.h"
 #include "Core/Render/RenderState.h"
 #include "Core/Resource/ResourcePtr.h"
 
@@ -211,46 +211,44 @@ public:
     // Performs the commands from the stream's position up to the end
     // command: the first failing Do operation or a short operand ends it with
     // a nonzero result. Reserved and unknown opcodes are skipped.
-    QNResultEnum ReplayCommands(base::Stream& stream);
+    QNResultEnum ReplayCommands(base::Stream& stream) { return mReplay.Replay(*this, stream); }
     QNResultEnum FlushBatch();
     QNResultEnum WriteStateChanges();
     // Both state copies become the defaults (the device's state after a
     // reset), with the screen's scale and offset.
     void ResetState();
 
-    // The unchanged-frame skip, off until turned on (the game does): a frame is skipped when its
-    // recorded commands, the bytes uploaded to buffers since the last frame
-    // and the textures (none made, written or destroyed since) all equal
-    // the last replayed frame's. The stream holds pointers and draw ranges,
-    // not vertices, so the uploads are what tell a moved sprite. Benchmarks
-    // that measure a frame's cost turn it off.
-    void SetSkipUnchangedFrames(bool skip);
+    // The unchanged-frame skip (see FrameSkip), off until turned on (the
+    // game does).
+    void SetSkipUnchangedFrames(bool skip) { mFrameSkip.SetEnabled(skip); }
     // The next frame is replayed and presented whatever it holds: the
     // window's picture was lost or changed under it (expose, resize, mode
     // switch, lost device).
-    void ForceFullFrame() { mFullFrameDue = true; }
+    void ForceFullFrame() { mFrameSkip.ForceFullFrame(); }
     // Frames skipped since the renderer started.
-    uint64_t GetSkippedFrameCount() const { return mSkippedFrames; }
+    uint64_t GetSkippedFrameCount() const { return mFrameSkip.GetSkippedFrameCount(); }
     // Frames replayed to the end since the renderer started.
-    uint64_t GetReplayedFrameCount() const { return mReplayedFrames; }
+    uint64_t GetReplayedFrameCount() const { return mFrameSkip.GetReplayedFrameCount(); }
     // Of those, the frames drawn only where they differ from the last one:
     // with the skip on, on a device that keeps its back buffer, a frame
     // whose draws are the last one's but for some that moved, faded or came
     // and went is replayed inside the boxes those cover (old places and
     // new), each box a pass of the draws that reach it.
-    uint64_t GetPartialFrameCount() const { return mPartialFrames; }
+    uint64_t GetPartialFrameCount() const { return mFrameSkip.GetPartialFrameCount(); }
     // The boxes the last partial frame was drawn in.
-    const std::vector<PixelBox>& GetLastDamage() const { return mDamageBoxes; }
+    const std::vector<PixelBox>& GetLastDamage() const { return mReplay.GetLastBoxes(); }
     // While a partial frame replays, the boxes it is drawn in (its present
     // may show only those); null while a whole frame replays.
-    const std::vector<PixelBox>* GetReplayDamage() const { return mReplayDamage; }
+    const std::vector<PixelBox>* GetReplayDamage() const { return mReplay.GetBoxes(); }
     // A buffer's block reaching the device (Buffer calls it at unlock).
-    void NoteBufferUpload(const Buffer* buffer, const uint8_t* data, std::size_t bytes);
+    void NoteBufferUpload(const Buffer* buffer, const uint8_t* data, std::size_t bytes) {
+        mFrameSkip.NoteBufferUpload(buffer, data, bytes);
+    }
     // An object the recorded frame points to, read at its replay (a shader
     // variable's matrix): its bytes as they are then belong to the frame.
-    void NoteReferencedValue(const void* value, std::size_t bytes);
+    void NoteReferencedValue(const void* value, std::size_t bytes) { mFrameSkip.NoteReferencedValue(value, bytes); }
     // A texture made, written or destroyed (Texture calls it).
-    void NoteTextureChange() { ++mTextureGeneration; }
+    void NoteTextureChange() { mFrameSkip.NoteTextureChange(); }
 
     // Handles to the built-in shaders that count nothing.
     resource::ResourcePtr<Shader> GetShaderGeom() const;
@@ -301,6 +299,11 @@ public:
     const std::vector<ShaderImpl*>& GetShaderImpls() const { return mShaderImpls; }
 
 protected:
+    // The frame's parts ask the device whether it keeps its back buffer and
+    // set its damage clip.
+    friend class FrameDamage;
+    friend class FrameReplay;
+
     // Device loss and reset reach every registered buffer, texture and
     // shader, in that order; the reset also brings the state copies back to
     // the defaults.
@@ -320,7 +323,7 @@ protected:
     // a box of device pixels (row 0 at the top) on top of the recorded
     // scissor; null lifts the limit. A device that keeps no back buffer
     // draws whole frames only, so the default has nothing to limit.
-    virtual void SetDamageClip(const PixelBox* box) { static_cast<void>(box); }
+    virtual void SetDamageClip(const PixelBox*) {}
     // The screen projection (built for the size, or the given one) and the
     // design-to-device mapping, as InitRender takes them; screen mode
     // switches take them again.
@@ -333,71 +336,10 @@ protected:
 
 private:
     QNResultEnum WriteTarget(Texture* target);
-    QNResultEnum ReplayOne(uint32_t opcode, base::Stream& stream, bool& ended);
-    // The recorded frame, up to its end command, against the last one.
-    bool IsUnchangedFrame(uint32_t length) const;
-    void RememberFrame(uint32_t length);
-    // The draw or clear just written to the stream, for the partial frame:
-    // its signature and boxes on the back buffer, or its part of the
-    // targets' signature.
-    void MarkDraw();
-    void MarkClear(uint32_t flags, const math::Color& color, float depth, uint32_t stencil);
-    // A draw or clear on a target joins the targets' signature.
-    void ChainTargetMark(uint64_t signature);
-    void StartMarks();
-    // The values the frame's shader constants point to, as one signature.
-    uint64_t SignReferences();
-    // Whether the recorded frame can be drawn only inside damage boxes, and
-    // which; an empty list means it draws what the last frame drew.
-    bool FindDamage(std::vector<PixelBox>& boxes);
-    QNResultEnum ReplayPartly(const std::vector<PixelBox>& boxes);
-    // During a partial frame, whether the next draw or clear of the stream
-    // is replayed in this pass.
-    bool ReplaysNextMark();
 
-    // The unchanged-frame skip: what the last replayed frame was made of.
-    bool mSkipUnchangedFrames = false;
-    bool mFullFrameDue = true;
-    uint64_t mSkippedFrames = 0;
-    uint64_t mReplayedFrames = 0;
-    uint64_t mTextureGeneration = 0;
-    uint64_t mLastTextureGeneration = 0;
-    // Uploads and referenced values, as bytes.
-    std::vector<uint8_t> mUploads;
-    std::vector<uint8_t> mLastUploads;
-    std::vector<std::pair<const void*, std::size_t>> mReferences;
-    std::vector<uint8_t> mLastCommands;
-
-    // The partial frame. Per draw or clear of the stream, in order: whether
-    // it is on the back buffer, and the box that holds what it covers.
-    struct StreamMark {
-        bool back = false;
-        PixelBox box;
-    };
+    FrameSkip mFrameSkip;
     FrameDamage mDamage;
-    std::vector<StreamMark> mStreamMarks;
-    // Draws and clears on targets, chained in order, and how many.
-    uint64_t mTargetSignature = 0;
-    uint64_t mLastTargetSignature = 0;
-    uint32_t mTargetMarks = 0;
-    // The values the frame's shader constants point to.
-    uint64_t mReferenceSignature = 0;
-    uint64_t mLastReferenceSignature = 0;
-    // Each shader's constants as last written to the stream.
-    std::unordered_map<const ShaderImpl*, uint64_t> mConstantSignatures;
-    CommandBuffer mConstantValues;
-    std::vector<PixelBox> mPieces;
-    std::vector<PixelBox> mCovers;
-    std::vector<PixelBox> mDamageBoxes;
-    uint64_t mPartialFrames = 0;
-    // While a partial frame replays: the box of this pass, whether draws on
-    // targets are left out (they were drawn in the first pass), whether the
-    // present is held for the last pass, and the next mark.
-    const PixelBox* mReplayBox = nullptr;
-    const std::vector<PixelBox>* mReplayDamage = nullptr;
-    bool mReplaySkipsTargets = false;
-    bool mReplayHoldsPresent = false;
-    std::size_t mReplayMark = 0;
+    FrameReplay mReplay;
 
     RenderState mLast;
     RenderState mWanted;

@@ -187,6 +187,12 @@ private:
 // A renderer without a device. Recording, state tracking, batching and the
 // buffer caches are the real ones; the replay lands in `record`, which tests
 // read. The device state persists from frame to frame as on a real device.
+//
+// Not the tools' headless renderer (tools/datacheck/HeadlessRender.h): that
+// one only loads images and fonts (sizes and hit masks) for the data check
+// and the simulated player; it makes no shaders or buffer caches, so it
+// cannot start, and every draw through it fails. A test needs a renderer
+// that starts, draws and shows what reached the device.
 class NullRender : public render::Render {
 public:
     // Initialised for a design screen of that size (the projection built

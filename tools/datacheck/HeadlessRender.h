@@ -7,6 +7,14 @@ namespace tools {
 // A renderer without a device, for loading images and fonts the way the game
 // does (decoding every level, filling the hit masks) where nothing is drawn.
 // Everything that would need a device fails.
+//
+// Not the tests' null renderer (tests/support/NullRender.h): that one keeps
+// every texture's pixels and every uploaded vertex and records each draw for
+// tests to read, which over a whole data set (the data check opens every
+// level, the simulated player plays them) is memory for nothing; and the
+// tools build from the product's code, not from the tests' fakes. This one
+// cannot even start (it makes no shaders or buffer caches), so a draw that
+// reaches it fails at once instead of passing unseen.
 class HeadlessRender : public render::Render {
 public:
     QNResultEnum PrepareSwitchScreenMode() override { return QN_FAIL; }

@@ -95,10 +95,9 @@ int GameConfig::RecordLevelStars(GameProfile& profile, int level, int stars) con
     return earned;
 }
 
-int GameConfig::GetSlotReelPrice(int level) const {
-    (void)level;
-    return kSlotReelPrice;
-}
+// One price for every level; callers name the level so that a price per
+// level would change none of them.
+int GameConfig::GetSlotReelPrice(int) const { return kSlotReelPrice; }
 
 void GameConfig::EnableFigureForQuest(int figureKind, int questKind) {
     bool enabled = false;

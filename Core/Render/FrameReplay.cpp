@@ -1,36 +1,38 @@
-#include "Core/Render/Render.h"
+#include "Core/Render/FrameReplay.h"
 
 #include "Core/Base/Log.h"
+#include "Core/Render/Render.h"
 #include "Core/Render/ShaderImpl.h"
 
 namespace render {
 
-// The replay: the recorded commands performed through the device operations,
-// whole or one damage box at a time.
-
-QNResultEnum Render::ReplayPartly(const std::vector<PixelBox>& boxes) {
+QNResultEnum FrameReplay::ReplayPartly(Render& render, base::Stream& stream,
+                                       const std::vector<FrameDamage::StreamMark>& marks,
+                                       const std::vector<PixelBox>& boxes) {
     QNResultEnum result = QN_OK;
-    mReplayDamage = &boxes;
+    mBoxes = &boxes;
+    mMarks = &marks;
     for (std::size_t i = 0; i < boxes.size() && result == QN_OK; ++i) {
-        mReplayBox = &boxes[i];
+        mBox = &boxes[i];
         // Targets are drawn once, in the first pass, as a whole frame would.
-        mReplaySkipsTargets = i > 0;
-        mReplayHoldsPresent = i + 1 < boxes.size();
-        mReplayMark = 0;
-        SetDamageClip(mReplayBox);
-        mCommands.Seek(0, 0);
-        result = ReplayCommands(mCommands);
+        mSkipsTargets = i > 0;
+        mHoldsPresent = i + 1 < boxes.size();
+        mNextMark = 0;
+        render.SetDamageClip(mBox);
+        stream.Seek(0, 0);
+        result = Replay(render, stream);
     }
-    SetDamageClip(nullptr);
-    mReplayBox = nullptr;
-    mReplayDamage = nullptr;
-    mReplaySkipsTargets = false;
-    mReplayHoldsPresent = false;
-    if (result == QN_OK) mDamageBoxes = boxes;
+    render.SetDamageClip(nullptr);
+    mBox = nullptr;
+    mBoxes = nullptr;
+    mMarks = nullptr;
+    mSkipsTargets = false;
+    mHoldsPresent = false;
+    if (result == QN_OK) mLastBoxes = boxes;
     return result;
 }
 
-QNResultEnum Render::ReplayCommands(base::Stream& stream) {
+QNResultEnum FrameReplay::Replay(Render& render, base::Stream& stream) {
     for (;;) {
         uint32_t opcode = 0;
         if (!ReadOperand(stream, opcode)) {
@@ -38,21 +40,21 @@ QNResultEnum Render::ReplayCommands(base::Stream& stream) {
             return QN_FAIL;
         }
         bool ended = false;
-        if (QNResultEnum r = ReplayOne(opcode, stream, ended)) return r;
+        if (QNResultEnum r = ReplayOne(render, opcode, stream, ended)) return r;
         if (ended) return QN_OK;
     }
 }
 
-bool Render::ReplaysNextMark() {
-    if (!mReplayBox) return true;
+bool FrameReplay::ReplaysNextMark() {
+    if (!mBox) return true;
     // The marks were taken as the stream was written, one per draw or clear.
-    if (mReplayMark >= mStreamMarks.size()) return true;
-    const StreamMark& mark = mStreamMarks[mReplayMark++];
-    if (!mark.back) return !mReplaySkipsTargets;
-    return mark.box.Intersects(*mReplayBox);
+    if (mNextMark >= mMarks->size()) return true;
+    const FrameDamage::StreamMark& mark = (*mMarks)[mNextMark++];
+    if (!mark.back) return !mSkipsTargets;
+    return mark.box.Intersects(*mBox);
 }
 
-QNResultEnum Render::ReplayOne(uint32_t opcode, base::Stream& s, bool& ended) {
+QNResultEnum FrameReplay::ReplayOne(Render& render, uint32_t opcode, base::Stream& s, bool& ended) {
     switch (opcode) {
         case OPCODE_CLEAR: {
             uint32_t flags = 0, stencil = 0;
@@ -63,25 +65,25 @@ QNResultEnum Render::ReplayOne(uint32_t opcode, base::Stream& s, bool& ended) {
                 !ReadOperand(s, stencil))
                 return QN_FAIL;
             if (!ReplaysNextMark()) return QN_OK;
-            return DoClear(flags, &color, depth, stencil);
+            return render.DoClear(flags, &color, depth, stencil);
         }
         case OPCODE_BEGIN_SCENE:
-            return DoBeginScene();
+            return render.DoBeginScene();
         case OPCODE_END_SCENE:
-            return DoEndScene();
+            return render.DoEndScene();
         case OPCODE_PRESENT:
-            return mReplayHoldsPresent ? QN_OK : DoPresent();
+            return mHoldsPresent ? QN_OK : render.DoPresent();
         case OPCODE_SET_RENDER_TARGET: {
             Texture* texture = nullptr;
             if (!ReadPointer(s, texture)) return QN_FAIL;
-            return DoSetRenderTarget(texture);
+            return render.DoSetRenderTarget(texture);
         }
         case OPCODE_SET_BACK_BUFFER:
-            return DoSetRenderTarget(nullptr);
+            return render.DoSetRenderTarget(nullptr);
         case OPCODE_SET_SHADER_IMPL: {
             ShaderImpl* impl = nullptr;
             if (!ReadPointer(s, impl)) return QN_FAIL;
-            return DoSetShaderImpl(impl);
+            return render.DoSetShaderImpl(impl);
         }
         case OPCODE_SHADER_CONSTANTS: {
             ShaderImpl* impl = nullptr;
@@ -91,52 +93,52 @@ QNResultEnum Render::ReplayOne(uint32_t opcode, base::Stream& s, bool& ended) {
         case OPCODE_SET_VERTEX_FORMAT: {
             uint32_t format = 0;
             if (!ReadOperand(s, format)) return QN_FAIL;
-            return DoSetVertexFormat(format);
+            return render.DoSetVertexFormat(format);
         }
         case OPCODE_SET_VERTEX_BUFFER: {
             VertexBufferImpl* buffer = nullptr;
             if (!ReadPointer(s, buffer)) return QN_FAIL;
-            return DoSetVertexBuffer(buffer);
+            return render.DoSetVertexBuffer(buffer);
         }
         case OPCODE_SET_INDEX_BUFFER: {
             IndexBufferImpl* buffer = nullptr;
             if (!ReadPointer(s, buffer)) return QN_FAIL;
-            return DoSetIndexBuffer(buffer);
+            return render.DoSetIndexBuffer(buffer);
         }
         case OPCODE_SET_BLEND_MODE: {
             uint32_t mode = 0;
             if (!ReadOperand(s, mode)) return QN_FAIL;
-            return DoSetBlendMode(mode);
+            return render.DoSetBlendMode(mode);
         }
         case OPCODE_SCISSOR_ENABLE: {
             bool enable = false;
             if (!ReadBool(s, enable)) return QN_FAIL;
-            return DoEnableScissor(enable);
+            return render.DoEnableScissor(enable);
         }
         case OPCODE_SCISSOR_RECT: {
             int32_t r[4];
             if (!ReadOperand(s, r[0]) || !ReadOperand(s, r[1]) || !ReadOperand(s, r[2]) || !ReadOperand(s, r[3]))
                 return QN_FAIL;
-            return DoSetScissorRect(r[0], r[1], r[2], r[3]);
+            return render.DoSetScissorRect(r[0], r[1], r[2], r[3]);
         }
         case OPCODE_DEPTH: {
             bool enable = false, write = false;
             if (!ReadBool(s, enable)) return QN_FAIL;
             if (enable && !ReadBool(s, write)) return QN_FAIL;
-            return DoSetDepth(enable, write);
+            return render.DoSetDepth(enable, write);
         }
         case OPCODE_DRAW: {
             uint32_t type = 0, start = 0, count = 0;
             if (!ReadOperand(s, type) || !ReadOperand(s, start) || !ReadOperand(s, count)) return QN_FAIL;
             if (!ReplaysNextMark()) return QN_OK;
-            return DoDrawPrimitive(type, start, count);
+            return render.DoDrawPrimitive(type, start, count);
         }
         case OPCODE_DRAW_INDEXED: {
             uint32_t v[6];
             for (uint32_t& x : v)
                 if (!ReadOperand(s, x)) return QN_FAIL;
             if (!ReplaysNextMark()) return QN_OK;
-            return DoDrawIndexedPrimitive(v[0], v[1], v[2], v[3], v[4], v[5]);
+            return render.DoDrawIndexedPrimitive(v[0], v[1], v[2], v[3], v[4], v[5]);
         }
         case OPCODE_END:
             ended = true;
