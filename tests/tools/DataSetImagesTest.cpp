@@ -113,9 +113,9 @@ TEST_F(DataSetImagesTest, EveryPngDecodesAsTheLibraryDecodesTheWholeFile) {
 
 // The limit bounds what a picture the library decodes may cost: it follows
 // the largest such picture of the game (the data set's are all PNG files; its
-// DDS files the engine reads itself), with room for four of it, and not much
+// DDS files the engine reads itself), with room for two of it, and not much
 // more.
-TEST_F(DataSetImagesTest, ThePixelLimitHoldsFourOfTheLargestPictureAndLessThanEight) {
+TEST_F(DataSetImagesTest, ThePixelLimitHoldsTwiceTheLargestPictureAndLessThanFourTimes) {
     uint64_t largest = 0;
     std::string largestName;
     for (const std::string& name : pngs) {
@@ -129,6 +129,6 @@ TEST_F(DataSetImagesTest, ThePixelLimitHoldsFourOfTheLargestPictureAndLessThanEi
         }
     }
     SCOPED_TRACE(largestName + ": " + std::to_string(largest) + " pixels");
-    EXPECT_LE(4 * largest, render::kMaxDevilPixels);
-    EXPECT_LT(render::kMaxDevilPixels, 8 * largest);
+    EXPECT_LE(2 * largest, render::kMaxDevilPixels);
+    EXPECT_LT(render::kMaxDevilPixels, 4 * largest);
 }
