@@ -105,7 +105,12 @@ std::wstring PngRefusal(const Bytes& bytes, Declared& declared) {
     });
     if (!cut.empty()) return cut;
     if (chunks > kMaxPngChunks) return L"it has " + Number(chunks) + L" chunks, more than " + Number(kMaxPngChunks);
-    return refusal;
+    if (!refusal.empty()) return refusal;
+    // Samples of 16 bits cost the library twice the memory and more than
+    // twice the time of 8; the game's pictures have none.
+    if (const uint8_t depth = bytes[24]; depth > 8)
+        return L"its samples are " + Number(depth) + L" bits deep, more than 8";
+    return {};
 }
 
 // The GIF reader of the library, followed step by step: where it reads, what

@@ -10,9 +10,13 @@ namespace render {
 // allocates for sizes and counts it never checks against the file. Each file
 // is therefore checked here, whole, before the library sees it.
 
-// The most pixels an image may declare (the game's largest picture has about
-// one million), counted over every frame the library builds.
-constexpr uint64_t kMaxDevilPixels = uint64_t{16} << 20;
+// The most pixels an image may declare, counted over every frame the library
+// builds: 2048 x 1024, room for a full-HD picture and for more than twice
+// the largest picture of the game it decodes (1024 x 768). The library's time
+// and memory grow with the pixels whatever the file's size: a PNG of 130 KB
+// declaring 4096 x 4096 cost it seconds, one at this limit costs up to about
+// five times a start-up logo.
+constexpr uint64_t kMaxDevilPixels = uint64_t{2048} * 1024;
 // The most frames a GIF may hold. The game's pictures are single frames; the
 // library's time grows with the square of the frame count, and each frame is
 // a whole screen of pixels.
@@ -20,9 +24,10 @@ constexpr uint32_t kMaxDevilFrames = 64;
 // The most scans a JPEG may hold (libjpeg-turbo's own limit for files it
 // cannot trust), and the most pixels its scans may cover in all: the library
 // passes over the whole image once a scan, even for a scan of a few bytes. A
-// picture of the game's largest size may use every scan.
+// picture at the pixel limit may use 32 scans (a progressive JPEG usually
+// has about ten), a smaller one more.
 constexpr uint32_t kMaxJpegScans = 500;
-constexpr uint64_t kMaxJpegScannedPixels = uint64_t{kMaxJpegScans} << 20;
+constexpr uint64_t kMaxJpegScannedPixels = kMaxDevilPixels * 32;
 // The most chunks a PNG may hold, of any kind. The library reads each on its
 // own; a picture at the pixel limit written in chunks of 1 KiB has fewer.
 constexpr uint32_t kMaxPngChunks = 16384;

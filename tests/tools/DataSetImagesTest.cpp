@@ -1,6 +1,7 @@
 // The data set's pictures through the image decoder the game uses: every
 // PNG gives the pixels the image library gives for the whole file (the game
-// hands the library only the chunks a picture's pixels are made from).
+// hands the library only the chunks a picture's pixels are made from), and
+// the image check's pixel limit follows the largest picture.
 
 #include <IL/il.h>
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "BuiltDataSet.h"
 #include "Core/Base/Stream.h"
 #include "Core/File/BitArray.h"
+#include "Core/File/DevilFileCheck.h"
 #include "Core/File/ImageData.h"
 #include "Core/File/ImageLoader.h"
 #include "support/TempFolder.h"
@@ -107,4 +109,26 @@ TEST_F(DataSetImagesTest, EveryPngDecodesAsTheLibraryDecodesTheWholeFile) {
         EXPECT_EQ(decoded->height, library->height);
         EXPECT_TRUE(decoded->argb == library->argb) << "the pixels differ";
     }
+}
+
+// The limit bounds what a picture the library decodes may cost: it follows
+// the largest such picture of the game (the data set's are all PNG files; its
+// DDS files the engine reads itself), with room for two of it, and not much
+// more.
+TEST_F(DataSetImagesTest, ThePixelLimitHoldsTwiceTheLargestPictureAndLessThanFourTimes) {
+    uint64_t largest = 0;
+    std::string largestName;
+    for (const std::string& name : pngs) {
+        const std::string bytes = support::ReadFileBytes(game + name);
+        ASSERT_GE(bytes.size(), 24u) << name;
+        const auto* header = reinterpret_cast<const uint8_t*>(bytes.data()) + 16;
+        const uint64_t pixels = uint64_t(base::LoadU32BigEndian(header)) * base::LoadU32BigEndian(header + 4);
+        if (pixels > largest) {
+            largest = pixels;
+            largestName = name;
+        }
+    }
+    SCOPED_TRACE(largestName + ": " + std::to_string(largest) + " pixels");
+    EXPECT_LE(2 * largest, render::kMaxDevilPixels);
+    EXPECT_LT(render::kMaxDevilPixels, 4 * largest);
 }

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Core/Base/Stream.h"
@@ -266,18 +267,18 @@ TEST(ImageLoaderTest, DevilFilesThatWouldMisleadTheLibraryAreRefusedNamingTheFil
         {"BMP 8-bit run-length with a partial palette", L".bmp",
          Patched(Bmp8Bytes(2, 1, {0xFF0000, 0x00FF00}, 2, {1, 0}), 30, 1, 4, false),
          L"a run-length 8-bit bitmap must carry all 256 colours"},
-        {"BMP of 4097 x 4097", L".bmp", Patched(Patched(bmp, 18, 4097, 4, false), 22, 4097, 4, false),
-         L"it declares 4097 x 4097 pixels, more than 16777216 in all"},
+        // The limit is 2048 x 1024, room for a full-HD picture.
+        {"BMP of 2048 x 1025", L".bmp", Patched(Patched(bmp, 18, 2048, 4, false), 22, 1025, 4, false),
+         L"it declares 2048 x 1025 pixels, more than 2097152 in all"},
         {"GIF of 35 bytes declaring 16384 x 16384", L".gif", support::GifOnScreen(16384, 16384, false),
-         L"it declares 16384 x 16384 pixels, more than 16777216 in all"},
+         L"it declares 16384 x 16384 pixels, more than 2097152 in all"},
         {"GIF of 43 bytes declaring 5890 x 8705", L".gif", support::GifOnScreen(5890, 8705, true),
-         L"it declares 5890 x 8705 pixels, more than 16777216 in all"},
-        {"GIF of 4096 x 4096 in five frames", L".gif",
-         GifOfFrames(4096, 4096, {gifFrame, gifFrame, gifFrame, gifFrame, gifFrame}),
-         L"it declares 4096 x 4096 pixels in 5 frames, more than 16777216 in all"},
+         L"it declares 5890 x 8705 pixels, more than 2097152 in all"},
+        {"GIF of 2048 x 1024 in two frames", L".gif", GifOfFrames(2048, 1024, {gifFrame, gifFrame}),
+         L"it declares 2048 x 1024 pixels in 2 frames, more than 2097152 in all"},
         // The library builds every frame as a whole screen.
-        {"GIF of 1024 x 1024 in 17 frames", L".gif", GifOfFrames(1024, 1024, std::vector<std::string>(17, gifFrame)),
-         L"it declares 1024 x 1024 pixels in 17 frames, more than 16777216 in all"},
+        {"GIF of 1024 x 768 in three frames", L".gif", GifOfFrames(1024, 768, std::vector<std::string>(3, gifFrame)),
+         L"it declares 1024 x 768 pixels in 3 frames, more than 2097152 in all"},
         // 1.5 MB that held the library for minutes: its time grows with the
         // square of the frame count.
         {"GIF of 100000 frames of 2 x 1", L".gif", GifOfFrames(2, 1, std::vector<std::string>(100000, gifFrame)),
@@ -300,8 +301,12 @@ TEST(ImageLoaderTest, DevilFilesThatWouldMisleadTheLibraryAreRefusedNamingTheFil
          L"frame 1: a pixel uses colour 2 of 2"},
         {"GIF background past its palette", L".gif", Patched(support::GifOnScreen(2, 1, false), 11, 5, 1, false),
          L"frame 1 is filled with colour 5 of 2"},
-        {"PNG of 4097 x 4097", L".png", Patched(Patched(png, 16, 4097, 4, true), 20, 4097, 4, true),
-         L"it declares 4097 x 4097 pixels, more than 16777216 in all"},
+        {"PNG of 2048 x 1025", L".png", Patched(Patched(png, 16, 2048, 4, true), 20, 1025, 4, true),
+         L"it declares 2048 x 1025 pixels, more than 2097152 in all"},
+        // Twice the memory and more than twice the time of 8-bit samples:
+        // 7 to 14 s for 4096 x 4096 in a PNG of 130 KB.
+        {"PNG of 16 bits a sample", L".png", Patched(png, 24, 16, 1, true),
+         L"its samples are 16 bits deep, more than 8"},
         // The library reads every chunk on its own: a million text chunks of
         // one byte cost it seconds.
         {"PNG of 16385 chunks", L".png", PngWithChunksBefore(png, "IDAT", Times(16382, kText)),
@@ -312,15 +317,18 @@ TEST(ImageLoaderTest, DevilFilesThatWouldMisleadTheLibraryAreRefusedNamingTheFil
          PngWithChunksBefore(png, "IDAT", support::PngChunk("a1b2", "")),
          L"the type of its chunk at byte 33 is not four letters"},
         {"JPEG of 8000 x 8000", L".jpg", Patched(Patched(jpg, sof + 5, 8000, 2, true), sof + 7, 8000, 2, true),
-         L"it declares 8000 x 8000 pixels, more than 16777216 in all"},
+         L"it declares 8000 x 8000 pixels, more than 2097152 in all"},
         {"JPEG segment past its end", L".jpg", jpgCut,
          L"its segment at byte " + std::to_wstring(sos) + L" claims 20 bytes where 4 remain"},
         // The library decodes the whole image once a scan, however short the
         // scan: 16000 scans of 29 bytes took it half a minute.
-        {"progressive JPEG of 4096 x 4096 in 16001 scans", L".jpg",
-         support::JpegProgressiveGreyBytes(4096, 4096, 16000), L"it has 16001 scans, more than 500"},
-        {"progressive JPEG of 4096 x 4096 in 33 scans", L".jpg", support::JpegProgressiveGreyBytes(4096, 4096, 32),
-         L"it declares 4096 x 4096 pixels in 33 scans, more than 524288000 over all its scans"},
+        {"progressive JPEG of 1024 x 768 in 16001 scans", L".jpg", support::JpegProgressiveGreyBytes(1024, 768, 16000),
+         L"it has 16001 scans, more than 500"},
+        // 32 scans over the pixel limit's worth of pixels.
+        {"progressive JPEG of 2048 x 1024 in 33 scans", L".jpg", support::JpegProgressiveGreyBytes(2048, 1024, 32),
+         L"it declares 2048 x 1024 pixels in 33 scans, more than 67108864 over all its scans"},
+        {"progressive JPEG of 1024 x 768 in 86 scans", L".jpg", support::JpegProgressiveGreyBytes(1024, 768, 85),
+         L"it declares 1024 x 768 pixels in 86 scans, more than 67108864 over all its scans"},
         {"TGA colour-mapped without a map", L".tga", TgaMappedBytes(2, 1, 0, "", 0, std::string(2, '\0')),
          L"its colour map (type 0, 0 entries of 24 bits, 8-bit pixels) is not one it can read"},
         {"TGA pixel past its colour map", L".tga",
@@ -328,7 +336,7 @@ TEST(ImageLoaderTest, DevilFilesThatWouldMisleadTheLibraryAreRefusedNamingTheFil
          L"a pixel uses colour 2 of 2"},
         {"TGA of 5000 x 4000", L".tga",
          Patched(Patched(support::TgaBytes(2, 2, four, true), 12, 5000, 2, false), 14, 4000, 2, false),
-         L"it declares 5000 x 4000 pixels, more than 16777216 in all"},
+         L"it declares 5000 x 4000 pixels, more than 2097152 in all"},
     };
     const std::map<std::wstring, ILenum> types = {
         {L".bmp", IL_BMP}, {L".gif", IL_GIF}, {L".jpg", IL_JPG}, {L".png", IL_PNG}, {L".tga", IL_TGA}};
@@ -474,16 +482,20 @@ TEST(ImageLoaderTest, DevilStillDecodesEveryShapeTheChecksLetThrough) {
     // must name one of its colours: the library converts unchecked.
     EXPECT_FALSE(Decode(support::PngPaletteBytes(2, 1, {0x112233, 0x445566}, {1, 2}), L".png"));
 
-    // The pixel limit itself: a screen of 4096 x 4096 around a 2 x 1 frame.
+    // The pixel limit itself: a screen of 2048 x 1024 around a 2 x 1 frame.
     base::MemoryStream stream;
-    std::unique_ptr<ImageData> largest = Create(support::GifOnScreen(4096, 4096, false), stream, L".gif");
+    std::unique_ptr<ImageData> largest = Create(support::GifOnScreen(2048, 1024, false), stream, L".gif");
     ASSERT_TRUE(largest);
-    EXPECT_EQ(largest->GetWidth() * largest->GetHeight(), int(render::kMaxDevilPixels));
+    EXPECT_EQ(largest->GetWidth(), 2048);
+    EXPECT_EQ(largest->GetHeight(), 1024);
 
-    // A picture of a million pixels may use every scan.
-    base::MemoryStream scanned;
-    std::unique_ptr<ImageData> everyScan =
-        Create(support::JpegProgressiveGreyBytes(1024, 1024, render::kMaxJpegScans - 1), scanned, L".jpg");
-    ASSERT_TRUE(everyScan);
-    EXPECT_EQ(everyScan->GetWidth(), 1024);
+    // A picture at the pixel limit may use 32 scans, one of the game's
+    // largest size 85.
+    for (const auto& [width, height, scans] : {std::tuple{2048u, 1024u, 32u}, std::tuple{1024u, 768u, 85u}}) {
+        base::MemoryStream scanned;
+        std::unique_ptr<ImageData> everyScan =
+            Create(support::JpegProgressiveGreyBytes(width, height, scans - 1), scanned, L".jpg");
+        ASSERT_TRUE(everyScan) << width << " x " << height;
+        EXPECT_EQ(everyScan->GetWidth(), int(width));
+    }
 }
