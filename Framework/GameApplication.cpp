@@ -214,6 +214,14 @@ QNResultEnum GameApplication::Frame(float dt) {
     keep(Update(dt));
     if (mFrameManager) keep(mFrameManager->Update(dt));
     DeleteAll();
+    if (mHeapTrimDue) {
+        // The first screen ends the start. The start's pictures lie in the
+        // heap, so what a change of screen freed there goes back, after the
+        // frame manager's update has deleted the screen it replaced (the
+        // logos are deleted after the menu is built).
+        mHeapTrimDue = false;
+        app::StartHeap::Get().End();
+    }
 
     keep(mRender->BeginScene());
     const math::Color black = OpaqueBlack();
@@ -379,11 +387,8 @@ QNResultEnum GameApplication::SetBoard(std::unique_ptr<widget::BaseBoard> board)
     if (QNResultEnum r = board->Init()) return r;
     // The frame manager owns it from here (a deferred add takes any frame).
     mBoard = board.release();
-    const QNResultEnum added = mFrameManager->AddFrame(mBoard, false, true, true);
-    // The first screen ends the start; the start's pictures lie in the heap,
-    // so what a later change of screen freed there goes back now.
-    app::StartHeap::Get().End();
-    return added;
+    mHeapTrimDue = true;
+    return mFrameManager->AddFrame(mBoard, false, true, true);
 }
 
 QNResultEnum GameApplication::CreateImageLayer(render::Render* render, const std::wstring& entry,

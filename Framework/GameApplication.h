@@ -206,6 +206,9 @@ private:
     unsigned mOutputHeight = 0;
     uint64_t mSizeChangesSeen = 0;
     bool mSizeCheckDue = false;
+    // A screen was changed: the heap gives back its free pages once the
+    // screen it replaced has been deleted.
+    bool mHeapTrimDue = false;
 };
 
 }  // namespace framework

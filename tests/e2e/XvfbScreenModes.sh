@@ -38,7 +38,9 @@ start() {  # width height [windowed]
   [ -n "$window" ] || fail "the window is not on the X server"
 }
 
-# A click at a client point, and the design point the game logged for it.
+# A click at a client point, and the design point the game logged for it
+# (every build logs it with QN_DEBUG_LOG set, as CTest sets it for these
+# tests).
 # A click sent while a slow machine is still mapping a full-screen window
 # is lost, so it is sent again a few times before the test gives up.
 click() {  # x y expected

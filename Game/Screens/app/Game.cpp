@@ -3,11 +3,13 @@
 #include <tinyxml2.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cwchar>
 #include <iterator>
 #include <memory>
 
 #include "Core/App/MessageBox.h"
+#include "Core/App/SDL/ApplicationSDL.h"
 #include "Core/Base/Log.h"
 #include "Core/Base/Strings.h"
 #include "Core/File/FileManager.h"
@@ -61,6 +63,7 @@ void Game::Construct() {
     mDesignWidth = kDesignWidth;
     mDesignHeight = kDesignHeight;
     mWideDesignWidth = kWideDesignWidth;
+    mLogClicks = app::IsFullDebugLogWanted(app::kDebugBuild, std::getenv(app::kDebugLogVariable));
 }
 
 Game::~Game() {
@@ -225,11 +228,12 @@ void Game::OnDeactivate() {
 }
 
 QNResultEnum Game::OnMouseDown(const input::Point& point, int button) {
-#ifndef NDEBUG
-    wchar_t where[64];
-    std::swprintf(where, std::size(where), L"(%.1f, %.1f)", static_cast<double>(point.x), static_cast<double>(point.y));
-    QN_LOG(L"Click %d at %s\n").SetStyle(base::LogStyle::Default()) % button % where;
-#endif
+    if (mLogClicks) {
+        wchar_t where[64];
+        std::swprintf(where, std::size(where), L"(%.1f, %.1f)", static_cast<double>(point.x),
+                      static_cast<double>(point.y));
+        QN_LOG(L"Click %d at %s\n").SetStyle(base::LogStyle::Default()) % button % where;
+    }
     return framework::GameApplication::OnMouseDown(point, button);
 }
 

@@ -39,7 +39,9 @@ public:
     // and it may be the running instance's.
     QNResultEnum Init() override;
 
-    // In debug builds every click is logged with where it lands.
+    // Every click is logged with where it lands, in debug builds and
+    // wherever the whole log is asked for ("QN_DEBUG_LOG": the tests that
+    // click through the window system read it).
     QNResultEnum OnMouseDown(const input::Point& point, int button) override;
 
     static const wchar_t* const kCompanyName;
@@ -112,6 +114,7 @@ private:
     FieldDialogLinks mFieldLinks;
     std::unique_ptr<GameConfig> mConfig;
     std::unique_ptr<GameProfile> mProfile;
+    bool mLogClicks = false;
     bool mSwitching = false;
     double mSwitchEnded = -1.0e9;
 };

@@ -149,7 +149,9 @@ TEST_F(PsdFileTest, FlatDocumentPresentsNothing) {
     d.width = 2;
     d.height = 2;
     std::unique_ptr<file::ImageContainer> picture = OpenDocument(d);
-    EXPECT_TRUE(dynamic_cast<file::PsdFile*>(picture.get())->IsLoaded());
+    auto* psd = dynamic_cast<file::PsdFile*>(picture.get());
+    ASSERT_NE(psd, nullptr);
+    EXPECT_TRUE(psd->IsLoaded());
     EXPECT_EQ(picture->GetImageCount(), 0);
 }
 

@@ -119,6 +119,7 @@ TEST_F(PathExecutionTest, TheChipAboveABlastedFallingChipWaits) {
     Move({{0, 7}, {1, 7}, {2, 7}});
     ASSERT_EQ(board->OnUpdate(0.04f), QN_OK);
     PathExecution* execution = Execution();
+    ASSERT_TRUE(execution);
     ASSERT_EQ(execution->GetFallingColumns().size(), 1u);
     const ZorvekFallingChips* column = execution->GetFallingColumns()[0].get();
     // Still waiting for its delay: the chip that stood in row 6 is there.
@@ -139,6 +140,7 @@ TEST_F(PathExecutionTest, MergingColumnsRepointsEveryCellOfTheSpan) {
     SetRows(kStripes);
     Move({{0, 3}, {1, 3}, {2, 3}});
     PathExecution* execution = Execution();
+    ASSERT_TRUE(execution);
     // Blasts before the path's first chip: one below the reserved cell, one
     // above it, so a column stands on each side.
     execution->CollectAt(CellCoord{0, 5}, false);
@@ -165,6 +167,7 @@ TEST_F(PathExecutionTest, NudgesPushAwayFromTheSourceInsideAndAboveTheGrid) {
     Move({{0, 7}, {1, 7}, {2, 7}});
     ASSERT_EQ(board->OnUpdate(0.04f), QN_OK);
     PathExecution* execution = Execution();
+    ASSERT_TRUE(execution);
     execution->NudgeFrom(CellCoord{3, 3}, CellCoord{3, 2});
     Run(0.1f);
     ZorvekChip* pushed = board->ChipAt(CellCoord{3, 2});
@@ -181,7 +184,9 @@ TEST_F(PathExecutionTest, NudgesPushAwayFromTheSourceInsideAndAboveTheGrid) {
 TEST_F(PathExecutionTest, TheStripHasEndCapsCornersAndStraightHalves) {
     SetRows({"RRRBBBBB", "BBRBBBBB", "BBRBBBBB", "BBBBBBBB", "BBBBBBBB", "BBBBBBBB", "BBBBBBBB", "BBBBBBBB"});
     Move({{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}});
-    const PathExecutionLightning* strip = Execution()->GetLightning();
+    PathExecution* execution = Execution();
+    ASSERT_TRUE(execution);
+    const PathExecutionLightning* strip = execution->GetLightning();
     ASSERT_TRUE(strip);
     EXPECT_EQ(strip->GetParent(), static_cast<layer::Layer*>(board.get()));
     const auto& pieces = strip->GetPieces();
@@ -220,7 +225,9 @@ TEST_F(PathExecutionTest, TheStripHasEndCapsCornersAndStraightHalves) {
     EXPECT_TRUE(pieces[1].active && pieces[2].active);
     EXPECT_FALSE(pieces[3].active);
     Run(0.4f);  // the last chip went 0.2 s after the first; the columns still fall
-    ASSERT_EQ(Execution()->GetLightning(), strip);
+    execution = Execution();
+    ASSERT_TRUE(execution);
+    ASSERT_EQ(execution->GetLightning(), strip);
     for (const LightningPiece& piece : pieces) EXPECT_FLOAT_EQ(piece.alpha, 0.0f) << "every piece has faded";
     ASSERT_TRUE(Settle());
     EXPECT_EQ(board->layer::Layer::GetChildren().size(), 4u) << "the strip goes with its execution";
@@ -231,7 +238,9 @@ TEST_F(PathExecutionTest, ABonusFiredOnItsOwnRunsWithoutAStrip) {
     MakeBonus(CellCoord{3, 3}, BONUS_BOMB);
     board->TriggerBonus(CellCoord{3, 3});
     ASSERT_EQ(board->GetExecutions().size(), 1u);
-    EXPECT_EQ(Execution()->GetLightning(), nullptr);
+    const PathExecution* execution = Execution();
+    ASSERT_TRUE(execution);
+    EXPECT_EQ(execution->GetLightning(), nullptr);
     ASSERT_TRUE(Settle());
     EXPECT_EQ(std::count(host.events.begin(), host.events.end(), "bonus 1"), 1);
     EXPECT_EQ(Invariants(), "");
