@@ -107,7 +107,7 @@ protected:
         config.levels.resize(160);
         for (LevelConfig& level : config.levels) level.quests = {{0, 10}};
         PublishGameData();
-        game::gRoutes = &routes;
+        game::gScreenRoutes = &routes;
         game::gMainMenuCurrent = false;
 
         previousParticles = render::ParticleSystem::Peek();

@@ -207,13 +207,13 @@ TEST_F(LevelStartDialogTest, StartClosesTheDialogBeforeTheLevelBegins) {
         }
     } watch;
     watch.onStart = [&] { closedFirst = dialog->IsOwnDisabled(); };
-    game::gRoutes = &watch;
+    game::gScreenRoutes = &watch;
     ASSERT_EQ(dialog->GetStartButton()->Click(), QN_OK);
     EXPECT_EQ(watch.moves, std::vector<std::string>{"start 25"});
     EXPECT_TRUE(closedFirst);
     Run(0.1f);
     EXPECT_EQ(Top<LevelStartDialog>(), nullptr) << "gone";
-    game::gRoutes = &routes;
+    game::gScreenRoutes = &routes;
 }
 
 TEST_F(LevelStartDialogTest, TheMenuButtonGoesBackToTheMenuOnlyFromALevel) {
@@ -237,7 +237,7 @@ TEST_F(LevelStartDialogTest, TheMenuButtonGoesBackToTheMenuOnlyFromALevel) {
 }
 
 TEST_F(LevelStartDialogTest, WithoutRoutesStartIsRefusedAndNothingBreaks) {
-    game::gRoutes = nullptr;
+    game::gScreenRoutes = nullptr;
     LevelStartDialog* dialog = OpenStart(2);
     ASSERT_NE(dialog, nullptr);
     EXPECT_NE(dialog->GetStartButton()->Click(), QN_OK);
