@@ -25,20 +25,19 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-// Initialised and added over nothing, as the navigator would, without it.
-template <class D>
-D* Show(widget::FrameManager& manager, D* dialog) {
-    EXPECT_EQ(static_cast<widget::Dialog*>(dialog)->Init(), QN_OK);
-    EXPECT_EQ(manager.AddModalFrame(dialog, true), QN_OK);
-    return dialog;
-}
-
 class LevelMapRoutesTest : public screenstest::LevelMapFixture {
 protected:
     void SetUp() override {
         LevelMapFixture::SetUp();
         game::gDialogRoutes = &dialogRoutes;
         game::gDialogKeeper = nullptr;
+    }
+    // Initialised and added over nothing, as the game would.
+    LevelSelectDialog* ShowMap() {
+        auto* map = new LevelSelectDialog();
+        EXPECT_EQ(static_cast<widget::Dialog*>(map)->Init(), QN_OK);
+        EXPECT_EQ(manager.AddModalFrame(map, true), QN_OK);
+        return map;
     }
     void Press(ZorvekButton* button) { Click(button->gui::GameControl::GetPosition()); }
     void Press(LevelButton* button) { Click(button->gui::GameControl::GetPosition()); }
@@ -73,7 +72,7 @@ TEST_F(LevelMapRoutesTest, EachButtonLeadsWhereThePlayersProgressAllows) {
         NewPlayer();
         for (int level = 0; level < c.starred; ++level) profile->SetLevelStars(level, 3);
         game::gMainMenuCurrent = c.menuCurrent;
-        LevelSelectDialog* map = Show(manager, new LevelSelectDialog());
+        LevelSelectDialog* map = ShowMap();
         Run(1);
         for (int page = 0; page < c.pages; ++page) {
             Click(map->GetNextArrow()->gui::GameControl::GetPosition());
@@ -92,14 +91,7 @@ TEST_F(LevelMapRoutesTest, EachButtonLeadsWhereThePlayersProgressAllows) {
 
 class StartAndSummaryRoutesTest : public screenstest::LevelDialogsFixture {
 protected:
-    void SetUp() override {
-        LevelDialogsFixture::SetUp();
-        game::gDialogRoutes = &dialogRoutes;
-        game::gDialogKeeper = nullptr;
-    }
     void CloseAll() { static_cast<void>(manager.RemoveAllFrames(true, true)); }
-
-    support::RecordingDialogRoutes dialogRoutes;
 };
 
 TEST_F(StartAndSummaryRoutesTest, TheStartDialogsButtonsLeadWhereThePlayersProgressAllows) {
@@ -124,7 +116,7 @@ TEST_F(StartAndSummaryRoutesTest, TheStartDialogsButtonsLeadWhereThePlayersProgr
         NewPlayer();
         if (c.hasStars) profile->SetLevelStars(0, 1);
         game::gMainMenuCurrent = c.menuCurrent;
-        LevelStartDialog* dialog = Show(manager, new LevelStartDialog(2));
+        LevelStartDialog* dialog = Show(new LevelStartDialog(2));
         Run(0.1f);
         dialogRoutes.calls.clear();
         routes.moves.clear();
@@ -168,7 +160,7 @@ TEST_F(StartAndSummaryRoutesTest, TheSummarysButtonsLeadWhereThePlayersProgressA
         SetLevels(std::vector<std::vector<LevelQuest>>(c.tableSize, std::vector<LevelQuest>{{0, 10}}));
         LevelResult result(1000);
         result.AddQuest(1, 3, static_cast<unsigned>(c.stars));
-        LevelSummaryDialog* dialog = Show(manager, new LevelSummaryDialog(c.level, &result));
+        LevelSummaryDialog* dialog = Show(new LevelSummaryDialog(c.level, &result));
         Run(0.1f);
         dialogRoutes.calls.clear();
         routes.moves.clear();
@@ -211,9 +203,9 @@ TEST_F(StartAndSummaryRoutesTest, AMissingRouteIsLoggedOnceAndRefused) {
         result.AddQuest(1, 3, 2);
         ZorvekButton* button = nullptr;
         if (c.button == NEXT) {
-            button = Show(manager, new LevelSummaryDialog(5, &result))->GetNextButton();
+            button = Show(new LevelSummaryDialog(5, &result))->GetNextButton();
         } else {
-            LevelStartDialog* start = Show(manager, new LevelStartDialog(2));
+            LevelStartDialog* start = Show(new LevelStartDialog(2));
             button = c.button == START ? start->GetStartButton() : start->GetUpgradesButton();
         }
         ASSERT_NE(button, nullptr);

@@ -24,10 +24,7 @@ constexpr float kEnd = 722, kMiddle = 472, kThird = 375, kQuarter = 327, kTwoThi
 
 class LevelStartDialogTest : public LevelDialogsFixture {
 protected:
-    LevelStartDialog* OpenStart(int level) {
-        EXPECT_EQ(navigator.OpenLevelStart(level, nullptr), QN_OK) << level;
-        return Top<LevelStartDialog>();
-    }
+    LevelStartDialog* OpenStart(int level) { return Show(new LevelStartDialog(level)); }
     void CloseAll() { static_cast<void>(manager.RemoveAllFrames(true, true)); }
     static layer::ImageLayer* CellOf(LevelStartDialog* dialog, std::size_t i) {
         return dialog->GetCells()[i]->GetCellLayer().layer;
