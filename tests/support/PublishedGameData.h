@@ -37,6 +37,11 @@ protected:
         game::gProfile = profile.get();
         DialogNavigator::SetInstance(&navigator);
     }
+    // A fresh record, without any progress, published in place of the last.
+    void NewPlayer() {
+        profile = std::make_unique<GameProfile>(*store.profiles);
+        game::gProfile = profile.get();
+    }
     // The profiles file written and read, and the published record read for
     // its current player.
     void LoadProfiles(const std::string& text) {

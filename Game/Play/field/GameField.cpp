@@ -42,7 +42,7 @@ public:
     void ShowLevelTutorial(int) override {}
     void ShowMainMenu() override {
         // A refused move is logged by the routes.
-        if (game::gRoutes) static_cast<void>(game::gRoutes->ShowMainMenu(true, true));
+        if (game::gScreenRoutes) static_cast<void>(game::gScreenRoutes->ShowMainMenu(true, true));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "Game/Play/ui/GameShared.h"
 
+#include "Core/Base/Log.h"
 #include "Core/Render/Font.h"
 
 namespace game {
@@ -13,7 +14,9 @@ bool gMainMenuCurrent = true;
 GameConfig* gConfig = nullptr;
 GameProfile* gProfile = nullptr;
 SoundSink* gUiSounds = nullptr;
-ScreenRoutes* gRoutes = nullptr;
+ScreenRoutes* gScreenRoutes = nullptr;
+DialogRoutes* gDialogRoutes = nullptr;
+DialogKeeper* gDialogKeeper = nullptr;
 FieldLinks* gFieldLinks = nullptr;
 float gButtonHoverSpeed = 7.0f;
 float gButtonPressSpeed = 10.0f;
@@ -30,9 +33,16 @@ void ClearPublished() {
     gConfig = nullptr;
     gProfile = nullptr;
     gUiSounds = nullptr;
-    gRoutes = nullptr;
+    gScreenRoutes = nullptr;
+    gDialogRoutes = nullptr;
+    gDialogKeeper = nullptr;
     gFieldLinks = nullptr;
     for (int i = 0; i < FONT_COUNT; ++i) PublishedFont(static_cast<GameFont>(i)) = layer::TextLayer::FontPtr();
+}
+
+QNResultEnum Unrouted(const wchar_t* move) {
+    QN_LOG_ERROR(L"No route to %s\n") % move;
+    return QN_FAIL;
 }
 
 }  // namespace game

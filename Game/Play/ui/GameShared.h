@@ -4,6 +4,8 @@
 #include "Core/Layer/TextLayer.h"
 #include "Core/Math/Rect.h"
 
+class DialogKeeper;
+class DialogRoutes;
 class FieldLinks;
 class GameConfig;
 class GameProfile;
@@ -34,9 +36,11 @@ public:
     virtual QNResultEnum ShowMainMenu(bool playAtOnce, bool active) = 0;
 };
 
-// The objects every screen and dialog reaches without being handed them.
-// The game object publishes them at start-up and clears them at exit; tests
-// publish their own.
+// The objects every screen and dialog reaches without being handed them,
+// all here and all spelt game::g<Name>; Game/README.md lists who publishes
+// each and when it is null. The game object publishes them at start-up and
+// clears them at exit; tests publish their own. Read them at each use: a
+// dialog may outlive what it reached.
 namespace game {
 
 // The design space the screens are laid out in: 4:3, and the widest screen
@@ -57,8 +61,13 @@ extern bool gMainMenuCurrent;
 // Null until loaded.
 extern GameConfig* gConfig;
 extern GameProfile* gProfile;
-// Null: the screens' moves are logged and refused.
-extern ScreenRoutes* gRoutes;
+// Null: the screens' moves are refused through Unrouted.
+extern ScreenRoutes* gScreenRoutes;
+// The dialogs' routes and keeper: the game's navigator while it exists.
+// Null routes: the dialogs open nothing (refused through Unrouted); a null
+// keeper: nobody is told.
+extern DialogRoutes* gDialogRoutes;
+extern DialogKeeper* gDialogKeeper;
 // Where the screens' sounds go (buttons, dialogs); null plays nothing.
 extern SoundSink* gUiSounds;
 // The links a level's field takes when its screen is given none.
@@ -81,5 +90,9 @@ enum GameFont {
 layer::TextLayer::FontPtr& PublishedFont(GameFont which);
 // Every pointer null and every font released.
 void ClearPublished();
+
+// What every caller answers when the routes it needs are not published:
+// logs the refused move once ("No route to <move>") and returns 1.
+QNResultEnum Unrouted(const wchar_t* move);
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "Core/Math/MathUtil.h"
 #include "Core/Render/Graphics.h"
 #include "Core/Widget/FrameManager.h"
+#include "Game/Play/data/GameConfig.h"
 #include "Game/Play/data/LevelConfig.h"
 #include "Game/Play/ui/GameShared.h"
 #include "Game/Screens/dialogs/CommonDialog.h"
@@ -45,8 +46,8 @@ DialogNavigator* DialogNavigator::Instance() { return gNavigator; }
 
 void DialogNavigator::SetInstance(DialogNavigator* navigator) {
     gNavigator = navigator;
-    screens::SetDialogRoutes(navigator);
-    screens::SetDialogKeeper(navigator);
+    game::gDialogRoutes = navigator;
+    game::gDialogKeeper = navigator;
 }
 
 QNResultEnum DialogNavigator::Open(std::unique_ptr<ZorvekDialog> dialog, widget::Dialog* from) {
@@ -171,8 +172,9 @@ QNResultEnum DialogNavigator::OpenUpgradesAfterFirstLevel(widget::Dialog* from) 
 }
 
 QNResultEnum DialogNavigator::OpenLevelStart(int level, widget::Dialog* from) {
-    // A level the table lacks is never offered, whoever asks.
-    if (!LevelStartDialog::IsStartable(level)) {
+    // A level the table lacks is never offered, whoever asks: the map, the
+    // summary, the shop and the play road all come through here.
+    if (!game::gConfig || !game::gConfig->FindLevel(level)) {
         // As text: %d would print a negative level as its 32-bit pattern.
         QN_LOG_ERROR(L"Level %s (%s) is not in the level table\n") % LevelConfig::Label(level) % std::to_wstring(level);
         return QN_FAIL;
@@ -205,11 +207,11 @@ QNResultEnum DialogNavigator::OpenExitConfirmation(widget::Dialog* from) {
     // inactive until the question has gone: "no" comes back to the menu.
     if (game::gMainMenuCurrent) return QN_OK;
     // The question is up and answers either way; only the menu is missing.
-    if (!game::gRoutes) {
-        QN_LOG_ERROR(L"No main menu to put behind the exit question\n");
+    if (!game::gScreenRoutes) {
+        static_cast<void>(game::Unrouted(L"put the main menu behind the exit question"));
         return QN_OK;
     }
-    return game::gRoutes->ShowMainMenu(false, false);
+    return game::gScreenRoutes->ShowMainMenu(false, false);
 }
 
 QNResultEnum DialogNavigator::RequestQuit(CommonDialog*) {

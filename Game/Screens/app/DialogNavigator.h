@@ -40,7 +40,8 @@ public:
     DialogNavigator& operator=(const DialogNavigator&) = delete;
 
     // The game's navigator; null before the game exists. Setting it also
-    // hands it to the dialogs as their routes and keeper.
+    // publishes it as the dialogs' routes and keeper (game::gDialogRoutes,
+    // game::gDialogKeeper).
     static DialogNavigator* Instance();
     static void SetInstance(DialogNavigator* navigator);
 

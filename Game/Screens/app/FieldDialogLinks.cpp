@@ -19,5 +19,8 @@ void FieldDialogLinks::ShowLevelTutorial(int level) { ::ShowLevelTutorial(level)
 void FieldDialogLinks::ShowMainMenu() {
     // The menu comes up running the play road, which opens the level map; a
     // refused move is logged by the routes.
-    if (game::gRoutes) static_cast<void>(game::gRoutes->ShowMainMenu(true, true));
+    if (ScreenRoutes* moves = game::gScreenRoutes)
+        static_cast<void>(moves->ShowMainMenu(true, true));
+    else
+        static_cast<void>(game::Unrouted(L"show the main menu"));
 }

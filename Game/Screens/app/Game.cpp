@@ -54,7 +54,7 @@ Game::Game(base::SingletoneRegistry& registry)
 void Game::Construct() {
     mProduct = std::make_unique<ProductInfo>();
     game::gMainMenuCurrent = true;
-    game::gRoutes = this;
+    game::gScreenRoutes = this;
     game::gFieldLinks = &mFieldLinks;
     DialogNavigator::SetInstance(&mNavigator);
     mCompanyName = mProduct->GetCompanyName();

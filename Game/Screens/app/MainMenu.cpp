@@ -282,6 +282,12 @@ void MainMenu::UpdateClickable() {
     if (IsDisabled() != disabled) static_cast<void>(SetDisabled(disabled));
 }
 
+QNResultEnum MainMenu::PlayRoad() {
+    if (ScreenRoutes* moves = game::gScreenRoutes) return moves->Play();
+    static_cast<void>(game::Unrouted(L"play"));
+    return QN_OK;
+}
+
 QNResultEnum MainMenu::OnUpdate(float dt) {
     if (game::gProfile && game::gProfile->IsPauseRequested())
         return mPause ? mPause->ShowIn(game::gFrameManager) : QN_OK;
@@ -296,8 +302,7 @@ QNResultEnum MainMenu::OnUpdate(float dt) {
     ApplyOpacity();
     if (mPlayRequested) {
         mPlayRequested = false;
-        if (!game::gRoutes) return QN_OK;
-        return game::gRoutes->Play();
+        return PlayRoad();
     }
     return QN_OK;
 }
@@ -308,7 +313,7 @@ QNResultEnum MainMenu::OnClick(widget::Button* button) {
     // A press taken just before the menu went inactive ends here.
     if (!TakesClicks()) return QN_OK;
     DialogNavigator* navigator = DialogNavigator::Instance();
-    if (button == static_cast<widget::Button*>(mPlay)) return game::gRoutes ? game::gRoutes->Play() : QN_OK;
+    if (button == static_cast<widget::Button*>(mPlay)) return PlayRoad();
     if (!navigator) return QN_OK;
     if (button == static_cast<widget::Button*>(mOptions)) return navigator->OpenOptions(nullptr);
     if (button == static_cast<widget::Button*>(mExit)) return navigator->OpenExitConfirmation(nullptr);

@@ -110,6 +110,8 @@ private:
     // request waiting and has faded fully in: an invisible Play would run
     // the play road a second time.
     bool TakesClicks() const;
+    // The game's play road; without the game's routes the menu stays (0).
+    QNResultEnum PlayRoad();
     void UpdateClickable();
 
     bool mActive = true;

@@ -10,7 +10,7 @@ class Dialog;
 
 // What keeps count of the open dialogs hears from them: a game dialog as it
 // starts to close and once it is hidden, the backdrop as it is deleted. The
-// game's navigator keeps them.
+// game's navigator keeps them and publishes itself as game::gDialogKeeper.
 class DialogKeeper {
 public:
     virtual ~DialogKeeper() = default;
@@ -21,13 +21,3 @@ public:
     // Any backdrop as it goes; only the keeper's own one matters.
     virtual void OnBackdropDestroyed(FadeFrame* backdrop) = 0;
 };
-
-namespace screens {
-
-// The keeper the dialogs and the backdrop are handed: the game's navigator
-// publishes itself while it exists. Read at each use, as a dialog may
-// outlive it. Null: nobody is told.
-DialogKeeper* GetDialogKeeper();
-void SetDialogKeeper(DialogKeeper* keeper);
-
-}  // namespace screens

@@ -6,6 +6,7 @@
 #include "Core/Math/MathUtil.h"
 #include "Core/Render/Graphics.h"
 #include "Core/Widget/FrameManager.h"
+#include "Game/Play/ui/GameShared.h"
 #include "Game/Screens/dialogs/DialogKeeper.h"
 
 namespace {
@@ -20,7 +21,7 @@ FadeFrame::FadeFrame() {
 }
 
 FadeFrame::~FadeFrame() {
-    if (DialogKeeper* keeper = screens::GetDialogKeeper()) keeper->OnBackdropDestroyed(this);
+    if (DialogKeeper* keeper = game::gDialogKeeper) keeper->OnBackdropDestroyed(this);
 }
 
 float FadeFrame::GetAlpha() const {

@@ -44,7 +44,7 @@ QNResultEnum ZorvekDialog::Close(bool destroy) {
     if (QNResultEnum r = SetDisabled(true)) return r;
     // The keeper hears of the closing before the hiding: without a hide
     // effect the dialog is hidden (and its successor shown) within Close.
-    if (DialogKeeper* keeper = screens::GetDialogKeeper()) {
+    if (DialogKeeper* keeper = game::gDialogKeeper) {
         if (QNResultEnum r = keeper->OnDialogClosing(this)) return r;
     }
     return widget::Dialog::Close(destroy);
@@ -52,7 +52,7 @@ QNResultEnum ZorvekDialog::Close(bool destroy) {
 
 QNResultEnum ZorvekDialog::OnHidden() {
     if (QNResultEnum r = widget::Dialog::OnHidden()) return r;
-    DialogKeeper* keeper = screens::GetDialogKeeper();
+    DialogKeeper* keeper = game::gDialogKeeper;
     return keeper ? keeper->OnDialogRemoved(this) : QN_OK;
 }
 

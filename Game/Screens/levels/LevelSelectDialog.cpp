@@ -322,19 +322,16 @@ QNResultEnum LevelSelectDialog::OnHidden() {
     if (QNResultEnum r = ZorvekDialog::OnHidden()) return r;
     if (!mBackToMenu) return QN_OK;
     mBackToMenu = false;
-    if (!game::gRoutes) {
-        QN_LOG_ERROR(L"No way back to the main menu\n");
-        return QN_FAIL;
-    }
-    return game::gRoutes->ShowMainMenu(false, true);
+    ScreenRoutes* moves = game::gScreenRoutes;
+    return moves ? moves->ShowMainMenu(false, true) : game::Unrouted(L"go back to the main menu");
 }
 
 QNResultEnum LevelSelectDialog::OpenLevelStart(int level) {
-    DialogRoutes* routes = screens::GetDialogRoutes();
-    return routes ? routes->OpenLevelStart(level, this) : QN_FAIL;
+    DialogRoutes* routes = game::gDialogRoutes;
+    return routes ? routes->OpenLevelStart(level, this) : game::Unrouted(L"open a level's start dialog");
 }
 
 QNResultEnum LevelSelectDialog::OpenUpgrades() {
-    DialogRoutes* routes = screens::GetDialogRoutes();
-    return routes ? routes->OpenUpgrades(this) : QN_FAIL;
+    DialogRoutes* routes = game::gDialogRoutes;
+    return routes ? routes->OpenUpgrades(this) : game::Unrouted(L"open the upgrade shop");
 }

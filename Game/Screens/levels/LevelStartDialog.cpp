@@ -13,7 +13,6 @@
 #include "Game/Screens/controls/Tweens.h"
 #include "Game/Screens/dialogs/DialogPieces.h"
 #include "Game/Screens/dialogs/DialogRoutes.h"
-#include "Game/Screens/dialogs/ScreenMoves.h"
 
 namespace {
 
@@ -39,8 +38,6 @@ LevelStartDialog::~LevelStartDialog() {
     // Teardown: the children go whatever a listener answers.
     static_cast<void>(RemoveAllChildren(true, true));
 }
-
-bool LevelStartDialog::IsStartable(int level) { return game::gConfig && game::gConfig->FindLevel(level); }
 
 std::wstring LevelStartDialog::DescriptionKey(int level) {
     return L"Level_" + std::to_wstring(level / GameProfile::kClusterSize + 1) + L"_" +
@@ -147,20 +144,22 @@ QNResultEnum LevelStartDialog::OnUpdate(float dt) {
 QNResultEnum LevelStartDialog::OnClick(widget::Button* button) {
     // A button reports its clicks with itself.
     assert(button);
-    DialogRoutes* routes = screens::GetDialogRoutes();
+    DialogRoutes* routes = game::gDialogRoutes;
     if (button == static_cast<widget::Button*>(mMenu)) {
         // Over the menu the level map takes this dialog's place; over a
         // level the menu comes back once this dialog has gone.
-        if (game::gMainMenuCurrent) return routes ? routes->OpenLevelSelect(this) : QN_FAIL;
+        if (game::gMainMenuCurrent)
+            return routes ? routes->OpenLevelSelect(this) : game::Unrouted(L"open the level map");
         mBackToMenu = true;
         return Close(true);
     }
     if (button == static_cast<widget::Button*>(mStart)) {
         if (QNResultEnum r = Close(true)) return r;
-        return screens::StartLevel(mLevel);
+        ScreenRoutes* moves = game::gScreenRoutes;
+        return moves ? moves->StartLevel(mLevel) : game::Unrouted(L"start a level");
     }
     if (mUpgrades && button == static_cast<widget::Button*>(mUpgrades)) {
-        return routes ? routes->OpenUpgradesForLevel(mLevel, this) : QN_FAIL;
+        return routes ? routes->OpenUpgradesForLevel(mLevel, this) : game::Unrouted(L"open the upgrade shop");
     }
     return QN_OK;
 }
@@ -169,5 +168,7 @@ QNResultEnum LevelStartDialog::OnHidden() {
     if (QNResultEnum r = ZorvekDialog::OnHidden()) return r;
     if (!mBackToMenu) return QN_OK;
     mBackToMenu = false;
-    return screens::ShowMainMenu();
+    // The menu runs the play road at once, which opens the level map.
+    ScreenRoutes* moves = game::gScreenRoutes;
+    return moves ? moves->ShowMainMenu(true, true) : game::Unrouted(L"show the main menu");
 }

@@ -27,8 +27,6 @@ public:
     explicit LevelStartDialog(int level);
     ~LevelStartDialog() override;
 
-    // Whether the level table holds the level: no other is ever started.
-    static bool IsStartable(int level);
     // "Level_<cluster>_<number>_Description", both counted from 1.
     static std::wstring DescriptionKey(int level);
 

@@ -21,8 +21,6 @@
 #include "Game/Screens/controls/Tweens.h"
 #include "Game/Screens/dialogs/DialogPieces.h"
 #include "Game/Screens/dialogs/DialogRoutes.h"
-#include "Game/Screens/dialogs/ScreenMoves.h"
-#include "Game/Screens/levels/LevelStartDialog.h"
 
 namespace {
 
@@ -282,13 +280,16 @@ QNResultEnum LevelSummaryDialog::OnClick(widget::Button* button) {
 }
 
 QNResultEnum LevelSummaryDialog::GoOn() {
-    DialogRoutes* routes = screens::GetDialogRoutes();
+    DialogRoutes* routes = game::gDialogRoutes;
     // After the first level the shop shows what the first stars buy.
-    if (mLevel == 0) return routes ? routes->OpenUpgradesAfterFirstLevel(this) : QN_FAIL;
+    if (mLevel == 0)
+        return routes ? routes->OpenUpgradesAfterFirstLevel(this) : game::Unrouted(L"open the upgrade shop");
     const int next = mLevel + 1;
     const bool newCluster = next % GameProfile::kClusterSize == 0;
-    if (!newCluster && LevelStartDialog::IsStartable(next))
-        return routes ? routes->OpenLevelStart(next, this) : QN_FAIL;
+    // Which way on, not a guard: the navigator checks the level it opens.
+    const bool inTable = game::gConfig && game::gConfig->FindLevel(next);
+    if (!newCluster && inTable)
+        return routes ? routes->OpenLevelStart(next, this) : game::Unrouted(L"open a level's start dialog");
     // A new cluster, or the end of the level table: the level map, opened
     // by the menu, shows where the player stands.
     if (newCluster && game::gProfile) game::gProfile->SetLastCluster(next / GameProfile::kClusterSize);
@@ -302,6 +303,10 @@ QNResultEnum LevelSummaryDialog::OnHidden() {
         LevelSummaryDialogListener* listener = mListener.Get();
         return listener ? listener->OnRestart() : QN_OK;
     }
-    if (mChoice == kMainMenu) return screens::ShowMainMenu();
+    if (mChoice == kMainMenu) {
+        // The menu runs the play road at once, which opens the level map.
+        ScreenRoutes* moves = game::gScreenRoutes;
+        return moves ? moves->ShowMainMenu(true, true) : game::Unrouted(L"show the main menu");
+    }
     return QN_OK;
 }

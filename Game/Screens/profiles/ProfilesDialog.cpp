@@ -31,11 +31,12 @@ void FirstProfileImpl::OnCurrentChanged() {
 }
 
 QNResultEnum FirstProfileImpl::OnHidden() {
-    if (!game::gRoutes) {
-        QN_LOG_ERROR(L"Nowhere to play on after the first player\n");
+    // The dialog has gone either way; nothing to play on is only logged.
+    if (!game::gScreenRoutes) {
+        static_cast<void>(game::Unrouted(L"play on after the first player"));
         return QN_OK;
     }
-    return game::gRoutes->Play();
+    return game::gScreenRoutes->Play();
 }
 
 QNResultEnum FirstProfileImpl::OnAttachManager() {

@@ -41,13 +41,13 @@ void SetShown(layer::Layer* layer, bool shown) {
 }  // namespace
 
 QNResultEnum UpgradeDialogLinks::OpenLevelStart(int level, widget::Dialog* from) {
-    DialogRoutes* routes = screens::GetDialogRoutes();
-    return routes ? routes->OpenLevelStart(level, from) : QN_FAIL;
+    DialogRoutes* routes = game::gDialogRoutes;
+    return routes ? routes->OpenLevelStart(level, from) : game::Unrouted(L"open a level's start dialog");
 }
 
 QNResultEnum UpgradeDialogLinks::OpenLevelSelect(widget::Dialog* from) {
-    DialogRoutes* routes = screens::GetDialogRoutes();
-    return routes ? routes->OpenLevelSelect(from) : QN_FAIL;
+    DialogRoutes* routes = game::gDialogRoutes;
+    return routes ? routes->OpenLevelSelect(from) : game::Unrouted(L"open the level map");
 }
 
 // ---------------------------------------------------------------------------

@@ -34,7 +34,7 @@ protected:
         game::gRender = &render;
         game::gFrameManager = &manager;
         game::gUiSounds = &sounds;
-        game::gRoutes = &routes;
+        game::gScreenRoutes = &routes;
         ASSERT_NO_FATAL_FAILURE(playtest::LoadGameFonts(&render));
         ASSERT_NO_FATAL_FAILURE(LoadBuiltGameData(&render));
         PublishGameData();

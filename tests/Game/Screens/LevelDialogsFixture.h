@@ -18,6 +18,7 @@
 #include "Game/Screens/controls/QuestCell.h"
 #include "ScreensFixture.h"
 #include "support/PublishedGameData.h"
+#include "support/RecordingDialogRoutes.h"
 #include "support/RecordingScreenRoutes.h"
 
 namespace screenstest {
@@ -92,8 +93,9 @@ inline std::string LanguageFile() {
 
 // The level dialogs over the screens' fixture: the data set's picture
 // layout, a level table of 160 levels with one quest each, a player with
-// no progress, the particle effects the dialogs play, recorded routes and
-// the game's navigator.
+// no progress, the particle effects the dialogs play, and the screen moves
+// and the dialog routes recorded: a dialog is shown on its own (Show), and
+// what it asks for next is recorded instead of opened.
 class LevelDialogsFixture : public ScreensFixture, protected support::PublishedGameData {
 protected:
     void SetUp() override {
@@ -107,7 +109,9 @@ protected:
         config.levels.resize(160);
         for (LevelConfig& level : config.levels) level.quests = {{0, 10}};
         PublishGameData();
-        game::gRoutes = &routes;
+        game::gScreenRoutes = &routes;
+        game::gDialogRoutes = &dialogRoutes;
+        game::gDialogKeeper = nullptr;
         game::gMainMenuCurrent = false;
 
         previousParticles = render::ParticleSystem::Peek();
@@ -158,6 +162,15 @@ protected:
         for (std::size_t i = 0; i < quests.size(); ++i) config.levels[i].quests = quests[i];
     }
 
+    // Initialised and added over nothing, as the game would: the top dialog
+    // once added, or null when it could not be.
+    template <class D>
+    D* Show(D* dialog) {
+        EXPECT_EQ(static_cast<widget::Dialog*>(dialog)->Init(), QN_OK);
+        EXPECT_EQ(manager.AddModalFrame(dialog, true), QN_OK);
+        return Top<D>();
+    }
+
     // The top dialog, of the type asked for, once the frames asked for have
     // been added.
     template <class D>
@@ -173,6 +186,7 @@ protected:
     }
 
     support::RecordingScreenRoutes routes;
+    support::RecordingDialogRoutes dialogRoutes;
     base::SingletoneRegistry registry;
     render::ParticleSystem* particles = nullptr;
     render::ParticleSystem* previousParticles = nullptr;

@@ -92,7 +92,7 @@ protected:
         config.levels.resize(160);
         config.starsToUnlock = 35;
         PublishGameData();
-        game::gRoutes = &routes;
+        game::gScreenRoutes = &routes;
         game::gMainMenuCurrent = true;
         navigator.SetMainMenu(&menu);
     }

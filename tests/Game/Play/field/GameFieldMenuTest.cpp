@@ -222,10 +222,10 @@ TEST_F(GameFieldTest, LeavingALevelMidSpinPaysTheSpinsCrystalsOnceAndNothingElse
         ASSERT_EQ(manager.RemoveFrame(screen, true, true), QN_OK);
         screen = nullptr;
     };
-    game::gRoutes = &routes;
+    game::gScreenRoutes = &routes;
     // Withdrawn before the routes go, whatever ends the test.
     struct Withdraw {
-        ~Withdraw() { game::gRoutes = nullptr; }
+        ~Withdraw() { game::gScreenRoutes = nullptr; }
     } withdraw;
     // A player whose progress reaches the file.
     store.WriteFile("<Profiles currentProfile=\"Ann\">\n  <Profile name=\"Ann\"/>\n</Profiles>\n");

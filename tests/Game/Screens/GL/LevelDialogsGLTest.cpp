@@ -229,7 +229,7 @@ TEST_F(LevelDialogsGLTest, StartLeadsAPlayerOfTheProfilesFileIntoTheLevel) {
     ASSERT_TRUE(profile->HasPlayer());
     ASSERT_EQ(profile->GetLevelCount(), 2);
     LevelRoutes routes(manager.get(), landscape.get());
-    game::gRoutes = &routes;
+    game::gScreenRoutes = &routes;
     game::gMainMenuCurrent = true;
 
     ASSERT_EQ(navigator.OpenLevelStart(2, nullptr), QN_OK);
@@ -245,5 +245,5 @@ TEST_F(LevelDialogsGLTest, StartLeadsAPlayerOfTheProfilesFileIntoTheLevel) {
     ASSERT_NE(screen->GetField(), nullptr);
     EXPECT_EQ(screen->GetField()->GetLevel(), 2);
     Draw("game_level_started");
-    game::gRoutes = nullptr;
+    game::gScreenRoutes = nullptr;
 }

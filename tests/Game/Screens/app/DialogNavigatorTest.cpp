@@ -227,17 +227,17 @@ TEST_F(DialogNavigatorTest, AFailingDialogIsDeletedAndLeavesAUsableScreen) {
 // The dialogs know the navigator only as their routes and keeper: the game's
 // navigator is both while it is the game's, and never after it has gone.
 TEST_F(DialogNavigatorTest, TheGamesNavigatorIsTheDialogsRoutesAndKeeperUntilItGoes) {
-    EXPECT_EQ(screens::GetDialogRoutes(), &navigator);
-    EXPECT_EQ(screens::GetDialogKeeper(), &navigator);
+    EXPECT_EQ(game::gDialogRoutes, &navigator);
+    EXPECT_EQ(game::gDialogKeeper, &navigator);
     {
         DialogNavigator other;
         DialogNavigator::SetInstance(&other);
-        EXPECT_EQ(screens::GetDialogRoutes(), &other);
-        EXPECT_EQ(screens::GetDialogKeeper(), &other);
+        EXPECT_EQ(game::gDialogRoutes, &other);
+        EXPECT_EQ(game::gDialogKeeper, &other);
     }
     EXPECT_EQ(DialogNavigator::Instance(), nullptr);
-    EXPECT_EQ(screens::GetDialogRoutes(), nullptr);
-    EXPECT_EQ(screens::GetDialogKeeper(), nullptr);
+    EXPECT_EQ(game::gDialogRoutes, nullptr);
+    EXPECT_EQ(game::gDialogKeeper, nullptr);
 
     // Only the navigator's own backdrop going is news to it.
     DialogNavigator::SetInstance(&navigator);

@@ -181,7 +181,7 @@ protected:
         ASSERT_EQ(game->OpenScreen(), QN_OK);
         // The screens reach the game's frame manager.
         game::gFrameManager = game->GetFrameManager();
-        game::gRoutes = game;
+        game::gScreenRoutes = game;
     }
     void TearDown() override {
         // As at exit: the registry deletes the game with its frames.

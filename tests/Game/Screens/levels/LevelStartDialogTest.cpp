@@ -24,10 +24,7 @@ constexpr float kEnd = 722, kMiddle = 472, kThird = 375, kQuarter = 327, kTwoThi
 
 class LevelStartDialogTest : public LevelDialogsFixture {
 protected:
-    LevelStartDialog* OpenStart(int level) {
-        EXPECT_EQ(navigator.OpenLevelStart(level, nullptr), QN_OK) << level;
-        return Top<LevelStartDialog>();
-    }
+    LevelStartDialog* OpenStart(int level) { return Show(new LevelStartDialog(level)); }
     void CloseAll() { static_cast<void>(manager.RemoveAllFrames(true, true)); }
     static layer::ImageLayer* CellOf(LevelStartDialog* dialog, std::size_t i) {
         return dialog->GetCells()[i]->GetCellLayer().layer;
@@ -207,13 +204,13 @@ TEST_F(LevelStartDialogTest, StartClosesTheDialogBeforeTheLevelBegins) {
         }
     } watch;
     watch.onStart = [&] { closedFirst = dialog->IsOwnDisabled(); };
-    game::gRoutes = &watch;
+    game::gScreenRoutes = &watch;
     ASSERT_EQ(dialog->GetStartButton()->Click(), QN_OK);
     EXPECT_EQ(watch.moves, std::vector<std::string>{"start 25"});
     EXPECT_TRUE(closedFirst);
     Run(0.1f);
     EXPECT_EQ(Top<LevelStartDialog>(), nullptr) << "gone";
-    game::gRoutes = &routes;
+    game::gScreenRoutes = &routes;
 }
 
 TEST_F(LevelStartDialogTest, TheMenuButtonGoesBackToTheMenuOnlyFromALevel) {
@@ -237,7 +234,7 @@ TEST_F(LevelStartDialogTest, TheMenuButtonGoesBackToTheMenuOnlyFromALevel) {
 }
 
 TEST_F(LevelStartDialogTest, WithoutRoutesStartIsRefusedAndNothingBreaks) {
-    game::gRoutes = nullptr;
+    game::gScreenRoutes = nullptr;
     LevelStartDialog* dialog = OpenStart(2);
     ASSERT_NE(dialog, nullptr);
     EXPECT_NE(dialog->GetStartButton()->Click(), QN_OK);

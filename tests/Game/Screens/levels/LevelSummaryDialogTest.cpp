@@ -51,8 +51,9 @@ public:
 class LevelSummaryDialogTest : public LevelDialogsFixture {
 protected:
     LevelSummaryDialog* OpenSummary(int level, LevelResult result, LevelSummaryDialogListener* listener = nullptr) {
-        EXPECT_EQ(navigator.OpenLevelSummary(level, &result, listener, nullptr), QN_OK) << level;
-        return Top<LevelSummaryDialog>();
+        auto* dialog = new LevelSummaryDialog(level, &result);
+        dialog->SetListener(listener);
+        return Show(dialog);
     }
     void CloseAll() { static_cast<void>(manager.RemoveAllFrames(true, true)); }
 };
@@ -133,7 +134,7 @@ TEST_F(LevelSummaryDialogTest, TheStarsAndTheirCrystalsAreSavedTogetherWhenTheSu
         store.profiles->faultAfter = store.profiles->saves + c.faultAfter;
 
         LevelResult result = ResultWithStars(2);
-        ASSERT_EQ(navigator.OpenLevelSummary(7, &result, nullptr, nullptr), QN_OK);
+        ASSERT_NE(Show(new LevelSummaryDialog(7, &result)), nullptr);
         EXPECT_EQ(profile->GetLevelStars(7), 2);
         EXPECT_EQ(profile->GetCrystals(), 115);
         EXPECT_EQ(SavedFor(store.ReadFile(), 7), c.saved) << "before the first frame";
@@ -290,17 +291,19 @@ TEST_F(LevelSummaryDialogTest, NextGoesToTheNextLevelOrToTheMapAtTheEndOfACluste
         std::size_t tableSize;
         std::vector<std::string> moves;
         int lastCluster;  // stored afterwards; 3 before
-        int startOpened;  // the level whose start dialog follows; -1 none
-    } cases[] = {         // The upgrade shop follows the first level; this dialog goes no further.
-                 {"first level", 0, 160, {}, 3, -1},
-                 {"within a cluster", 5, 160, {}, 3, 6},
-                 {"end of the first cluster", 19, 160, {"menu play active"}, 1, -1},
+        // The dialog that takes this one's place.
+        std::vector<std::string> dialogs;
+    } cases[] = {// The upgrade shop follows the first level; this dialog goes no further.
+                 {"first level", 0, 160, {}, 3, {"shop then start 1 from summary"}},
+                 {"within a cluster", 5, 160, {}, 3, {"start 6 from summary"}},
+                 {"end of the first cluster", 19, 160, {"menu play active"}, 1, {}},
                  // The map has no cluster after the last.
-                 {"the last level", 159, 160, {"menu play active"}, 7, -1},
-                 {"end of a short table", 5, 6, {"menu play active"}, 3, -1}};
+                 {"the last level", 159, 160, {"menu play active"}, 7, {}},
+                 {"end of a short table", 5, 6, {"menu play active"}, 3, {}}};
     for (const auto& c : cases) {
         SetLevels(std::vector<std::vector<LevelQuest>>(c.tableSize, std::vector<LevelQuest>{{0, 10}}));
         routes.moves.clear();
+        dialogRoutes.calls.clear();
         profile->SetLastCluster(3);
         LevelSummaryDialog* dialog = OpenSummary(c.level, ResultWithStars(2));
         ASSERT_NE(dialog, nullptr) << c.name;
@@ -310,11 +313,7 @@ TEST_F(LevelSummaryDialogTest, NextGoesToTheNextLevelOrToTheMapAtTheEndOfACluste
         Run(0.1f);
         EXPECT_EQ(routes.moves, c.moves) << c.name;
         EXPECT_EQ(profile->GetLastCluster(), c.lastCluster) << c.name;
-        LevelStartDialog* start = Top<LevelStartDialog>();
-        EXPECT_EQ(start ? start->GetLevel() : -1, c.startOpened) << c.name;
-        if (c.startOpened >= 0) {
-            EXPECT_EQ(Top<LevelSummaryDialog>(), nullptr) << c.name << ": replaced";
-        }
+        EXPECT_EQ(dialogRoutes.calls, c.dialogs) << c.name;
         CloseAll();
     }
 }
@@ -383,8 +382,7 @@ class LevelDialogsWithoutPictureTest : public screenstest::LevelDialogsFixture {
 TEST_F(LevelDialogsWithoutPictureTest, BothDialogsStillOpenAndPlayThrough) {
     screenstest::WritePicture(folder.Path(), "data/gui/start_end", {{"back", 182, 130, 660, 510}});
     SetLevels({{{1, 25}, {7, 3}, {11, 2}}, {{1, 5}}});
-    ASSERT_EQ(navigator.OpenLevelStart(0, nullptr), QN_OK);
-    auto* start = Top<LevelStartDialog>();
+    auto* start = Show(new LevelStartDialog(0));
     ASSERT_NE(start, nullptr);
     EXPECT_EQ(start->GetCells().size(), 3u);
     Run(3.0f);
@@ -394,8 +392,7 @@ TEST_F(LevelDialogsWithoutPictureTest, BothDialogsStillOpenAndPlayThrough) {
     Run(0.1f);
 
     LevelResult result = Result({{5, 5}, {4, 2}});
-    ASSERT_EQ(navigator.OpenLevelSummary(0, &result, nullptr, nullptr), QN_OK);
-    auto* summary = Top<LevelSummaryDialog>();
+    auto* summary = Show(new LevelSummaryDialog(0, &result));
     ASSERT_NE(summary, nullptr);
     Run(3.5f);
     EXPECT_EQ(summary->GetEarned(), 15);

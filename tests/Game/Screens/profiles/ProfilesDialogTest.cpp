@@ -90,7 +90,7 @@ protected:
         lang::Lang::Instance()->Load(L"data/en_lang.xml");
         store.profiles->Load();
         game::gProfile = &record;
-        game::gRoutes = &routes;
+        game::gScreenRoutes = &routes;
         DialogNavigator::SetInstance(&navigator);
     }
     void TearDown() override {
