@@ -113,8 +113,8 @@ Summary Summarise(const std::vector<Outcome>& outcomes, const Requirements& r) {
         }
         const int neededThree = static_cast<int>(std::ceil(r.expertLevelThreeStars * row.seeds - 1e-9));
         if (row.player == Player::Expert && row.threeStars < neededThree) {
-            std::snprintf(text, sizeof text, "expert: level %d has 3 stars in %d of %d seeds (needs %d)", row.level + 1,
-                          row.threeStars, row.seeds, neededThree);
+            std::snprintf(text, sizeof text, "expert: level %d has 3 stars in %d of %d games (needs %d, %.0f%%)",
+                          row.level + 1, row.threeStars, row.seeds, neededThree, 100.0 * r.expertLevelThreeStars);
             fail();
         }
     }
