@@ -66,6 +66,14 @@ struct LevelRules {
     // would collect within the limit.
     static double LeadShare(int level);
     static double SideShare(int level);
+    // A kind the expert makes fewer than one of a move (figures of the rarer
+    // shapes, bonuses, the slot machine's wins): at the side share, its side
+    // quest would round to one from the middle clusters on. Such a side quest
+    // asks at least this share of the expert's reach within the limit, which
+    // rises with the difficulty as the lead's share does.
+    static bool IsFew(const std::string& column);
+    static constexpr double kFewSideReach = 0.3;
+    static double FewSideReachShare(int level);
     // The lead quest's ask as a share of the expert's reach (Reach): never
     // above the level's cap less a part (the weight) of what the side
     // quests that compete with it for paths (colour beside colour, figures
@@ -75,9 +83,9 @@ struct LevelRules {
     // steepest, at least the floor: the cap itself. The cap is the last
     // cluster's, where the expert's third star comes in about half the
     // games; before it, lower, so a third star there is the rule.
-    static constexpr double kLeadReachCap = 0.99;
+    static constexpr double kLeadReachCap = 1.02;
     static constexpr double kEarlyLeadReachCap = 0.9;
-    static constexpr double kCompetingSideWeight = 0.25;
+    static constexpr double kCompetingSideWeight = 0.5;
     static constexpr double kQuestsReachCap = 1.2;
     static constexpr int kReachFloorFrom = (kClusters - 1) * kLevelsPerCluster;
     static double LeadReachCap(int level);
