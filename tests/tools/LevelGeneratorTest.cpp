@@ -8,6 +8,7 @@
 #include <numeric>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "Game/Play/data/GameConfig.h"
 #include "support/ScopedCurrentFolder.h"
@@ -130,7 +131,10 @@ TEST_F(LevelTableTest, EveryQuestKindKeepsComingBackOnceIntroduced) {
 // the quests are sized by). One quest leads; the others ask for less, so
 // that a player who serves every quest a little earns two stars and the
 // third hangs on the lead. The lead asks more from cluster to cluster, and
-// in the last cluster close to the expert's reach, never beyond it.
+// in the last cluster about the expert's reach, never far beyond it. A side
+// quest of a kind made a few at a time (a rarer figure, a bonus, a slot
+// machine win) may ask instead up to a share of the expert's reach that
+// rises from stretch to stretch, so it grows past one in the late clusters.
 struct StretchRule {
     int first, last;
     int fewestQuests, mostQuests;
@@ -138,19 +142,27 @@ struct StretchRule {
     bool timeLevels, fourColours;
     double leadLow, leadHigh;  // of the expert's reach
     double sideLow, sideHigh;
+    double fewSideHigh;  // of the expert's reach
 };
 const StretchRule kStretches[] = {
     // The tutorials' levels: gentle, counted in moves, three colours.
-    {1, 10, 1, 2, 27, 32, false, false, 0.20, 0.55, 0.25, 0.35},
-    {11, 20, 1, 2, 26, 32, true, false, 0.20, 0.60, 0.20, 0.30},
-    {21, 40, 1, 2, 26, 32, true, true, 0.30, 0.80, 0.15, 0.30},
-    {41, 60, 2, 3, 25, 32, true, true, 0.30, 0.80, 0.15, 0.30},
-    {61, 80, 2, 3, 25, 31, true, true, 0.30, 0.90, 0.15, 0.25},
-    {81, 100, 2, 3, 25, 31, true, true, 0.30, 1.00, 0.12, 0.25},
-    {101, 120, 3, 3, 24, 31, true, true, 0.25, 1.00, 0.12, 0.22},
-    {121, 140, 3, 3, 24, 30, true, true, 0.30, 1.00, 0.10, 0.20},
-    {141, 160, 3, 3, 24, 30, true, true, 0.70, 1.00, 0.08, 0.18},
+    {1, 10, 1, 2, 27, 32, false, false, 0.20, 0.55, 0.25, 0.35, 0.0},
+    {11, 20, 1, 2, 26, 32, true, false, 0.20, 0.60, 0.20, 0.30, 0.10},
+    {21, 40, 1, 2, 26, 32, true, true, 0.30, 0.80, 0.15, 0.30, 0.13},
+    {41, 60, 2, 3, 25, 32, true, true, 0.30, 0.80, 0.15, 0.30, 0.16},
+    {61, 80, 2, 3, 25, 31, true, true, 0.30, 0.90, 0.15, 0.25, 0.19},
+    {81, 100, 2, 3, 25, 31, true, true, 0.30, 1.00, 0.12, 0.25, 0.22},
+    {101, 120, 3, 3, 24, 31, true, true, 0.25, 1.00, 0.12, 0.22, 0.25},
+    {121, 140, 3, 3, 24, 30, true, true, 0.30, 1.00, 0.10, 0.20, 0.28},
+    {141, 160, 3, 3, 24, 30, true, true, 0.70, 1.02, 0.08, 0.18, 0.31},
 };
+
+// The kinds made a few at a time: fewer than one a move, as the expert
+// plays for them on three colours.
+bool IsFewKind(const std::string& column) {
+    static const std::set<std::string> few = {"F2", "F4", "BB", "B1", "B2", "B3", "B4", "C1"};
+    return few.count(column) > 0;
+}
 
 TEST_F(LevelTableTest, EveryLevelKeepsTheRulesOfItsStretch) {
     for (const StretchRule& rule : kStretches) {
@@ -180,10 +192,13 @@ TEST_F(LevelTableTest, EveryLevelKeepsTheRulesOfItsStretch) {
             bool kept = false;
             for (std::size_t lead = 0; lead < level.quests.size() && !kept; ++lead) {
                 kept = within(level.quests[lead], ReachShare(level, level.quests[lead]), rule.leadLow, rule.leadHigh);
-                for (std::size_t i = 0; i < level.quests.size(); ++i)
-                    if (i != lead)
-                        kept =
-                            kept && within(level.quests[i], Share(level, level.quests[i]), rule.sideLow, rule.sideHigh);
+                for (std::size_t i = 0; i < level.quests.size(); ++i) {
+                    if (i == lead) continue;
+                    const LevelQuest& side = level.quests[i];
+                    kept = kept &&
+                           (within(side, Share(level, side), rule.sideLow, rule.sideHigh) ||
+                            (IsFewKind(Column(side)) && within(side, ReachShare(level, side), 0.0, rule.fewSideHigh)));
+                }
             }
             EXPECT_TRUE(kept) << "no quest leads within its share with the others within theirs";
         }
@@ -194,12 +209,18 @@ TEST_F(LevelTableTest, NoLeadAsksMoreThanTheExpertReaches) {
     // A lead beyond what the expert collects when it plays for that quest
     // leaves the third star to luck; side quests that compete with it for
     // paths (colour beside colour, figures and bonuses beside figures and
-    // bonuses) leave it less room. In the last cluster the lead asks the cap
-    // of that reach, so no late third star is a sure thing either.
+    // bonuses, but for any figure and any bonus, which every figure serves,
+    // and a bonus beside the figure that makes it) leave it less room. In
+    // the last cluster the lead asks the cap of that reach, so no late third
+    // star is a sure thing either.
     auto compete = [](const std::string& a, const std::string& b) {
         auto colour = [](const std::string& c) { return c[0] == 'A' && c != "AA"; };
         auto figureOrBonus = [](const std::string& c) { return c[0] == 'F' || c[0] == 'B'; };
-        return (colour(a) && colour(b)) || (figureOrBonus(a) && figureOrBonus(b));
+        static const std::set<std::set<std::string>> madeBy = {{"B1", "F4"}, {"B2", "F2"}, {"B3", "F3"}, {"B4", "F1"}};
+        if (colour(a) && colour(b)) return true;
+        if (!figureOrBonus(a) || !figureOrBonus(b)) return false;
+        if (a == "FF" || a == "BB" || b == "FF" || b == "BB") return false;
+        return madeBy.count({a, b}) == 0;
     };
     int heldToTheCap = 0;
     for (const tools::LevelRow& row : tools::GenerateLevels()) {
@@ -238,17 +259,81 @@ TEST_F(LevelTableTest, NoLeadAsksMoreThanTheExpertReaches) {
         // Where the floor holds the lead, a unit is no excuse: the limit is
         // fitted to the whole amount, so the lead falls short of the floor
         // by less than a step of the limit (a move, or five seconds) gives,
-        // unless the limit is already the fewest of its stretch.
+        // unless the limit is already the fewest of its stretch. The side
+        // quests' amounts take a larger share of the shorter limit.
         const double step = timed ? 5.0 / LevelRules::kSecondsPerMove : 1.0;
         if (LevelRules::LeadReachFloor(row.num - 1) > 0.0 && budget - step >= std::end(kStretches)[-1].fewestMoves) {
-            EXPECT_GT(share, floor * (budget - step) / budget) << lead->column;
+            const double competingShorter = competing * budget / (budget - step);
+            const double floorShorter = std::min({LevelRules::LeadReachFloor(row.num - 1),
+                                                  cap - LevelRules::kCompetingSideWeight * competingShorter,
+                                                  LevelRules::kQuestsReachCap - competingShorter});
+            EXPECT_GT(share, floorShorter * (budget - step) / budget) << lead->column;
         }
-        heldToTheCap += share >= LevelRules::kLeadReachCap - 0.1 ? 1 : 0;
+        // Held to the cap: the level's own, less what its competing side
+        // quests take.
+        const double high =
+            std::min(cap - LevelRules::kCompetingSideWeight * competing, LevelRules::kQuestsReachCap - competing);
+        heldToTheCap += share >= high - 0.1 ? 1 : 0;
     }
     // The steep end of the curve lies at the cap.
     EXPECT_GE(heldToTheCap, LevelRules::kLevelsPerCluster);
     EXPECT_LE(LevelRules::LeadReachFloor(0), 0.0);
     EXPECT_DOUBLE_EQ(LevelRules::LeadReachFloor(LevelRules::kLevels - 1), LevelRules::kLeadReachCap);
+}
+
+TEST_F(LevelTableTest, SideQuestsOfBonusesAndRareFiguresGrowInTheLastClusters) {
+    // A side quest sized at the falling side share rounds to one for a kind
+    // made a few at a time; late levels ask more of them, within the
+    // expert's reach (the stretches above hold the bound).
+    std::vector<std::vector<int>> bonusSides(LevelRules::kClusters);
+    int rareFigureSides = 0, rareFigureSidesAboveOne = 0;
+    for (const tools::LevelRow& row : tools::GenerateLevels()) {
+        const double budget = row.time > 0 ? row.time / LevelRules::kSecondsPerMove : row.moves;
+        // The lead asks the largest share of the rate quests are sized by.
+        const tools::LevelRow::Quest* lead = nullptr;
+        for (const tools::LevelRow::Quest& quest : row.quests) {
+            const double share = quest.amount / (LevelRules::PerMove(quest.column, row.chips) * budget);
+            if (!lead || share > lead->amount / (LevelRules::PerMove(lead->column, row.chips) * budget)) lead = &quest;
+        }
+        const int cluster = (row.num - 1) / LevelRules::kLevelsPerCluster;
+        for (const tools::LevelRow::Quest& quest : row.quests) {
+            if (&quest == lead) continue;
+            if (quest.column[0] == 'B') bonusSides[static_cast<std::size_t>(cluster)].push_back(quest.amount);
+            if ((quest.column == "F2" || quest.column == "F4") && cluster >= LevelRules::kClusters - 2) {
+                ++rareFigureSides;
+                rareFigureSidesAboveOne += quest.amount > 1 ? 1 : 0;
+            }
+        }
+    }
+    auto mean = [](const std::vector<int>& amounts) {
+        return amounts.empty()
+                   ? 0.0
+                   : std::accumulate(amounts.begin(), amounts.end(), 0.0) / static_cast<double>(amounts.size());
+    };
+    const std::vector<int>& last = bonusSides.back();
+    ASSERT_FALSE(last.empty());
+    EXPECT_GE(3 * std::count_if(last.begin(), last.end(), [](int amount) { return amount > 1; }),
+              static_cast<long>(last.size()))
+        << "a third of the last cluster's bonus side quests ask for more than one";
+    EXPECT_GT(mean(last), mean(bonusSides[3]) + 0.2) << "the last cluster's against the fourth's";
+    ASSERT_GT(rareFigureSides, 0);
+    EXPECT_GE(5 * rareFigureSidesAboveOne, 4 * rareFigureSides) << "F2 and F4 side quests of the last two clusters";
+}
+
+TEST_F(LevelTableTest, NoTwoThreeQuestLevelsOfAClusterAskTheSameKinds) {
+    // Two levels of a cluster asking the same three kinds play as one level
+    // twice, whichever leads.
+    std::map<std::pair<int, std::set<std::string>>, int> first;  // (cluster, kinds) -> level
+    for (const LevelConfig& level : config.levels) {
+        if (level.quests.size() != 3) continue;
+        std::set<std::string> kinds;
+        for (const LevelQuest& quest : level.quests) kinds.insert(Column(quest));
+        const auto [found, added] =
+            first.emplace(std::make_pair(level.number / LevelRules::kLevelsPerCluster, kinds), level.number);
+        std::string names;
+        for (const std::string& kind : kinds) names += " " + kind;
+        EXPECT_TRUE(added) << "levels " << found->second + 1 << " and " << level.number + 1 << " ask" << names;
+    }
 }
 
 TEST_F(LevelTableTest, QuestAmountsGrowAndLimitsVary) {

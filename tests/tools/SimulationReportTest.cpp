@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -70,29 +71,36 @@ TEST(SimulationReportTest, TheExpertWinsEveryLevelInEightOfTenSeedsAndEveryGameO
     EXPECT_FALSE(Mentions(Summarise(games, Requirements()).failures, "level 1 (1-1) won"));
 }
 
-TEST(SimulationReportTest, TheExpertReachesEveryLevelsThirdStarInThreeOfTenSeeds) {
+TEST(SimulationReportTest, TheExpertReachesEveryLevelsThirdStarInThirtyFivePercentOfAllItsGames) {
     // A lost game counts as no third star, as a won one with two stars does.
+    // The share is of every game the run played, wherever the third stars
+    // fell among the seeds.
     struct Case {
         int seeds;
         int threeStars;
         int lost;
+        bool lateStars;       // the third stars in the last seeds rather than the first
         const char* failing;  // null when the level holds
     } cases[] = {
-        {10, 3, 0, nullptr},
-        {10, 2, 0, "expert: level 1 (1-1) has 3 stars in 2 of 10 seeds (needs 3)"},
-        {10, 2, 1, "expert: level 1 (1-1) has 3 stars in 2 of 10 seeds (needs 3)"},
-        {20, 6, 0, nullptr},
-        {20, 5, 0, "expert: level 1 (1-1) has 3 stars in 5 of 20 seeds (needs 6)"},
-        {30, 9, 0, nullptr},
-        {30, 8, 0, "expert: level 1 (1-1) has 3 stars in 8 of 30 seeds (needs 9)"},
-        {1, 0, 0, "expert: level 1 (1-1) has 3 stars in 0 of 1 seeds (needs 1)"},
+        {10, 4, 0, false, nullptr},
+        {10, 3, 0, false, "expert: level 1 (1-1) has 3 stars in 3 of 10 games (needs 4, 35%)"},
+        {10, 3, 1, false, "expert: level 1 (1-1) has 3 stars in 3 of 10 games (needs 4, 35%)"},
+        {20, 7, 0, false, nullptr},
+        {20, 6, 0, false, "expert: level 1 (1-1) has 3 stars in 6 of 20 games (needs 7, 35%)"},
+        {40, 14, 0, false, nullptr},
+        // Four of the first ten seeds, but too few of forty.
+        {40, 13, 0, false, "expert: level 1 (1-1) has 3 stars in 13 of 40 games (needs 14, 35%)"},
+        // None of the first ten seeds, but enough of forty.
+        {40, 14, 0, true, nullptr},
+        {1, 0, 0, false, "expert: level 1 (1-1) has 3 stars in 0 of 1 games (needs 1, 35%)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.threeStars) + " of " + std::to_string(c.seeds));
         std::vector<Outcome> games;
         Play(games, Player::Expert, 1, c.seeds, [&](int, int i, int seed) {
             if (i != 0) return 3;
-            return seed < c.threeStars ? 3 : seed < c.threeStars + c.lost ? 0 : 2;
+            const int at = c.lateStars ? c.seeds - 1 - seed : seed;
+            return at < c.threeStars ? 3 : at < c.threeStars + c.lost ? 0 : 2;
         });
         const simulate::Summary summary = Summarise(games, Requirements());
         EXPECT_EQ(Mentions(summary.failures, "3 stars in"), c.failing != nullptr) << All(summary.failures);
@@ -109,8 +117,10 @@ TEST(SimulationReportTest, TheExpertReachesEveryLevelsThirdStarInThreeOfTenSeeds
 
 TEST(SimulationReportTest, TheExpertsThreeStarsFallAcrossTheClustersWithinTheirBounds) {
     // The 3-star share of each cluster's games, in twentieths: n means the
-    // first n * 10 of its 200 games (seed by seed, level by level) have 3
-    // stars and the others 2, so every level keeps at least 3 of 10.
+    // first n * 40 of its 800 games (seed by seed, level by level) have 3
+    // stars and the others 2, so every level has the cluster's share. A
+    // cluster below 35% has levels below it too; only the cluster's bound is
+    // looked at here.
     struct Case {
         std::vector<int> threeStars;
         const char* failing;  // null when every bound holds
@@ -125,13 +135,15 @@ TEST(SimulationReportTest, TheExpertsThreeStarsFallAcrossTheClustersWithinTheirB
     };
     for (const Case& c : cases) {
         std::vector<Outcome> games;
-        Play(games, Player::Expert, 8, 10, [&](int cluster, int i, int seed) {
-            return seed * 20 + i < c.threeStars[static_cast<std::size_t>(cluster)] * 10 ? 3 : 2;
+        Play(games, Player::Expert, 8, 40, [&](int cluster, int i, int seed) {
+            return seed * 20 + i < c.threeStars[static_cast<std::size_t>(cluster)] * 40 ? 3 : 2;
         });
         const simulate::Summary summary = Summarise(games, Requirements());
         if (c.failing) {
             EXPECT_TRUE(Mentions(summary.failures, c.failing)) << All(summary.failures);
-            EXPECT_EQ(summary.failures.size(), 1u) << All(summary.failures);
+            const auto clusterFailures = std::count_if(summary.failures.begin(), summary.failures.end(),
+                                                       [](const std::string& f) { return Mentions({f}, "cluster"); });
+            EXPECT_EQ(clusterFailures, 1) << All(summary.failures);
         } else {
             EXPECT_TRUE(summary.failures.empty()) << All(summary.failures);
         }

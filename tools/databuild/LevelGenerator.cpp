@@ -35,14 +35,14 @@ struct ColumnRule {
 // one by one, each bonus after the figure that makes it, the slot machine
 // last; score in between.
 const ColumnRule kColumns[] = {
-    {"AA", 0, 8.0, 7.0, 9.0, 5.9, ""},         {"A1", 1, 2.8, 2.2, 2.7, 1.62, ""},
-    {"A2", 1, 2.8, 2.2, 2.7, 1.62, ""},        {"A3", 1, 2.8, 2.2, 2.7, 1.62, ""},
-    {"A4", 1, 2.8, 2.2, 2.7, 1.62, ""},        {"FF", 12, 1.6, 1.3, 1.6, 1.06, "F"},
+    {"AA", 0, 8.0, 7.0, 9.0, 5.9, ""},         {"A1", 1, 2.8, 2.2, 2.7, 1.55, ""},
+    {"A2", 1, 2.8, 2.2, 2.7, 1.55, ""},        {"A3", 1, 2.8, 2.2, 2.7, 1.55, ""},
+    {"A4", 1, 2.8, 2.2, 2.7, 1.55, ""},        {"FF", 12, 1.6, 1.3, 1.5, 1.06, "F"},
     {"F1", 4, 1.2, 1.0, 1.43, 0.83, ""},       {"F2", 5, 0.4, 0.3, 0.72, 0.38, ""},
-    {"F3", 10, 0.78, 0.65, 1.0, 0.58, ""},     {"F4", 18, 0.3, 0.26, 0.55, 0.27, ""},
+    {"F3", 10, 0.78, 0.65, 1.0, 0.58, ""},     {"F4", 18, 0.3, 0.26, 0.5, 0.27, ""},
     {"BB", 25, 0.3, 0.26, 0.34, 0.24, "F"},    {"B1", 22, 0.07, 0.075, 0.14, 0.125, "F4"},
     {"B2", 15, 0.09, 0.09, 0.165, 0.13, "F2"}, {"B3", 22, 0.18, 0.17, 0.23, 0.18, "F3"},
-    {"B4", 14, 0.27, 0.27, 0.32, 0.24, "F1"},  {"S1", 8, 700.0, 500.0, 630.0, 360.0, ""},
+    {"B4", 14, 0.27, 0.27, 0.29, 0.24, "F1"},  {"S1", 8, 700.0, 500.0, 600.0, 360.0, ""},
     {"C1", 30, 0.13, 0.13, 0.16, 0.16, ""},
 };
 
@@ -92,9 +92,14 @@ bool IsFigureOrBonus(const std::string& column) { return column[0] == 'F' || col
 
 // Two quests compete for paths when a path serves one or the other: a path
 // has one colour, and four cells make one figure. Chips, points and the
-// slot machine's cells come with every path.
+// slot machine's cells come with every path. Any figure and any bonus are
+// served by every figure; a bonus is made by four figures of its shape, so
+// it and that figure serve each other.
 bool Compete(const std::string& a, const std::string& b) {
-    return (IsColour(a) && IsColour(b)) || (IsFigureOrBonus(a) && IsFigureOrBonus(b));
+    if (IsColour(a) && IsColour(b)) return true;
+    if (!IsFigureOrBonus(a) || !IsFigureOrBonus(b)) return false;
+    if (a == "FF" || a == "BB" || b == "FF" || b == "BB") return false;
+    return LevelRules::NeededFigure(a) != b && LevelRules::NeededFigure(b) != a;
 }
 
 // The levels of a cluster that get a feature, count of them, spread by a
@@ -177,11 +182,23 @@ double LevelRules::SideShare(int level) {
     return 0.3 - 0.2 * Difficulty(level);
 }
 
+bool LevelRules::IsFew(const std::string& column) { return Reach(column, 3, false) < 1.0; }
+
+double LevelRules::FewSideReachShare(int level) {
+    // By cluster, steepest at the end: the casual player, who finishes the
+    // side quests and seldom the lead, keeps the stars that open the last
+    // cluster.
+    const double across = (level / kLevelsPerCluster) / double(kClusters - 1);
+    return kFewSideReach * std::pow(across, 4.0);
+}
+
 std::vector<LevelRow> GenerateLevels() {
     std::vector<LevelRow> rows;
     // The kinds a cluster has not asked for yet; each cluster asks for every
     // kind introduced by then before it repeats one.
     std::set<std::string> unseen;
+    // The sets of kinds the cluster's three-quest levels asked for so far.
+    std::set<std::set<std::string>> askedKinds;
     std::set<int> timed, fourColours;
     auto timeAllowed = [](int level) { return level >= 6 && !LevelRules::IsTutorial(level); };
     auto fourAllowed = [](int level) { return level >= LevelRules::kLevelsPerCluster; };
@@ -192,6 +209,7 @@ std::vector<LevelRow> GenerateLevels() {
         const double difficulty = Difficulty(level);
         if (inCluster == 0) {
             unseen.clear();
+            askedKinds.clear();
             const int n = LevelRules::kLevelsPerCluster;
             timed = Spread(cluster, 1u, static_cast<int>(std::lround(LevelRules::TimeShare(cluster) * n)), timeAllowed);
             fourColours = Spread(cluster, 2u, static_cast<int>(std::lround(LevelRules::FourColourShare(cluster) * n)),
@@ -232,19 +250,37 @@ std::vector<LevelRow> GenerateLevels() {
                 chosen.push_back(rule.column);
             }
         }
+        // A three-quest level never asks the kinds an earlier one of its
+        // cluster asked: whichever leads, it would play as that level again.
+        auto repeats = [&](const std::string& column) {
+            if (questCount < 3 || static_cast<int>(chosen.size()) + 1 != questCount) return false;
+            std::set<std::string> kinds(chosen.begin(), chosen.end());
+            kinds.insert(column);
+            return askedKinds.count(kinds) > 0;
+        };
         while (static_cast<int>(chosen.size()) < questCount) {
             std::vector<std::string> pool;
             for (const std::string& column : unseen) {
                 if (usable(column)) pool.push_back(column);
             }
-            if (pool.empty()) {
+            if (std::all_of(pool.begin(), pool.end(), repeats)) {
+                pool.clear();
                 for (const std::string& column : open) {
                     if (usable(column)) pool.push_back(column);
                 }
             }
-            if (pool.empty()) break;
-            chosen.push_back(pool[static_cast<std::size_t>(random.Below(static_cast<int>(pool.size())))]);
+            // A kind drawn that repeats is drawn again from the rest, so a
+            // level whose draw repeats nothing keeps the kinds it had.
+            std::string drawn;
+            while (!pool.empty() && drawn.empty()) {
+                const auto at = pool.begin() + random.Below(static_cast<int>(pool.size()));
+                if (!repeats(*at)) drawn = *at;
+                pool.erase(at);
+            }
+            if (drawn.empty()) break;
+            chosen.push_back(drawn);
         }
+        if (questCount >= 3) askedKinds.insert(std::set<std::string>(chosen.begin(), chosen.end()));
         // The slot machine needs all four colours on the board.
         if (std::find(chosen.begin(), chosen.end(), "C1") != chosen.end()) row.chips = 4;
 
@@ -285,9 +321,12 @@ std::vector<LevelRow> GenerateLevels() {
             double sidesReach = 0.0;
             for (std::size_t i = 0; i < chosen.size(); ++i) {
                 if (chosen[i] == lead) continue;
-                amounts[i] = whole(chosen[i], LevelRules::PerMove(chosen[i], row.chips) * budget * sideShare);
-                if (Compete(lead, chosen[i]))
-                    sidesReach += amounts[i] / (LevelRules::Reach(chosen[i], row.chips, isTimed) * budget);
+                const double sideReach = LevelRules::Reach(chosen[i], row.chips, isTimed) * budget;
+                double sideAsk = LevelRules::PerMove(chosen[i], row.chips) * budget * sideShare;
+                if (LevelRules::IsFew(chosen[i]))
+                    sideAsk = std::max(sideAsk, sideReach * LevelRules::FewSideReachShare(level));
+                amounts[i] = whole(chosen[i], sideAsk);
+                if (Compete(lead, chosen[i])) sidesReach += amounts[i] / sideReach;
             }
             // The lead never asks more than the expert reaches in most games
             // beside the side quests, or its third star is luck; and late

@@ -66,18 +66,30 @@ struct LevelRules {
     // would collect within the limit.
     static double LeadShare(int level);
     static double SideShare(int level);
+    // A kind the expert makes fewer than one of a move (figures of the rarer
+    // shapes, bonuses, the slot machine's wins): at the side share, its side
+    // quest would round to one from the middle clusters on. Such a side quest
+    // asks at least this share of the expert's reach within the limit, which
+    // rises by cluster, steepest at the end, so late side quests of bonuses
+    // grow as the lead does.
+    static bool IsFew(const std::string& column);
+    static constexpr double kFewSideReach = 0.3;
+    static double FewSideReachShare(int level);
     // The lead quest's ask as a share of the expert's reach (Reach): never
     // above the level's cap less a part (the weight) of what the side
     // quests that compete with it for paths (colour beside colour, figures
-    // and bonuses beside figures and bonuses) ask, nor above what those
+    // and bonuses beside figures and bonuses, but for any figure, any bonus,
+    // and a bonus beside the figure that makes it) ask, nor above what those
     // sides leave of the quests' cap, each side counted as its ask's share
     // of its own reach; and in the last cluster, where the lead share climbs
     // steepest, at least the floor: the cap itself. The cap is the last
-    // cluster's, where the expert's third star comes in about half the
-    // games; before it, lower, so a third star there is the rule.
-    static constexpr double kLeadReachCap = 0.99;
+    // cluster's, a little above the reach (what the expert collects in about
+    // half its games beside side quests that do not compete), as the leads
+    // beside competing sides come out easier; before it, lower, so a third
+    // star there is the rule.
+    static constexpr double kLeadReachCap = 1.02;
     static constexpr double kEarlyLeadReachCap = 0.9;
-    static constexpr double kCompetingSideWeight = 0.25;
+    static constexpr double kCompetingSideWeight = 0.5;
     static constexpr double kQuestsReachCap = 1.2;
     static constexpr int kReachFloorFrom = (kClusters - 1) * kLevelsPerCluster;
     static double LeadReachCap(int level);

@@ -6,10 +6,11 @@
 //              [--report FILE] [--check-names]
 //
 // FOLDER holds the game's "data" (default: the current folder). Levels count
-// from 1 (default: all); N seeds from seed S (default 10 from 0), so a
-// check can play seeds the levels were never tuned on; the players are
-// expert, casual and blind (default: all three). With --shard K/M only every
-// M-th level from the K-th (0-based) is played, so M processes share a run.
+// from 1 (default: all); N seeds from seed S (default 40 from 0: ten say
+// little of a level's third star), so a check can play seeds the levels
+// were never tuned on; the players are expert, casual and blind (default:
+// all three). With --shard K/M only every M-th level from the K-th
+// (0-based) is played, so M processes share a run.
 // Every game goes to --out as a line as soon as it ends; --results adds the
 // lines of earlier runs, --no-play plays nothing. The report (levels,
 // clusters, verdict) goes to --report and to the output; the exit status is
@@ -47,7 +48,7 @@ int Usage() {
 int main(int argc, char** argv) {
     std::string game = ".";
     // The levels as 0-based indices; all unless given.
-    int first = 0, last = -1, seeds = 10, firstSeed = 0, shard = 0, shards = 1;
+    int first = 0, last = -1, seeds = 40, firstSeed = 0, shard = 0, shards = 1;
     std::string out, report;
     std::vector<std::string> results;
     bool play = true;

@@ -115,8 +115,9 @@ Summary Summarise(const std::vector<Outcome>& outcomes, const Requirements& r) {
         }
         const int neededThree = static_cast<int>(std::ceil(r.expertLevelThreeStars * row.seeds - 1e-9));
         if (row.player == Player::Expert && row.threeStars < neededThree) {
-            std::snprintf(text, sizeof text, "expert: %s has 3 stars in %d of %d seeds (needs %d)",
-                          tools::LevelName(row.level).c_str(), row.threeStars, row.seeds, neededThree);
+            std::snprintf(text, sizeof text, "expert: %s has 3 stars in %d of %d games (needs %d, %.0f%%)",
+                          tools::LevelName(row.level).c_str(), row.threeStars, row.seeds, neededThree,
+                          100.0 * r.expertLevelThreeStars);
             fail();
         }
     }

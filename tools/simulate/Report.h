@@ -51,11 +51,14 @@ struct Requirements {
     int starsToUnlock = 40;
 
     // Expert: wins a level needs out of every ten seeds, and out of a
-    // cluster's games; and the games with 3 stars a level needs out of every
-    // ten seeds, so no third star is out of the best player's reach.
+    // cluster's games; and the share of a level's games with 3 stars, over
+    // every seed played, so no third star is out of the best player's reach.
+    // Ten seeds say little of a level's third star: it is judged on all the
+    // seeds played (forty for a verdict), and the share leaves a margin for
+    // seeds no tuning has seen.
     double expertLevelWins = 0.8;
     double expertClusterWins = 0.95;
-    double expertLevelThreeStars = 0.3;
+    double expertLevelThreeStars = 0.35;
     // The expert's 3-star rate: at least this in the first cluster, within
     // the range in the last, never rising by more than the step.
     double expertFirstThreeStars = 0.95;
