@@ -11,6 +11,7 @@
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/Layer/ImageLayer.h"
+#include "Core/Layer/TextLayer.h"
 #include "Core/Render/Graphics.h"
 #include "Game/GameGLFixture.h"
 #include "Game/Play/hud/LimitBar.h"

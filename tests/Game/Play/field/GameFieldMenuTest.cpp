@@ -12,6 +12,7 @@
 #include "Game/Play/data/SlotRewards.h"
 #include "Game/Play/field/GameMovie.h"
 #include "Game/Play/field/PathExecution.h"
+#include "Game/Play/hud/QuestPanel.h"
 #include "Game/Play/hud/ScorePanel.h"
 #include "Game/Play/ui/ShadowFrame.h"
 #include "Game/Screens/levels/LevelStartDialog.h"
