@@ -21,7 +21,6 @@
 #include "Core/Render/ParticleSystem.h"
 #include "Core/Widget/FrameManager.h"
 #include "Framework/GameControl.h"
-#include "Game/GameGLFixture.h"
 #include "Game/Play/board/BoardHost.h"
 #include "Game/Play/data/GameConfig.h"
 #include "Game/Play/data/GameProfile.h"
@@ -31,9 +30,10 @@
 #include "Game/Play/field/ZorvekChip.h"
 #include "Game/Play/hud/QuestPanel.h"
 #include "Game/Play/ui/ZorvekButton.h"
-#include "GameData.h"
-#include "ProfileStore.h"
+#include "support/GameData.h"
 #include "support/GameFieldPeer.h"
+#include "support/GameGLFixture.h"
+#include "support/ProfileStore.h"
 #include "support/RecordingSoundSink.h"
 
 namespace {
