@@ -6,19 +6,15 @@
 #include "Core/Base/Result.h"
 #include "Core/Layer/Layer.h"
 #include "Core/Math/BoundingBox.h"
+#include "Core/Render/FontPtr.h"
 #include "Core/Render/TextLayout.h"
-#include "Core/Resource/ResourcePtr.h"
-
-namespace render {
-class Font;
-}
 
 namespace layer {
 
 // One text in a bitmap font, laid out with the layer's settings.
 class TextLayer : public Layer {
 public:
-    using FontPtr = resource::ResourcePtr<render::Font>;
+    using FontPtr = render::FontPtr;
 
     // Without content: such a text layer never gets a box, whatever it is
     // given later.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Game/Play/field/FieldEffects.h"
 #include "Game/Play/field/GameField.h"
 
 namespace support {

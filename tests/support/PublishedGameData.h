@@ -6,12 +6,12 @@
 #include <string>
 
 #include "Core/Render/ParticleSystem.h"
-#include "Game/Play/GameData.h"
-#include "Game/Play/ProfileStore.h"
 #include "Game/Play/data/GameConfig.h"
 #include "Game/Play/data/GameProfile.h"
 #include "Game/Play/ui/GameShared.h"
 #include "Game/Screens/app/DialogNavigator.h"
+#include "support/GameData.h"
+#include "support/ProfileStore.h"
 
 namespace support {
 

@@ -25,6 +25,7 @@
 #include "Game/Play/board/SoundSink.h"
 #include "Game/Play/data/GameConfig.h"
 #include "Game/Play/data/GameProfile.h"
+#include "Game/Play/field/FieldLinks.h"
 #include "Game/Play/field/GameField.h"
 #include "Game/Play/field/GameScreen.h"
 #include "Game/Play/field/ZorvekBoard.h"

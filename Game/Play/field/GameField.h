@@ -10,18 +10,16 @@
 #include "Core/Resource/ResourcePtr.h"
 #include "Core/Widget/ButtonListener.h"
 #include "Game/Play/board/CellCoord.h"
+#include "Game/Play/board/EffectsSink.h"
+#include "Game/Play/data/LevelResult.h"
 #include "Game/Play/field/BoardDump.h"
-#include "Game/Play/field/BonusExecutor.h"
 #include "Game/Play/field/FieldBoardHost.h"
-#include "Game/Play/field/FieldEffects.h"
-#include "Game/Play/field/FieldLinks.h"
 #include "Game/Play/field/LeftoverBonusTrigger.h"
 #include "Game/Play/field/LevelScoring.h"
 #include "Game/Play/field/MoviesController.h"
 #include "Game/Play/field/MoviesToBonuses.h"
 #include "Game/Play/field/ParticlesController.h"
 #include "Game/Play/hud/FieldHud.h"
-#include "Game/Play/hud/QuestPanel.h"
 #include "Game/Play/slot/SlotReelListener.h"
 #include "Game/Play/ui/DialogListeners.h"
 #include "Game/Play/ui/LayerScenePlayer.h"
@@ -42,6 +40,8 @@ namespace widget {
 class Widget;
 }
 
+class FieldEffects;
+class FieldLinks;
 class SlotMachine;
 class SoundSink;
 class ZorvekBoard;

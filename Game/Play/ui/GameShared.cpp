@@ -21,8 +21,8 @@ FieldLinks* gFieldLinks = nullptr;
 float gButtonHoverSpeed = 7.0f;
 float gButtonPressSpeed = 10.0f;
 
-layer::TextLayer::FontPtr& PublishedFont(GameFont which) {
-    static layer::TextLayer::FontPtr fonts[FONT_COUNT];
+render::FontPtr& PublishedFont(GameFont which) {
+    static render::FontPtr fonts[FONT_COUNT];
     return fonts[which < FONT_COUNT ? which : FONT_SMALL];
 }
 
@@ -37,7 +37,7 @@ void ClearPublished() {
     gDialogRoutes = nullptr;
     gDialogKeeper = nullptr;
     gFieldLinks = nullptr;
-    for (int i = 0; i < FONT_COUNT; ++i) PublishedFont(static_cast<GameFont>(i)) = layer::TextLayer::FontPtr();
+    for (int i = 0; i < FONT_COUNT; ++i) PublishedFont(static_cast<GameFont>(i)) = render::FontPtr();
 }
 
 QNResultEnum Unrouted(const wchar_t* move) {

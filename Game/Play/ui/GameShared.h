@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Core/Base/Result.h"
-#include "Core/Layer/TextLayer.h"
 #include "Core/Math/Rect.h"
+#include "Core/Render/FontPtr.h"
 
 class DialogKeeper;
 class DialogRoutes;
@@ -87,7 +87,7 @@ enum GameFont {
 
 // Empty handles until published; the game releases them at exit, before the
 // resource manager goes.
-layer::TextLayer::FontPtr& PublishedFont(GameFont which);
+render::FontPtr& PublishedFont(GameFont which);
 // Every pointer null and every font released.
 void ClearPublished();
 

@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "../Play/GameData.h"
 #include "Core/Render/BMFont.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Core/Widget/FrameManager.h"
 #include "Game/Play/ui/GameShared.h"
+#include "support/GameData.h"
 #include "support/NullRender.h"
 #include "support/PublishedGameData.h"
 #include "support/RecordingScreenRoutes.h"

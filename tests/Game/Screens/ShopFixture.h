@@ -10,12 +10,12 @@
 #include "Core/Render/BMFont.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Core/Widget/FrameManager.h"
-#include "Game/Play/Sheets.h"
 #include "Game/Play/data/GameConfig.h"
 #include "ScreensFixture.h"
 #include "support/FontFiles.h"
 #include "support/ProfileFiles.h"
 #include "support/PublishedGameData.h"
+#include "support/Sheets.h"
 
 namespace screenstest {
 

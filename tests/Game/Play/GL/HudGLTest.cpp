@@ -11,11 +11,12 @@
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/Layer/ImageLayer.h"
+#include "Core/Layer/TextLayer.h"
 #include "Core/Render/Graphics.h"
-#include "Game/GameGLFixture.h"
 #include "Game/Play/hud/LimitBar.h"
 #include "Game/Play/hud/QuestPanel.h"
 #include "Game/Play/hud/ScorePanel.h"
+#include "support/GameGLFixture.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/Render/Graphics.h"
-#include "Game/GameGLFixture.h"
 #include "Game/Play/data/GameConfig.h"
 #include "Game/Play/data/GameProfile.h"
 #include "Game/Play/slot/SlotMachine.h"
@@ -18,8 +17,9 @@
 #include "Game/Play/slot/SlotRandom.h"
 #include "Game/Play/slot/SlotReelListener.h"
 #include "Game/Play/ui/GameShared.h"
-#include "ProfileStore.h"
-#include "Sheets.h"
+#include "support/GameGLFixture.h"
+#include "support/ProfileStore.h"
+#include "support/Sheets.h"
 
 namespace {
 

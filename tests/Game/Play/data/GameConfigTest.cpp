@@ -11,10 +11,10 @@
 #include "Core/Math/Random.h"
 #include "Game/Play/data/GameConfig.h"
 #include "Game/Play/data/GameProfile.h"
-#include "ProfileStore.h"
-#include "Sheets.h"
+#include "support/ProfileStore.h"
 #include "support/RecordingLogOutput.h"
 #include "support/ScopedCurrentFolder.h"
+#include "support/Sheets.h"
 #include "support/TempFolder.h"
 
 // Found by argument lookup, so beside the type rather than in this file's

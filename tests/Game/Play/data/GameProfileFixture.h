@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Game/Play/data/GameProfile.h"
-#include "ProfileStore.h"
+#include "support/ProfileStore.h"
 #include "support/RecordingLogOutput.h"
 
 namespace profiletest {

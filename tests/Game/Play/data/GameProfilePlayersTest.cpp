@@ -12,7 +12,7 @@
 #include "Core/Base/Strings.h"
 #include "Game/Play/data/GameProfile.h"
 #include "GameProfileFixture.h"
-#include "ProfileStore.h"
+#include "support/ProfileStore.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "Game/Play/data/GameConfig.h"
 #include "Game/Play/data/GameProfile.h"
 #include "GameProfileFixture.h"
-#include "ProfileStore.h"
+#include "support/ProfileStore.h"
 
 namespace {
 

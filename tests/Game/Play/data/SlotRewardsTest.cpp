@@ -6,8 +6,8 @@
 
 #include "Core/Base/Strings.h"
 #include "Game/Play/data/SlotRewards.h"
-#include "Sheets.h"
 #include "support/RecordingLogOutput.h"
+#include "support/Sheets.h"
 
 TEST(SlotRewardsTest, PaysTheColumnOfTheNumberOfEqualIcons) {
     SlotRewards rewards;

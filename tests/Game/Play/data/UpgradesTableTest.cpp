@@ -7,9 +7,9 @@
 #include "Core/Base/Strings.h"
 #include "Game/Play/data/GameProfile.h"
 #include "Game/Play/data/UpgradesTable.h"
-#include "ProfileStore.h"
-#include "Sheets.h"
+#include "support/ProfileStore.h"
 #include "support/RecordingLogOutput.h"
+#include "support/Sheets.h"
 
 namespace {
 

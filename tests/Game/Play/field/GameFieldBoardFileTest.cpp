@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Game/Play/field/BoardDump.h"
-#include "GameFieldFixture.h"
+#include "support/GameFieldFixture.h"
 #include "support/TempFolder.h"
 
 namespace fieldtest {

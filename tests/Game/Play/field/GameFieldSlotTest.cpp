@@ -13,8 +13,8 @@
 #include "Game/Play/data/SlotRewards.h"
 #include "Game/Play/hud/QuestPanel.h"
 #include "Game/Play/hud/ScorePanel.h"
-#include "GameFieldFixture.h"
-#include "Sheets.h"
+#include "support/GameFieldFixture.h"
+#include "support/Sheets.h"
 
 namespace fieldtest {
 namespace {

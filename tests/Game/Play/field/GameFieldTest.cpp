@@ -11,7 +11,7 @@
 
 #include "Game/Play/hud/QuestPanel.h"
 #include "Game/Play/hud/ScorePanel.h"
-#include "GameFieldFixture.h"
+#include "support/GameFieldFixture.h"
 #include "support/RecordingLogOutput.h"
 
 namespace fieldtest {

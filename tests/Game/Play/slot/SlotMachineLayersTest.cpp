@@ -16,11 +16,11 @@
 #include "Game/Play/slot/SlotReelListener.h"
 #include "Game/Play/ui/GameShared.h"
 #include "Game/Play/ui/ZorvekButton.h"
-#include "ProfileStore.h"
-#include "Sheets.h"
 #include "support/ImageFiles.h"
 #include "support/PictureFolder.h"
+#include "support/ProfileStore.h"
 #include "support/RecordingLogOutput.h"
+#include "support/Sheets.h"
 
 namespace {
 

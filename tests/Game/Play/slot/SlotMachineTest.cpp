@@ -9,10 +9,10 @@
 #include "Game/Play/slot/SlotMachine.h"
 #include "Game/Play/slot/SlotRandom.h"
 #include "Game/Play/slot/SlotReelListener.h"
-#include "ProfileStore.h"
-#include "Sheets.h"
 #include "support/CaseName.h"
+#include "support/ProfileStore.h"
 #include "support/RecordingSoundSink.h"
+#include "support/Sheets.h"
 
 namespace {
 

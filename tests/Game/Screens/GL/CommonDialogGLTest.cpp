@@ -13,11 +13,11 @@
 #include "Core/Render/Graphics.h"
 #include "Core/Widget/BaseBoard.h"
 #include "Core/Widget/FrameManager.h"
-#include "Game/GameGLFixture.h"
 #include "Game/Play/ui/GameShared.h"
 #include "Game/Play/ui/ZorvekButton.h"
 #include "Game/Screens/app/DialogNavigator.h"
 #include "Game/Screens/dialogs/CommonDialog.h"
+#include "support/GameGLFixture.h"
 
 namespace {
 

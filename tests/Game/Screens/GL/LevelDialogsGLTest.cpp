@@ -18,7 +18,6 @@
 #include "Core/Render/ParticleSystem.h"
 #include "Core/Widget/BaseBoard.h"
 #include "Core/Widget/FrameManager.h"
-#include "Game/GameGLFixture.h"
 #include "Game/Play/data/GameConfig.h"
 #include "Game/Play/field/GameScreen.h"
 #include "Game/Play/ui/GameShared.h"
@@ -30,6 +29,7 @@
 #include "Game/Screens/controls/QuestCell.h"
 #include "Game/Screens/levels/LevelStartDialog.h"
 #include "Game/Screens/levels/LevelSummaryDialog.h"
+#include "support/GameGLFixture.h"
 #include "support/PublishedGameData.h"
 
 namespace {

@@ -16,7 +16,6 @@
 #include "Core/Render/ParticleSystem.h"
 #include "Core/Widget/DialogFakes.h"
 #include "Core/Widget/FrameManager.h"
-#include "Game/GameGLFixture.h"
 #include "Game/Play/data/GameConfig.h"
 #include "Game/Play/ui/GameShared.h"
 #include "Game/Play/ui/ZorvekButton.h"
@@ -24,6 +23,7 @@
 #include "Game/Screens/levels/ClusterLock.h"
 #include "Game/Screens/levels/LevelButton.h"
 #include "Game/Screens/levels/LevelSelectDialog.h"
+#include "support/GameGLFixture.h"
 #include "support/PublishedGameData.h"
 
 namespace {

@@ -25,12 +25,12 @@
 #include "Core/Render/ParticleEmitter.h"
 #include "Core/Render/ParticleSystem.h"
 #include "Core/Widget/FrameManager.h"
-#include "Game/GameGLFixture.h"
 #include "Game/Play/data/GameConfig.h"
 #include "Game/Play/ui/GameShared.h"
 #include "Game/Play/ui/LayerBuilders.h"
 #include "Game/Screens/app/DialogNavigator.h"
 #include "Game/Screens/app/MainMenu.h"
+#include "support/GameGLFixture.h"
 #include "support/PublishedGameData.h"
 #include "support/RecordingSoundSink.h"
 

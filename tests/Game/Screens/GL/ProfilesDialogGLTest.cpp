@@ -16,8 +16,6 @@
 #include "Core/Render/Graphics.h"
 #include "Core/Widget/BaseBoard.h"
 #include "Core/Widget/FrameManager.h"
-#include "Game/GameGLFixture.h"
-#include "Game/Play/ProfileStore.h"
 #include "Game/Play/data/GameProfile.h"
 #include "Game/Play/ui/GameShared.h"
 #include "Game/Play/ui/LayerBuilders.h"
@@ -26,6 +24,8 @@
 #include "Game/Screens/controls/LineEdit.h"
 #include "Game/Screens/profiles/ProfileBox.h"
 #include "Game/Screens/profiles/ProfilesDialog.h"
+#include "support/GameGLFixture.h"
+#include "support/ProfileStore.h"
 
 namespace {
 

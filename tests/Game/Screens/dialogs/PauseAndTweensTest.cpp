@@ -6,11 +6,11 @@
 
 #include "Core/Layer/TextLayer.h"
 #include "Core/Resource/ResourceManager.h"
-#include "Game/Play/ProfileStore.h"
 #include "Game/Play/data/GameProfile.h"
 #include "Game/Play/ui/ShadowFrame.h"
 #include "Game/Screens/controls/Tweens.h"
 #include "ScreensFixture.h"
+#include "support/ProfileStore.h"
 #include "tools/scenewriter/SceneWriter.h"
 
 namespace {

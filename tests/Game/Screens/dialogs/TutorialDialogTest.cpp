@@ -10,7 +10,6 @@
 #include "Core/Layer/TextLayer.h"
 #include "Game/Play/field/GameField.h"
 #include "Game/Play/ui/ZorvekButton.h"
-#include "Game/Screens/app/FieldDialogLinks.h"
 #include "ShopFixture.h"
 
 namespace {
@@ -189,23 +188,6 @@ TEST_F(TutorialDialogTest, ATutorialDoneByOnePlayerIsStillShownToAnother) {
     ShowLevelTutorial(1);
     Run(1);
     EXPECT_EQ(Up(), nullptr) << "Bob has";
-}
-
-TEST_F(TutorialDialogTest, TheLevelsHookShowsTheTutorialAndNothingWithoutAPlayerRecord) {
-    // The game field's own links show the level's tutorial.
-    FieldDialogLinks links;
-    links.ShowLevelTutorial(5);
-    Run(1);
-    TutorialDialog* dialog = Up();
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->GetId(), 6);
-    ASSERT_EQ(manager.RemoveFrame(dialog, true, false), QN_OK);
-
-    game::gProfile = nullptr;
-    links.ShowLevelTutorial(5);
-    ShowUpgradeTutorial();
-    Run(1);
-    EXPECT_EQ(Up(), nullptr);
 }
 
 TEST_F(TutorialDialogTest, TheTutorialTakesEveryClickWhileItIsUp) {

@@ -18,7 +18,6 @@
 #include "Core/Sound/SoundSystem.h"
 #include "Core/Widget/DialogFakes.h"
 #include "Framework/GameApplication.h"
-#include "Game/Play/ProfileStore.h"
 #include "Game/Play/data/GameProfile.h"
 #include "Game/Play/ui/DialogListeners.h"
 #include "Game/Play/ui/ZorvekButton.h"
@@ -28,6 +27,7 @@
 #include "Game/Screens/options/OptionsDialog.h"
 #include "ScreensFixture.h"
 #include "support/FontFiles.h"
+#include "support/ProfileStore.h"
 
 namespace {
 

@@ -2,14 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "Core/File/FileManager.h"
+#include "Core/File/ImageContainer.h"
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Widget/ButtonListener.h"
 #include "Core/Widget/Dialog.h"
-#include "Game/Screens/app/GameCursor.h"
-#include "ScreensFixture.h"
+#include "Core/Widget/FrameManager.h"
+#include "Game/Play/ui/GameShared.h"
+#include "support/NullRender.h"
+#include "support/PictureFolder.h"
+#include "support/RecordingSoundSink.h"
+#include "support/ScopedCurrentFolder.h"
+#include "support/TempFolder.h"
+#include "tools/RequiredNamesCheck.h"
 
 namespace {
 
@@ -31,22 +40,27 @@ private:
     support::RecordingSoundSink* mSounds;
 };
 
-// A modal dialog over the design space with a 100 x 40 button whose faces
-// lie at (300, 200) in the picture "data/gui/b".
-class ZorvekButtonTest : public screenstest::ScreensFixture {
+// A null renderer and a frame manager published as the game's, with the
+// buttons' sounds recorded, each a name the data set must hold; a modal
+// dialog over the design space with a 100 x 40 button whose faces lie at
+// (300, 200) in the picture "data/gui/b".
+class ZorvekButtonTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ScreensFixture::SetUp();
+        ASSERT_EQ(render.initResult, QN_OK);
+        game::gRender = &render;
+        game::gFrameManager = &manager;
+        game::gUiSounds = &sounds;
         names.AllowPicture(L"data/gui/b");
-        screenstest::WritePicture(folder.Path(), "data/gui/b",
-                                  {{"ok/in", 300, 200, 100, 40},
-                                   {"ok/ac", 300, 200, 100, 40},
-                                   {"ok/sh", 296, 204, 108, 40},
-                                   {"on/in", 300, 300, 100, 40},
-                                   {"on/nonsel", 300, 300, 100, 40},
-                                   {"on/ac", 300, 300, 100, 40},
-                                   {"on/sh", 300, 300, 100, 40}});
-        picture = Open(L"data/gui/b");
+        support::WritePicture(folder.Path(), "data/gui/b",
+                              {{"ok/in", 300, 200, 100, 40},
+                               {"ok/ac", 300, 200, 100, 40},
+                               {"ok/sh", 296, 204, 108, 40},
+                               {"on/in", 300, 300, 100, 40},
+                               {"on/nonsel", 300, 300, 100, 40},
+                               {"on/ac", 300, 300, 100, 40},
+                               {"on/sh", 300, 300, 100, 40}});
+        picture.reset(file::FileManager::Instance()->OpenImageContainer(L"data/gui/b"));
         ASSERT_TRUE(picture);
         dialog = new widget::Dialog();
         dialog->SetHitRect(math::Rect{0, 0, 1024, 768});
@@ -55,7 +69,9 @@ protected:
     void TearDown() override {
         static_cast<void>(manager.RemoveAllFrames(true, true));
         picture.reset();
-        ScreensFixture::TearDown();
+        for (const support::RecordingSoundSink::Call& call : sounds.calls) names.Add(base::NameKind::Sound, call.name);
+        names.Check();
+        game::ClearPublished();
     }
 
     ZorvekButton* AddButton() {
@@ -65,6 +81,12 @@ protected:
         return button;
     }
 
+    tools_test::RequiredNamesCheck names;
+    support::TempFolder folder;
+    support::ScopedCurrentFolder cwd{folder.Path()};
+    support::NullRender render;
+    widget::FrameManager manager;
+    support::RecordingSoundSink sounds;
     std::unique_ptr<file::ImageContainer> picture;
     widget::Dialog* dialog = nullptr;
 };
@@ -201,25 +223,6 @@ TEST_F(ZorvekButtonTest, ASwitchThatIsOnShowsItsSelectedFaceAndTakesNoClicks) {
     ASSERT_EQ(manager.OnMouseUp(over, 1), QN_OK);
     EXPECT_EQ(recorder.clicks, 1);
     EXPECT_TRUE(sounds.calls.empty());
-}
-
-}  // namespace
-
-namespace {
-
-TEST_F(ZorvekButtonTest, TheCursorHangsItsPictureFromTheHotSpotAndFailsWithoutIt) {
-    GameCursor missing;
-    EXPECT_NE(missing.Load(), QN_OK) << "no \"data/gui/cursor\" yet";
-    EXPECT_EQ(missing.GetImageLayer(), nullptr);
-
-    support::WriteFileBytes(folder.Path() + "data/gui/cursor.png",
-                            support::PngBytes(12, 16, std::vector<uint32_t>(12 * 16, 0xFFFFFFFFu)));
-    GameCursor cursor;
-    ASSERT_EQ(cursor.Load(), QN_OK);
-    ASSERT_NE(cursor.GetImageLayer(), nullptr);
-    EXPECT_EQ(cursor.GetImageLayer()->GetParent(), cursor.GetLayer());
-    EXPECT_FLOAT_EQ(cursor.GetImageLayer()->GetPosition().x, 0.0f) << "the top-left pixel is the hot spot";
-    EXPECT_FLOAT_EQ(cursor.GetImageLayer()->GetPosition().y, 0.0f);
 }
 
 }  // namespace

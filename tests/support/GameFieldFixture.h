@@ -20,6 +20,7 @@
 #include "Game/Play/board/BoardHost.h"
 #include "Game/Play/data/GameConfig.h"
 #include "Game/Play/data/GameProfile.h"
+#include "Game/Play/field/FieldLinks.h"
 #include "Game/Play/field/GameField.h"
 #include "Game/Play/field/GameScreen.h"
 #include "Game/Play/field/ZorvekBoard.h"
@@ -29,14 +30,11 @@
 #include "Game/Play/slot/SlotRandom.h"
 #include "Game/Play/ui/GameShared.h"
 #include "Game/Play/ui/ZorvekButton.h"
-#include "Game/Screens/app/DialogNavigator.h"
-#include "Game/Screens/app/FieldDialogLinks.h"
-#include "Game/Screens/levels/IngameDialog.h"
-#include "GameData.h"
-#include "ProfileStore.h"
 #include "support/Clicks.h"
+#include "support/GameData.h"
 #include "support/GameFieldPeer.h"
 #include "support/NullRender.h"
+#include "support/ProfileStore.h"
 #include "support/RecordingSoundSink.h"
 #include "support/ScopedCurrentFolder.h"
 #include "tools/BuiltDataSet.h"
@@ -52,18 +50,18 @@ using match3::CellCoord;
 using State = GameField::State;
 
 // The dialogs the level opens, recorded; none of them exists here.
-class RecordingLinks : public FieldDialogLinks {
+class RecordingLinks : public FieldLinks {
 public:
     QNResultEnum OpenIngameMenu(IngameDialogListener* listener) override {
         ++menus;
-        if (realMenu) return FieldDialogLinks::OpenIngameMenu(listener);
+        if (realMenu) return through->OpenIngameMenu(listener);
         return menuResult;
     }
     QNResultEnum OpenLevelSummary(int level, LevelResult* result, LevelSummaryDialogListener* listener) override {
         summaries.push_back(level);
         lastResult = *result;
         summaryListener = listener;
-        if (realSummary) return FieldDialogLinks::OpenLevelSummary(level, result, listener);
+        if (realSummary) return through->OpenLevelSummary(level, result, listener);
         return QN_OK;
     }
     void ShowLevelTutorial(int level) override { tutorials.push_back(level); }
@@ -71,7 +69,8 @@ public:
 
     int menus = 0;
     QNResultEnum menuResult = QN_FAIL;
-    // The game's own menu and summary through the navigator.
+    // The game's own menu and summary, through the links that open them
+    // (the screens' tests give them).
     bool realMenu = false;
     bool realSummary = false;
     std::vector<int> summaries;
@@ -79,6 +78,7 @@ public:
     LevelSummaryDialogListener* summaryListener = nullptr;
     std::vector<int> tutorials;
     int mainMenus = 0;
+    FieldLinks* through = nullptr;
 };
 
 class GameFieldTest : public ::testing::Test {
@@ -100,7 +100,6 @@ protected:
     }
     void TearDown() override {
         static_cast<void>(manager.RemoveAllFrames(true, true));
-        if (DialogNavigator::Instance() == &navigator) DialogNavigator::SetInstance(nullptr);
         screen = nullptr;
         render::ParticleSystem::Instance()->UnloadAtlases();
         game::ClearPublished();
@@ -214,21 +213,6 @@ protected:
         }
         return Field().GetState() == state;
     }
-    // The level's dialogs through the game's own navigator.
-    void UseRealMenu() {
-        DialogNavigator::SetInstance(&navigator);
-        links.realMenu = true;
-    }
-    // Opens the in-game menu from its button and waits for it to be shown.
-    IngameDialog* OpenMenu() {
-        EXPECT_EQ(Field().OnClick(static_cast<widget::Button*>(Hud().GetMenuButton())), QN_OK);
-        for (int i = 0; i < 60; ++i) {
-            Frame();
-            auto* menu = dynamic_cast<IngameDialog*>(manager.GetFrames().back().frame);
-            if (menu && !menu->IsDisabled()) return menu;
-        }
-        return nullptr;
-    }
     void Click(ZorvekButton* button) { support::ClickAt(manager, support::CentreOf(*button)); }
     // Seeds the slot machines' generator so that the next spins (each draws
     // a stop for every reel a machine can have) show only the given kinds on
@@ -295,7 +279,6 @@ protected:
     playtest::ProfileStore store;
     std::unique_ptr<GameProfile> profile;
     GameScreen* screen = nullptr;
-    DialogNavigator navigator;
 };
 
 }  // namespace fieldtest
