@@ -37,10 +37,6 @@ public:
     const BuiltLayer<layer::ImageLayer>& GetCellLayer() const { return mCell; }
     const BuiltLayer<layer::TextLayer>& GetCountText() const { return mCount; }
     const BuiltLayer<layer::ImageLayer>& GetIcon() const { return mIcon; }
-    int GetKind() const { return mKind; }
-    // The number the count runs up to; the text stays empty until the
-    // dialog's counter writes it.
-    int GetTarget() const { return mTarget; }
 
 protected:
     file::ImageContainer* GetPicture() const { return mPicture.get(); }
