@@ -98,7 +98,6 @@ private:
     void SetState(State state);
 
     ShuffleListener* mListener;
-    int mLevel;
     const GameConfig* mConfig;
     GameProfile* mProfile;
     SoundSink* mSounds;
