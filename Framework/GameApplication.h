@@ -136,11 +136,6 @@ public:
     MonitorList& GetMonitors() { return mMonitors; }
     const math::Rect& GetVisibleArea() const { return mVisible; }
     const math::Rect& GetBoardRect() const { return mBoardRect; }
-    bool AreBarsActive() const { return mBarsActive; }
-    const math::Rect& GetBar1() const { return mBar1; }
-    const math::Rect& GetBar2() const { return mBar2; }
-    unsigned GetDesignWidth() const { return mDesignWidth; }
-    unsigned GetDesignHeight() const { return mDesignHeight; }
 
 protected:
     virtual QNResultEnum InitGame() = 0;

@@ -22,7 +22,6 @@ public:
     void CenterOnImages();
 
     const math::Rect& GetUnionRect() const { return mUnion; }
-    bool IsUnionValid() const { return mUnionValid; }
 
 protected:
     void SetImageSlots(layer::ImageLayer** images, int count) {

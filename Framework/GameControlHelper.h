@@ -83,7 +83,6 @@ public:
     // set.
     void SetRender(render::Render* render) { mRender = render; }
     file::ImageContainer* GetPicture() const { return mPicture; }
-    layer::Layer* GetParentLayer() const { return mParent; }
     const std::vector<layer::Layer*>& GetCreatedLayers() const { return mCreated; }
 
 private:

@@ -18,8 +18,6 @@ public:
     QNResultEnum BuildPacks();
     static QNResultEnum BuildPack(const std::wstring& folder, const std::wstring& packFile);
 
-    const std::wstring& GetArgument() const { return mArgument; }
-
 private:
     std::wstring mArgument;
 };

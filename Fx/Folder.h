@@ -37,7 +37,6 @@ public:
     const Folder& GetFolder(std::size_t index) const { return *mFolders[index]; }
     const std::shared_ptr<const EmitterDef>& GetEmitter(std::size_t index) const { return mEmitters[index]; }
     std::size_t GetFolderCount() const { return mFolders.size(); }
-    std::size_t GetEmitterCount() const { return mEmitters.size(); }
 
 private:
     std::string mName;

@@ -23,8 +23,6 @@ public:
     // mode take their seeds from it, so copies differ within a run while the
     // whole run stays repeatable.
     static uint64_t NextProcessSeed();
-    // Back to the start of the sequence (tests).
-    static void ResetProcessSeeds();
 
 private:
     uint64_t mState = 0;

@@ -27,7 +27,6 @@ public:
     void DeleteAnims();
 
     void SetTimeController(TimeController* timeController) { mTimeController = timeController; }
-    TimeController* GetTimeController() const { return mTimeController; }
     const std::vector<Anim*>& GetAnims() const { return mAnims; }
 
 private:

@@ -46,7 +46,6 @@ public:
 
     // The renderer that the scene's mesh libraries make their textures with.
     void SetRender(render::Render* render) { mRender = render; }
-    render::Render* GetRender() const { return mRender; }
 
     // The first record of that object name, or null.
     AnimRecord* FindRecord(const std::string& objectName) const;

@@ -19,9 +19,6 @@ public:
 
     QNResultEnum Apply(float time) override;
 
-    layer::Layer* GetLayer() const { return mLayer; }
-    AnimRecord* GetRecord() const { return mRecord; }
-
 private:
     layer::Layer* mLayer;
     AnimRecord* mRecord;

@@ -38,7 +38,6 @@ public:
     // The box of the vertices the mesh's triangles use, in mesh space.
     const math::BoundingBox& GetBoundingBox() const { return mBox; }
     uint32_t GetVertexOffset() const { return mVertexOffset; }
-    uint32_t GetIndexOffset() const { return mIndexOffset; }
     render::Image* GetTexture() const { return mTexture; }
     // The library's image; not owned.
     void SetTexture(render::Image* texture) { mTexture = texture; }

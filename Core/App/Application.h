@@ -23,6 +23,7 @@ public:
     QNResultEnum Run() override;
     void Finish() override;
 
+    // Nothing starts a worker thread yet; kept so the application can own one.
     void AddThread(Thread* thread);
 
     float GetImageScale() const { return mImageScale; }

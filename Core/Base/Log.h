@@ -163,8 +163,6 @@ public:
     }
 
     const std::string& GetFile() const { return mFile; }
-    const std::string& GetTimeStamp() const { return mTimeStamp; }
-    const std::string& GetSignature() const { return mSignature; }
     int GetLine() const { return mLine; }
 
 private:

@@ -33,8 +33,6 @@ public:
     bool IsEmpty() const { return mShared == nullptr; }
     int GetCount() const { return static_cast<int>(mShared.use_count()); }
 
-    void Swap(SharedPtr& other) noexcept { mShared.swap(other.mShared); }
-
 private:
     std::shared_ptr<T> mShared;
 };

@@ -47,7 +47,6 @@ public:
     // Sorts, then deletes from the front until the list is empty.
     void DestroySingletons();
 
-    bool IsDestroying() const { return mDestroying; }
     const std::vector<SingletoneBase*>& GetSingletons() const { return mSingletons; }
 
 private:

@@ -43,7 +43,6 @@ public:
 
     bool IsFinishRequested() const { return mFinishRequested; }
     bool IsFinished() const { return mFinished; }
-    bool IsStarted() const { return mStarted; }
     bool IsOwned() const { return mOwned; }
     bool KeepsParentAlive() const { return mKeepsParentAlive; }
     bool IsAutoFinish() const { return mAutoFinish; }

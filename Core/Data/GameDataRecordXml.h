@@ -34,9 +34,6 @@ public:
     QNResultEnum TryGetFloat(const std::wstring& name, float& out) const override;
     QNResultEnum TryGetString(const std::wstring& name, std::wstring& out) const override;
 
-    tinyxml2::XMLElement* GetSheetElement() const { return mSheet; }
-    tinyxml2::XMLElement* GetCurrentElement() const { return mCurrent; }
-
 private:
     // The field's text, or null at the end or when the field is missing.
     const char* FindValue(const std::wstring& name) const;

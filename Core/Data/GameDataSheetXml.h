@@ -20,8 +20,6 @@ public:
     // The element's "id".
     QNResultEnum GetId(std::wstring& out) const override;
 
-    tinyxml2::XMLElement* GetElement() const { return mElement; }
-
 private:
     tinyxml2::XMLElement* mElement;
     std::wstring mName;

@@ -53,7 +53,6 @@ public:
     virtual bool HasGroup(const std::wstring& prefix) = 0;
 
     const std::wstring& GetName() const { return mName; }
-    Container* GetParent() const { return mParent; }
 
 protected:
     std::wstring mName;

@@ -68,7 +68,6 @@ public:
     // A second instance turns this off so it never overwrites the first
     // instance's file.
     void SetSaveAtExit(bool value) { mSaveAtExit = value; }
-    bool GetSaveAtExit() const { return mSaveAtExit; }
 
     // Open to the game, which edits the current profile's children.
     tinyxml2::XMLDocument* GetDocument() const { return mDocument.get(); }

@@ -36,8 +36,6 @@ public:
     const std::wstring& GetNotFoundText() const { return mNotFoundText; }
     void SetNotFoundText(const std::wstring& text) { mNotFoundText = text; }
 
-    const std::wstring& GetFileName() const { return mFileName; }
-
 private:
     // Only through Instance: every object registers with the singleton registry.
     Lang();

@@ -36,7 +36,6 @@ public:
     // the one given again.
     void SetImage(render::Image* image, bool owns);
     render::Image* GetImage() const { return mImage; }
-    bool OwnsImage() const { return mOwnsImage; }
 
     int GetHorizontalAlignment() const { return mHorizontalAlignment; }
     void SetHorizontalAlignment(int alignment) { mHorizontalAlignment = alignment; }

@@ -73,7 +73,6 @@ public:
     void SetPreDrawDelegate(const DrawDelegatePtr& delegate) { mPreDraw = delegate; }
     void SetPostDrawDelegate(const DrawDelegatePtr& delegate) { mPostDraw = delegate; }
     const DrawDelegatePtr& GetPreDrawDelegate() const { return mPreDraw; }
-    const DrawDelegatePtr& GetPostDrawDelegate() const { return mPostDraw; }
 
     Layer* GetParent() const { return mParent; }
     const std::vector<Layer*>& GetChildren() const { return mChildren; }
@@ -89,10 +88,8 @@ public:
     // hands down, which is the parent's own and nothing above it.
     bool IsInheritOpacity() const { return mInheritOpacity; }
     void SetInheritOpacity(bool inherit) { mInheritOpacity = inherit; }
-    float GetHandedDownOpacity() const { return mHandedDownOpacity; }
     // The alpha of the content draws.
     float GetEffectiveOpacity() const { return mEffectiveOpacity; }
-    bool IsParentTransformChanged() const { return mParentTransformChanged; }
 
     // Recomposes the world transform when this layer or its parent moved;
     // the parent's is used as it stands.

@@ -19,8 +19,6 @@ public:
 
     QNResultEnum DrawContent(render::Graphics* graphics) override;
 
-    lightwave::Mesh* GetMesh() const { return mMesh; }
-
 private:
     lightwave::Mesh* mMesh;
 };

@@ -24,7 +24,6 @@ public:
     // did.
     void SetEmitter(render::ParticleEmitter* emitter, bool owns);
     render::ParticleEmitter* GetEmitter() const { return mEmitter; }
-    bool OwnsEmitter() const { return mOwnsEmitter; }
 
 private:
     render::ParticleEmitter* mEmitter = nullptr;

@@ -38,7 +38,6 @@ public:
     // While playing, moves the time on by dt and shows it; otherwise nothing.
     QNResultEnum Update(float dt);
 
-    bool IsPlaying() const { return mPlaying; }
     void SetPlaying(bool playing) { mPlaying = playing; }
 
     // Arrange, then each object's content in that order (DrawObject). An

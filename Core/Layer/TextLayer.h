@@ -46,7 +46,6 @@ public:
     void SetVerticalAnchor(int anchor) { mVerticalAnchor = anchor; }
     // Stands for the layout's natural-width flag in every draw and
     // measurement.
-    uint8_t GetLayoutFlag() const { return mLayoutFlag; }
     void SetLayoutFlag(uint8_t flag) { mLayoutFlag = flag; }
 
     // Moves the layer so that its measured block starts on whole units in x

@@ -39,10 +39,6 @@ public:
     bool HasRotation() const { return mHasRotation; }
     bool HasScale() const { return mHasScale; }
     bool IsMatrixDirty() const { return mMatrixDirty; }
-    const math::Vector3& GetPreTranslation() const { return mPreTranslation; }
-    const math::Vector3& GetPostTranslation() const { return mPostTranslation; }
-    const math::Vector3& GetScale() const { return mScale; }
-    const math::Vector3& GetRotation() const { return mRotation; }
 
 private:
     // The lazy form as a matrix.

@@ -21,7 +21,8 @@ constexpr double DegToRadDouble = static_cast<double>(static_cast<float>(PiDoubl
 constexpr double InvTwoPiDouble = 1.0 / TwoPiDouble;
 constexpr double RadToDegDouble = 1.0 / DegToRadDouble;
 
-// Float in, float out; the trigonometric ones are evaluated in double.
+// Float in, float out; the trigonometric ones are evaluated in double. The
+// set stays whole, though nothing calls Abs or the double forms yet.
 inline float Atan2(float y, float x) {
     return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
 }

@@ -42,7 +42,6 @@ public:
     float GetOffsetY() const { return mOffsetY; }
     float GetScaleX() const { return mScaleX; }
     float GetScaleY() const { return mScaleY; }
-    float GetAngle() const { return mAngle; }
 
 private:
     void MakeGeneral();

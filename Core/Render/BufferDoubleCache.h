@@ -108,7 +108,6 @@ public:
         return given < count ? QN_FAIL : QN_OK;
     }
 
-    bool IsOpen() const { return mOpen; }
     B* GetMainBuffer() const { return mMain[mSide]; }
     int GetOverflowCount() const { return static_cast<int>(mOverflow.size()); }
     B* GetOverflowBuffer(int i) const { return mOverflow[static_cast<std::size_t>(i)][mSide]; }

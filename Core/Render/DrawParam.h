@@ -68,7 +68,6 @@ protected:
 template <class P>
 class DrawParamBase : public DrawParam {
 public:
-    P& GetRecord() { return mRecord; }
     P* operator->() { return &mRecord; }
 
 protected:
@@ -135,9 +134,6 @@ public:
         TranslateVertices(vertices, format, count, mX, mY);
         return QN_OK;
     }
-
-    float GetX() const { return mX; }
-    float GetY() const { return mY; }
 
 private:
     float mX;

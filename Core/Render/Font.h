@@ -23,6 +23,7 @@ public:
     float GetSize() const { return mSize; }
     // The pitch of lines.
     float GetLineSpacing() const { return mSize + mExtraSpacing; }
+    // Part of the font's public surface; the pitch above already includes it.
     float GetExtraSpacing() const { return mExtraSpacing; }
 
     // Lays the text out and, with a context and at least one line, draws it,

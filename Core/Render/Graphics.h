@@ -123,8 +123,6 @@ public:
     static uint32_t PackTint(float amount);
 
     Render* GetRender() const { return mRender; }
-    Image* GetTarget() const { return mTarget; }
-    Shader* GetGeometryShader() const { return mGeometryShader; }
     RenderState& GetState() { return mState; }
     bool IsStateDirty() const { return mStateDirty; }
     void SetStateDirty(bool dirty) { mStateDirty = dirty; }

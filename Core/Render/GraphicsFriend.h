@@ -43,7 +43,6 @@ public:
 
     Graphics* GetGraphics() const { return mGraphics; }
     Render* GetRender() const { return mRender; }
-    RenderState* GetState() const { return mState; }
 
 private:
     Graphics* mGraphics = nullptr;

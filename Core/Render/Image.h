@@ -50,10 +50,7 @@ public:
     int GetHeight() const { return mHeight; }
     int GetRegionOffsetX() const { return mRegionOffsetX; }
     int GetRegionOffsetY() const { return mRegionOffsetY; }
-    float GetRegionScaleX() const { return mRegionScaleX; }
-    float GetRegionScaleY() const { return mRegionScaleY; }
 
-    bool IsRenderTarget() const { return mRenderTarget; }
     // A render target's own projection (identity unless built) and the
     // offset and scale that a drawing context over it takes into its state.
     math::Matrix4& GetTargetProjection() { return mTargetProjection; }

@@ -38,7 +38,6 @@ public:
     void SetProjection(const math::Matrix4* projection);
 
     ShaderImpl* GetImpl() const { return mImpl; }
-    Render* GetRender() const { return mRender; }
     ShaderMatrixVariable* GetProjectionVariable() const { return mProjection; }
 
 protected:

@@ -40,7 +40,6 @@ public:
     // Marks this variable and its shader dirty.
     void SetDirty();
     bool IsDirty() const { return mDirty; }
-    ShaderImpl* GetOwner() const { return mOwner; }
 
 private:
     ShaderImpl* mOwner;
@@ -64,7 +63,6 @@ public:
         SetDirty();
     }
     const T* GetValue() const { return mValue; }
-    ShaderScalarVariableImpl* GetImpl() const { return mImpl; }
 
     QNResultEnum WriteValue(base::Stream& stream) const override {
         return WritePointer(stream, mValue) ? QN_OK : QN_FAIL;
@@ -100,7 +98,6 @@ public:
         SetDirty();
     }
     Texture* GetValue() const { return mValue; }
-    ShaderTextureVariableImpl* GetImpl() const { return mImpl; }
 
     QNResultEnum WriteValue(base::Stream& stream) const override {
         return WritePointer(stream, mValue) ? QN_OK : QN_FAIL;

@@ -50,8 +50,6 @@ public:
     int GetHeight() const { return mHeight; }
     bool IsRenderTarget() const { return mRenderTarget; }
     bool IsDynamic() const { return mDynamic; }
-    // Null until an image filled it.
-    const BitArray* GetHitMask() const { return mHitMask.get(); }
     // Every pixel of the image it was made from has full alpha (decided
     // when the image is read; render targets and dynamic textures never).
     bool IsOpaque() const { return mOpaque; }

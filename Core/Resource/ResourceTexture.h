@@ -45,7 +45,6 @@ public:
     render::Texture* GetRootTexture() const;
     // Null for an atlas region.
     render::Texture* GetTexture() const { return mTexture; }
-    const ResourcePtr<ResourceTexture>& GetParent() const { return mParent; }
     const base::ImageInfo& GetImageInfo() const { return *this; }
 
 private:

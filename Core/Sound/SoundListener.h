@@ -2,7 +2,8 @@
 
 class Sound;
 
-// Hears of the sounds a sound system owns.
+// Hears of the sounds a sound system owns. Nothing calls either operation
+// yet; both stay as part of the sound system's public surface.
 class SoundListener {
 public:
     virtual ~SoundListener() = default;

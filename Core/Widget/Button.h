@@ -38,7 +38,6 @@ public:
     void SetMediator(WidgetListener* mediator, bool own);
     WidgetListener* GetMediator() const { return mMediator; }
     void SetButtonListener(ButtonListener* listener) { mButtonListener = listener; }
-    ButtonListener* GetButtonListener() const { return mButtonListener; }
     void SetClickDelegate(const ClickDelegatePtr& delegate) { mClick = delegate; }
 
     int GetState() const { return mState; }

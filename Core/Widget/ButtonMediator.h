@@ -32,8 +32,6 @@ public:
     // The button and its layer, relative to the layer's parent.
     QNResultEnum GetMouseCapture(const math::Vector3& point, MouseCapture* out) override;
 
-    Button* GetButton() const { return mButton; }
-
 private:
     // To newState unless the button is in it already.
     QNResultEnum ChangeState(int newState);

@@ -39,9 +39,6 @@ public:
     QNResultEnum OnUpdate(float dt) override;
 
     State GetState() const { return mState; }
-    float GetTime() const { return mTime; }
-    float GetEndTime() const { return mEndTime; }
-    bool IsHideRequested() const { return mHideRequested; }
     const resource::ResourcePtr<animation::AnimData>& GetShowScene() const { return mShowScene; }
     const resource::ResourcePtr<animation::AnimData>& GetHideScene() const { return mHideScene; }
 

@@ -67,7 +67,6 @@ public:
 
     // Calls OnActivate or OnDeactivate when the flag changes.
     QNResultEnum SetActive(bool active);
-    bool IsActive() const { return mActive; }
 
     Widget* GetHoverWidget() const { return mHoverWidget; }
     Widget* GetKeyTarget() const { return mKeyTarget; }

@@ -122,8 +122,6 @@ public:
     Frame* GetActiveFrame() const { return mActiveFrame; }
     Frame* GetHoverFrame() const { return mHoverFrame; }
     const MouseCapture& GetCapture() const { return mCapture; }
-    const input::Point& GetPointer() const { return mPointer; }
-    CursorWidget* GetCursor() const { return mCursor; }
 
 private:
     enum class MouseEvent { Down, Up, DoubleClick, Move, Drag, Wheel };

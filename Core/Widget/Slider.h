@@ -38,14 +38,12 @@ public:
 
     // Null is taken as the slider itself.
     void SetSliderListener(SliderListener* listener) { mSliderListener = listener ? listener : this; }
-    SliderListener* GetSliderListener() const { return mSliderListener; }
     void SetValueChangedDelegate(const ValueDelegatePtr& delegate) { mChanged = delegate; }
     void SetValueChangingDelegate(const ValueDelegatePtr& delegate) { mChanging = delegate; }
 
     float GetMinimum() const { return mMinimum; }
     void SetMinimum(float minimum) { mMinimum = minimum; }
     float GetMaximum() const { return mMaximum; }
-    void SetMaximum(float maximum) { mMaximum = maximum; }
     float GetValue() const { return mValue; }
 
 private:

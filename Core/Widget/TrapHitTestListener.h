@@ -20,8 +20,6 @@ public:
     QNResultEnum OnMouseMove(const math::Vector3& point) override;
     QNResultEnum OnMouseDrag(const math::Vector3& point) override;
 
-    Widget* GetOwner() const { return mOwner; }
-
 private:
     QNResultEnum ActivateOwnerFrame();
     QNResultEnum ClearHover();

@@ -69,9 +69,7 @@ public:
     // Own or inherited.
     bool IsDisabled() const { return mDisabled || mInheritedDisabled; }
     bool IsOwnDisabled() const { return mDisabled; }
-    bool IsInheritedDisabled() const { return mInheritedDisabled; }
     // Disabled-state changes go to OnDisabledChangedAlt.
-    bool IsAlternateNotify() const { return mAlternateNotify; }
     void SetAlternateNotify(bool alternate) { mAlternateNotify = alternate; }
 
     // Recursive attach (frame set: stored, then OnAttachFrame) and detach

@@ -10,8 +10,6 @@ class WidgetMediator {
 public:
     virtual ~WidgetMediator() = default;
 
-    Widget* GetServedWidget() const { return mServed; }
-
 protected:
     void SetServedWidget(Widget* widget) { mServed = widget; }
 

@@ -27,7 +27,6 @@ public:
 
     uint32_t GetCode() const { return mCode; }
     uint32_t GetDepth() const { return mDepth; }
-    uint8_t GetDerivedCount() const { return mDerivedCount; }
 
 private:
     uint32_t mCode = 0;

@@ -33,7 +33,6 @@ public:
     // per-user folder).
     void ReportStartFailure(const std::wstring& text);
 
-    void* GetInstanceHandle() const { return mInstance; }
     const std::wstring& GetUserDataBaseFolder() const { return mUserDataBaseFolder; }
     const std::wstring& GetExecutableFolder() const { return mExecutableFolder; }
     const std::wstring& GetLogFolder() const { return mLogFolder; }
@@ -42,7 +41,6 @@ public:
     const std::vector<std::wstring>& GetArguments() const { return mArguments; }
     void SwapArguments(std::vector<std::wstring>& arguments) { mArguments.swap(arguments); }
 
-    bool IsSecondInstance() const { return mSecondInstance; }
     void SetSecondInstance(bool value) { mSecondInstance = value; }
     bool IsRenderInitFailed() const { return mRenderInitFailed; }
     void SetRenderInitFailed(bool value) { mRenderInitFailed = value; }

@@ -126,18 +126,14 @@ public:
     // The application has the focus and the window is not minimised.
     bool IsActive() const { return mActive; }
     bool IsMinimized() const { return mMinimized; }
-    bool IsMouseInside() const { return mMouseInside; }
     bool IsCloseRequested() const { return mCloseRequested; }
     // Alt+Return was pressed; the game switches the screen mode and clears it.
     bool IsScreenModeSwitchRequested() const { return mScreenModeSwitchRequested; }
     void ClearScreenModeSwitchRequest() { mScreenModeSwitchRequested = false; }
-    int GetWindowX() const { return mX; }
-    int GetWindowY() const { return mY; }
     int GetWindowWidth() const { return mWindowWidth; }
     int GetWindowHeight() const { return mWindowHeight; }
     int GetClientWidth() const { return mClientWidth; }
     int GetClientHeight() const { return mClientHeight; }
-    const std::wstring& GetTitle() const { return mTitle; }
 
     // The close box asks this first.
     virtual bool CanClose() { return true; }

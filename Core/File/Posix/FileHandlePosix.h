@@ -51,7 +51,6 @@ public:
     static QNResultEnum SyncFolder(const std::wstring& path);
 
     bool IsOpen() const { return mFd >= 0; }
-    const std::wstring& GetPath() const { return mPath; }
 
 private:
     int mFd = -1;

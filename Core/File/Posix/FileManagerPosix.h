@@ -32,6 +32,7 @@ public:
     static bool IsSameFile(const std::wstring& a, const std::wstring& b);
 
     QNResultEnum SetCurrentDirectory(const std::wstring& path);
+    // Part of the disk's file operations, though nothing deletes a file yet.
     QNResultEnum DeleteFile(const std::wstring& path);
     // One level only.
     QNResultEnum CreateDirectory(const std::wstring& path);

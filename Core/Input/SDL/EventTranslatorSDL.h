@@ -43,9 +43,6 @@ public:
     // SDL's button mask says it is up (a release that never reached us).
     void ReleaseButtonsNotIn(uint32_t buttonMask);
 
-    // The last pointer position seen, in client pixels.
-    const Point& GetClientPosition() const { return mClient; }
-
 private:
     bool IsForeign(uint32_t windowId) const { return windowId != mWindowId; }
     void TranslateKeyDown(const SDL_KeyboardEvent& key);

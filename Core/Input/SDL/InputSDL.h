@@ -70,8 +70,6 @@ public:
 
     uint8_t GetKeyState(int scancode) const;
     uint8_t GetButtonState(int button) const;
-    // The last pointer position, in design space.
-    const Point& GetPosition() const { return mPosition; }
 
     // The engine key table (engine key -> platform key, 0 for none) and its
     // reverse, in which the higher of two engine keys sharing a platform key

@@ -78,7 +78,6 @@ public:
     uint32_t GetCols() const { return mCols; }
     uint32_t GetRows() const { return mRows; }
     const math::Vector3& GetOrigin() const { return mOrigin; }
-    const math::Vector3& GetCellSize() const { return mCellSize; }
     // In creation order.
     const std::vector<std::unique_ptr<Group>>& GetGroups() const { return mGroups; }
     Path& GetPath() { return mPath; }

@@ -49,9 +49,7 @@ public:
     void PlayBlast(const match3::CellCoord& cell, int32_t reach);
 
     bool IsDone() const { return mDone; }
-    int32_t GetType() const { return mType; }
     const std::vector<BonusStep>& GetSteps() const { return mSteps; }
-    std::size_t GetNext() const { return mNext; }
     float GetTimer() const { return mTimer; }
     EffectId GetMeteor() const { return mMeteor; }
 

@@ -13,7 +13,6 @@ public:
     const math::Vector3& GetOffset() const { return mOffset; }
     float GetIntensity() const { return mIntensity; }
     float GetRateX() const { return mRateX; }
-    float GetRateY() const { return mRateY; }
 
 private:
     float DrawRate() const;
@@ -47,7 +46,6 @@ public:
     const math::Vector3& GetOffset() const { return mOffset; }
     const math::Vector3& GetDirection() const { return mDirection; }
     float GetPhase() const { return mPhase; }
-    float GetIntensity() const { return mIntensity; }
 
 private:
     float mAmplitude = 1.0f;

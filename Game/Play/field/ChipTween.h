@@ -32,7 +32,6 @@ public:
 
     bool IsDone() const { return mDone; }
     float GetProgress() const { return mProgress; }
-    float GetTarget() const { return mTarget; }
     // The progress through the ease.
     float GetValue() const { return mEase ? mEase(mProgress) : mProgress; }
 

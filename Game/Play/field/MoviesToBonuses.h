@@ -37,7 +37,6 @@ public:
     bool IsFinished() const { return mFinished; }
 
     const std::vector<Meteor>& GetMeteors() const { return mMeteors; }
-    std::size_t GetLaunched() const { return mLaunched; }
 
     // The curve's point at t (clamped to 0..1).
     static math::Vector3 Bezier(const math::Vector3 points[4], float t);

@@ -1,6 +1,5 @@
 #include "Game/Play/field/ParticlesController.h"
 
-#include <algorithm>
 #include <memory>
 
 #include "Core/Animation/AnimData.h"
@@ -96,8 +95,4 @@ void ParticlesController::SetOnFinished(const layer::ParticlesLayer* effect, con
     for (Entry& entry : mEntries) {
         if (entry.layer == effect) entry.onFinished = onFinished;
     }
-}
-
-bool ParticlesController::Holds(const layer::ParticlesLayer* effect) const {
-    return std::any_of(mEntries.begin(), mEntries.end(), [effect](const Entry& e) { return e.layer == effect; });
 }

@@ -43,8 +43,6 @@ public:
 
     // The callback to run when this live effect goes (replacing any).
     void SetOnFinished(const layer::ParticlesLayer* effect, const FinishedPtr& onFinished);
-    // Whether the layer is one of this controller's live effects.
-    bool Holds(const layer::ParticlesLayer* effect) const;
     std::size_t GetCount() const { return mEntries.size(); }
 
 private:

@@ -41,10 +41,8 @@ public:
     math::Vector3 GetCellPosition(const match3::CellCoord& cell) const;
 
     const std::vector<std::unique_ptr<ZorvekFallingChips>>& GetFallingColumns() const { return mColumns; }
-    const std::vector<std::unique_ptr<BonusExecutor>>& GetBonusExecutors() const { return mExecutors; }
     PathExecutionLightning* GetLightning() const { return mLightning; }
     uint32_t GetNext() const { return mNext; }
-    uint32_t GetCount() const { return static_cast<uint32_t>(mCells.size()); }
 
 private:
     void StartFalling(const match3::CellCoord& cell);

@@ -46,7 +46,6 @@ public:
 
     const std::vector<Entry>& GetQueue() const { return mQueue; }
     const std::vector<Shape*>& GetFlying() const { return mFlying; }
-    uint32_t GetTaken() const { return mTaken; }
     render::Image* GetCellPicture(int i) const { return mPictures[i]; }
 
 private:

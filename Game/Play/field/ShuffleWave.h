@@ -23,7 +23,6 @@ public:
     void Prepare();
     void Step(float dt);
     bool IsFinished() const { return mFinished; }
-    const std::vector<Entry>& GetEntries() const { return mEntries; }
 
 private:
     ZorvekBoard* mBoard = nullptr;

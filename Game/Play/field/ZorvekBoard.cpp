@@ -228,10 +228,6 @@ ZorvekChip* ZorvekBoard::ChipAt(const match3::CellCoord& cell) const {
     return IsInside(cell) ? AsChip(GetCell(cell).chip) : nullptr;
 }
 
-void ZorvekBoard::AddExecution(std::unique_ptr<PathExecution> execution) {
-    mExecutions.push_back(std::move(execution));
-}
-
 void ZorvekBoard::CollectBonusTargets(int32_t bonusType, const match3::CellCoord& cell, bool highlight,
                                       BonusTargets& targets) {
     mBonusArea.CollectTargets(bonusType, cell, targets);

@@ -98,7 +98,6 @@ public:
     bool IsFrozen() const { return mFrozen; }
     // No glints while paused (the field's input lock).
     void SetPaused(bool paused) { mPaused = paused; }
-    bool IsPaused() const { return mPaused; }
     // A blocked board takes no path; blocking drops the path being dragged.
     void SetBlocked(bool blocked);
     bool IsBlocked() const { return mBlocked; }
@@ -108,13 +107,11 @@ public:
     BoardHost* GetHost() const { return mField; }
     EffectsSink* GetEffects() const { return mEffects; }
     ShapeManager& GetShapeManager() { return mShapeManager; }
-    BonusArea& GetBonusArea() { return mBonusArea; }
     PathArrows* GetArrows() const { return mArrows; }
     layer::Layer& GetChipsLayer() { return mChipsLayer; }
     layer::RectHitLayer& GetHitArea() { return mHitArea; }
     const std::vector<std::unique_ptr<PathExecution>>& GetExecutions() const { return mExecutions; }
     ShuffleWave& GetShuffleWave() { return mShuffle; }
-    const std::vector<int32_t>& GetLevelColours() const { return mLevelColours; }
     float GetCellWidth() const { return mCellWidth; }
     float GetCellHeight() const { return mCellHeight; }
     render::Image* GetColourImage(int32_t colour) const;
@@ -123,8 +120,6 @@ public:
     // The chip in the cell (inside the grid), or null.
     ZorvekChip* ChipAt(const match3::CellCoord& cell) const;
     const std::vector<std::unique_ptr<match3::Chip>>& GetChips() const { return mChips; }
-    // A path execution made by the board or a bonus; the board runs it.
-    void AddExecution(std::unique_ptr<PathExecution> execution);
 
 private:
     QNResultEnum LoadChipImage(file::ImageContainer* picture, const wchar_t* name, const wchar_t* centre,

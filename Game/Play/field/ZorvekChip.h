@@ -88,7 +88,6 @@ public:
     bool IsTransitionStarted() const { return mTransitionStarted; }
     void SetTransitionStarted(bool started) { mTransitionStarted = started; }
     bool IsTransitionForward() const { return mTransitionForward; }
-    float GetTransitionProgress() const { return mTransition.GetProgress(); }
     // Taken in this move already: its burst runs, or its bonus has started
     // to turn in. Such a chip is not collected again.
     bool IsCollected() const { return mTransitionForward || (mBonusAssigned && mTransitionStarted); }
@@ -111,7 +110,6 @@ public:
     bool IsAppearing() const { return !mAppear.IsDone(); }
     bool IsColouringIn() const { return !mColourIn.IsDone(); }
     bool IsDipping() const { return !mDipDown.IsDone() || !mDipBack.IsDone(); }
-    bool IsGlintPending() const { return !mGlintDelay.IsDone(); }
     EffectId GetBonusEffect() const { return mBonusEffect; }
     const ChipWobble& GetWobble() const { return mWobble; }
     const ChipSway& GetSway() const { return mSway; }

@@ -68,7 +68,6 @@ public:
     float GetPlateTargetY() const { return mPlateTarget; }
     bool IsPulsing() const { return mPulsing; }
     EffectId GetEffect() const { return mEffect; }
-    float GetEffectY() const { return mEffectY; }
     layer::TextLayer* GetCounter() const { return mText; }
     // The plate's target for a remaining fraction.
     float TargetFor(float fraction) const;

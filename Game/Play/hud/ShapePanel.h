@@ -48,7 +48,6 @@ public:
     void Update(float dt);
 
     int32_t GetKind() const { return mKind; }
-    bool IsFlying() const { return mFlying; }
     bool HasArrived() const { return mArrived; }
     render::Image* GetCellPicture() const { return mPicture; }
     layer::ImageLayer* GetCell(int index) const { return mCells[index]; }

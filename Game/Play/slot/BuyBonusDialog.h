@@ -38,7 +38,6 @@ public:
 
     ZorvekButton* GetBuyButton() const { return mButton; }
     layer::TextLayer* GetTips() const { return mTips.layer; }
-    layer::TextLayer* GetPriceText() const { return mPrice.layer; }
 
 private:
     // The text of a GUI key at the entry, centred on it and wrapped to its

@@ -33,7 +33,6 @@ SlotMachine::SlotMachine(ShuffleListener* listener, layer::Layer* parent, int le
                          GameProfile& profile, SoundSink* sounds, SlotRandom* random,
                          const ShuffleAnimator::Geometry& reelGeometry, const SlotIconGeometry& iconGeometry)
     : mListener(listener),
-      mLevel(level),
       mConfig(&config),
       mProfile(&profile),
       mSounds(sounds),

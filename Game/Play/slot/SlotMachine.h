@@ -72,7 +72,6 @@ public:
 
     State GetState() const { return mState; }
     bool IsSpinPending() const { return mSpinPending; }
-    int GetLevel() const { return mLevel; }
     // The stop values of the last spin; five are drawn even for four reels.
     const std::array<int, kMaxReels>& GetStopValues() const { return mStopValues; }
     // The kinds of the last spin, in reel order.
@@ -99,7 +98,6 @@ private:
     void SetState(State state);
 
     ShuffleListener* mListener;
-    int mLevel;
     const GameConfig* mConfig;
     GameProfile* mProfile;
     SoundSink* mSounds;

@@ -44,7 +44,6 @@ public:
 
     // Tests look at what the player sees.
     layer::Layer* GetCellBack(std::size_t cell) const { return mCells[cell].back.layer; }
-    layer::Layer* GetCellGem(std::size_t cell) const { return mCells[cell].gem.layer; }
     ProgressLayer* GetCellFill(std::size_t cell) const { return mCells[cell].fill.layer; }
     layer::TextLayer* GetCellNumber(std::size_t cell) const { return mCells[cell].number.layer; }
     layer::ImageLayer* GetReelWindow(std::size_t reel) const { return mReels[reel].window.layer; }
@@ -55,7 +54,6 @@ public:
     layer::ImageLayer* GetPrizeImage(std::size_t reel, int kind) const {
         return mIcons[reel].images[static_cast<std::size_t>(kind)].layer;
     }
-    layer::ImageLayer* GetFrame() const { return mFrame.layer; }
     layer::ImageLayer* GetMiddleFrame() const { return mMiddleFrame.layer; }
     layer::ImageLayer* GetPurpleImage() const { return mPurple.layer; }
     layer::RectHitLayer* GetBuyArea() const { return mBuyArea.get(); }

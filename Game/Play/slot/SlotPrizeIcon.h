@@ -34,7 +34,6 @@ public:
     int GetColour() const { return mColour; }
     int GetKind() const { return mKind; }
     Phase GetPhase() const { return mPhase; }
-    bool IsActive() const { return mActive; }
     bool HasArrived() const { return mArrived; }
     bool IsIconVisible() const { return mIconVisible; }
     bool IsFlashPlaying() const { return mFlashPlaying; }
@@ -42,7 +41,6 @@ public:
     // The holder's position in the frame's space.
     float GetX() const { return mX; }
     float GetY() const { return mY; }
-    Point GetStart() const { return mStart; }
     Point GetTarget() const { return mTarget; }
 
 private:

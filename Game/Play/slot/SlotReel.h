@@ -42,7 +42,6 @@ public:
 
     Phase GetPhase() const { return mPhase; }
     bool IsSpinning() const { return mPhase == Phase::FadeIn || mPhase == Phase::Scrolling; }
-    int GetStopValue() const { return mStopValue; }
     // The kind shown in the middle once stopped.
     int GetKind() const { return mStopValue % 4; }
     // Seconds of scrolling: stop value x 2 / 33.
@@ -55,7 +54,6 @@ public:
     int GetIconX() const { return (mGeometry.windowWidth - mGeometry.iconWidth) / 2; }
     int GetIconY(int k) const { return kStripTop + mOffset - kIconPitch * k; }
     bool IsIconVisible(int k) const;
-    const Geometry& GetGeometry() const { return mGeometry; }
 
 private:
     void SetPhase(Phase phase);

@@ -48,7 +48,8 @@ layer::TextLayer* CreateCentredText(game::GameFont font);
 // pictures a panel cannot do without).
 layer::ImageLayer* CreateRequiredImageLayer(file::ImageContainer* picture, const std::wstring& entry);
 
-// The same from a picture opened by path (and closed again) at every call.
+// The same from a picture opened by path (and closed again) at every call;
+// one family, kept whole though the progress form has no caller yet.
 BuiltLayer<layer::ImageLayer> CreateImageLayerFromPsd(const std::wstring& path, const std::wstring& entry,
                                                       layer::Layer* parent);
 BuiltLayer<ProgressLayer> CreateProgressLayerFromPsd(const std::wstring& path, const std::wstring& entry,

@@ -29,7 +29,6 @@ public:
     // Forgets the layer without calling back.
     void Stop();
     bool IsRunning() const { return mAnim != nullptr; }
-    float GetTime() const { return mCurrent; }
 
 private:
     std::function<void()> mOnDone;

@@ -13,7 +13,6 @@ public:
 
     QNResultEnum DrawContent(render::Graphics* graphics) override;
 
-    unsigned GetMin() const { return mMin; }
     unsigned GetMax() const { return mMax; }
     unsigned GetValue() const { return mValue; }
     // Both reset the value to the minimum.

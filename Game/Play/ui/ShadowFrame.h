@@ -45,10 +45,8 @@ public:
     QNResultEnum ShowIn(widget::FrameManager* manager);
     bool IsIn(const widget::FrameManager* manager) const;
     bool IsShown() const { return mShown; }
-    float GetValue() const { return mValue; }
     PauseShadow* GetShadow() const { return mShadow; }
     layer::TextLayer* GetPauseText() const { return mPause; }
-    layer::TextLayer* GetHintText() const { return mHint; }
 
 private:
     PauseShadow* mShadow = nullptr;

@@ -47,11 +47,8 @@ public:
     virtual QNResultEnum OnUpdate(float dt);
     virtual QNResultEnum OnStateChanged(int newState);
 
-    float GetHover() const { return mHover; }
-    float GetPress() const { return mPress; }
     layer::ImageLayer* GetInactiveImage() const { return mImages[0]; }
     layer::ImageLayer* GetActiveImage() const { return mImages[1]; }
-    widget::ButtonMediator* GetButtonMediator() { return &mMediator; }
 
 protected:
     // The hover and press values stepped for the state; the scale set when
@@ -87,7 +84,6 @@ public:
     QNResultEnum OnUpdate(float dt) override;
 
     bool IsHidden() const { return mHidden; }
-    float GetFadeProgress() const { return mProgress; }
 
 private:
     float mFadeTime;
@@ -113,11 +109,9 @@ public:
     QNResultEnum OnUpdate(float dt);
     QNResultEnum OnStateChanged(int newState);
 
-    float GetOnValue() const { return mOnValue; }
     layer::ImageLayer* GetSelectedImage() const { return mImages[0]; }
     layer::ImageLayer* GetUnselectedImage() const { return mImages[1]; }
     layer::ImageLayer* GetHoverImage() const { return mImages[2]; }
-    widget::ButtonMediator* GetButtonMediator() { return &mMediator; }
 
 private:
     class Mediator : public widget::ButtonMediator {

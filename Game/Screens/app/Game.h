@@ -86,10 +86,6 @@ public:
     DialogNavigator& GetNavigator() { return mNavigator; }
     // The logos have gone: the main menu comes.
     void OnSplashFinished();
-    const resource::ResourcePtr<render::BMFont>& GetSmallFont() const { return mFonts[0]; }
-    const resource::ResourcePtr<render::BMFont>& GetMediumFont() const { return mFonts[1]; }
-    const resource::ResourcePtr<render::BMFont>& GetLargeFont() const { return mFonts[2]; }
-    ProductInfo& GetProductInfo() { return *mProduct; }
 
 protected:
     QNResultEnum Configure() override;

@@ -84,7 +84,6 @@ public:
     bool IsPlayRequested() const { return mPlayRequested; }
     // The pause overlay is in the frame manager or on its way there.
     bool IsPauseShown() const;
-    ShadowFrame* GetPauseOverlay() const { return mPause.get(); }
     const std::vector<render::ParticleEmitter*>& GetEffects() const { return mEffects; }
     MainMenuButton* GetPlayButton() const { return mPlay; }
     MainMenuButton* GetProfileButton() const { return mProfile; }

@@ -40,8 +40,6 @@ public:
     static float Alpha(float t);
 
     int GetIndex() const { return mIndex; }
-    float GetTime() const { return mTime; }
-    bool IsFinished() const { return mFinished; }
     render::Image* GetLogo(int index) const { return mLogos[static_cast<std::size_t>(index)]; }
     layer::ImageLayer* GetShown() const { return mShown; }
 

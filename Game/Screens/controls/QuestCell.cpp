@@ -51,7 +51,6 @@ QuestCell::QuestCell(layer::Layer* parent, const std::wstring& entry, int kind, 
     : mPicture(file::FileManager::Instance()->OpenImageContainer(kCellPicture)),
       mParent(parent),
       mEntry(entry),
-      mKind(kind),
       mTarget(count) {
     if (!mPicture) QN_LOG_ERROR(L"No picture \"%s\"\n") % kCellPicture;
     mCell = CreateImageLayer(mPicture.get(), mEntry, mParent);

@@ -37,7 +37,6 @@ public:
     const BuiltLayer<layer::ImageLayer>& GetCellLayer() const { return mCell; }
     const BuiltLayer<layer::TextLayer>& GetCountText() const { return mCount; }
     const BuiltLayer<layer::ImageLayer>& GetIcon() const { return mIcon; }
-    int GetKind() const { return mKind; }
     // The number the count runs up to; the text stays empty until the
     // dialog's counter writes it.
     int GetTarget() const { return mTarget; }
@@ -49,7 +48,6 @@ private:
     std::unique_ptr<file::ImageContainer> mPicture;
     layer::Layer* mParent;
     std::wstring mEntry;
-    int mKind;
     int mTarget;
     BuiltLayer<layer::ImageLayer> mCell;
     BuiltLayer<layer::ImageLayer> mIcon;

@@ -71,7 +71,6 @@ public:
     void SetAnimation(Animation* animation) { mAnimation.reset(animation); }
     void Enable() { mEnabled = true; }
     void Update(float dt);
-    float GetValue() const { return mValue; }
 
 private:
     layer::TextLayer* mText;

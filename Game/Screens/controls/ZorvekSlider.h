@@ -31,8 +31,6 @@ public:
     QNResultEnum DrawContent(render::Graphics* graphics) override;
 
     void SetSourceRect(float x, float y, float width, float height);
-    float GetSourceX() const { return mSourceX; }
-    float GetSourceY() const { return mSourceY; }
     float GetSourceWidth() const { return mSourceWidth; }
     float GetSourceHeight() const { return mSourceHeight; }
 
@@ -88,8 +86,6 @@ public:
     float GetPress() const { return mPress; }
     bool AreParticlesPlaying() const { return mParticlesPlaying; }
     SliderLayer* GetBar() const { return mBar; }
-    layer::ImageLayer* GetFrameImage() const { return mImages[1]; }
-    layer::ImageLayer* GetKnobImage() const { return mImages[2]; }
     layer::ImageLayer* GetKnobHolder() const { return mImages[3]; }
     // Null when the particle file has no "scroll".
     render::ParticleEmitter* GetEmitter() const { return mEmitter; }

@@ -76,9 +76,6 @@ QNResultEnum CommonDialog::OnNextButton(CommonDialog* dialog) { return Run(mNext
 void CommonDialog::SetMenuDelegate(Function function) {
     mMenuDelegate = DelegatePtr(new base::StaticDelegate1<CommonDialog*, QNResultEnum>(function));
 }
-void CommonDialog::SetBackDelegate(Function function) {
-    mBackDelegate = DelegatePtr(new base::StaticDelegate1<CommonDialog*, QNResultEnum>(function));
-}
 void CommonDialog::SetNextDelegate(Function function) {
     mNextDelegate = DelegatePtr(new base::StaticDelegate1<CommonDialog*, QNResultEnum>(function));
 }

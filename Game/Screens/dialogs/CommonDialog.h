@@ -40,12 +40,9 @@ public:
     QNResultEnum OnNextButton(CommonDialog* dialog) override;
 
     void SetMenuDelegate(const DelegatePtr& delegate) { mMenuDelegate = delegate; }
-    void SetBackDelegate(const DelegatePtr& delegate) { mBackDelegate = delegate; }
     void SetNextDelegate(const DelegatePtr& delegate) { mNextDelegate = delegate; }
     void SetMenuDelegate(Function function);
-    void SetBackDelegate(Function function);
     void SetNextDelegate(Function function);
-    void SetListener(CommonDialogListener* listener) { mListener = listener ? listener : this; }
 
     ZorvekButton* GetMenuButton() const { return mMenu; }
     ZorvekButton* GetBackButton() const { return mBack; }

@@ -58,7 +58,6 @@ public:
     int GetId() const { return mId; }
     int GetPage() const { return mPage; }
     const std::vector<TutorialPage>& GetPages() const { return mPages; }
-    bool IsFinished() const { return mFinished; }
     ZorvekButton* GetBackButton() const { return mBack; }
     ZorvekButton* GetNextButton() const { return mNext; }
     layer::ImageLayer* GetTitleImage() const { return mTitle.layer; }

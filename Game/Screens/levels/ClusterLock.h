@@ -45,7 +45,6 @@ public:
     bool IsLocked() const { return mLocked; }
     bool IsFadingIn() const { return mFadingIn; }
     bool IsFadingOut() const { return mFadingOut; }
-    float GetFade() const { return mFade; }
     layer::ImageLayer* GetImage() const { return mImage; }
     layer::TextLayer* GetText() const { return mText; }
 

@@ -106,7 +106,6 @@ public:
     layer::ImageLayer* GetFace() const { return mImages[0]; }
     layer::ImageLayer* GetActiveFace() const { return mImages[1]; }
     layer::TextLayer* GetNumber() const { return mNumber; }
-    widget::ButtonMediator* GetButtonMediator() { return &mMediator; }
 
 private:
     class Mediator : public widget::ButtonMediator {

@@ -99,13 +99,9 @@ public:
     QNResultEnum OnUpdate(float dt) override;
     QNResultEnum OnClick(widget::Button* button) override;
 
-    int GetLevel() const { return mLevel; }
-    int GetChoice() const { return mChoice; }
-    bool IsAwarded() const { return mAwarded; }
     int GetEarned() const { return mEarned; }
     const LevelResult& GetResult() const { return mResult; }
     const std::vector<std::unique_ptr<SummaryQuestCell>>& GetCells() const { return mCells; }
-    const CellPositions& GetCellPositions() const { return mPositions; }
     SummaryStar* GetStar(int index) const { return mStars[index].get(); }
     ZorvekButton* GetMenuButton() const { return mMenu; }
     ZorvekButton* GetRestartButton() const { return mRestart; }

@@ -107,8 +107,6 @@ public:
     layer::TextLayer* GetEmptyText() const { return mEmptyText; }
     layer::TextLayer* GetPromptText() const { return mPromptText; }
     layer::TextLayer* GetQuestionText() const { return mQuestionText; }
-    // The box's layers, moved down by the offset.
-    layer::Layer* GetRoot() const { return mRoot; }
 
     // For the states.
     void HideAll();

@@ -67,8 +67,6 @@ public:
     ~UpgradeDialog() override;
 
     void SetReturnLevel(int level);
-    bool HasReturnLevel() const { return mReturn; }
-    int GetReturnLevel() const { return mReturnLevel; }
     // Null puts the game's own links back.
     void SetLinks(UpgradeDialogLinks* links);
 
@@ -93,7 +91,6 @@ public:
     ZorvekButton* GetDoneButton() const { return mDone; }
     ZorvekButton* GetPlusButton() const { return mPlus; }
     PageIndicator* GetPageIndicator() const { return mPages.get(); }
-    layer::ImageLayer* GetTale() const { return mTale.layer; }
     const base::ImageInfo* GetTaleInfo() const { return mTale.info.get(); }
     layer::ImageLayer* GetPriceIcon() const { return mPriceIcon.layer; }
     layer::TextLayer* GetTitleText() const { return mTitle.layer; }

@@ -132,7 +132,6 @@ public:
     int GetScroll() const { return mScroll; }
     int GetRestScroll() const { return mRestScroll; }
     int GetSpacing() const { return mSpacing; }
-    int GetSelected() const { return mSelected; }
     bool IsSnapping() const;
     layer::ViewportLayer* GetWindow() const { return mWindow; }
     const std::vector<std::unique_ptr<UpgradeItem>>& GetItems() const { return mItems; }
