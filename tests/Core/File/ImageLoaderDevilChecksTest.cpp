@@ -370,7 +370,7 @@ TEST(ImageLoaderTest, DevilIsHandedOnlyThePngChunksThePixelsAreMadeFrom) {
     // Colour 0 half transparent, the background colour 1.
     const std::string paletteKept = PngWithChunksBefore(
         palette, "IDAT", support::PngChunk("tRNS", "\x80") + support::PngChunk("bKGD", std::string(1, '\1')));
-    const std::string otherChunks = kText + support::PngChunk("iTXt", std::string("Title\0\0\0\0\0Quenzar", 19)) +
+    const std::string otherChunks = kText + support::PngChunk("iTXt", std::string("Title\0\0\0\0\0Quenzar", 17)) +
                                     support::PngChunk("gAMA", std::string("\x00\x01\x86\xA0", 4)) +
                                     support::PngChunk("sRGB", std::string(1, '\0')) +
                                     support::PngChunk("pHYs", std::string(9, '\1')) +
