@@ -102,23 +102,10 @@ public:
     void SetRender(Render* render) { mRender = render; }
     // Where the pen's y starts: moves every text of the font up or down.
     void SetVerticalOffset(float offset) { mVerticalOffset = offset; }
-    float GetVerticalOffset() const { return mVerticalOffset; }
 
     const std::string& GetFace() const { return mFace; }
     const std::string& GetCharset() const { return mCharset; }
-    bool IsBold() const { return mBold; }
-    bool IsItalic() const { return mItalic; }
     float GetLineHeight() const { return mLineHeight; }
-    float GetScaleWidth() const { return mScaleWidth; }
-    float GetScaleHeight() const { return mScaleHeight; }
-    float GetStretch() const { return mStretch; }
-    bool IsSmooth() const { return mSmooth; }
-    uint32_t GetAntialiasing() const { return mAntialiasing; }
-    // Up, right, down, left.
-    const std::array<int, 4>& GetPadding() const { return mPadding; }
-    float GetSpacingH() const { return mSpacingH; }
-    float GetSpacingV() const { return mSpacingV; }
-    uint32_t GetOutline() const { return mOutline; }
     int GetPageCount() const { return static_cast<int>(mPages.size()); }
     Image* GetPage(int i) const;
     std::size_t GetGlyphCount() const { return mGlyphs.size(); }

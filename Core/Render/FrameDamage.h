@@ -64,8 +64,6 @@ public:
     // The frame's marks cannot be told (vertices that cannot be read, a
     // depth test): it cannot be compared with another.
     void MarkUnknown() { mCurrent.known = false; }
-    bool IsKnown() const { return mCurrent.known; }
-    std::size_t GetMarkCount() const { return mCurrent.marks.size(); }
 
     // The boxes, at most maxBoxes, that cover every piece of every draw of
     // either frame that the other frame does not match, merged where they

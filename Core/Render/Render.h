@@ -289,7 +289,6 @@ public:
     float GetScreenOffsetY() const { return mScreenOffsetY; }
     bool IsSceneOpen() const { return mSceneOpen; }
     const RenderCaps& GetCaps() const { return mCaps; }
-    const RenderState& GetWantedState() const { return mWanted; }
     const RenderState& GetLastRecordedState() const { return mLast; }
     const PendingBatch& GetPendingBatch() const { return mBatch; }
     Texture* GetTargetInStream() const { return mTargetInStream; }

@@ -108,7 +108,6 @@ public:
     void OnBoxEditing(ProfileBox* box);
     void OnCurrentChanged();
 
-    int GetMode() const { return mMode; }
     ZorvekButton* GetMenuButton() const { return mMenu; }
     ZorvekButton* GetNextButton() const { return mNext; }
     ProfileDialogImplementation* GetImplementation() const { return mImplementation.get(); }
