@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <set>
 
+#include "tools/databuild/LimitFitter.h"
+
 namespace tools {
 
 namespace {
@@ -52,10 +54,6 @@ const ColumnRule* FindRule(const std::string& column) {
     }
     return nullptr;
 }
-
-// How far a limit fitted to its lead's amount may stray from the base limit
-// of its level, in moves: as far as the drawn limits stray, and one more.
-constexpr int kFittedLimitReach = 3;
 
 // A small deterministic sequence, so the table does not hang on the
 // platform's random generator.
@@ -132,6 +130,10 @@ double LevelRules::Reach(const std::string& column, int chips, bool timed) {
     const ColumnRule* rule = FindRule(column);
     return rule ? (chips == 4 ? rule->reach4 : rule->reach3) * (timed ? ExpertMovesPerTimedMove(chips) : 1.0) : 0.0;
 }
+
+int LevelRules::TimeLimit(double moves) { return static_cast<int>(std::lround(moves * kSecondsPerMove / 5.0)) * 5; }
+
+double LevelRules::Budget(int limit, bool timed) { return timed ? limit / kSecondsPerMove : limit; }
 
 double LevelRules::ExpertMovesPerTimedMove(int chips) { return chips == 4 ? 1.48 : 1.27; }
 
@@ -288,11 +290,8 @@ std::vector<LevelRow> GenerateLevels() {
         // little as levels get harder.
         const int base = static_cast<int>(std::lround(30.0 - 4.0 * difficulty));
         const int moves = base - 2 + random.Below(5);
-        auto timeFor = [](double budget) {
-            return static_cast<int>(std::lround(budget * LevelRules::kSecondsPerMove / 5.0)) * 5;
-        };
         if (isTimed) {
-            row.time = timeFor(moves);
+            row.time = LevelRules::TimeLimit(moves);
         } else {
             row.moves = moves;
         }
@@ -346,35 +345,17 @@ std::vector<LevelRow> GenerateLevels() {
         const bool fitted = held;
         double amount = whole(lead, aim * reachPerMove * drawn);
         if (fitted) {
-            // A lead the reach holds asks a whole amount, a unit of which is a
-            // large part of a small lead: the limit is fitted to the amount
-            // instead, the least that keeps the lead within its aim, among
-            // the limits near the level's base (in moves, or in steps of five
-            // seconds). Of the amounts either side of the aim, the one whose
-            // limit lies nearer the drawn one; none fits, the drawn limit.
-            std::vector<int> limits;
-            for (int m = base - kFittedLimitReach; m <= base + kFittedLimitReach; ++m) {
-                const int limit = isTimed ? timeFor(m) : m;
-                if (limits.empty() || limit != limits.back()) limits.push_back(limit);
-            }
-            auto budgetOf = [&](int limit) { return isTimed ? limit / LevelRules::kSecondsPerMove : limit; };
-            const double exact = aim * reachPerMove * drawn / leadUnit;
-            double bestGap = 1e9;
-            for (double units : {std::floor(exact), std::ceil(exact)}) {
-                if (units < 1.0) continue;
-                int least = 0;
-                for (int limit : limits) {
-                    size(budgetOf(limit));
-                    if (units * leadUnit <= aim * reachPerMove * budgetOf(limit) + 1e-9) {
-                        least = limit;
-                        break;
-                    }
-                }
-                if (least > 0 && std::abs(budgetOf(least) - drawn) < bestGap) {
-                    bestGap = std::abs(budgetOf(least) - drawn);
-                    amount = units * leadUnit;
-                    (isTimed ? row.time : row.moves) = least;
-                }
+            // A lead the reach holds asks a whole amount: the limit is fitted
+            // to it, among the limits near the level's base; none fits, the
+            // drawn limit.
+            const auto room = [&](double budget) {
+                size(budget);
+                return aim * reachPerMove * budget;
+            };
+            int& limit = isTimed ? row.time : row.moves;
+            if (const auto fit = LimitFitter(base, isTimed).Fit(limit, leadUnit, room)) {
+                amount = fit->amount;
+                limit = fit->limit;
             }
         }
         const double budget = isTimed ? row.time / LevelRules::kSecondsPerMove : row.moves;

@@ -33,6 +33,12 @@ struct LevelRules {
     // the second or so the board's chips take to fall. A quicker player has
     // moves to spare against the clock.
     static constexpr double kSecondsPerMove = 3.5;
+    // A time level's limit for a budget of moves: kSecondsPerMove each, in
+    // steps of five seconds.
+    static int TimeLimit(double moves);
+    // The moves a level's limit stands for: its moves, or its seconds
+    // counted at kSecondsPerMove.
+    static double Budget(int limit, bool timed);
 
     // The 0-based levels that open with a tutorial: the timer runs under a
     // tutorial, so they are moves levels.
