@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <set>
 
 #include "tools/databuild/LimitFitter.h"
@@ -194,188 +195,236 @@ double LevelRules::FewSideReachShare(int level) {
     return kFewSideReach * std::pow(across, 4.0);
 }
 
+namespace {
+
+bool TimeAllowed(int level) { return level >= 6 && !LevelRules::IsTutorial(level); }
+
+bool FourColoursAllowed(int level) { return level >= LevelRules::kLevelsPerCluster; }
+
+// What the levels of a cluster share: which of them run against the clock
+// and which have four colours, drawn when the cluster begins, and what its
+// levels asked for so far.
+struct ClusterPlan {
+    std::set<int> timed;
+    std::set<int> fourColours;
+    // The kinds the cluster has not asked for yet; it asks for every kind
+    // introduced by then before it repeats one.
+    std::set<std::string> unseen;
+    // The sets of kinds its three-quest levels asked for.
+    std::set<std::set<std::string>> askedKinds;
+};
+
+ClusterPlan PlanCluster(int cluster) {
+    const int n = LevelRules::kLevelsPerCluster;
+    ClusterPlan plan;
+    plan.timed = Spread(cluster, 1u, static_cast<int>(std::lround(LevelRules::TimeShare(cluster) * n)), TimeAllowed);
+    plan.fourColours = Spread(cluster, 2u, static_cast<int>(std::lround(LevelRules::FourColourShare(cluster) * n)),
+                              FourColoursAllowed);
+    for (const ColumnRule& rule : kColumns) {
+        if (rule.introducedAt <= cluster * n) plan.unseen.insert(rule.column);
+    }
+    return plan;
+}
+
+// A level as drawn, before its quests are sized.
+struct LevelDraft {
+    int level = 0;
+    bool timed = false;
+    int chips = 3;
+    std::vector<std::string> kinds;  // in the order drawn
+    std::string lead;
+    int base = 0;   // the level's base limit, in moves
+    int limit = 0;  // the drawn limit: moves, or a time level's seconds
+};
+
+int QuestCount(int level) {
+    const double difficulty = Difficulty(level);
+    const int count = level < 3 ? 1 : 1 + (difficulty > 0.12 ? 1 : 0) + (difficulty > 0.45 ? 1 : 0);
+    return LevelRules::IsTutorial(level) ? std::min(count, 2) : count;
+}
+
+// Whether a level of the chips' colours may ask for the column beside the
+// kinds already chosen.
+bool Usable(const std::string& column, const std::vector<std::string>& chosen, int chips) {
+    if (std::find(chosen.begin(), chosen.end(), column) != chosen.end()) return false;
+    if (column == "C1" && chips != 4) return false;
+    const auto colours = std::count_if(chosen.begin(), chosen.end(), IsColour);
+    // Colour quests fix their colours on the board: at most chips - 1, so
+    // one colour is still drawn.
+    return !IsColour(column) || colours + 1 < chips;
+}
+
+// A three-quest level never asks the kinds an earlier one of its cluster
+// asked: whichever leads, it would play as that level again.
+bool Repeats(const std::string& column, const std::vector<std::string>& chosen, int questCount,
+             const ClusterPlan& plan) {
+    if (questCount < 3 || static_cast<int>(chosen.size()) + 1 != questCount) return false;
+    std::set<std::string> kinds(chosen.begin(), chosen.end());
+    kinds.insert(column);
+    return plan.askedKinds.count(kinds) > 0;
+}
+
+// The kinds the level asks for: those that come in now, then drawn from the
+// kinds the cluster has not asked for yet, or from every kind open by now
+// when each of those would repeat an earlier level.
+std::vector<std::string> DrawKinds(int level, int questCount, int chips, const ClusterPlan& plan, Sequence& random) {
+    std::vector<std::string> chosen;
+    for (const ColumnRule& rule : kColumns) {
+        if (rule.introducedAt == level && Usable(rule.column, chosen, chips) &&
+            static_cast<int>(chosen.size()) < questCount) {
+            chosen.push_back(rule.column);
+        }
+    }
+    const auto repeats = [&](const std::string& column) { return Repeats(column, chosen, questCount, plan); };
+    while (static_cast<int>(chosen.size()) < questCount) {
+        std::vector<std::string> pool;
+        for (const std::string& column : plan.unseen) {
+            if (Usable(column, chosen, chips)) pool.push_back(column);
+        }
+        if (std::all_of(pool.begin(), pool.end(), repeats)) {
+            pool.clear();
+            for (const ColumnRule& rule : kColumns) {
+                if (rule.introducedAt <= level && Usable(rule.column, chosen, chips)) pool.push_back(rule.column);
+            }
+        }
+        // A kind drawn that repeats is drawn again from the rest, so a level
+        // whose draw repeats nothing keeps the kinds it had.
+        std::string drawn;
+        while (!pool.empty() && drawn.empty()) {
+            const auto at = pool.begin() + random.Below(static_cast<int>(pool.size()));
+            if (!repeats(*at)) drawn = *at;
+            pool.erase(at);
+        }
+        if (drawn.empty()) break;
+        chosen.push_back(drawn);
+    }
+    return chosen;
+}
+
+// Draws the level's kinds, limit and lead quest, and notes in the plan what
+// it asked for. The same draft on every run.
+LevelDraft DrawRow(int level, ClusterPlan& plan) {
+    Sequence random(static_cast<uint32_t>(level) + 1u);
+    LevelDraft draft;
+    draft.level = level;
+    draft.timed = plan.timed.count(level) > 0;
+    draft.chips = plan.fourColours.count(level) ? 4 : 3;
+    for (const ColumnRule& rule : kColumns) {
+        if (rule.introducedAt == level) plan.unseen.insert(rule.column);
+    }
+    const int questCount = QuestCount(level);
+    draft.kinds = DrawKinds(level, questCount, draft.chips, plan, random);
+    if (questCount >= 3) plan.askedKinds.insert(std::set<std::string>(draft.kinds.begin(), draft.kinds.end()));
+    for (const std::string& kind : draft.kinds) plan.unseen.erase(kind);
+    // The slot machine needs all four colours on the board.
+    if (std::find(draft.kinds.begin(), draft.kinds.end(), "C1") != draft.kinds.end()) draft.chips = 4;
+
+    // The limit varies from level to level around a base that shrinks a
+    // little as levels get harder.
+    draft.base = static_cast<int>(std::lround(30.0 - 4.0 * Difficulty(level)));
+    const int moves = draft.base - 2 + random.Below(5);
+    draft.limit = draft.timed ? LevelRules::TimeLimit(moves) : moves;
+    // One quest, drawn, leads the level and asks for most; the others ask
+    // for less, so a player who serves the quests at all earns two stars
+    // and the third star hangs on the lead quest.
+    draft.lead = draft.kinds[static_cast<std::size_t>(random.Below(static_cast<int>(draft.kinds.size())))];
+    return draft;
+}
+
+// A quest's amount: whole, score in fifties.
+double Whole(const std::string& column, double ask) {
+    return column == "S1" ? std::max(100.0, std::round(ask / 50.0) * 50.0) : std::max(1.0, std::round(ask));
+}
+
+// The quests' amounts within a budget of moves.
+struct QuestSizes {
+    std::vector<double> amounts;  // by kind, as drawn; the lead's is left 0
+    double aim = 0.0;             // the share of the expert's reach the lead asks
+    bool held = false;            // the reach holds the lead, rather than the rates quests are sized by
+    double leadHigh = 0.0;        // the most the lead may ask
+};
+
+QuestSizes SizeQuests(const LevelDraft& draft, double budget) {
+    QuestSizes sizes;
+    sizes.amounts.assign(draft.kinds.size(), 0.0);
+    // The side quests first. A side quest that competes with the lead for
+    // paths takes what the lead needs: what it takes of the expert's reach
+    // is room the lead does not have.
+    double sidesReach = 0.0;
+    for (std::size_t i = 0; i < draft.kinds.size(); ++i) {
+        const std::string& side = draft.kinds[i];
+        if (side == draft.lead) continue;
+        const double sideReach = LevelRules::Reach(side, draft.chips, draft.timed) * budget;
+        double sideAsk = LevelRules::PerMove(side, draft.chips) * budget * LevelRules::SideShare(draft.level);
+        if (LevelRules::IsFew(side))
+            sideAsk = std::max(sideAsk, sideReach * LevelRules::FewSideReachShare(draft.level));
+        sizes.amounts[i] = Whole(side, sideAsk);
+        if (Compete(draft.lead, side)) sidesReach += sizes.amounts[i] / sideReach;
+    }
+    // The lead never asks more than the expert reaches in most games beside
+    // the side quests, or its third star is luck; and late levels ask near
+    // that reach whatever the kind, so no late level's third star is a sure
+    // thing either.
+    const double high = std::min(LevelRules::LeadReachCap(draft.level) - LevelRules::kCompetingSideWeight * sidesReach,
+                                 LevelRules::kQuestsReachCap - sidesReach);
+    const double low = std::min(LevelRules::LeadReachFloor(draft.level), high);
+    const double reachPerMove = LevelRules::Reach(draft.lead, draft.chips, draft.timed);
+    const double ask = LevelRules::PerMove(draft.lead, draft.chips) * LevelRules::LeadShare(draft.level) / reachPerMove;
+    sizes.aim = std::clamp(ask, low, high);
+    sizes.held = sizes.aim != ask;
+    sizes.leadHigh = high * reachPerMove * budget;
+    return sizes;
+}
+
+// The level's row: the quests sized within the drawn limit, or within the
+// limit fitted to the lead where the reach holds the lead.
+LevelRow SizeRow(const LevelDraft& draft) {
+    const double reachPerMove = LevelRules::Reach(draft.lead, draft.chips, draft.timed);
+    const double leadUnit = draft.lead == "S1" ? 50.0 : 1.0;
+    std::optional<LimitFitter::FittedLimit> fit;
+    if (SizeQuests(draft, LevelRules::Budget(draft.limit, draft.timed)).held) {
+        const auto room = [&draft, reachPerMove](double budget) {
+            return SizeQuests(draft, budget).aim * reachPerMove * budget;
+        };
+        fit = LimitFitter(draft.base, draft.timed).Fit(draft.limit, leadUnit, room);
+    }
+    const int limit = fit ? fit->limit : draft.limit;
+    const double budget = LevelRules::Budget(limit, draft.timed);
+    QuestSizes sizes = SizeQuests(draft, budget);
+    const auto leadAt =
+        static_cast<std::size_t>(std::find(draft.kinds.begin(), draft.kinds.end(), draft.lead) - draft.kinds.begin());
+    double& leadAmount = sizes.amounts[leadAt];
+    leadAmount = fit ? fit->amount : Whole(draft.lead, sizes.aim * reachPerMove * budget);
+    // Rounding never takes the lead over its cap.
+    if (leadAmount > sizes.leadHigh && leadAmount > leadUnit)
+        leadAmount = std::max(leadUnit, std::floor(sizes.leadHigh / leadUnit) * leadUnit);
+
+    LevelRow row;
+    row.num = draft.level + 1;
+    row.chips = draft.chips;
+    if (draft.timed) {
+        row.time = limit;
+    } else {
+        row.moves = limit;
+    }
+    // The sheet's column order.
+    for (const std::string& column : LevelRules::Columns()) {
+        const auto found = std::find(draft.kinds.begin(), draft.kinds.end(), column);
+        if (found == draft.kinds.end()) continue;
+        row.quests.push_back(
+            {column, static_cast<int>(sizes.amounts[static_cast<std::size_t>(found - draft.kinds.begin())])});
+    }
+    return row;
+}
+
+}  // namespace
+
 std::vector<LevelRow> GenerateLevels() {
     std::vector<LevelRow> rows;
-    // The kinds a cluster has not asked for yet; each cluster asks for every
-    // kind introduced by then before it repeats one.
-    std::set<std::string> unseen;
-    // The sets of kinds the cluster's three-quest levels asked for so far.
-    std::set<std::set<std::string>> askedKinds;
-    std::set<int> timed, fourColours;
-    auto timeAllowed = [](int level) { return level >= 6 && !LevelRules::IsTutorial(level); };
-    auto fourAllowed = [](int level) { return level >= LevelRules::kLevelsPerCluster; };
+    ClusterPlan plan;
     for (int level = 0; level < LevelRules::kLevels; ++level) {
-        Sequence random(static_cast<uint32_t>(level) + 1u);
-        const int cluster = level / LevelRules::kLevelsPerCluster;
-        const int inCluster = level % LevelRules::kLevelsPerCluster;
-        const double difficulty = Difficulty(level);
-        if (inCluster == 0) {
-            unseen.clear();
-            askedKinds.clear();
-            const int n = LevelRules::kLevelsPerCluster;
-            timed = Spread(cluster, 1u, static_cast<int>(std::lround(LevelRules::TimeShare(cluster) * n)), timeAllowed);
-            fourColours = Spread(cluster, 2u, static_cast<int>(std::lround(LevelRules::FourColourShare(cluster) * n)),
-                                 fourAllowed);
-        }
-
-        LevelRow row;
-        row.num = level + 1;
-        const bool isTimed = timed.count(level) > 0;
-        row.chips = fourColours.count(level) ? 4 : 3;
-
-        int questCount = 1 + (difficulty > 0.12 ? 1 : 0) + (difficulty > 0.45 ? 1 : 0);
-        if (level < 3) questCount = 1;
-        if (LevelRules::IsTutorial(level)) questCount = std::min(questCount, 2);
-
-        // Kinds this level may ask for: introduced by now.
-        std::vector<std::string> open;
-        for (const ColumnRule& rule : kColumns) {
-            if (rule.introducedAt <= level) {
-                open.push_back(rule.column);
-                if (inCluster == 0 || rule.introducedAt == level) unseen.insert(rule.column);
-            }
-        }
-
-        std::vector<std::string> chosen;
-        auto usable = [&](const std::string& column) {
-            if (std::find(chosen.begin(), chosen.end(), column) != chosen.end()) return false;
-            if (column == "C1" && row.chips != 4) return false;
-            int colours = 0;
-            for (const std::string& taken : chosen) colours += IsColour(taken) ? 1 : 0;
-            // Colour quests fix their colours on the board: at most chips - 1,
-            // so one colour is still drawn.
-            return !IsColour(column) || colours + 1 < row.chips;
-        };
-        // A kind that comes in now is asked for in its level.
-        for (const ColumnRule& rule : kColumns) {
-            if (rule.introducedAt == level && usable(rule.column) && static_cast<int>(chosen.size()) < questCount) {
-                chosen.push_back(rule.column);
-            }
-        }
-        // A three-quest level never asks the kinds an earlier one of its
-        // cluster asked: whichever leads, it would play as that level again.
-        auto repeats = [&](const std::string& column) {
-            if (questCount < 3 || static_cast<int>(chosen.size()) + 1 != questCount) return false;
-            std::set<std::string> kinds(chosen.begin(), chosen.end());
-            kinds.insert(column);
-            return askedKinds.count(kinds) > 0;
-        };
-        while (static_cast<int>(chosen.size()) < questCount) {
-            std::vector<std::string> pool;
-            for (const std::string& column : unseen) {
-                if (usable(column)) pool.push_back(column);
-            }
-            if (std::all_of(pool.begin(), pool.end(), repeats)) {
-                pool.clear();
-                for (const std::string& column : open) {
-                    if (usable(column)) pool.push_back(column);
-                }
-            }
-            // A kind drawn that repeats is drawn again from the rest, so a
-            // level whose draw repeats nothing keeps the kinds it had.
-            std::string drawn;
-            while (!pool.empty() && drawn.empty()) {
-                const auto at = pool.begin() + random.Below(static_cast<int>(pool.size()));
-                if (!repeats(*at)) drawn = *at;
-                pool.erase(at);
-            }
-            if (drawn.empty()) break;
-            chosen.push_back(drawn);
-        }
-        if (questCount >= 3) askedKinds.insert(std::set<std::string>(chosen.begin(), chosen.end()));
-        // The slot machine needs all four colours on the board.
-        if (std::find(chosen.begin(), chosen.end(), "C1") != chosen.end()) row.chips = 4;
-
-        // The limit varies from level to level around a base that shrinks a
-        // little as levels get harder.
-        const int base = static_cast<int>(std::lround(30.0 - 4.0 * difficulty));
-        const int moves = base - 2 + random.Below(5);
-        if (isTimed) {
-            row.time = LevelRules::TimeLimit(moves);
-        } else {
-            row.moves = moves;
-        }
-        // One quest, drawn, leads the level and asks for most; the others ask
-        // for less, so a player who serves the quests at all earns two stars
-        // and the third star hangs on the lead quest.
-        const std::string lead = chosen[static_cast<std::size_t>(random.Below(static_cast<int>(chosen.size())))];
-        const double leadShare = LevelRules::LeadShare(level);
-        const double sideShare = LevelRules::SideShare(level);
-        const double reachPerMove = LevelRules::Reach(lead, row.chips, isTimed);
-        const double leadUnit = lead == "S1" ? 50.0 : 1.0;
-        // A quest's amount: whole, score in fifties.
-        auto whole = [](const std::string& column, double ask) {
-            return column == "S1" ? std::max(100.0, std::round(ask / 50.0) * 50.0) : std::max(1.0, std::round(ask));
-        };
-        std::vector<double> amounts(chosen.size());
-        // The quests' amounts within the limit; the share of the expert's
-        // reach the lead asks, and whether the reach holds it (rather than
-        // the rates quests are sized by).
-        double aim = 0.0;
-        bool held = false;
-        auto size = [&](double budget) {
-            // The side quests first. A side quest that competes with the lead
-            // for paths takes what the lead needs: what it takes of the
-            // expert's reach is room the lead does not have.
-            double sidesReach = 0.0;
-            for (std::size_t i = 0; i < chosen.size(); ++i) {
-                if (chosen[i] == lead) continue;
-                const double sideReach = LevelRules::Reach(chosen[i], row.chips, isTimed) * budget;
-                double sideAsk = LevelRules::PerMove(chosen[i], row.chips) * budget * sideShare;
-                if (LevelRules::IsFew(chosen[i]))
-                    sideAsk = std::max(sideAsk, sideReach * LevelRules::FewSideReachShare(level));
-                amounts[i] = whole(chosen[i], sideAsk);
-                if (Compete(lead, chosen[i])) sidesReach += amounts[i] / sideReach;
-            }
-            // The lead never asks more than the expert reaches in most games
-            // beside the side quests, or its third star is luck; and late
-            // levels ask near that reach whatever the kind, so no late level's
-            // third star is a sure thing either.
-            const double high =
-                std::min(LevelRules::LeadReachCap(level) - LevelRules::kCompetingSideWeight * sidesReach,
-                         LevelRules::kQuestsReachCap - sidesReach);
-            const double low = std::min(LevelRules::LeadReachFloor(level), high);
-            const double ask = LevelRules::PerMove(lead, row.chips) * leadShare / reachPerMove;
-            aim = std::clamp(ask, low, high);
-            held = aim != ask;
-            return high * reachPerMove * budget;
-        };
-        const double drawn = isTimed ? row.time / LevelRules::kSecondsPerMove : row.moves;
-        size(drawn);
-        const bool fitted = held;
-        double amount = whole(lead, aim * reachPerMove * drawn);
-        if (fitted) {
-            // A lead the reach holds asks a whole amount: the limit is fitted
-            // to it, among the limits near the level's base; none fits, the
-            // drawn limit.
-            const auto room = [&](double budget) {
-                size(budget);
-                return aim * reachPerMove * budget;
-            };
-            int& limit = isTimed ? row.time : row.moves;
-            if (const auto fit = LimitFitter(base, isTimed).Fit(limit, leadUnit, room)) {
-                amount = fit->amount;
-                limit = fit->limit;
-            }
-        }
-        const double budget = isTimed ? row.time / LevelRules::kSecondsPerMove : row.moves;
-        const double leadHigh = size(budget);
-        for (std::size_t i = 0; i < chosen.size(); ++i) {
-            if (chosen[i] != lead) continue;
-            amounts[i] = fitted ? amount : whole(lead, aim * reachPerMove * budget);
-            // Rounding never takes the lead over its cap.
-            if (amounts[i] > leadHigh && amounts[i] > leadUnit)
-                amounts[i] = std::max(leadUnit, std::floor(leadHigh / leadUnit) * leadUnit);
-        }
-
-        // The sheet's column order.
-        for (const std::string& column : LevelRules::Columns()) {
-            const auto found = std::find(chosen.begin(), chosen.end(), column);
-            if (found == chosen.end()) continue;
-            row.quests.push_back({column, static_cast<int>(amounts[static_cast<std::size_t>(found - chosen.begin())])});
-            unseen.erase(column);
-        }
-        rows.push_back(row);
+        if (level % LevelRules::kLevelsPerCluster == 0) plan = PlanCluster(level / LevelRules::kLevelsPerCluster);
+        rows.push_back(SizeRow(DrawRow(level, plan)));
     }
     return rows;
 }
