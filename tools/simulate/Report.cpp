@@ -1,14 +1,13 @@
 #include "tools/simulate/Report.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <utility>
 
-#include "tools/common/LevelNumbers.h"
+#include "tools/simulate/BalanceRules.h"
 
 namespace simulate {
 
@@ -70,23 +69,13 @@ double Median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
-Summary Summarise(const std::vector<Outcome>& outcomes, const Requirements& r) {
-    Summary summary;
-    char text[240];
-    auto fail = [&summary, &text] { summary.failures.push_back(text); };
-    const int perCluster = Requirements::kLevelsPerCluster;
+namespace {
 
+// One row a (player, level), in that order.
+std::vector<LevelSummary> SummariseLevels(const std::vector<Outcome>& outcomes) {
     std::map<std::pair<int, int>, std::vector<const Outcome*>> byLevel;  // (player, level)
-    for (const Outcome& outcome : outcomes) {
-        byLevel[{Index(outcome.player), outcome.level}].push_back(&outcome);
-        if (outcome.stalled) {
-            ++summary.stalled;
-            std::snprintf(text, sizeof text, "%s, seed %d, %s: the game stalled",
-                          tools::LevelName(outcome.level).c_str(), outcome.seed, PlayerName(outcome.player));
-            fail();
-        }
-    }
-
+    for (const Outcome& outcome : outcomes) byLevel[{Index(outcome.player), outcome.level}].push_back(&outcome);
+    std::vector<LevelSummary> levels;
     for (const auto& [key, games] : byLevel) {
         LevelSummary row;
         row.player = static_cast<Player>(key.first);
@@ -105,28 +94,19 @@ Summary Summarise(const std::vector<Outcome>& outcomes, const Requirements& r) {
             }
         }
         row.medianShareLeft = Median(left);
-        summary.levels.push_back(row);
-        // A share of the seeds rounded up, so 8 of 10 and 2 of 2.
-        const int needed = static_cast<int>(std::ceil(r.expertLevelWins * row.seeds - 1e-9));
-        if (row.player == Player::Expert && row.won < needed) {
-            std::snprintf(text, sizeof text, "expert: %s won in %d of %d seeds (needs %d)",
-                          tools::LevelName(row.level).c_str(), row.won, row.seeds, needed);
-            fail();
-        }
-        const int neededThree = static_cast<int>(std::ceil(r.expertLevelThreeStars * row.seeds - 1e-9));
-        if (row.player == Player::Expert && row.threeStars < neededThree) {
-            std::snprintf(text, sizeof text, "expert: %s has 3 stars in %d of %d games (needs %d, %.0f%%)",
-                          tools::LevelName(row.level).c_str(), row.threeStars, row.seeds, neededThree,
-                          100.0 * r.expertLevelThreeStars);
-            fail();
-        }
+        levels.push_back(row);
     }
+    return levels;
+}
 
-    // The clusters, each with its stars per seed.
+// One row a (player, cluster), in that order, each with its stars per seed.
+std::vector<ClusterSummary> SummariseClusters(const std::vector<Outcome>& outcomes,
+                                              const std::vector<LevelSummary>& levels, const Requirements& r) {
+    const int perCluster = Requirements::kLevelsPerCluster;
     std::map<std::pair<int, int>, ClusterSummary> clusters;  // (player, cluster)
     std::map<std::pair<int, int>, std::map<int, int>> starsBySeed;
     std::map<std::pair<int, int>, std::vector<double>> left;
-    for (const LevelSummary& level : summary.levels) {
+    for (const LevelSummary& level : levels) {
         ClusterSummary& row = clusters[{Index(level.player), level.level / perCluster}];
         row.player = level.player;
         row.cluster = level.level / perCluster;
@@ -142,6 +122,7 @@ Summary Summarise(const std::vector<Outcome>& outcomes, const Requirements& r) {
         starsBySeed[key][outcome.seed] += outcome.stalled ? 0 : outcome.stars;
         if (outcome.Won()) left[key].push_back(outcome.shareLeft);
     }
+    std::vector<ClusterSummary> rows;
     for (auto& [key, row] : clusters) {
         std::vector<double> stars;
         row.lowestStars = starsBySeed[key].empty() ? 0 : starsBySeed[key].begin()->second;
@@ -152,98 +133,43 @@ Summary Summarise(const std::vector<Outcome>& outcomes, const Requirements& r) {
         row.medianStars = Median(stars);
         row.medianShareLeft = Median(left[key]);
         row.threshold = double(r.starsToUnlock) * row.levels / perCluster;
-        summary.clusters.push_back(row);
+        rows.push_back(row);
     }
+    return rows;
+}
 
-    const int last = Requirements::kClusters - 1;
-    const ClusterSummary* before = nullptr;
-    for (const ClusterSummary& row : summary.clusters) {
-        const int n = row.cluster + 1;
-        const double scale = double(row.levels) / perCluster;
-        if (before && before->player != row.player) before = nullptr;
-        switch (row.player) {
-            case Player::Expert:
-                if (row.WinRate() < r.expertClusterWins - 1e-9) {
-                    std::snprintf(text, sizeof text, "expert: cluster %d won in %.1f%% of games (needs %.0f%%)", n,
-                                  100.0 * row.WinRate(), 100.0 * r.expertClusterWins);
-                    fail();
-                }
-                if (row.cluster == 0 && row.ThreeStarRate() < r.expertFirstThreeStars - 1e-9) {
-                    std::snprintf(text, sizeof text, "expert: cluster 1 has 3 stars in %.1f%% of games (needs %.0f%%)",
-                                  100.0 * row.ThreeStarRate(), 100.0 * r.expertFirstThreeStars);
-                    fail();
-                }
-                if (row.cluster == last && (row.ThreeStarRate() < r.expertLastThreeStarsLow - 1e-9 ||
-                                            row.ThreeStarRate() > r.expertLastThreeStarsHigh + 1e-9)) {
-                    std::snprintf(text, sizeof text,
-                                  "expert: cluster %d has 3 stars in %.1f%% of games (needs %.0f%% to %.0f%%)", n,
-                                  100.0 * row.ThreeStarRate(), 100.0 * r.expertLastThreeStarsLow,
-                                  100.0 * r.expertLastThreeStarsHigh);
-                    fail();
-                }
-                if (before && before->cluster + 1 == row.cluster &&
-                    row.ThreeStarRate() > before->ThreeStarRate() + r.expertThreeStarsRise + 1e-9) {
-                    std::snprintf(text, sizeof text,
-                                  "expert: cluster %d's 3-star rate %.1f%% rises above cluster %d's %.1f%% by more "
-                                  "than %.0f points",
-                                  n, 100.0 * row.ThreeStarRate(), n - 1, 100.0 * before->ThreeStarRate(),
-                                  100.0 * r.expertThreeStarsRise);
-                    fail();
-                }
-                break;
-            case Player::Casual:
-                if (row.WinRate() < r.casualClusterWins - 1e-9) {
-                    std::snprintf(text, sizeof text, "casual: cluster %d won in %.1f%% of games (needs %.0f%%)", n,
-                                  100.0 * row.WinRate(), 100.0 * r.casualClusterWins);
-                    fail();
-                }
-                if (row.cluster < last && (row.medianStars < row.threshold + r.casualStarsMargin * scale - 1e-9 ||
-                                           row.lowestStars < row.threshold - 1e-9)) {
-                    std::snprintf(text, sizeof text,
-                                  "casual: cluster %d has %.1f stars in the median seed and %d in the lowest (needs "
-                                  "%.1f and %.1f)",
-                                  n, row.medianStars, row.lowestStars, row.threshold + r.casualStarsMargin * scale,
-                                  row.threshold);
-                    fail();
-                }
-                if (row.cluster == 0 && row.ThreeStarRate() < r.casualFirstThreeStars - 1e-9) {
-                    std::snprintf(text, sizeof text, "casual: cluster 1 has 3 stars in %.1f%% of games (needs %.0f%%)",
-                                  100.0 * row.ThreeStarRate(), 100.0 * r.casualFirstThreeStars);
-                    fail();
-                }
-                if (row.cluster == last && row.ThreeStarRate() > r.casualLastThreeStars + 1e-9) {
-                    std::snprintf(text, sizeof text,
-                                  "casual: cluster %d has 3 stars in %.1f%% of games (at most %.0f%%)", n,
-                                  100.0 * row.ThreeStarRate(), 100.0 * r.casualLastThreeStars);
-                    fail();
-                }
-                break;
-            case Player::Blind:
-                if (row.cluster >= r.blindLockedFrom && row.medianStars >= row.threshold - 1e-9) {
-                    std::snprintf(text, sizeof text,
-                                  "blind: cluster %d has %.1f stars in the median seed (must stay below %.1f)", n,
-                                  row.medianStars, row.threshold);
-                    fail();
-                }
-                break;
-        }
-        before = &row;
-    }
-
-    // The first levels stay gentle for the casual player.
-    int gentle = 0, gentleWon = 0, gentleThree = 0;
+FirstLevels SummariseFirstLevels(const std::vector<Outcome>& outcomes, const Requirements& r) {
+    FirstLevels first;
     for (const Outcome& outcome : outcomes) {
         if (outcome.player != Player::Casual || outcome.level >= r.gentleLevels) continue;
-        ++gentle;
-        gentleWon += outcome.Won() ? 1 : 0;
-        gentleThree += outcome.Won() && outcome.stars == 3 ? 1 : 0;
+        ++first.games;
+        first.won += outcome.Won() ? 1 : 0;
+        first.threeStars += outcome.Won() && outcome.stars == 3 ? 1 : 0;
     }
-    if (gentle > 0 && (gentleWon < r.gentleWins * gentle - 1e-9 || gentleThree < r.gentleThreeStars * gentle - 1e-9)) {
-        std::snprintf(text, sizeof text,
-                      "casual: the first %d levels won in %d of %d games with 3 stars in %d (needs %.0f%% and %.0f%%)",
-                      r.gentleLevels, gentleWon, gentle, gentleThree, 100.0 * r.gentleWins, 100.0 * r.gentleThreeStars);
-        fail();
+    return first;
+}
+
+}  // namespace
+
+Summary Summarise(const std::vector<Outcome>& outcomes, const Requirements& r) {
+    Summary summary;
+    summary.levels = SummariseLevels(outcomes);
+    summary.clusters = SummariseClusters(outcomes, summary.levels, r);
+
+    // The failures: every game's, then every level's, cluster's and the first
+    // levels', each in the order of its table.
+    for (const Outcome& outcome : outcomes) {
+        summary.stalled += outcome.stalled ? 1 : 0;
+        Judge(GameRules(), outcome, r, summary.failures);
     }
+    for (const LevelSummary& level : summary.levels) Judge(LevelRules(), level, r, summary.failures);
+    const ClusterSummary* before = nullptr;
+    for (const ClusterSummary& row : summary.clusters) {
+        if (before && before->player != row.player) before = nullptr;
+        Judge(ClusterRules(), ClusterStep{row, before}, r, summary.failures);
+        before = &row;
+    }
+    Judge(FirstLevelRules(), SummariseFirstLevels(outcomes, r), r, summary.failures);
     return summary;
 }
 

@@ -43,7 +43,8 @@ bool ReadOutcomes(const std::string& path, std::vector<Outcome>& out);
 
 // What the levels must come to, for each player. Star counts are those of
 // a whole cluster of twenty levels; a cluster played in part needs its share.
-// Bounds on a cluster apply to the clusters the run played.
+// Bounds on a cluster apply to the clusters the run played. The rules that
+// judge a run by these figures are the tables of BalanceRules.h.
 struct Requirements {
     static constexpr int kLevelsPerCluster = GameProfile::kClusterSize;
     static constexpr int kClusters = GameProfile::kClusterCount;
