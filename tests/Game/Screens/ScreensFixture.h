@@ -11,6 +11,7 @@
 #include "Core/File/ImageContainer.h"
 #include "Core/Render/BMFont.h"
 #include "Core/Resource/ResourceManager.h"
+#include "Core/Widget/Dialog.h"
 #include "Core/Widget/FrameManager.h"
 #include "Game/Play/ui/GameShared.h"
 #include "support/FontFiles.h"
@@ -55,6 +56,18 @@ protected:
         ASSERT_TRUE(*out);
         (*out)->SetRender(&render);
         ASSERT_EQ((*out)->Load(), QN_OK);
+    }
+
+    // A dialog initialised and added over the others, as the game's navigator
+    // shows one; a dialog that cannot be set up is deleted, and null comes
+    // back.
+    template <class D>
+    D* AddDialog(D* dialog) {
+        if (static_cast<widget::Dialog*>(dialog)->Init() != QN_OK || manager.AddModalFrame(dialog, true) != QN_OK) {
+            delete dialog;
+            return nullptr;
+        }
+        return dialog;
     }
 
     std::unique_ptr<file::ImageContainer> Open(const std::wstring& path) {

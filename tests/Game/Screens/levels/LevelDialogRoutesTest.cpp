@@ -27,11 +27,6 @@ using Calls = std::vector<std::string>;
 
 class LevelMapRoutesTest : public screenstest::LevelMapFixture {
 protected:
-    void SetUp() override {
-        LevelMapFixture::SetUp();
-        game::gDialogRoutes = &dialogRoutes;
-        game::gDialogKeeper = nullptr;
-    }
     // Initialised and added over nothing, as the game would.
     LevelSelectDialog* ShowMap() {
         auto* map = new LevelSelectDialog();
@@ -41,8 +36,6 @@ protected:
     }
     void Press(ZorvekButton* button) { Click(button->gui::GameControl::GetPosition()); }
     void Press(LevelButton* button) { Click(button->gui::GameControl::GetPosition()); }
-
-    support::RecordingDialogRoutes dialogRoutes;
 };
 
 TEST_F(LevelMapRoutesTest, EachButtonLeadsWhereThePlayersProgressAllows) {
