@@ -4,10 +4,11 @@
 #   Game/Screens: controls, then dialogs, then levels, profiles, shop and
 #   options (none of which includes another), then app.
 # A room's tests keep the order of the room they test, through the fixtures
-# they include by plain name too; a test names a game header only by a path
-# the game has (a shared fake lives in tests/support, not under a game path),
-# and the gameplay's tests reach none of the screens. The GL/ programs draw
-# rooms together and keep only the last two rules.
+# they include by plain name and the shared fakes of tests/support too; a
+# test names a game header only by a path the game has (a shared fake lives
+# in tests/support, not under a game path), and the gameplay's tests reach
+# none of the screens. The GL/ programs draw rooms together and keep only the
+# last two rules.
 #   cmake -DSOURCE=<Game folder> -DAREA=<Play|Screens> [-DTESTS=<tests/Game folder>]
 #         -P RoomsIncludeDownward.cmake
 cmake_policy(SET CMP0057 NEW)
@@ -60,8 +61,10 @@ foreach(path ${entries})
 endforeach()
 
 # The quoted includes of a test file, with those of the fixtures it reaches
-# by plain name (in its own folder, then at the area's root), once each.
+# by plain name (in its own folder, then at the area's root) and of the
+# shared fakes it reaches as "support/...", once each.
 function(test_includes path out)
+  get_filename_component(tests_root "${TESTS}/.." ABSOLUTE)
   set(seen "")
   set(pending "${path}")
   set(result "")
@@ -75,6 +78,9 @@ function(test_includes path out)
     file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
     foreach(line ${lines})
       string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*" "\\1" name "${line}")
+      if(name MATCHES "^support/" AND EXISTS "${tests_root}/${name}")
+        list(APPEND pending "${tests_root}/${name}")
+      endif()
       if(name MATCHES "/")
         list(APPEND result "${file}|${name}")
       elseif(EXISTS "${dir}/${name}")
