@@ -9,14 +9,17 @@
 #include "Game/Play/data/GameConfig.h"
 #include "Game/Play/data/GameProfile.h"
 #include "Game/Play/ui/GameShared.h"
-#include "Game/Screens/app/DialogNavigator.h"
 #include "support/GameData.h"
 #include "support/ProfileStore.h"
+#include "support/RecordingDialogKeeper.h"
+#include "support/RecordingDialogRoutes.h"
 
 namespace support {
 
-// The game's configuration, a player's record over a profiles store of its
-// own and a dialog navigator, published as the game's. A screens fixture
+// The game's configuration and a player's record over a profiles store of
+// its own, published as the game's, with the dialog routes and the dialogs'
+// keeper recorded: a dialog opens no other, and the game's navigator is
+// tested in its own room. A screens fixture
 // derives from it beside its test base: it fills the configuration (or loads
 // the built data set into it) and publishes in its SetUp, and withdraws in
 // its TearDown once its frames are gone.
@@ -30,12 +33,13 @@ protected:
         ASSERT_NO_FATAL_FAILURE(playtest::LoadGameData(render, config));
     }
     // A new record for the store's current player; the configuration, the
-    // record and the navigator become the game's.
+    // record, the recorded routes and the keeper become the game's.
     void PublishGameData() {
         game::gConfig = &config;
         profile = std::make_unique<GameProfile>(*store.profiles);
         game::gProfile = profile.get();
-        DialogNavigator::SetInstance(&navigator);
+        game::gDialogRoutes = &dialogRoutes;
+        game::gDialogKeeper = &keeper;
     }
     // A fresh record, without any progress, published in place of the last.
     void NewPlayer() {
@@ -50,15 +54,17 @@ protected:
         ASSERT_EQ(profile->Load(), QN_OK);
     }
     void WithdrawGameData() {
-        DialogNavigator::SetInstance(nullptr);
+        game::gDialogRoutes = nullptr;
+        game::gDialogKeeper = nullptr;
         if (mBuiltDataLoaded) render::ParticleSystem::Instance()->UnloadAtlases();
         profile.reset();
     }
 
-    DialogNavigator navigator;
     GameConfig config;
     playtest::ProfileStore store;
     std::unique_ptr<GameProfile> profile;
+    RecordingDialogRoutes dialogRoutes;
+    RecordingDialogKeeper keeper;
 
 private:
     bool mBuiltDataLoaded = false;

@@ -14,11 +14,9 @@
 #include "Fx/ParticleFileWriter.h"
 #include "Game/Play/data/GameConfig.h"
 #include "Game/Play/ui/GameShared.h"
-#include "Game/Screens/app/DialogNavigator.h"
 #include "Game/Screens/controls/QuestCell.h"
 #include "ScreensFixture.h"
 #include "support/PublishedGameData.h"
-#include "support/RecordingDialogRoutes.h"
 #include "support/RecordingScreenRoutes.h"
 
 namespace screenstest {
@@ -110,8 +108,6 @@ protected:
         for (LevelConfig& level : config.levels) level.quests = {{0, 10}};
         PublishGameData();
         game::gScreenRoutes = &routes;
-        game::gDialogRoutes = &dialogRoutes;
-        game::gDialogKeeper = nullptr;
         game::gMainMenuCurrent = false;
 
         previousParticles = render::ParticleSystem::Peek();
@@ -186,7 +182,6 @@ protected:
     }
 
     support::RecordingScreenRoutes routes;
-    support::RecordingDialogRoutes dialogRoutes;
     base::SingletoneRegistry registry;
     render::ParticleSystem* particles = nullptr;
     render::ParticleSystem* previousParticles = nullptr;

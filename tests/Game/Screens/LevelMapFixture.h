@@ -12,6 +12,7 @@
 #include "Core/Widget/FrameManager.h"
 #include "Game/Play/data/GameConfig.h"
 #include "Game/Play/ui/GameShared.h"
+#include "Game/Screens/levels/LevelSelectDialog.h"
 #include "ScreensFixture.h"
 #include "support/FontFiles.h"
 #include "support/PublishedGameData.h"
@@ -60,16 +61,25 @@ inline const std::vector<PictureEntry>& LevelMapEntries() {
     return entries;
 }
 
-class RecordingMenu : public MainMenuLink {
+// The map with the start dialog and the shop recorded instead of opened.
+class RecordingMap : public LevelSelectDialog {
 public:
-    void SetMenuActive(bool active) override { states.push_back(active); }
-    std::vector<bool> states;
+    QNResultEnum OpenLevelStart(int level) override {
+        starts.push_back(level);
+        return QN_OK;
+    }
+    QNResultEnum OpenUpgrades() override {
+        ++upgrades;
+        return QN_OK;
+    }
+    std::vector<int> starts;
+    int upgrades = 0;
 };
 
 // The map's picture, the game's two larger fonts (a test font), a language
 // table whose texts name their keys, a player and a level table of 160
-// levels that opens a cluster at 35 stars, and the navigator, the main menu
-// and the screen moves recorded.
+// levels that opens a cluster at 35 stars, and the screen moves, the dialog
+// routes and the dialogs' keeper recorded.
 class LevelMapFixture : public ScreensFixture, protected support::PublishedGameData {
 protected:
     void SetUp() override {
@@ -94,7 +104,6 @@ protected:
         PublishGameData();
         game::gScreenRoutes = &routes;
         game::gMainMenuCurrent = true;
-        navigator.SetMainMenu(&menu);
     }
     void TearDown() override {
         static_cast<void>(manager.RemoveAllFrames(true, true));
@@ -121,7 +130,6 @@ protected:
     }
 
     support::RecordingScreenRoutes routes;
-    RecordingMenu menu;
 };
 
 }  // namespace screenstest

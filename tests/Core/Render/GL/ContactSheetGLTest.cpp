@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BuiltGameGLFixture.h"
 #include "Core/Animation/AnimData.h"
 #include "Core/Base/Singletone.h"
 #include "Core/File/FileManager.h"
@@ -30,9 +31,6 @@
 #include "Core/Resource/ResourceManager.h"
 #include "Fx/Folder.h"
 #include "Fx/ParticleFile.h"
-#include "RenderGLFixture.h"
-#include "support/ScopedCurrentFolder.h"
-#include "tools/BuiltDataSet.h"
 #include "tools/databuild/Surface.h"
 
 namespace {
@@ -69,14 +67,10 @@ void CollectEffects(const fx::Folder& folder, std::vector<std::shared_ptr<const 
     }
 }
 
-class ContactSheetGLTest : public gltest::RenderGLTest {
+class ContactSheetGLTest : public gltest::BuiltGameGLTest {
 protected:
     void SetUp() override {
-        std::string error;
-        game = tools_test::BuiltGameFolder(&error);
-        ASSERT_FALSE(game.empty()) << error;
-        cwd = std::make_unique<support::ScopedCurrentFolder>(game);
-        ASSERT_NO_FATAL_FAILURE(Start(true, kSheetWidth, kSheetHeight));
+        ASSERT_NO_FATAL_FAILURE(StartInBuiltGame(kSheetWidth, kSheetHeight));
         particles->folder = "data/fx/";
         ASSERT_EQ(particles->LoadFile("fx2.ptc", &render), QN_OK);
     }
@@ -85,8 +79,7 @@ protected:
         root.reset();
         for (auto& scene : scenes) scene.Reset();
         particles->UnloadAtlases();
-        RenderGLTest::TearDown();
-        cwd.reset();
+        BuiltGameGLTest::TearDown();
     }
 
     void Add(layer::Layer* child) {
@@ -208,8 +201,6 @@ protected:
         return frame[static_cast<std::size_t>(y * kSheetWidth + x)] | 0xFF000000u;
     }
 
-    std::string game;
-    std::unique_ptr<support::ScopedCurrentFolder> cwd;
     base::SingletoneRegistry registry;
     render::ParticleSystem* particles = new render::ParticleSystem(registry);  // the registry deletes it
     std::vector<resource::ResourcePtr<animation::AnimData>> scenes;

@@ -9,15 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "BuiltGameGLFixture.h"
 #include "Core/Base/Singletone.h"
 #include "Core/Layer/Layer.h"
 #include "Core/Layer/ParticlesLayer.h"
 #include "Core/Render/Graphics.h"
 #include "Core/Render/ParticleEmitter.h"
 #include "Core/Render/ParticleSystem.h"
-#include "RenderGLFixture.h"
-#include "support/ScopedCurrentFolder.h"
-#include "tools/BuiltDataSet.h"
 
 namespace {
 
@@ -26,14 +24,10 @@ constexpr int kScreenHeight = 768;
 constexpr int kLeft = -171;  // the design space's x at the screen's left edge
 constexpr uint32_t kSky = 0xFF4F86C6u;
 
-class MenuEffectsGLTest : public gltest::RenderGLTest {
+class MenuEffectsGLTest : public gltest::BuiltGameGLTest {
 protected:
     void SetUp() override {
-        std::string error;
-        game = tools_test::BuiltGameFolder(&error);
-        ASSERT_FALSE(game.empty()) << error;
-        cwd = std::make_unique<support::ScopedCurrentFolder>(game);
-        ASSERT_NO_FATAL_FAILURE(Start(true, kScreenWidth, kScreenHeight));
+        ASSERT_NO_FATAL_FAILURE(StartInBuiltGame(kScreenWidth, kScreenHeight));
         particles->folder = "data/fx/";
         ASSERT_EQ(particles->LoadFile("fx2.ptc", &render), QN_OK);
         root->SetPosition(math::Vector3{static_cast<float>(-kLeft), 0, 0});
@@ -41,8 +35,7 @@ protected:
     void TearDown() override {
         root.reset();
         particles->UnloadAtlases();
-        RenderGLTest::TearDown();
-        cwd.reset();
+        BuiltGameGLTest::TearDown();
     }
 
     // As the menu adds a background effect: looping, at (x, y), advanced
@@ -89,8 +82,6 @@ protected:
         return shown;
     }
 
-    std::string game;
-    std::unique_ptr<support::ScopedCurrentFolder> cwd;
     base::SingletoneRegistry registry;
     render::ParticleSystem* particles = new render::ParticleSystem(registry);  // the registry deletes it
     std::unique_ptr<layer::Layer> root = std::make_unique<layer::Layer>();

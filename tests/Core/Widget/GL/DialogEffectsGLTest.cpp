@@ -15,15 +15,13 @@
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/Layer/ImageLayer.h"
-#include "Core/Render/GL/RenderGLFixture.h"
+#include "Core/Render/GL/BuiltGameGLFixture.h"
 #include "Core/Render/Graphics.h"
 #include "Core/Render/Image.h"
 #include "Core/Widget/BaseBoard.h"
 #include "Core/Widget/DialogAnimEffects.h"
 #include "Core/Widget/DialogFakes.h"
 #include "Core/Widget/FrameManager.h"
-#include "support/ScopedCurrentFolder.h"
-#include "tools/BuiltDataSet.h"
 #include "tools/databuild/Surface.h"
 #include "tools/scenewriter/SceneWriter.h"
 
@@ -111,16 +109,13 @@ private:
     std::unique_ptr<file::ImageContainer> mPicture;
 };
 
-class DialogEffectsGLTest : public gltest::RenderGLTest {
+class DialogEffectsGLTest : public gltest::BuiltGameGLTest {
 protected:
     void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(StartInBuiltGame(kScreenWidth, kScreenHeight));
         std::string error;
-        game = tools_test::BuiltGameFolder(&error);
-        ASSERT_FALSE(game.empty()) << error;
         ASSERT_EQ(tools::SaveScene(Zoom(true), game + "data/scene/test_dialog_zoom_show.scn", error), QN_OK) << error;
         ASSERT_EQ(tools::SaveScene(Zoom(false), game + "data/scene/test_dialog_zoom_hide.scn", error), QN_OK) << error;
-        cwd = std::make_unique<support::ScopedCurrentFolder>(game);
-        ASSERT_NO_FATAL_FAILURE(Start(true, kScreenWidth, kScreenHeight));
         effects = std::make_unique<widgettest::ScopedDialogEffects>();
         effects->manager->SetRender(&render);
         ASSERT_EQ(effects->Load("<DialogEffects><Data><Anim name='zoom' "
@@ -133,7 +128,7 @@ protected:
     void TearDown() override {
         manager.reset();
         effects.reset();
-        RenderGLTest::TearDown();
+        BuiltGameGLTest::TearDown();
     }
 
     // The frames as the game draws them, read back opaque and saved.
@@ -142,18 +137,13 @@ protected:
             render::Graphics graphics(&render);
             EXPECT_EQ(manager->Draw(&graphics), QN_OK);
         });
-        SaveLook(look, 1);
-        std::vector<uint32_t> frame = Read(0, 0, kScreenWidth, kScreenHeight);
-        for (uint32_t& pixel : frame) pixel |= 0xFF000000u;
-        return frame;
+        return OpaqueShot(look, kScreenWidth, kScreenHeight);
     }
 
     static uint32_t At(const std::vector<uint32_t>& frame, int x, int y) {
         return frame[static_cast<std::size_t>(y * kScreenWidth + x)];
     }
 
-    std::string game;
-    std::unique_ptr<support::ScopedCurrentFolder> cwd;
     std::unique_ptr<widgettest::ScopedDialogEffects> effects;
     std::unique_ptr<widget::FrameManager> manager = std::make_unique<widget::FrameManager>();
     Log log;

@@ -11,14 +11,8 @@
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Widget/ButtonListener.h"
 #include "Core/Widget/Dialog.h"
-#include "Core/Widget/FrameManager.h"
-#include "Game/Play/ui/GameShared.h"
-#include "support/NullRender.h"
 #include "support/PictureFolder.h"
-#include "support/RecordingSoundSink.h"
-#include "support/ScopedCurrentFolder.h"
-#include "support/TempFolder.h"
-#include "tools/RequiredNamesCheck.h"
+#include "support/PublishedUiFixture.h"
 
 namespace {
 
@@ -40,17 +34,13 @@ private:
     support::RecordingSoundSink* mSounds;
 };
 
-// A null renderer and a frame manager published as the game's, with the
-// buttons' sounds recorded, each a name the data set must hold; a modal
-// dialog over the design space with a 100 x 40 button whose faces lie at
-// (300, 200) in the picture "data/gui/b".
-class ZorvekButtonTest : public ::testing::Test {
+// The game's UI published over a null renderer, the buttons' sounds each a
+// name the data set must hold; a modal dialog over the design space with a
+// 100 x 40 button whose faces lie at (300, 200) in the picture "data/gui/b".
+class ZorvekButtonTest : public support::PublishedUiFixture {
 protected:
     void SetUp() override {
-        ASSERT_EQ(render.initResult, QN_OK);
-        game::gRender = &render;
-        game::gFrameManager = &manager;
-        game::gUiSounds = &sounds;
+        ASSERT_NO_FATAL_FAILURE(PublishedUiFixture::SetUp());
         names.AllowPicture(L"data/gui/b");
         support::WritePicture(folder.Path(), "data/gui/b",
                               {{"ok/in", 300, 200, 100, 40},
@@ -69,9 +59,7 @@ protected:
     void TearDown() override {
         static_cast<void>(manager.RemoveAllFrames(true, true));
         picture.reset();
-        for (const support::RecordingSoundSink::Call& call : sounds.calls) names.Add(base::NameKind::Sound, call.name);
-        names.Check();
-        game::ClearPublished();
+        PublishedUiFixture::TearDown();
     }
 
     ZorvekButton* AddButton() {
@@ -81,12 +69,6 @@ protected:
         return button;
     }
 
-    tools_test::RequiredNamesCheck names;
-    support::TempFolder folder;
-    support::ScopedCurrentFolder cwd{folder.Path()};
-    support::NullRender render;
-    widget::FrameManager manager;
-    support::RecordingSoundSink sounds;
     std::unique_ptr<file::ImageContainer> picture;
     widget::Dialog* dialog = nullptr;
 };

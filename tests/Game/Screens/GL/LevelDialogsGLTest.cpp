@@ -78,11 +78,15 @@ private:
 
 class LevelDialogsGLTest : public gametest::GameGLTest, protected support::PublishedGameData {
 protected:
+    DialogNavigator navigator;
+
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(GameGLTest::SetUp());
         game::gFrameManager = manager.get();
         ASSERT_NO_FATAL_FAILURE(LoadBuiltGameData(&render));
         PublishGameData();
+        // The dialogs open one another as in the game.
+        DialogNavigator::SetInstance(&navigator);
         // Made once the data set is the current folder.
         landscape = std::make_unique<Landscape>();
         landscape->SetOwnedByManager(false);
@@ -91,6 +95,7 @@ protected:
     void TearDown() override {
         if (manager) static_cast<void>(manager->RemoveAllFrames(true, true));
         manager.reset();
+        DialogNavigator::SetInstance(nullptr);
         WithdrawGameData();
         ReleaseQuestIcons();
         lang::Lang::Instance()->Unload();

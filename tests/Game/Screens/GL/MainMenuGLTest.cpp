@@ -40,16 +40,21 @@ constexpr uint32_t kClear = 0xFF000000u;
 
 class MainMenuGLTest : public gametest::GameGLTest, protected support::PublishedGameData {
 protected:
+    DialogNavigator navigator;
+
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(GameGLTest::SetUp());
         game::gFrameManager = &manager;
         game::gUiSounds = &sounds;
         ASSERT_NO_FATAL_FAILURE(LoadBuiltGameData(&render));
         PublishGameData();
+        // The dialogs open one another as in the game.
+        DialogNavigator::SetInstance(&navigator);
     }
     void TearDown() override {
         layer::CachedLayer::SetCaching(true);
         static_cast<void>(manager.RemoveAllFrames(true, true));
+        DialogNavigator::SetInstance(nullptr);
         WithdrawGameData();
         GameGLTest::TearDown();
     }

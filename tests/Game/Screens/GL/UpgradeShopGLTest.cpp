@@ -32,17 +32,22 @@ using gltest::Near;
 
 class UpgradeShopGLTest : public gametest::GameGLTest, protected support::PublishedGameData {
 protected:
+    DialogNavigator navigator;
+
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(GameGLTest::SetUp());
         game::gFrameManager = manager.get();
         ASSERT_NO_FATAL_FAILURE(LoadBuiltGameData(&render));
         PublishGameData();
+        // The dialogs open one another as in the game.
+        DialogNavigator::SetInstance(&navigator);
         ASSERT_NO_FATAL_FAILURE(LoadProfiles(support::kThreePlayersProfiles));
         ASSERT_NO_FATAL_FAILURE(playtest::LoadDialogEffects(&render, *effects.manager));
     }
     void TearDown() override {
         if (manager) static_cast<void>(manager->RemoveAllFrames(true, true));
         manager.reset();
+        DialogNavigator::SetInstance(nullptr);
         WithdrawGameData();
         lang::Lang::Instance()->Unload();
         GameGLTest::TearDown();

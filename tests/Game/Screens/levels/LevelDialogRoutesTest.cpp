@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,11 +28,6 @@ using Calls = std::vector<std::string>;
 
 class LevelMapRoutesTest : public screenstest::LevelMapFixture {
 protected:
-    void SetUp() override {
-        LevelMapFixture::SetUp();
-        game::gDialogRoutes = &dialogRoutes;
-        game::gDialogKeeper = nullptr;
-    }
     // Initialised and added over nothing, as the game would.
     LevelSelectDialog* ShowMap() {
         auto* map = new LevelSelectDialog();
@@ -41,8 +37,6 @@ protected:
     }
     void Press(ZorvekButton* button) { Click(button->gui::GameControl::GetPosition()); }
     void Press(LevelButton* button) { Click(button->gui::GameControl::GetPosition()); }
-
-    support::RecordingDialogRoutes dialogRoutes;
 };
 
 TEST_F(LevelMapRoutesTest, EachButtonLeadsWhereThePlayersProgressAllows) {
@@ -92,6 +86,26 @@ TEST_F(LevelMapRoutesTest, EachButtonLeadsWhereThePlayersProgressAllows) {
 class StartAndSummaryRoutesTest : public screenstest::LevelDialogsFixture {
 protected:
     void CloseAll() { static_cast<void>(manager.RemoveAllFrames(true, true)); }
+
+    // A moment after the dialog is shown, the button it gives (null when it
+    // shows none, which is expected exactly when not shown) is pressed; the
+    // routes and the moves asked for from then on are those given. The
+    // dialogs then go.
+    void ExpectPressLeadsTo(const std::function<ZorvekButton*()>& button, bool shown, const Calls& dialogs,
+                            const Calls& screens) {
+        Run(0.1f);
+        dialogRoutes.calls.clear();
+        routes.moves.clear();
+        ZorvekButton* pressed = button();
+        EXPECT_EQ(pressed != nullptr, shown);
+        if (pressed) {
+            EXPECT_EQ(pressed->Click(), QN_OK);
+        }
+        Run(0.1f);
+        EXPECT_EQ(dialogRoutes.calls, dialogs);
+        EXPECT_EQ(routes.moves, screens);
+        CloseAll();
+    }
 };
 
 TEST_F(StartAndSummaryRoutesTest, TheStartDialogsButtonsLeadWhereThePlayersProgressAllows) {
@@ -117,20 +131,13 @@ TEST_F(StartAndSummaryRoutesTest, TheStartDialogsButtonsLeadWhereThePlayersProgr
         if (c.hasStars) profile->SetLevelStars(0, 1);
         game::gMainMenuCurrent = c.menuCurrent;
         LevelStartDialog* dialog = Show(new LevelStartDialog(2));
-        Run(0.1f);
-        dialogRoutes.calls.clear();
-        routes.moves.clear();
-        ZorvekButton* button = c.button == START  ? dialog->GetStartButton()
-                               : c.button == MENU ? dialog->GetMenuButton()
-                                                  : dialog->GetUpgradesButton();
-        EXPECT_EQ(button != nullptr, c.hasStars || c.button != UPGRADES);
-        if (button) {
-            EXPECT_EQ(button->Click(), QN_OK);
-        }
-        Run(0.1f);
-        EXPECT_EQ(dialogRoutes.calls, c.dialogs);
-        EXPECT_EQ(routes.moves, c.screens);
-        CloseAll();
+        ExpectPressLeadsTo(
+            [&] {
+                return c.button == START  ? dialog->GetStartButton()
+                       : c.button == MENU ? dialog->GetMenuButton()
+                                          : dialog->GetUpgradesButton();
+            },
+            c.hasStars || c.button != UPGRADES, c.dialogs, c.screens);
     }
 }
 
@@ -161,20 +168,13 @@ TEST_F(StartAndSummaryRoutesTest, TheSummarysButtonsLeadWhereThePlayersProgressA
         LevelResult result(1000);
         result.AddQuest(1, 3, static_cast<unsigned>(c.stars));
         LevelSummaryDialog* dialog = Show(new LevelSummaryDialog(c.level, &result));
-        Run(0.1f);
-        dialogRoutes.calls.clear();
-        routes.moves.clear();
-        ZorvekButton* button = c.button == NEXT   ? dialog->GetNextButton()
-                               : c.button == MENU ? dialog->GetMenuButton()
-                                                  : dialog->GetRestartButton();
-        EXPECT_EQ(button != nullptr, c.stars > 0 || c.button != NEXT);
-        if (button) {
-            EXPECT_EQ(button->Click(), QN_OK);
-        }
-        Run(0.1f);
-        EXPECT_EQ(dialogRoutes.calls, c.dialogs);
-        EXPECT_EQ(routes.moves, c.screens);
-        CloseAll();
+        ExpectPressLeadsTo(
+            [&] {
+                return c.button == NEXT   ? dialog->GetNextButton()
+                       : c.button == MENU ? dialog->GetMenuButton()
+                                          : dialog->GetRestartButton();
+            },
+            c.stars > 0 || c.button != NEXT, c.dialogs, c.screens);
     }
 }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,20 +14,7 @@
 
 namespace {
 
-// The map with the start dialog and the shop recorded instead of opened.
-class RecordingMap : public LevelSelectDialog {
-public:
-    QNResultEnum OpenLevelStart(int level) override {
-        starts.push_back(level);
-        return QN_OK;
-    }
-    QNResultEnum OpenUpgrades() override {
-        ++upgrades;
-        return QN_OK;
-    }
-    std::vector<int> starts;
-    int upgrades = 0;
-};
+using screenstest::RecordingMap;
 
 // The star images drawn over a button's plate.
 int EarnedStars(LevelButton* button, const LevelButtonImages& images) {
@@ -55,9 +41,9 @@ math::Vector3 CentreOf(LevelButton* button) { return button->gui::GameControl::G
 class LevelSelectDialogTest : public screenstest::LevelMapFixture {
 protected:
     RecordingMap* OpenMap() {
-        auto* map = new RecordingMap();
-        // The navigator deletes a map that cannot be built.
-        if (navigator.Open(std::unique_ptr<ZorvekDialog>(map), nullptr) != QN_OK) {
+        // A map that cannot be built is deleted.
+        RecordingMap* map = AddDialog(new RecordingMap());
+        if (!map) {
             ADD_FAILURE() << "the map did not open";
             return nullptr;
         }
@@ -401,32 +387,6 @@ TEST_F(LevelSelectDialogTest, TheArrowsHideAtTheFirstAndTheLastCluster) {
     EXPECT_FALSE(next->IsDisabled());
 }
 
-TEST_F(LevelSelectDialogTest, TheMenuButtonClosesTheMapAndAsksForTheMenuOnlyOverALevel) {
-    struct Case {
-        const char* name;
-        bool menuCurrent;
-        std::vector<std::string> routes;
-    };
-    const Case cases[] = {
-        {"over the main menu", true, {}},
-        {"over a level", false, {"menu active"}},
-    };
-    for (const Case& c : cases) {
-        routes.moves.clear();
-        menu.states.clear();
-        game::gMainMenuCurrent = c.menuCurrent;
-        RecordingMap* map = OpenMap();
-        ASSERT_NE(map, nullptr);
-        Click(CentreOf(map->GetMenuButton()));
-        EXPECT_EQ(navigator.GetOpenCount(), 0) << c.name;
-        EXPECT_EQ(menu.states, (std::vector<bool>{false, true})) << c.name;
-        EXPECT_EQ(routes.moves, c.routes) << c.name;
-        EXPECT_TRUE(map->starts.empty());
-        Run(20);
-        EXPECT_TRUE(manager.GetFrames().empty()) << c.name << ": the map and the backdrop are gone";
-    }
-}
-
 TEST_F(LevelSelectDialogTest, TheUpgradesButtonAsksForTheShop) {
     RecordingMap* map = OpenMap();
     ASSERT_NE(map, nullptr);
@@ -434,42 +394,6 @@ TEST_F(LevelSelectDialogTest, TheUpgradesButtonAsksForTheShop) {
     EXPECT_EQ(map->upgrades, 1);
     EXPECT_TRUE(routes.moves.empty());
     EXPECT_TRUE(map->starts.empty());
-}
-
-TEST_F(LevelSelectDialogTest, TheNavigatorOpensTheMapAndRefusesItWithoutAPlayer) {
-    ASSERT_EQ(navigator.OpenLevelSelect(nullptr), QN_OK);
-    Run(1);
-    EXPECT_EQ(navigator.GetOpenCount(), 1);
-    auto* map = dynamic_cast<LevelSelectDialog*>(manager.GetFrames().back().frame);
-    ASSERT_NE(map, nullptr);
-    EXPECT_EQ(map->GetName(), "LevelSelect");
-    EXPECT_FALSE(map->IsDisabled());
-    ASSERT_EQ(map->Close(true), QN_OK);
-    Run(20);
-    EXPECT_TRUE(manager.GetFrames().empty());
-
-    game::gProfile = nullptr;
-    EXPECT_NE(navigator.OpenLevelSelect(nullptr), QN_OK);
-    EXPECT_EQ(navigator.GetOpenCount(), 0);
-    Run(20);
-    EXPECT_TRUE(manager.GetFrames().empty()) << "nothing is left to swallow the clicks";
-    EXPECT_EQ(menu.states.back(), true);
-}
-
-TEST_F(LevelSelectDialogTest, AMapWithoutAPieceOfItsPictureIsRefusedAndLeavesNothing) {
-    const char* const missing[] = {"back",      "pictures/chapter_1", "1_60",     "upgrades/ac", "arrow_right/sh",
-                                   "lock_back", "unlock_txt",         "level/in", "level/star3"};
-    for (const char* entry : missing) {
-        std::vector<screenstest::PictureEntry> entries = screenstest::LevelMapEntries();
-        entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                     [&](const screenstest::PictureEntry& e) { return e.name == entry; }),
-                      entries.end());
-        screenstest::WritePicture(folder.Path(), "data/gui/level_select", entries);
-        EXPECT_NE(navigator.OpenLevelSelect(nullptr), QN_OK) << entry;
-        EXPECT_EQ(navigator.GetOpenCount(), 0) << entry;
-        Run(20);
-        EXPECT_TRUE(manager.GetFrames().empty()) << entry << ": nothing is left to swallow the clicks";
-    }
 }
 
 }  // namespace

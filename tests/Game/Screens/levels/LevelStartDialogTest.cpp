@@ -241,20 +241,4 @@ TEST_F(LevelStartDialogTest, WithoutRoutesStartIsRefusedAndNothingBreaks) {
     Run(0.1f);
 }
 
-TEST_F(LevelStartDialogTest, TheNavigatorOpensOnlyLevelsOfTheTable) {
-    SetLevels(std::vector<std::vector<LevelQuest>>(6, std::vector<LevelQuest>{{0, 10}}));
-    for (int level : {-1, 6, 159, 160}) {
-        EXPECT_NE(navigator.OpenLevelStart(level, nullptr), QN_OK) << level;
-        EXPECT_EQ(Top<LevelStartDialog>(), nullptr) << level;
-        EXPECT_EQ(navigator.GetOpenCount(), 0) << level;
-    }
-    LevelStartDialog* dialog = OpenStart(5);
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->GetCells().size(), 1u);
-    CloseAll();
-
-    game::gConfig = nullptr;
-    EXPECT_NE(navigator.OpenLevelStart(0, nullptr), QN_OK) << "no level table at all";
-}
-
 }  // namespace

@@ -18,11 +18,11 @@
 #include "Core/Widget/Frame.h"
 #include "Game/Play/data/GameProfile.h"
 #include "Game/Play/ui/ZorvekButton.h"
-#include "Game/Screens/app/DialogNavigator.h"
 #include "Game/Screens/controls/LineEdit.h"
 #include "Game/Screens/profiles/ProfileBox.h"
 #include "ScreensFixture.h"
 #include "support/ProfileStore.h"
+#include "support/RecordingDialogKeeper.h"
 #include "support/RecordingScreenRoutes.h"
 #include "tools/databuild/DataSet.h"
 
@@ -91,11 +91,11 @@ protected:
         store.profiles->Load();
         game::gProfile = &record;
         game::gScreenRoutes = &routes;
-        DialogNavigator::SetInstance(&navigator);
+        game::gDialogKeeper = &keeper;
     }
     void TearDown() override {
         static_cast<void>(manager.RemoveAllFrames(true, true));
-        DialogNavigator::SetInstance(nullptr);
+        game::gDialogKeeper = nullptr;
         lang::Lang::Instance()->Unload();
         ScreensFixture::TearDown();
     }
@@ -141,9 +141,7 @@ protected:
     }
 
     ProfilesDialog* Open(int mode) {
-        const QNResultEnum opened = mode == ProfilesDialog::MODE_FIRST_PROFILE ? navigator.OpenFirstProfile(nullptr)
-                                                                               : navigator.OpenProfiles(nullptr);
-        EXPECT_EQ(opened, QN_OK);
+        EXPECT_NE(AddDialog(new ProfilesDialog(mode)), nullptr);
         Run();
         auto* dialog = dynamic_cast<ProfilesDialog*>(manager.GetFrames().back().frame);
         EXPECT_NE(dialog, nullptr);
@@ -196,7 +194,7 @@ protected:
     playtest::ProfileStore store;
     GameProfile record{*store.profiles};
     support::RecordingScreenRoutes routes;
-    DialogNavigator navigator;
+    support::RecordingDialogKeeper keeper;
 };
 
 // A line edit alone in a frame that hands it the keys.
@@ -388,7 +386,7 @@ TEST_F(ProfilesDialogTest, TheFirstPlayerIsTypedAtOnceAndTheGamePlaysOnWhenTheDi
     ClickButton(dialog->GetNextButton());
     Run(2);
     EXPECT_EQ(routes.moves, std::vector<std::string>{"play"}) << "once the dialog has gone";
-    EXPECT_EQ(navigator.GetOpenCount(), 0);
+    EXPECT_EQ(keeper.calls, support::RecordingDialogKeeper::ClosedAndGone("ProfilesDialog"));
 }
 
 TEST_F(ProfilesDialogTest, BoxesShowTheFirstFourPlayersWithoutThePlaceholderThenEmptySlots) {
@@ -408,6 +406,7 @@ TEST_F(ProfilesDialogTest, BoxesShowTheFirstFourPlayersWithoutThePlaceholderThen
         for (const std::wstring& name : c.stored) file += "  <Profile name=\"" + Narrow(name) + "\"/>\n";
         store.WriteFile(file + "</Profiles>\n");
         store.profiles->Load();
+        keeper.calls.clear();
         ProfilesDialog* dialog = Open(ProfilesDialog::MODE_EDIT);
         ASSERT_NE(dialog, nullptr);
         SCOPED_TRACE(file);
@@ -426,7 +425,7 @@ TEST_F(ProfilesDialogTest, BoxesShowTheFirstFourPlayersWithoutThePlaceholderThen
         closeWithNext = 1 - closeWithNext;
         ClickButton(closeWithNext ? dialog->GetNextButton() : dialog->GetMenuButton());
         Run(2);
-        EXPECT_EQ(navigator.GetOpenCount(), 0);
+        EXPECT_EQ(keeper.calls, support::RecordingDialogKeeper::ClosedAndGone("ProfilesDialog"));
         EXPECT_TRUE(routes.moves.empty()) << "the players dialog plays nothing";
     }
 }

@@ -2,74 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "Core/Layer/TextLayer.h"
 #include "Game/Play/ui/ZorvekButton.h"
 #include "Game/Screens/dialogs/TutorialDialog.h"
-#include "ShopFixture.h"
+#include "UpgradeDialogFixture.h"
 
 namespace {
 
-// Where the done button would lead, recorded.
-class RecordingLinks : public UpgradeDialogLinks {
-public:
-    struct Call {
-        std::string to;
-        int level;
-        widget::Dialog* from;
-    };
-    QNResultEnum OpenLevelStart(int level, widget::Dialog* from) override {
-        calls.push_back(Call{"level start", level, from});
-        return QN_OK;
-    }
-    QNResultEnum OpenLevelSelect(widget::Dialog* from) override {
-        calls.push_back(Call{"level map", -1, from});
-        return QN_OK;
-    }
-    std::vector<Call> calls;
-};
-
-// A dialog the shop can replace: the level summary's stand-in.
-class PlainDialog : public ZorvekDialog {
-public:
-    PlainDialog() { SetHitRect(math::Rect{200, 150, 600, 400}); }
-};
-
-constexpr input::Point kPlus{598.0f, 433.0f};
-constexpr input::Point kDone{512.0f, 714.0f};
-constexpr input::Point kTutorialNext{704.0f, 645.0f};
-
-class UpgradeDialogTest : public screenstest::ShopFixture {
-protected:
-    // The shop opened by the navigator and shown, its tutorial done unless
-    // asked.
-    UpgradeDialog* OpenShop(bool tutorialDone = true) {
-        if (tutorialDone) profile->SetTutorialComplete(kUpgradeTutorial);
-        EXPECT_EQ(navigator.OpenUpgrades(nullptr), QN_OK);
-        return Shown();
-    }
-    UpgradeDialog* Shown() {
-        Run(1);
-        std::vector<UpgradeDialog*> shops = FramesOf<UpgradeDialog>();
-        EXPECT_EQ(shops.size(), 1u);
-        if (shops.size() != 1) return nullptr;
-        shops[0]->SetLinks(&links);
-        return shops[0];
-    }
-    int VisibleDots(const UpgradeDialog& shop) const {
-        int count = 0;
-        for (const BuiltLayer<layer::ImageLayer>& dot : shop.GetLevelDots()) count += dot.layer->IsVisible() ? 1 : 0;
-        return count;
-    }
-    static bool PlusShown(const UpgradeDialog& shop) { return shop.GetPlusButton()->gui::GameControl::IsVisible(); }
-
-    RecordingLinks links;
-};
+using screenstest::kDone;
+using screenstest::kPlus;
+using screenstest::kTutorialNext;
+using screenstest::PlainDialog;
+using UpgradeDialogTest = screenstest::UpgradeDialogFixture;
 
 TEST_F(UpgradeDialogTest, TheSelectedUpgradeShowsItsTextsPriceAndLevel) {
     // Bomb prices are 13, 23, 33, 43, 53 for levels 1..5; luck's 16, 26...
@@ -265,75 +213,25 @@ TEST_F(UpgradeDialogTest, ThePageDotsShowWhichThirdOfTheStripIsInView) {
 TEST_F(UpgradeDialogTest, DoneLeadsToTheLevelStartAfterAReturnLevelElseToTheMap) {
     struct Case {
         const char* title;
-        std::function<QNResultEnum()> open;
+        int returnLevel;  // -1: none given
         std::string to;
         int level;
     };
     const Case cases[] = {
-        {"from the map", [&] { return navigator.OpenUpgrades(nullptr); }, "level map", -1},
-        {"from a level's start", [&] { return navigator.OpenUpgradesForLevel(4, nullptr); }, "level start", 4},
-        {"after the first level", [&] { return navigator.OpenUpgradesAfterFirstLevel(nullptr); }, "level start", 1},
+        {"no return level", -1, "level map", -1},
+        {"back to level 5", 4, "level start", 4},
+        {"on to the second level", 1, "level start", 1},
+        {"back to the first level", 0, "level start", 0},
     };
     profile->SetTutorialComplete(kUpgradeTutorial);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         links.calls.clear();
-        ASSERT_EQ(c.open(), QN_OK);
-        UpgradeDialog* shop = Shown();
-        ASSERT_NE(shop, nullptr);
-        Click(kDone);
-        ASSERT_EQ(links.calls.size(), 1u);
-        EXPECT_EQ(links.calls[0].to, c.to);
-        EXPECT_EQ(links.calls[0].level, c.level);
-        EXPECT_EQ(links.calls[0].from, shop) << "in the shop's place";
-        ASSERT_EQ(shop->Close(true), QN_OK);
-        Run(12);
-        EXPECT_TRUE(FramesOf<UpgradeDialog>().empty());
+        auto* opened = new UpgradeDialog();
+        if (c.returnLevel >= 0) opened->SetReturnLevel(c.returnLevel);
+        ASSERT_NE(AddDialog(opened), nullptr);
+        ASSERT_NO_FATAL_FAILURE(ExpectDoneLeadsTo(c.to, c.level));
     }
-}
-
-TEST_F(UpgradeDialogTest, AfterTheFirstLevelTheShopComesWithItsTutorialAndLeadsToTheSecondLevel) {
-    // The summary of the first level hands over to the shop.
-    auto* summary = new PlainDialog();
-    ASSERT_EQ(navigator.Open(std::unique_ptr<ZorvekDialog>(summary), nullptr), QN_OK);
-    Run(1);
-    ASSERT_EQ(navigator.OpenUpgradesAfterFirstLevel(summary), QN_OK);
-    UpgradeDialog* shop = Shown();
-    ASSERT_NE(shop, nullptr);
-    EXPECT_EQ(navigator.GetOpenCount(), 1);
-    Run(1);
-    // The shop's tutorial stands over it and takes the clicks.
-    std::vector<TutorialDialog*> tutorials = FramesOf<TutorialDialog>();
-    ASSERT_EQ(tutorials.size(), 1u);
-    EXPECT_EQ(tutorials[0]->GetId(), kUpgradeTutorial);
-    EXPECT_EQ(manager.GetFrames().back().frame, tutorials[0]);
-    Click(kDone);
-    EXPECT_TRUE(links.calls.empty()) << "the tutorial is in the way";
-
-    Click(kTutorialNext);
-    EXPECT_TRUE(profile->IsTutorialComplete(kUpgradeTutorial));
-    Run(2);
-    EXPECT_TRUE(FramesOf<TutorialDialog>().empty());
-    Click(kDone);
-    ASSERT_EQ(links.calls.size(), 1u);
-    EXPECT_EQ(links.calls[0].to, "level start");
-    EXPECT_EQ(links.calls[0].level, 1) << "the second level, 0-based";
-
-    // The next visit has no tutorial.
-    ASSERT_EQ(shop->Close(true), QN_OK);
-    Run(12);
-    ASSERT_EQ(navigator.OpenUpgrades(nullptr), QN_OK);
-    Run(2);
-    EXPECT_EQ(FramesOf<UpgradeDialog>().size(), 1u);
-    EXPECT_TRUE(FramesOf<TutorialDialog>().empty());
-}
-
-TEST_F(UpgradeDialogTest, AShopWithoutItsPictureIsRefusedAndLeavesNothingOpen) {
-    std::filesystem::remove_all(folder.Path() + "data/gui/upgrade");
-    EXPECT_NE(navigator.OpenUpgrades(nullptr), QN_OK);
-    EXPECT_EQ(navigator.GetOpenCount(), 0);
-    Run(12);
-    EXPECT_TRUE(manager.GetFrames().empty());
 }
 
 }  // namespace

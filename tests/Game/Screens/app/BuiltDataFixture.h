@@ -9,6 +9,7 @@
 #include "Core/Resource/ResourceManager.h"
 #include "Core/Widget/FrameManager.h"
 #include "Game/Play/ui/GameShared.h"
+#include "Game/Screens/app/DialogNavigator.h"
 #include "support/GameData.h"
 #include "support/NullRender.h"
 #include "support/PublishedGameData.h"
@@ -38,9 +39,11 @@ protected:
         ASSERT_NO_FATAL_FAILURE(playtest::LoadGameFonts(&render));
         ASSERT_NO_FATAL_FAILURE(LoadBuiltGameData(&render));
         PublishGameData();
+        DialogNavigator::SetInstance(&navigator);
     }
     void TearDown() override {
         static_cast<void>(manager.RemoveAllFrames(true, true));
+        DialogNavigator::SetInstance(nullptr);
         WithdrawGameData();
         game::ClearPublished();
     }
@@ -52,6 +55,7 @@ protected:
     widget::FrameManager manager;
     support::RecordingSoundSink sounds;
     support::RecordingScreenRoutes routes;
+    DialogNavigator navigator;
 };
 
 }  // namespace screenstest
