@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/Base/Result.h"
 #include "Core/Layer/Layer.h"
 #include "Core/Resource/ResourcePtr.h"
 #include "Game/Play/board/EffectsSink.h"
