@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Game/Play/field/FieldEffects.h"
+#include "Game/Play/field/FieldStage.h"
 #include "Game/Play/field/GameField.h"
 
 namespace support {
@@ -16,11 +17,11 @@ public:
 
     void SetInputLocked(bool locked) { mField.SetInputLocked(locked); }
     int GetMoveChips() const { return mField.mScoring.GetMoveChips(); }
-    layer::Layer* GetMessage() const { return mField.mMessage; }
-    const std::wstring& GetMessageText() const { return mField.mMessageText; }
-    layer::Layer& GetLeftPanel() { return mField.mLeftPanel; }
-    layer::Layer& GetRightPanel() { return mField.mRightPanel; }
-    FieldEffects& GetEffects() { return *mField.mEffects; }
+    layer::Layer* GetMessage() const { return mField.mStage->GetMessage(); }
+    const std::wstring& GetMessageText() const { return mField.mStage->GetMessageText(); }
+    layer::Layer& GetLeftPanel() { return mField.mStage->GetLeftPanel(); }
+    layer::Layer& GetRightPanel() { return mField.mStage->GetRightPanel(); }
+    FieldEffects& GetEffects() { return mField.mStage->GetEffects(); }
 
 private:
     GameField& mField;

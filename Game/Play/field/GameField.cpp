@@ -3,38 +3,25 @@
 #include <algorithm>
 #include <utility>
 
-#include "Core/Animation/AnimData.h"
 #include "Core/Base/Log.h"
-#include "Core/File/ImageContainer.h"
-#include "Core/Layer/ImageLayer.h"
-#include "Core/Layer/TextLayer.h"
 #include "Core/Math/Random.h"
-#include "Core/Render/Image.h"
-#include "Core/Render/Render.h"
-#include "Core/Resource/ResourceManager.h"
-#include "Core/Widget/Frame.h"
 #include "Core/Widget/Widget.h"
 #include "Game/Play/data/GameConfig.h"
 #include "Game/Play/data/GameProfile.h"
 #include "Game/Play/data/SlotRewards.h"
 #include "Game/Play/field/FieldEffects.h"
 #include "Game/Play/field/FieldLinks.h"
+#include "Game/Play/field/FieldStage.h"
 #include "Game/Play/field/ZorvekBoard.h"
 #include "Game/Play/field/ZorvekChip.h"
 #include "Game/Play/hud/LimitBar.h"
 #include "Game/Play/hud/QuestPanel.h"
 #include "Game/Play/hud/ScorePanel.h"
 #include "Game/Play/slot/SlotMachine.h"
-#include "Game/Play/ui/DestroyLayerPairs.h"
 #include "Game/Play/ui/GameShared.h"
-#include "Game/Play/ui/LayerBuilders.h"
 #include "Game/Play/ui/ZorvekButton.h"
 
 namespace {
-
-enum Player { PLAYER_LEFT = 0, PLAYER_RIGHT = 1, PLAYER_MESSAGE = 2 };
-
-const wchar_t* const kScenes[3] = {L"data/scene/l_move.scn", L"data/scene/r_move.scn", L"data/scene/text_move.scn"};
 
 // A field without the game around it (tools, some tests): no dialogs open,
 // and the way back to the menu takes the published routes if there are any.
@@ -68,28 +55,22 @@ void LogState(GameField::State from, GameField::State to) {
 GameField::GameField(SoundSink* sounds, FieldLinks* links)
     : mSounds(sounds),
       mLinks(links ? links : &DefaultLinks()),
-      mEffects(std::make_unique<FieldEffects>(&mParticlesA, &mParticlesB, &mMovies)),
-      mHud(&mLeftPanel, &mRightPanel, mEffects.get(), sounds) {}
+      mStage(std::make_unique<FieldStage>()),
+      mHud(&mStage->GetLeftPanel(), &mStage->GetRightPanel(), &mStage->GetEffects(), sounds) {}
 
 GameField::~GameField() {
     // The screen goes (the summary's way on, the program's end) while the
     // reels may still turn: the spin's crystals are paid while the player's
     // profile still stands.
     Leave();
-    for (LayerScenePlayer& player : mPlayers) player.Stop();
+    // The scenes call back into this field: they stop before it goes. The
+    // stage takes its own layers and effects down when it goes, after the
+    // HUD, the board and the slot machine have left its panels.
+    mStage->StopScenes();
     RemoveMessage();
     mHud.Destroy();
-    DestroyLayer(mChessboard);
-    layer::Layer::RemoveFromParent(&mParticlesA);
     DeleteBoard();
     mSlotMachine.reset();
-    for (EffectId& fly : mFly) {
-        if (fly != kNoEffect) mEffects->Stop(fly);
-        fly = kNoEffect;
-    }
-    for (layer::Layer* member :
-         {static_cast<layer::Layer*>(&mMovies), static_cast<layer::Layer*>(&mParticlesB), &mLeftPanel, &mRightPanel})
-        layer::Layer::RemoveFromParent(member);
 }
 
 void GameField::DeleteBoard() {
@@ -104,32 +85,10 @@ void GameField::DeleteBoard() {
 
 QNResultEnum GameField::Init(FieldScreen* screen) {
     mScreen = screen;
-    layer::Layer* root = screen->GetRootLayer();
-    root->AddChild(&mRightPanel);
-    root->AddChild(&mLeftPanel);
-    root->AddChild(&mParticlesB);
-    root->AddChild(&mMovies);
-
-    file::ImageContainer* picture = screen->GetInterfacePicture();
-    mChessboard = CreateRequiredImageLayer(picture, L"field/chess/chees");
-    if (!mChessboard) return QN_FAIL;
-    mChessboard->SetHitTestable(false);
-    mRightPanel.AddChild(mChessboard);
-    mRightPanel.AddChild(&mParticlesA);
-
-    if (QNResultEnum r = mHud.CreateMenuButton(picture, screen->GetScreenWidget(), this)) return r;
-
-    const math::Vector3 flies[3] = {{300.0f, 300.0f, 0.0f}, {800.0f, 350.0f, 0.0f}, {500.0f, 650.0f, 0.0f}};
-    EffectOptions looping;
-    looping.loop = true;
-    looping.randomMode = true;
-    for (int i = 0; i < 3; ++i) {
-        if (mEffects->Spawn("fly", EffectLayer::Upper, flies[i], looping, &mFly[i]) != QN_OK) mFly[i] = kNoEffect;
-    }
-    for (int i = 0; i < 3; ++i) {
-        if (QNResultEnum r = ::LoadScene(kScenes[i], mScenes[i])) return r;
-    }
-    return QN_OK;
+    if (QNResultEnum r = mStage->Build(screen)) return r;
+    if (QNResultEnum r = mHud.CreateMenuButton(screen->GetInterfacePicture(), screen->GetScreenWidget(), this))
+        return r;
+    return mStage->Load();
 }
 
 QNResultEnum GameField::StartLevel(int level) {
@@ -147,7 +106,7 @@ QNResultEnum GameField::StartLevel(int level) {
     Leave();
     mSlotMachine.reset();
     RemoveMessage();
-    for (LayerScenePlayer& player : mPlayers) player.Stop();
+    mStage->StopScenes();
     // A finale still running would go on flying meteors over the new level.
     mMeteors.Stop();
     mLeftovers.Stop();
@@ -165,9 +124,9 @@ QNResultEnum GameField::StartLevel(int level) {
     if (QNResultEnum r = mHud.StartFigurePanel(picture, mFigureKinds)) return r;
 
     DeleteBoard();
-    mBoard = new ZorvekBoard(mSounds, mEffects.get());
+    mBoard = new ZorvekBoard(mSounds, &mStage->GetEffects());
     if (QNResultEnum r = mBoard->Load(&mHost, 8, 8, mColours, picture)) return r;
-    if (QNResultEnum r = mScreen->GetScreenWidget()->AddChild(mBoard, &mRightPanel)) return r;
+    if (QNResultEnum r = mScreen->GetScreenWidget()->AddChild(mBoard, &mStage->GetRightPanel())) return r;
 
     mTimeMode = row.moves == 0;
     const int upgrade = game::gProfile ? game::gProfile->GetUpgradeLevel(UPGRADE_TIME) : 0;
@@ -180,7 +139,8 @@ QNResultEnum GameField::StartLevel(int level) {
         return r;
 
     if (mColours.size() == 4 && game::gProfile)
-        mSlotMachine = std::make_unique<SlotMachine>(this, &mLeftPanel, level, *config, *game::gProfile, mSounds);
+        mSlotMachine =
+            std::make_unique<SlotMachine>(this, &mStage->GetLeftPanel(), level, *config, *game::gProfile, mSounds);
 
     mHud.SetMenuListener(this);
     mHud.SetMenuEnabled(false);
@@ -335,70 +295,20 @@ void GameField::OnShuffleFinished(const std::vector<int>& icons) {
 // Messages and slides
 
 void GameField::ShowMessage(const wchar_t* key, void (GameField::*onDone)()) {
-    RemoveMessage();
-    mMessageText = key;
-    mMessage = new layer::Layer();
-    render::Image* image = nullptr;
-    if (game::gRender && game::gRender->CreateImage(L"start_end/start_txt_back", mScreen->GetInterfacePicture(), image,
-                                                    nullptr) == QN_OK) {
-        auto* plate = new layer::ImageLayer();
-        plate->SetImage(image, true);
-        plate->SetPosition(math::Vector3{-static_cast<float>(image->GetWidth()) / 2.0f,
-                                         -static_cast<float>(image->GetHeight()) / 2.0f, 0.0f});
-        mMessage->AddChild(plate);
-    } else {
-        // The text shows without its plate.
-        QN_LOG_ERROR(L"No picture entry \"start_end/start_txt_back\"\n");
-    }
-    auto* text = new layer::TextLayer(game::PublishedFont(game::FONT_LARGE), GetGuiText(key));
-    text->GetLayout().alignment = render::TEXT_ALIGN_CENTER;
-    text->SetHorizontalAnchor(2);
-    text->SetVerticalAnchor(2);
-    text->InvalidateContentBounds();
-    text->SetY(-5.0f);
-    mMessage->AddChild(text);
-    EffectOptions looping;
-    looping.loop = true;
-    looping.randomMode = true;
-    // The sparkle is a decoration: the message shows without it.
-    if (mEffects->Spawn("sshh", EffectLayer::Upper, math::Vector3{0.0f, 0.0f, 0.0f}, looping, &mMessageEffect) != QN_OK)
-        mMessageEffect = kNoEffect;
-    mScreen->GetRootLayer()->AddChild(mMessage);
-    std::function<void()> done = [this, onDone] { (this->*onDone)(); };
-    if (mPlayers[PLAYER_MESSAGE].Start(mScenes[PLAYER_MESSAGE], mMessage, false, done) != QN_OK) {
-        // Without its scene the message is taken as shown at the next update.
-        QN_LOG_ERROR(L"The message scene cannot play\n");
-        mPendingDone.push_back(done);
-    }
+    mStage->ShowMessage(key, [this, onDone] { (this->*onDone)(); });
 }
 
-void GameField::RemoveMessage() {
-    mPlayers[PLAYER_MESSAGE].Stop();
-    if (mMessage) {
-        mMessage->RemoveAllChildren(false, true);
-        DestroyLayer(mMessage);
-    }
-    mMessageText.clear();
-    if (mMessageEffect != kNoEffect) mEffects->Stop(mMessageEffect);
-    mMessageEffect = kNoEffect;
-}
+void GameField::RemoveMessage() { mStage->RemoveMessage(); }
 
 QNResultEnum GameField::SlidePanelsIn() {
-    if (QNResultEnum r =
-            mPlayers[PLAYER_LEFT].Start(mScenes[PLAYER_LEFT], &mLeftPanel, false, [this] { OnPanelsIn(); }))
-        return r;
-    return mPlayers[PLAYER_RIGHT].Start(mScenes[PLAYER_RIGHT], &mRightPanel, false, nullptr);
+    return mStage->SlideIn([this] { OnPanelsIn(); });
 }
 
 void GameField::SlidePanelsOut() {
     if (mBoard) mBoard->StopChipEffects();
     if (TimeLine* limit = mHud.GetLimitBar()) limit->StopEffect();
     RemoveMessage();
-    const bool left =
-        mPlayers[PLAYER_LEFT].Start(mScenes[PLAYER_LEFT], &mLeftPanel, true, [this] { OnPanelsOut(); }) == QN_OK;
-    // The left panel's slide carries the flow on; the right one only follows it.
-    static_cast<void>(mPlayers[PLAYER_RIGHT].Start(mScenes[PLAYER_RIGHT], &mRightPanel, true, nullptr));
-    if (!left) mPendingDone.push_back([this] { OnPanelsOut(); });
+    mStage->SlideOut([this] { OnPanelsOut(); });
 }
 
 void GameField::OnPanelsIn() {
@@ -433,7 +343,7 @@ void GameField::OnQuestsDoneMessageDone() {
     if (!mFigureKinds.empty()) {
         const TimeLine* limit = mHud.GetLimitBar();
         const int moves = mTimeMode || !limit ? 0 : static_cast<int>(limit->GetMovesLeft());
-        mMeteors.Start(&mHost, mBoard, mEffects.get(), moves);
+        mMeteors.Start(&mHost, mBoard, &mStage->GetEffects(), moves);
         SetState(State::Meteors);
         return;
     }
@@ -532,9 +442,7 @@ QNResultEnum GameField::Update(float dt) {
         mSkipUpdate = false;
         return QN_OK;
     }
-    if (QNResultEnum r = mParticlesB.Update(dt)) return r;
-    if (QNResultEnum r = mParticlesA.Update(dt)) return r;
-    if (QNResultEnum r = mMovies.Update(dt)) return r;
+    if (QNResultEnum r = mStage->UpdateEffects(dt)) return r;
     mHud.Update(dt);
 
     if (mSlotMachine) {
@@ -551,13 +459,7 @@ QNResultEnum GameField::Update(float dt) {
         }
     }
 
-    for (LayerScenePlayer& player : mPlayers) player.Update(dt);
-    if (mMessage && mMessageEffect != kNoEffect) mEffects->Move(mMessageEffect, mMessage->GetPosition(), true);
-    if (!mPendingDone.empty()) {
-        std::vector<std::function<void()>> due;
-        due.swap(mPendingDone);
-        for (auto& done : due) done();
-    }
+    mStage->UpdateScenes(dt);
 
     if (mState == State::RestartDue) {
         if (QNResultEnum r = StartLevel(mLevel)) return r;

@@ -1,67 +1,38 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <string>
 #include <vector>
 
-#include "Core/Layer/Layer.h"
-#include "Core/Resource/ResourcePtr.h"
 #include "Core/Widget/ButtonListener.h"
 #include "Game/Play/board/CellCoord.h"
-#include "Game/Play/board/EffectsSink.h"
 #include "Game/Play/data/LevelResult.h"
 #include "Game/Play/field/BoardDump.h"
 #include "Game/Play/field/FieldBoardHost.h"
+#include "Game/Play/field/FieldScreen.h"
 #include "Game/Play/field/LeftoverBonusTrigger.h"
 #include "Game/Play/field/LevelScoring.h"
-#include "Game/Play/field/MoviesController.h"
 #include "Game/Play/field/MoviesToBonuses.h"
-#include "Game/Play/field/ParticlesController.h"
 #include "Game/Play/hud/FieldHud.h"
 #include "Game/Play/slot/SlotReelListener.h"
 #include "Game/Play/ui/DialogListeners.h"
-#include "Game/Play/ui/LayerScenePlayer.h"
 
-namespace animation {
-class AnimData;
-}
-namespace file {
-class ImageContainer;
-}
-namespace layer {
-class ImageLayer;
-}
 namespace support {
 class GameFieldPeer;
 }
-namespace widget {
-class Widget;
-}
 
-class FieldEffects;
 class FieldLinks;
+class FieldStage;
 class SlotMachine;
 class SoundSink;
 class ZorvekBoard;
-
-// What the level needs of its screen: the layer it builds under, the widget
-// its board and button join, and the two layered pictures.
-class FieldScreen {
-public:
-    virtual ~FieldScreen() = default;
-    virtual layer::Layer* GetRootLayer() = 0;
-    virtual widget::Widget* GetScreenWidget() = 0;
-    virtual file::ImageContainer* GetInterfacePicture() = 0;
-    virtual file::ImageContainer* GetQuestIcons() = 0;
-};
 
 // Runs one level on the game screen: the panels sliding in, the chips
 // dropping in, play with its messages, shuffles and slot payouts, the
 // finale, the panels sliding out and the summary, one state after another.
 // Its HUD shows the level and its scoring keeps the count the board reports
-// through FieldBoardHost.
+// through FieldBoardHost; its stage (FieldStage) holds what the level is shown
+// on: the panels, the effect layers, the slides and the message.
 class GameField : public ShuffleListener,
                   public widget::ButtonListener,
                   public IngameDialogListener,
@@ -164,7 +135,7 @@ private:
     void SlideOutToSummary();
     QNResultEnum EndLevel();
     // Shows the text of the language key over the board and calls onDone
-    // when its scene has played.
+    // when its scene has played (through the stage).
     void ShowMessage(const wchar_t* key, void (GameField::*onDone)());
     void RemoveMessage();
     void EnterQuestsDone();
@@ -192,15 +163,11 @@ private:
     FieldLinks* mLinks;
     FieldScreen* mScreen = nullptr;
     bool mTimeMode = false;
-    layer::Layer mLeftPanel;
-    layer::Layer mRightPanel;
-    ParticlesController mParticlesA;
-    ParticlesController mParticlesB;
-    MoviesController mMovies;
-    std::unique_ptr<FieldEffects> mEffects;
+    // The panels, the effect layers, the scenes and the message; the HUD
+    // builds on its panels, so it comes first.
+    std::unique_ptr<FieldStage> mStage;
     MoviesToBonuses mMeteors;
     LeftoverBonusTrigger mLeftovers;
-    layer::ImageLayer* mChessboard = nullptr;
     FieldHud mHud;
     LevelScoring mScoring{mHud};
     ZorvekBoard* mBoard = nullptr;
@@ -215,14 +182,6 @@ private:
     bool mLeft = false;
     // The update right after a restart is skipped.
     bool mSkipUpdate = false;
-    resource::ResourcePtr<animation::AnimData> mScenes[3];
-    LayerScenePlayer mPlayers[3];
-    layer::Layer* mMessage = nullptr;
-    std::wstring mMessageText;
-    EffectId mMessageEffect = kNoEffect;
-    EffectId mFly[3] = {kNoEffect, kNoEffect, kNoEffect};
-    // Callbacks whose scene could not play, run at the next update.
-    std::vector<std::function<void()>> mPendingDone;
     std::vector<int32_t> mFigureKinds;
     std::vector<int32_t> mColours;
     // What the board and the finale see of the level.
