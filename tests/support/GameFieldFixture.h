@@ -25,7 +25,7 @@
 #include "Game/Play/field/GameScreen.h"
 #include "Game/Play/field/ZorvekBoard.h"
 #include "Game/Play/field/ZorvekChip.h"
-#include "Game/Play/hud/LimitBar.h"
+#include "Game/Play/hud/TimeLine.h"
 #include "Game/Play/slot/SlotMachine.h"
 #include "Game/Play/slot/SlotRandom.h"
 #include "Game/Play/ui/GameShared.h"

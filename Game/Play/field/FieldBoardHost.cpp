@@ -4,7 +4,7 @@
 #include "Game/Play/data/GameProfile.h"
 #include "Game/Play/field/GameField.h"
 #include "Game/Play/hud/FieldHud.h"
-#include "Game/Play/hud/LimitBar.h"
+#include "Game/Play/hud/TimeLine.h"
 #include "Game/Play/ui/GameShared.h"
 
 void FieldBoardHost::OnMoveMade() { mField.OnMoveMade(); }

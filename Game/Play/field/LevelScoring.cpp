@@ -5,9 +5,9 @@
 #include "Game/Play/data/GameProfile.h"
 #include "Game/Play/data/SlotRewards.h"
 #include "Game/Play/hud/FieldHud.h"
-#include "Game/Play/hud/LimitBar.h"
 #include "Game/Play/hud/QuestPanel.h"
 #include "Game/Play/hud/ScorePanel.h"
+#include "Game/Play/hud/TimeLine.h"
 
 namespace {
 

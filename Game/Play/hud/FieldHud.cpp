@@ -4,10 +4,10 @@
 
 #include "Core/Layer/TextLayer.h"
 #include "Core/Widget/Widget.h"
-#include "Game/Play/hud/LimitBar.h"
 #include "Game/Play/hud/QuestPanel.h"
 #include "Game/Play/hud/ScorePanel.h"
 #include "Game/Play/hud/ShapePanel.h"
+#include "Game/Play/hud/TimeLine.h"
 #include "Game/Play/ui/DestroyLayerPairs.h"
 #include "Game/Play/ui/GameShared.h"
 #include "Game/Play/ui/ZorvekButton.h"

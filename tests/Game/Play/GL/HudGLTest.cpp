@@ -13,9 +13,9 @@
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Layer/TextLayer.h"
 #include "Core/Render/Graphics.h"
-#include "Game/Play/hud/LimitBar.h"
 #include "Game/Play/hud/QuestPanel.h"
 #include "Game/Play/hud/ScorePanel.h"
+#include "Game/Play/hud/TimeLine.h"
 #include "support/GameGLFixture.h"
 
 namespace {

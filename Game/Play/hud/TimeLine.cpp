@@ -1,4 +1,4 @@
-#include "Game/Play/hud/LimitBar.h"
+#include "Game/Play/hud/TimeLine.h"
 
 #include <cmath>
 
