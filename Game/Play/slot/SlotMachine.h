@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "Core/Base/NoCopy.h"
+#include "Game/Play/slot/ShuffleAnimator.h"
 #include "Game/Play/slot/SlotColourCell.h"
 #include "Game/Play/slot/SlotPrizeIcon.h"
 #include "Game/Play/slot/SlotPurchase.h"
-#include "Game/Play/slot/SlotReel.h"
 
 namespace layer {
 class Layer;

@@ -9,8 +9,8 @@
 #include "Core/Layer/HitTestListener.h"
 #include "Core/Layer/ParticlesLayer.h"
 #include "Core/Layer/RectHitLayer.h"
+#include "Game/Play/slot/ShuffleAnimator.h"
 #include "Game/Play/slot/SlotMachine.h"
-#include "Game/Play/slot/SlotReel.h"
 #include "Game/Play/ui/LayerBuilders.h"
 
 namespace file {

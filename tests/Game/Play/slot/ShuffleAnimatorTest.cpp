@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Game/Play/slot/SlotReel.h"
+#include "Game/Play/slot/ShuffleAnimator.h"
 
 namespace {
 

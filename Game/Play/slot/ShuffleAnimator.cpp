@@ -1,4 +1,4 @@
-#include "Game/Play/slot/SlotReel.h"
+#include "Game/Play/slot/ShuffleAnimator.h"
 
 #include <algorithm>
 #include <cmath>
