@@ -4,7 +4,7 @@
 #include "Game/Play/board/SoundSink.h"
 #include "Game/Play/field/BonusExecutor.h"
 #include "Game/Play/field/FallingChips.h"
-#include "Game/Play/field/PathLightning.h"
+#include "Game/Play/field/PathExecutionLightning.h"
 #include "Game/Play/field/ZorvekBoard.h"
 #include "Game/Play/field/ZorvekChip.h"
 

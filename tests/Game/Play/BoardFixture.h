@@ -17,7 +17,7 @@
 #include "Game/Play/field/FallingChips.h"
 #include "Game/Play/field/PathArrows.h"
 #include "Game/Play/field/PathExecution.h"
-#include "Game/Play/field/PathLightning.h"
+#include "Game/Play/field/PathExecutionLightning.h"
 #include "Game/Play/field/ZorvekBoard.h"
 #include "Game/Play/field/ZorvekChip.h"
 #include "Game/Play/ui/GameShared.h"

@@ -23,7 +23,7 @@
 #include "Game/Play/field/FieldEffects.h"
 #include "Game/Play/field/PathArrows.h"
 #include "Game/Play/field/PathExecution.h"
-#include "Game/Play/field/PathLightning.h"
+#include "Game/Play/field/PathExecutionLightning.h"
 #include "Game/Play/field/ZorvekBoard.h"
 #include "Game/Play/field/ZorvekChip.h"
 #include "support/GameGLFixture.h"

@@ -1,4 +1,4 @@
-#include "Game/Play/field/PathLightning.h"
+#include "Game/Play/field/PathExecutionLightning.h"
 
 #include <cmath>
 
