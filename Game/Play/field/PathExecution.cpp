@@ -3,10 +3,10 @@
 #include "Core/Math/MathUtil.h"
 #include "Game/Play/board/SoundSink.h"
 #include "Game/Play/field/BonusExecutor.h"
-#include "Game/Play/field/FallingChips.h"
 #include "Game/Play/field/PathExecutionLightning.h"
 #include "Game/Play/field/ZorvekBoard.h"
 #include "Game/Play/field/ZorvekChip.h"
+#include "Game/Play/field/ZorvekFallingChips.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <memory>
 
-#include "Game/Play/field/FallingChips.h"
 #include "Game/Play/field/PathExecution.h"
 #include "Game/Play/field/ZorvekBoard.h"
 #include "Game/Play/field/ZorvekChip.h"
+#include "Game/Play/field/ZorvekFallingChips.h"
 
 void PathExecution::PointCells(int32_t col, int32_t from, int32_t to, ZorvekFallingChips* column) {
     for (int32_t row = std::max(from, 0); row <= to && row < static_cast<int32_t>(mBoard->GetRows()); ++row)

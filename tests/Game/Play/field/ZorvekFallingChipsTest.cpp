@@ -1,4 +1,4 @@
-#include "Game/Play/field/FallingChips.h"
+#include "Game/Play/field/ZorvekFallingChips.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ using boardtest::BoardFixture;
 using boardtest::kCell;
 using boardtest::kOrigin;
 
-class FallingChipsTest : public BoardFixture {
+class ZorvekFallingChipsTest : public BoardFixture {
 protected:
     // A chip of the colour at (300, y), in the column (top first).
     ZorvekChip* Add(float y, int32_t colour = 1) {
@@ -51,7 +51,7 @@ protected:
     std::vector<std::unique_ptr<ZorvekChip>> chips;
 };
 
-TEST_F(FallingChipsTest, ADropFromRestAcceleratesToItsTargetAndLandsWithADipAndASound) {
+TEST_F(ZorvekFallingChipsTest, ADropFromRestAcceleratesToItsTargetAndLandsWithADipAndASound) {
     // 300 px at 1000 px/s^2 from rest: sqrt(0.6) s, within a frame.
     for (float dt : {1.0f / 60.0f, 1.0f / 20.0f}) {
         SCOPED_TRACE(dt);
@@ -73,14 +73,14 @@ TEST_F(FallingChipsTest, ADropFromRestAcceleratesToItsTargetAndLandsWithADipAndA
     }
 }
 
-TEST_F(FallingChipsTest, TheSpeedIsCappedAt1000PixelsASecond) {
+TEST_F(ZorvekFallingChipsTest, TheSpeedIsCappedAt1000PixelsASecond) {
     ZorvekChip* chip = Add(200.0f);
     chip->StartFall(math::Vector3{300.0f, 2200.0f, 0.0f}, 0.0f);
     // 1 s to reach full speed over 500 px, then 1500 px at 1000 px/s.
     EXPECT_NEAR(RunUntilLanded(1.0f / 60.0f), 2.5f, 1.0f / 60.0f + 1e-4f);
 }
 
-TEST_F(FallingChipsTest, ChipsOfAColumnKeepTheirSpacingAndABlockedChipRestartsFromRest) {
+TEST_F(ZorvekFallingChipsTest, ChipsOfAColumnKeepTheirSpacingAndABlockedChipRestartsFromRest) {
     ZorvekChip* upper = Add(300.0f, 2);
     ZorvekChip* lower = Add(400.0f, 1);
     upper->StartFall(math::Vector3{300.0f, 700.0f, 0.0f}, 0.0f);
@@ -104,7 +104,7 @@ TEST_F(FallingChipsTest, ChipsOfAColumnKeepTheirSpacingAndABlockedChipRestartsFr
     EXPECT_FLOAT_EQ(lower->GetPosition().y, 800.0f);
 }
 
-TEST_F(FallingChipsTest, AWaitHoldsAChipAfterItsDelayHasRunOut) {
+TEST_F(ZorvekFallingChipsTest, AWaitHoldsAChipAfterItsDelayHasRunOut) {
     ZorvekChip* chip = Add(300.0f);
     chip->StartFall(math::Vector3{300.0f, 400.0f, 0.0f}, 0.05f);
     chip->SetWait(0.14f);
@@ -117,7 +117,7 @@ TEST_F(FallingChipsTest, AWaitHoldsAChipAfterItsDelayHasRunOut) {
     EXPECT_NEAR(t, 0.15f, 0.015f) << "the wait, not the delay, decides the start";
 }
 
-TEST_F(FallingChipsTest, ChipsFadeInAboveRowZero) {
+TEST_F(ZorvekFallingChipsTest, ChipsFadeInAboveRowZero) {
     // Row 0's centre o = 100, e = o - 0.485 cell = 51.5.
     const float o = kOrigin;
     const float e = kOrigin - 0.485f * kCell;
@@ -136,7 +136,7 @@ TEST_F(FallingChipsTest, ChipsFadeInAboveRowZero) {
     }
 }
 
-TEST_F(FallingChipsTest, LandingSoundsByColour) {
+TEST_F(ZorvekFallingChipsTest, LandingSoundsByColour) {
     const wchar_t* const names[5] = {L"game_chip_fall_bonus", L"game_chip_fall_red", L"game_chip_fall_blue",
                                      L"game_chip_fall_green", L"game_chip_fall_yellow"};
     for (int32_t colour = 0; colour <= 5; ++colour) {
@@ -152,7 +152,7 @@ TEST_F(FallingChipsTest, LandingSoundsByColour) {
     }
 }
 
-TEST_F(FallingChipsTest, LookUpsAndRemovalKeepTheOrder) {
+TEST_F(ZorvekFallingChipsTest, LookUpsAndRemovalKeepTheOrder) {
     ZorvekChip* a = Add(100.0f);
     ZorvekChip* b = Add(200.0f);
     ZorvekChip* c = Add(300.0f);

@@ -1,4 +1,4 @@
-#include "Game/Play/field/FallingChips.h"
+#include "Game/Play/field/ZorvekFallingChips.h"
 
 #include <algorithm>
 
