@@ -14,7 +14,7 @@
 #include "Game/Play/field/LevelScoring.h"
 #include "Game/Play/field/MoviesToBonuses.h"
 #include "Game/Play/hud/FieldHud.h"
-#include "Game/Play/slot/SlotReelListener.h"
+#include "Game/Play/slot/ShuffleListener.h"
 #include "Game/Play/ui/DialogListeners.h"
 
 namespace support {

@@ -7,9 +7,9 @@
 #include "Game/Play/data/GameConfig.h"
 #include "Game/Play/data/GameProfile.h"
 #include "Game/Play/data/SlotRewards.h"
+#include "Game/Play/slot/ShuffleListener.h"
 #include "Game/Play/slot/SlotMachineLayers.h"
 #include "Game/Play/slot/SlotRandom.h"
-#include "Game/Play/slot/SlotReelListener.h"
 
 namespace {
 

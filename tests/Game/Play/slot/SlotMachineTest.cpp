@@ -6,9 +6,9 @@
 
 #include "Game/Play/data/GameConfig.h"
 #include "Game/Play/data/GameProfile.h"
+#include "Game/Play/slot/ShuffleListener.h"
 #include "Game/Play/slot/SlotMachine.h"
 #include "Game/Play/slot/SlotRandom.h"
-#include "Game/Play/slot/SlotReelListener.h"
 #include "support/CaseName.h"
 #include "support/ProfileStore.h"
 #include "support/RecordingSoundSink.h"
