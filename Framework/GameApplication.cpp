@@ -179,6 +179,48 @@ void GameApplication::ComputeBoardRect() {
     mBoardRect.height = static_cast<float>(mDesignHeight);
 }
 
+QNResultEnum GameApplication::ComputeScreenLayout(bool windowed, ScreenLayout& layout) {
+    return ComputeScreenLayout(windowed, 0, 0, layout);
+}
+
+QNResultEnum GameApplication::ComputeScreenLayout(bool windowed, unsigned outputWidth, unsigned outputHeight,
+                                                  ScreenLayout& layout) {
+    LayoutRequest request;
+    request.designWidth = mDesignWidth;
+    request.designHeight = mDesignHeight;
+    request.wideDesignWidth = mWideDesignWidth;
+    request.sideBarsAllowed = mSideBarsAllowed;
+    request.windowed = windowed;
+    // The window's outer size around a client of the widest design.
+    const int clientWidth = static_cast<int>(mWideDesignWidth);
+    const int clientHeight = static_cast<int>(mDesignHeight);
+    request.outerWidth = clientWidth;
+    request.outerHeight = clientHeight;
+    if (windowed && mWindow)
+        mWindow->GetWindowSizeForClient(clientWidth, clientHeight, request.outerWidth, request.outerHeight);
+    request.outputWidth = outputWidth;
+    request.outputHeight = outputHeight;
+    return LayOutScreen(request, mMonitors, mRender.get(), layout);
+}
+
+void GameApplication::ApplyLayout(const ScreenLayout& layout) {
+    mOutputWidth = layout.render.width;
+    mOutputHeight = layout.render.height;
+    mInputScaleX = layout.inputScaleX;
+    mInputScaleY = layout.inputScaleY;
+    mInputOffsetX = layout.inputOffsetX;
+    mInputOffsetY = layout.inputOffsetY;
+    mTargetScaleX = layout.drawScaleX;
+    mTargetScaleY = layout.drawScaleY;
+    mTargetCenterX = layout.targetCenterX;
+    mTargetCenterY = layout.targetCenterY;
+    mVisible = layout.visible;
+    mWiderThanDesign = layout.widerThanDesign;
+    mBarsActive = layout.barsActive;
+    mBar1 = layout.bar1;
+    mBar2 = layout.bar2;
+}
+
 QNResultEnum GameApplication::CreateScreenTarget(const ScreenLayout& layout) {
     if (!layout.useTarget) return QN_OK;
     render::Image* target = nullptr;

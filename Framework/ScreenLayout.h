@@ -1,8 +1,10 @@
 #pragma once
 
+#include "Core/Base/Result.h"
 #include "Core/Math/Matrix4.h"
 #include "Core/Math/Rect.h"
 #include "Core/Render/Render.h"
+#include "Framework/MonitorList.h"
 
 namespace framework {
 
@@ -46,5 +48,33 @@ struct ScreenLayout {
     math::Rect bar1{};
     math::Rect bar2{};
 };
+
+// What a layout is made for: the design, the mode asked for, and the
+// window's outer size around a client that holds the widest design.
+struct LayoutRequest {
+    // In design units; the widest design has the design's height.
+    unsigned designWidth = 0;
+    unsigned designHeight = 0;
+    unsigned wideDesignWidth = 0;
+    // An output wider than the widest design shows it between bars at the
+    // sides; without them it is stretched.
+    bool sideBarsAllowed = true;
+    bool windowed = false;
+    int outerWidth = 0;
+    int outerHeight = 0;
+    // Both nonzero: the design is fitted to an output of this size (the
+    // size the window really has) instead of the one the placement gives.
+    unsigned outputWidth = 0;
+    unsigned outputHeight = 0;
+};
+
+// Makes the layout whole: chooses the display, places the window on it,
+// fits the design to the output, maps the visible area for input and
+// chooses between drawing through an off-screen target and drawing
+// straight onto the output. The renderer, when there is one, makes the
+// projection; without, it is the identity. Fails (logged) without a design
+// size or an output area, or when the projection fails.
+QNResultEnum LayOutScreen(const LayoutRequest& request, const MonitorList& monitors, render::Render* render,
+                          ScreenLayout& layout);
 
 }  // namespace framework

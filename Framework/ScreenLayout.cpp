@@ -1,14 +1,12 @@
-#include "Framework/GameApplication.h"
+#include "Framework/ScreenLayout.h"
 
 #include "Core/Base/Log.h"
-#include "Core/Math/Matrix4.h"
-#include "Core/Render/Render.h"
 #include "Framework/AspectRatio.h"
 
 namespace framework {
 
-// The screen layout: where the window goes, how the design sits on the
-// output, and how input and drawing map between them.
+// Where the window goes, how the design sits on the output, and how input
+// and drawing map between them.
 
 namespace {
 
@@ -174,28 +172,25 @@ void DrawDirect(const DesignFit& fit, const math::Matrix4& projection, ScreenLay
 
 }  // namespace
 
-QNResultEnum GameApplication::ComputeScreenLayout(bool windowed, ScreenLayout& layout) {
-    return ComputeScreenLayout(windowed, 0, 0, layout);
-}
-
-QNResultEnum GameApplication::ComputeScreenLayout(bool windowed, unsigned outputWidth, unsigned outputHeight,
-                                                  ScreenLayout& layout) {
+QNResultEnum LayOutScreen(const LayoutRequest& request, const MonitorList& monitors, render::Render* render,
+                          ScreenLayout& layout) {
     layout = ScreenLayout();
-    if (mDesignWidth == 0 || mDesignHeight == 0 || mWideDesignWidth == 0) {
+    const unsigned designWidth = request.designWidth;
+    const unsigned designHeight = request.designHeight;
+    const unsigned wideDesignWidth = request.wideDesignWidth;
+    if (designWidth == 0 || designHeight == 0 || wideDesignWidth == 0) {
         QN_LOG_ERROR(L"No design size to lay out\n");
         return QN_FAIL;
     }
-    const MonitorInfo monitor = ChooseMonitor(mMonitors, mWideDesignWidth, mDesignHeight);
+    const MonitorInfo monitor = ChooseMonitor(monitors, wideDesignWidth, designHeight);
 
     // The window's client area holds the widest design at its own size.
-    const int clientWidth = static_cast<int>(mWideDesignWidth);
-    const int clientHeight = static_cast<int>(mDesignHeight);
-    int outerWidth = clientWidth, outerHeight = clientHeight;
-    if (windowed && mWindow) mWindow->GetWindowSizeForClient(clientWidth, clientHeight, outerWidth, outerHeight);
-    PlaceWindow(monitor, windowed, clientWidth, clientHeight, outerWidth, outerHeight, layout);
-    if (outputWidth > 0 && outputHeight > 0) {
-        layout.render.width = outputWidth;
-        layout.render.height = outputHeight;
+    const int clientWidth = static_cast<int>(wideDesignWidth);
+    const int clientHeight = static_cast<int>(designHeight);
+    PlaceWindow(monitor, request.windowed, clientWidth, clientHeight, request.outerWidth, request.outerHeight, layout);
+    if (request.outputWidth > 0 && request.outputHeight > 0) {
+        layout.render.width = request.outputWidth;
+        layout.render.height = request.outputHeight;
     }
     if (layout.render.width == 0 || layout.render.height == 0) {
         QN_LOG_ERROR(L"The output %ux%u has no area\n") % layout.render.width % layout.render.height;
@@ -203,42 +198,24 @@ QNResultEnum GameApplication::ComputeScreenLayout(bool windowed, unsigned output
     }
 
     const DesignFit fit =
-        FitDesign(AspectRatio(mDesignWidth, mDesignHeight), AspectRatio(mWideDesignWidth, mDesignHeight), mDesignHeight,
-                  layout.render.width, layout.render.height, mSideBarsAllowed, layout);
-    MapVisibleArea(mDesignWidth, mDesignHeight, fit, layout);
+        FitDesign(AspectRatio(designWidth, designHeight), AspectRatio(wideDesignWidth, designHeight), designHeight,
+                  layout.render.width, layout.render.height, request.sideBarsAllowed, layout);
+    MapVisibleArea(designWidth, designHeight, fit, layout);
 
     math::Matrix4 projection;
-    if (fit.areaHeight > static_cast<float>(mDesignHeight)) {
-        if (mRender) {
-            if (QNResultEnum r = mRender->MakeProjection(layout.visible.width, layout.visible.height, true, projection))
+    if (fit.areaHeight > static_cast<float>(designHeight)) {
+        if (render) {
+            if (QNResultEnum r = render->MakeProjection(layout.visible.width, layout.visible.height, true, projection))
                 return r;
         }
         DrawThroughTarget(fit, projection, layout);
     } else {
-        if (mRender) {
-            if (QNResultEnum r = mRender->MakeProjection(fit.outputWidth, fit.outputHeight, false, projection))
-                return r;
+        if (render) {
+            if (QNResultEnum r = render->MakeProjection(fit.outputWidth, fit.outputHeight, false, projection)) return r;
         }
         DrawDirect(fit, projection, layout);
     }
     return QN_OK;
 }
 
-void GameApplication::ApplyLayout(const ScreenLayout& layout) {
-    mOutputWidth = layout.render.width;
-    mOutputHeight = layout.render.height;
-    mInputScaleX = layout.inputScaleX;
-    mInputScaleY = layout.inputScaleY;
-    mInputOffsetX = layout.inputOffsetX;
-    mInputOffsetY = layout.inputOffsetY;
-    mTargetScaleX = layout.drawScaleX;
-    mTargetScaleY = layout.drawScaleY;
-    mTargetCenterX = layout.targetCenterX;
-    mTargetCenterY = layout.targetCenterY;
-    mVisible = layout.visible;
-    mWiderThanDesign = layout.widerThanDesign;
-    mBarsActive = layout.barsActive;
-    mBar1 = layout.bar1;
-    mBar2 = layout.bar2;
-}
 }  // namespace framework
