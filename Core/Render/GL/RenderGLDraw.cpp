@@ -54,7 +54,7 @@ const void* ByteOffset(uint64_t offset) { return reinterpret_cast<const void*>(s
 void RenderGL::SetDefaultStates() {
     // Exactly what ResetState assumes: back buffer, no program, no buffers,
     // blending, scissor and depth off.
-    BindTarget(mBackFramebuffer, mWidth, mHeight);
+    BindTarget(mBack.GetFramebuffer(), mBack.GetWidth(), mBack.GetHeight());
     UseProgram(0);
     QN_GL(glBindVertexArray(mVertexArray));
     QN_GL(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0));
@@ -76,11 +76,11 @@ void RenderGL::SetDefaultStates() {
     QN_GL(glBlendFuncSeparate(GL_ONE, GL_ZERO, GL_ONE, GL_ONE));
     QN_GL(glDisable(GL_SCISSOR_TEST));
     mScissorEnabled = false;
-    mDamageClipOn = false;
-    QN_GL(glScissor(0, 0, mWidth, mHeight));
+    mBack.SetDamageClip(nullptr);
+    QN_GL(glScissor(0, 0, mBack.GetWidth(), mBack.GetHeight()));
     mScissorRect[0] = mScissorRect[1] = 0;
-    mScissorRect[2] = mWidth;
-    mScissorRect[3] = mHeight;
+    mScissorRect[2] = mBack.GetWidth();
+    mScissorRect[3] = mBack.GetHeight();
     QN_GL(glDisable(GL_DEPTH_TEST));
     QN_GL(glDepthMask(GL_TRUE));
     QN_GL(glDepthFunc(GL_LEQUAL));
@@ -116,11 +116,11 @@ void RenderGL::BindTarget(unsigned int framebuffer, int width, int height) {
     // turns from the window's back buffer to the own one, the turn binds
     // the own one itself. Best effort: BindTarget has no result to carry a
     // failure in.
-    if (mDepthTest && framebuffer == mBackFramebuffer) static_cast<void>(AttachBackDepth());
+    if (mDepthTest && framebuffer == mBack.GetFramebuffer()) static_cast<void>(AttachBackDepth());
     if (mFramebuffer != framebuffer) return;
     mTargetWidth = width;
     mTargetHeight = height;
-    if (mDamageClipOn) ApplyScissor();
+    if (mBack.GetDamageClip()) ApplyScissor();
     const float values[4] = {1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height),
                              window ? 1.0f : kYFlip, 0.0f};
     bool same = true;
@@ -137,9 +137,9 @@ QNResultEnum RenderGL::DoClear(uint32_t flags, const math::Color* color, float d
     if (flags & CLEAR_TARGET) mask |= GL_COLOR_BUFFER_BIT;
     if (flags & CLEAR_DEPTH) mask |= GL_DEPTH_BUFFER_BIT;
     if (flags & CLEAR_STENCIL) mask |= GL_STENCIL_BUFFER_BIT;
-    if (mFramebuffer == mBackFramebuffer && !mBackDepthAttached) {
-        if (flags & CLEAR_DEPTH) mBackDepthClear = depth;
-        if (flags & CLEAR_STENCIL) mBackStencilClear = stencil;
+    if (mFramebuffer == mBack.GetFramebuffer() && !mBack.HasDepth()) {
+        if (flags & CLEAR_DEPTH) mBack.SetDepthClear(depth);
+        if (flags & CLEAR_STENCIL) mBack.SetStencilClear(stencil);
         mask &= ~static_cast<GLbitfield>(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
     if (!mask) return QN_OK;
@@ -150,7 +150,7 @@ QNResultEnum RenderGL::DoClear(uint32_t flags, const math::Color* color, float d
 void RenderGL::ClearWhole(unsigned int mask, const math::Color& c, float depth, uint32_t stencil) {
     // The clear covers the whole target, past the recorded scissor and the
     // depth mask; a partial frame's back buffer is cleared inside its clip.
-    const bool scissored = mScissorEnabled || mDamageClipOn;
+    const bool scissored = mScissorEnabled || mBack.GetDamageClip() != nullptr;
     const bool recorded = mScissorEnabled;
     mScissorEnabled = false;
     if (scissored) ApplyScissor();
@@ -165,14 +165,14 @@ void RenderGL::ClearWhole(unsigned int mask, const math::Color& c, float depth, 
 }
 
 void RenderGL::ApplyScissor() {
-    const bool clipped = mDamageClipOn && mFramebuffer == mBackFramebuffer;
-    if (!mScissorEnabled && !clipped) {
+    const PixelBox* clip = mFramebuffer == mBack.GetFramebuffer() ? mBack.GetDamageClip() : nullptr;
+    if (!mScissorEnabled && !clip) {
         QN_GL(glDisable(GL_SCISSOR_TEST));
         return;
     }
     PixelBox box{mScissorRect[0], mScissorRect[1], mScissorRect[0] + std::max(mScissorRect[2], 0),
                  mScissorRect[1] + std::max(mScissorRect[3], 0)};
-    if (clipped) box = mScissorEnabled ? box.Intersection(mDamageClip) : mDamageClip;
+    if (clip) box = mScissorEnabled ? box.Intersection(*clip) : *clip;
     QN_GL(glEnable(GL_SCISSOR_TEST));
     if (OnWindowRows()) {
         const WindowRect rect = InWindowRows(box, mTargetHeight);
@@ -193,7 +193,7 @@ void RenderGL::FinishReplayed() {
 QNResultEnum RenderGL::DoSetRenderTarget(Texture* texture) {
     if (!mContext) return QN_FAIL;
     if (!texture) {
-        BindTarget(mBackFramebuffer, mWidth, mHeight);
+        BindTarget(mBack.GetFramebuffer(), mBack.GetWidth(), mBack.GetHeight());
         return QN_OK;
     }
     auto* target = static_cast<TextureGL*>(texture);
@@ -217,7 +217,8 @@ void RenderGL::OnProgramDeleted(unsigned int program) {
 
 void RenderGL::OnFramebufferDeleted(unsigned int framebuffer) {
     // GL would fall back to the window's framebuffer.
-    if (framebuffer && framebuffer == mFramebuffer) BindTarget(mBackFramebuffer, mWidth, mHeight);
+    if (framebuffer && framebuffer == mFramebuffer)
+        BindTarget(mBack.GetFramebuffer(), mBack.GetWidth(), mBack.GetHeight());
 }
 
 QNResultEnum RenderGL::DoSetShaderImpl(ShaderImpl* impl) {
@@ -340,7 +341,7 @@ QNResultEnum RenderGL::DoSetScissorRect(int32_t x, int32_t y, int32_t width, int
 QNResultEnum RenderGL::DoSetDepth(bool enable, bool write) {
     if (!mContext) return QN_FAIL;
     if (enable) {
-        if (mFramebuffer == mBackFramebuffer)
+        if (mFramebuffer == mBack.GetFramebuffer())
             if (QNResultEnum r = AttachBackDepth()) return r;
         QN_GL(glEnable(GL_DEPTH_TEST));
         QN_GL(glDepthMask(write ? GL_TRUE : GL_FALSE));
