@@ -151,8 +151,7 @@ void RenderGL::ReadCaps() {
 QNResultEnum RenderGL::CreateOwnObjects() {
     // One vertex array for everything: the vertex buffer's attributes are
     // pointed when it is set, the index buffer is bound into it.
-    QN_GL(glGenVertexArrays(1, &mVertexArray));
-    QN_GL(glBindVertexArray(mVertexArray));
+    mStream.CreateNames();
 
     // The one sampler of unit 0 rules over every texture's own filtering.
     QN_GL(glGenSamplers(1, &mSampler));
@@ -168,7 +167,7 @@ QNResultEnum RenderGL::CreateOwnObjects() {
     for (float& value : mTargetBlockValues) value = 0.0f;
 
     mBack.CreateNames();
-    if (!mVertexArray || !mSampler || !mTargetBlock || !mBack.HasNames()) {
+    if (!mStream.HasNames() || !mSampler || !mTargetBlock || !mBack.HasNames()) {
         QN_LOG_ERROR(L"RenderGL: the device gave no name for its vertex array, sampler, target block or back buffer\n");
         return QN_FAIL;
     }
@@ -191,12 +190,11 @@ void RenderGL::ReleaseGLObjects() {
         if (auto* object = dynamic_cast<GLDeviceObject*>(impl)) object->ReleaseGLNames();
     QN_GL(glBindFramebuffer(GL_FRAMEBUFFER, 0));
     QN_GL(glUseProgram(0));
-    QN_GL(glBindVertexArray(0));
+    mStream.ReleaseNames();
     mBack.ReleaseNames();
     if (mTargetBlock) QN_GL(glDeleteBuffers(1, &mTargetBlock));
     if (mSampler) QN_GL(glDeleteSamplers(1, &mSampler));
-    if (mVertexArray) QN_GL(glDeleteVertexArrays(1, &mVertexArray));
-    mTargetBlock = mSampler = mVertexArray = 0;
+    mTargetBlock = mSampler = 0;
     mFramebuffer = 0;
     mProgram = 0;
     mContext = false;
@@ -354,7 +352,7 @@ void RenderGL::DrawBackBufferToWindow(int width, int height, const std::vector<P
     if (mDepthTest) QN_GL(glDisable(GL_DEPTH_TEST));
     mBack.DrawOverWindow(width, height, boxes);
 
-    QN_GL(glBindVertexArray(mVertexArray));
+    mStream.Bind();
     QN_GL(glUseProgram(mProgram));
     QN_GL(glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture)));
     QN_GL(glBindSampler(0, mSampler));

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Core/Render/GL/BackBufferGL.h"
+#include "Core/Render/GL/VertexStreamGL.h"
 #include "Core/Render/Render.h"
 
 namespace render {
@@ -167,7 +168,6 @@ private:
     // boxes (back buffer pixels, the same as the window's), the replay's
     // device state untouched.
     void DrawBackBufferToWindow(int width, int height, const std::vector<PixelBox>* boxes);
-    void ApplyVertexLayout(const VertexFormat& format);
     bool CanDraw();
 
     app::Window* mWindow = nullptr;
@@ -177,7 +177,8 @@ private:
     // The window's count of lost pictures last seen.
     uint64_t mPictureLosses = 0;
 
-    unsigned int mVertexArray = 0;
+    // The vertex array, the buffers and formats bound into it, the draws.
+    VertexStreamGL mStream;
     unsigned int mSampler = 0;
     unsigned int mTargetBlock = 0;  // uniform buffer: 1 / width, 1 / height, y flip
     // Its size, its GL names, which picture frames are drawn into, the
@@ -190,7 +191,6 @@ private:
     int mTargetHeight = 0;
     float mTargetBlockValues[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     unsigned int mProgram = 0;
-    uint32_t mFormatIndex = 0xFFFFFFFFu;
     bool mScissorEnabled = false;
     int32_t mScissorRect[4] = {0, 0, 0, 0};
     bool mDepthTest = false;

@@ -22,32 +22,6 @@ namespace {
 
 // Every target keeps row 0 at the design top.
 constexpr float kYFlip = -1.0f;
-// Attribute locations shared with the shader texts.
-constexpr GLuint kPositionAttribute = 0;
-constexpr GLuint kDiffuseAttribute = 1;
-constexpr GLuint kSpecularAttribute = 2;
-constexpr GLuint kTexCoordAttribute = 3;
-constexpr GLuint kAttributeCount = 4;
-
-GLenum ToGLPrimitive(uint32_t type) {
-    switch (type) {
-        case PRIMITIVE_POINT_LIST:
-            return GL_POINTS;
-        case PRIMITIVE_LINE_LIST:
-            return GL_LINES;
-        case PRIMITIVE_LINE_STRIP:
-            return GL_LINE_STRIP;
-        case PRIMITIVE_TRIANGLE_STRIP:
-            return GL_TRIANGLE_STRIP;
-        case PRIMITIVE_TRIANGLE_FAN:
-            return GL_TRIANGLE_FAN;
-        default:
-            return GL_TRIANGLES;
-    }
-}
-
-// An offset into the bound buffer, as GL takes it.
-const void* ByteOffset(uint64_t offset) { return reinterpret_cast<const void*>(static_cast<uintptr_t>(offset)); }
 
 }  // namespace
 
@@ -56,16 +30,7 @@ void RenderGL::SetDefaultStates() {
     // blending, scissor and depth off.
     BindTarget(mBack.GetFramebuffer(), mBack.GetWidth(), mBack.GetHeight());
     UseProgram(0);
-    QN_GL(glBindVertexArray(mVertexArray));
-    QN_GL(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0));
-    QN_GL(glBindBuffer(GL_ARRAY_BUFFER, 0));
-    for (GLuint i = 0; i < kAttributeCount; ++i) QN_GL(glDisableVertexAttribArray(i));
-    // What an absent vertex part reads: white diffuse, black specular, as
-    // the original device supplied.
-    QN_GL(glVertexAttrib4f(kDiffuseAttribute, 1.0f, 1.0f, 1.0f, 1.0f));
-    QN_GL(glVertexAttrib4f(kSpecularAttribute, 0.0f, 0.0f, 0.0f, 0.0f));
-    QN_GL(glVertexAttrib4f(kTexCoordAttribute, 0.0f, 0.0f, 0.0f, 1.0f));
-    mFormatIndex = 0xFFFFFFFFu;
+    mStream.SetDefaults();
 
     QN_GL(glActiveTexture(GL_TEXTURE0));
     QN_GL(glBindTexture(GL_TEXTURE_2D, 0));
@@ -233,61 +198,28 @@ QNResultEnum RenderGL::DoSetVertexFormat(uint32_t formatIndex) {
         QN_LOG_ERROR(L"RenderGL: no vertex format %d\n") % formatIndex;
         return QN_FAIL;
     }
-    mFormatIndex = formatIndex;
+    mStream.SetFormatIndex(formatIndex);
     return QN_OK;
-}
-
-void RenderGL::ApplyVertexLayout(const VertexFormat& format) {
-    const auto stride = static_cast<GLsizei>(format.stride);
-    bool used[kAttributeCount] = {};
-    QN_GL(glVertexAttribPointer(kPositionAttribute, format.positionComponents, GL_FLOAT, GL_FALSE, stride,
-                                ByteOffset(static_cast<uint64_t>(format.positionOffset))));
-    used[kPositionAttribute] = true;
-    // Packed 0xAARRGGBB colours lie in memory as B, G, R, A.
-    if (const VertexElement* diffuse = format.FindElement("diff")) {
-        QN_GL(glVertexAttribPointer(kDiffuseAttribute, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                                    ByteOffset(static_cast<uint64_t>(diffuse->offset))));
-        used[kDiffuseAttribute] = true;
-    }
-    if (const VertexElement* specular = format.FindElement("spec")) {
-        QN_GL(glVertexAttribPointer(kSpecularAttribute, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                                    ByteOffset(static_cast<uint64_t>(specular->offset))));
-        used[kSpecularAttribute] = true;
-    }
-    if (!format.texCoordSets.empty()) {
-        const TexCoordSet& set = format.texCoordSets.front();
-        QN_GL(glVertexAttribPointer(kTexCoordAttribute, set.components, GL_FLOAT, GL_FALSE, stride,
-                                    ByteOffset(static_cast<uint64_t>(set.offset))));
-        used[kTexCoordAttribute] = true;
-    }
-    for (GLuint i = 0; i < kAttributeCount; ++i) {
-        if (used[i])
-            QN_GL(glEnableVertexAttribArray(i));
-        else
-            QN_GL(glDisableVertexAttribArray(i));
-    }
 }
 
 QNResultEnum RenderGL::DoSetVertexBuffer(VertexBufferImpl* buffer) {
     if (!mContext) return QN_FAIL;
     if (!buffer) {
-        QN_GL(glBindBuffer(GL_ARRAY_BUFFER, 0));
-        for (GLuint i = 0; i < kAttributeCount; ++i) QN_GL(glDisableVertexAttribArray(i));
+        mStream.ClearVertexBuffer();
         return QN_OK;
     }
     // The layout set by the format command; a stream that never set one
     // uses the buffer's own.
-    const VertexFormat* format = GetVertexFormat(static_cast<int>(mFormatIndex));
+    const VertexFormat* format = GetVertexFormat(static_cast<int>(mStream.GetFormatIndex()));
     if (!format) format = GetVertexFormat(buffer->GetFormatIndex());
     if (!format) return QN_FAIL;
-    QN_GL(glBindBuffer(GL_ARRAY_BUFFER, static_cast<VertexBufferImplGL*>(buffer)->GetName()));
-    ApplyVertexLayout(*format);
+    mStream.SetVertexBuffer(static_cast<VertexBufferImplGL*>(buffer)->GetName(), *format);
     return QN_OK;
 }
 
 QNResultEnum RenderGL::DoSetIndexBuffer(IndexBufferImpl* buffer) {
     if (!mContext) return QN_FAIL;
-    QN_GL(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer ? static_cast<IndexBufferImplGL*>(buffer)->GetName() : 0));
+    mStream.SetIndexBuffer(buffer ? static_cast<IndexBufferImplGL*>(buffer)->GetName() : 0);
     return QN_OK;
 }
 
@@ -367,9 +299,7 @@ QNResultEnum RenderGL::DoDrawPrimitive(uint32_t type, uint32_t startVertex, uint
     if (!mContext) return QN_FAIL;
     const uint64_t count = PrimitiveElementCount(type, primitiveCount);
     if (count == 0 || !CanDraw()) return QN_OK;
-    if (count > 0x7FFFFFFFull || startVertex > 0x7FFFFFFFu) return QN_FAIL;
-    QN_GL(glDrawArrays(ToGLPrimitive(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(count)));
-    return QN_OK;
+    return mStream.Draw(type, startVertex, count);
 }
 
 QNResultEnum RenderGL::DoDrawIndexedPrimitive(uint32_t type, uint32_t indexSize, uint32_t startIndex,
@@ -378,12 +308,7 @@ QNResultEnum RenderGL::DoDrawIndexedPrimitive(uint32_t type, uint32_t indexSize,
     if (indexSize != 2 && indexSize != 4) return QN_FAIL;
     const uint64_t count = PrimitiveElementCount(type, primitiveCount);
     if (count == 0 || !CanDraw()) return QN_OK;
-    if (count > 0x7FFFFFFFull) return QN_FAIL;
-    const GLuint last = vertexCount ? lowestVertex + vertexCount - 1 : lowestVertex;
-    QN_GL(glDrawRangeElements(ToGLPrimitive(type), lowestVertex, last, static_cast<GLsizei>(count),
-                              indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-                              ByteOffset(static_cast<uint64_t>(startIndex) * indexSize)));
-    return QN_OK;
+    return mStream.DrawIndexed(type, indexSize, startIndex, count, lowestVertex, vertexCount);
 }
 
 }  // namespace render
