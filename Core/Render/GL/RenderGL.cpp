@@ -16,6 +16,7 @@
 #include "Core/Render/GL/SubBufferGLX.h"
 #include "Core/Render/GL/TextureGL.h"
 #include "Core/Render/GL/VertexBufferImplGL.h"
+#include "Core/Render/GL/WindowRect.h"
 #include "Core/Render/VertexFormat.h"
 
 namespace render {
@@ -24,23 +25,6 @@ namespace {
 
 constexpr uint32_t kInactiveSleepMs = 100;
 constexpr GLuint kTargetBlockBinding = 0;
-
-// One triangle over the whole window; the texture coordinates turn the
-// back buffer's rows, top first, into the window's, bottom first.
-const char* const kPresentVertexText =
-    "#version 330 core\n"
-    "out vec2 place;\n"
-    "void main() {\n"
-    "    vec2 corner = vec2(float((gl_VertexID & 1) * 2), float(gl_VertexID & 2));\n"
-    "    place = vec2(corner.x, 1.0 - corner.y);\n"
-    "    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);\n"
-    "}\n";
-const char* const kPresentPixelText =
-    "#version 330 core\n"
-    "uniform sampler2D Picture;\n"
-    "in vec2 place;\n"
-    "out vec4 color;\n"
-    "void main() { color = texture(Picture, place); }\n";
 
 }  // namespace
 
@@ -66,8 +50,7 @@ QNResultEnum RenderGL::InitRender(app::Window* window, const RenderInitParam& pa
     }
     mWindow = window;
     mWindowed = param.windowed;
-    mWidth = static_cast<int>(param.width);
-    mHeight = static_cast<int>(param.height);
+    mBack.SetSize(static_cast<int>(param.width), static_cast<int>(param.height));
 
     // A display lost while the context was made ends the start here.
     if (CreateContext() || mWindow->EndIfDisplayLost()) {
@@ -86,15 +69,14 @@ QNResultEnum RenderGL::InitRender(app::Window* window, const RenderInitParam& pa
     // Where the swap does not wait for the display anyway (Mesa's software
     // driver: every swap copies the whole window), only what changed is
     // shown, and the window's back buffer keeps the rest.
-    mShowsParts = !swapWaits && mWindow->GetVideoDriverName() == "x11" && CanCopyGLXSubBuffers();
-    if (mShowsParts) {
+    if (!swapWaits && mWindow->GetVideoDriverName() == "x11" && CanCopyGLXSubBuffers()) {
         QN_LOG(L"The swap does not wait for the display: frames are shown where they changed\n")
             .SetStyle(base::LogStyle::Default());
         // Nothing needs a back buffer of the renderer's own then, unless the
         // window is of another size.
         int width = 0, height = 0;
         mWindow->GetGLDrawableSize(width, height);
-        mDirect = width == mWidth && height == mHeight;
+        mBack.ShowParts(mBack.Fits(width, height));
     }
     if (QNResultEnum r = CreateOwnObjects()) return r;
     if (QNResultEnum r = InitDeviceState()) return r;
@@ -169,8 +151,7 @@ void RenderGL::ReadCaps() {
 QNResultEnum RenderGL::CreateOwnObjects() {
     // One vertex array for everything: the vertex buffer's attributes are
     // pointed when it is set, the index buffer is bound into it.
-    QN_GL(glGenVertexArrays(1, &mVertexArray));
-    QN_GL(glBindVertexArray(mVertexArray));
+    mStream.CreateNames();
 
     // The one sampler of unit 0 rules over every texture's own filtering.
     QN_GL(glGenSamplers(1, &mSampler));
@@ -185,33 +166,17 @@ QNResultEnum RenderGL::CreateOwnObjects() {
     QN_GL(glBindBufferBase(GL_UNIFORM_BUFFER, kTargetBlockBinding, mTargetBlock));
     for (float& value : mTargetBlockValues) value = 0.0f;
 
-    QN_GL(glGenFramebuffers(1, &mOwnFramebuffer));
-    QN_GL(glGenTextures(1, &mBackColor));
-    QN_GL(glGenRenderbuffers(1, &mBackDepthStencil));
-    QN_GL(glGenVertexArrays(1, &mPresentArray));
-    QN_GL(glGenSamplers(1, &mPresentSampler));
-    if (!mVertexArray || !mSampler || !mTargetBlock || !mOwnFramebuffer || !mBackColor || !mBackDepthStencil ||
-        !mPresentArray || !mPresentSampler) {
+    mBack.CreateNames();
+    if (!mStream.HasNames() || !mSampler || !mTargetBlock || !mBack.HasNames()) {
         QN_LOG_ERROR(L"RenderGL: the device gave no name for its vertex array, sampler, target block or back buffer\n");
         return QN_FAIL;
     }
-    QN_GL(glSamplerParameteri(mPresentSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
-    QN_GL(glSamplerParameteri(mPresentSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
-    mPresentFilter = 0;
-    // Linked even where the window's back buffer is drawn into: a turn to
-    // the own one may come in the middle of a frame, where it cannot fail.
-    // The picture is read from unit 0, the default of its sampler uniform.
-    mPresentProgram = LinkGLProgram(kPresentVertexText, kPresentPixelText);
-    if (!mPresentProgram) {
-        QN_LOG_ERROR(L"RenderGL: the program that presents the back buffer does not build\n");
-        return QN_FAIL;
-    }
-    if (mDirect) {
-        mBackFramebuffer = 0;
+    if (QNResultEnum r = mBack.CreatePresent()) return r;
+    if (mBack.DrawsIntoWindow()) {
         mFramebuffer = 0;
         return QN_OK;
     }
-    mBackFramebuffer = mOwnFramebuffer;
+    mBack.UseOwn();
     return SizeBackBuffer();
 }
 
@@ -225,28 +190,198 @@ void RenderGL::ReleaseGLObjects() {
         if (auto* object = dynamic_cast<GLDeviceObject*>(impl)) object->ReleaseGLNames();
     QN_GL(glBindFramebuffer(GL_FRAMEBUFFER, 0));
     QN_GL(glUseProgram(0));
-    QN_GL(glBindVertexArray(0));
-    if (mOwnFramebuffer) QN_GL(glDeleteFramebuffers(1, &mOwnFramebuffer));
-    if (mBackColor) QN_GL(glDeleteTextures(1, &mBackColor));
-    if (mBackDepthStencil) QN_GL(glDeleteRenderbuffers(1, &mBackDepthStencil));
+    mStream.ReleaseNames();
+    mBack.ReleaseNames();
     if (mTargetBlock) QN_GL(glDeleteBuffers(1, &mTargetBlock));
     if (mSampler) QN_GL(glDeleteSamplers(1, &mSampler));
-    if (mVertexArray) QN_GL(glDeleteVertexArrays(1, &mVertexArray));
-    if (mPresentProgram) QN_GL(glDeleteProgram(mPresentProgram));
-    if (mPresentArray) QN_GL(glDeleteVertexArrays(1, &mPresentArray));
-    if (mPresentSampler) QN_GL(glDeleteSamplers(1, &mPresentSampler));
-    mBackFramebuffer = mOwnFramebuffer = mBackColor = mBackDepthStencil = mTargetBlock = mSampler = mVertexArray = 0;
-    mPresentProgram = mPresentArray = mPresentSampler = 0;
-    mPresentFilter = 0;
-    mShowsParts = false;
-    mDirect = false;
-    mShownWidth = mShownHeight = 0;
-    mBackDepthAttached = false;
+    mTargetBlock = mSampler = 0;
     mFramebuffer = 0;
     mProgram = 0;
     mContext = false;
     // The window goes with its context; nothing reads it from here on.
     mWindow = nullptr;
+}
+
+// The back buffer's turns, depth, present and read-back, around the target
+// the replay has bound, which each puts back.
+
+QNResultEnum RenderGL::SizeBackBuffer() {
+    // The window's back buffer follows the window.
+    if (mBack.DrawsIntoWindow()) return QN_OK;
+    mBack.SizePicture();
+    mFramebuffer = mBack.GetOwnFramebuffer();
+    if (mBack.DropDepth())
+        if (QNResultEnum r = AttachBackDepth()) return r;
+    GLenum status = 0;
+    QN_GL(status = glCheckFramebufferStatus(GL_FRAMEBUFFER));
+    return status == GL_FRAMEBUFFER_COMPLETE ? QN_OK : QN_FAIL;
+}
+
+QNResultEnum RenderGL::AttachBackDepth() {
+    if (mBack.HasDepth()) return QN_OK;
+    if (mBack.DrawsIntoWindow()) {
+        if (QNResultEnum r = UseOwnBackBuffer(true)) return r;
+        // Binding it again may have attached the depth already.
+        if (mBack.HasDepth()) return QN_OK;
+    }
+    mBack.AttachDepth();
+    // Cleared as the clear that was asked for before would have.
+    ClearWhole(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, math::Color{0.0f, 0.0f, 0.0f, 0.0f}, mBack.GetDepthClear(),
+               mBack.GetStencilClear());
+    QN_GL(glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer));
+    GLenum status = 0;
+    QN_GL(status = glCheckFramebufferStatus(GL_FRAMEBUFFER));
+    return status == GL_FRAMEBUFFER_COMPLETE ? QN_OK : QN_FAIL;
+}
+
+void RenderGL::ChooseBackBuffer() {
+    if (!mBack.ShowsParts()) return;
+    int width = 0, height = 0;
+    mWindow->GetGLDrawableSize(width, height);
+    if (width <= 0 || height <= 0) return;
+    if (!mBack.IsShownAt(width, height)) {
+        // Mesa's software driver learns the window's new size at a swap
+        // only, and frames shown by parts are not swapped: one swap before
+        // drawing, then a whole frame, drawn at that size.
+        mWindow->RefreshGLDrawable();
+        mBack.SetShownAt(width, height);
+        ForceFullFrame();
+    }
+    // The window's back buffer has no depth: once the own one has, it stays.
+    if (mBack.HasDepth()) return;
+    const bool fits = mBack.Fits(width, height);
+    if (fits == mBack.DrawsIntoWindow()) return;
+    if (fits) {
+        UseWindowBackBuffer();
+    } else if (UseOwnBackBuffer(false) != QN_OK) {
+        return;
+    }
+    ForceFullFrame();
+}
+
+QNResultEnum RenderGL::UseOwnBackBuffer(bool keepPicture) {
+    if (!mBack.DrawsIntoWindow()) return QN_OK;
+    const unsigned int bound = mFramebuffer;
+    const int boundWidth = mTargetWidth, boundHeight = mTargetHeight;
+    mBack.UseOwn();
+    if (QNResultEnum r = SizeBackBuffer()) return r;
+    // The frame so far, its rows turned to the target's (top first).
+    if (keepPicture) mBack.TakeWindowPicture();
+    if (bound == 0) {
+        BindTarget(mBack.GetFramebuffer(), mBack.GetWidth(), mBack.GetHeight());
+    } else {
+        BindTarget(bound, boundWidth, boundHeight);
+    }
+    ApplyScissor();
+    QN_LOG(L"RenderGL: frames are drawn into a back buffer of the renderer's own\n")
+        .SetStyle(base::LogStyle::Default());
+    return QN_OK;
+}
+
+void RenderGL::UseWindowBackBuffer() {
+    const bool backBound = mFramebuffer == mBack.GetFramebuffer();
+    mBack.UseWindow();
+    if (backBound) BindTarget(0, mBack.GetWidth(), mBack.GetHeight());
+    QN_LOG(L"RenderGL: frames are drawn into the window's back buffer\n").SetStyle(base::LogStyle::Default());
+}
+
+bool RenderGL::KeepsBackBuffer(int& width, int& height) const {
+    width = mBack.GetWidth();
+    height = mBack.GetHeight();
+    return mContext && mBack.GetOwnFramebuffer() != 0 && width > 0 && height > 0;
+}
+
+void RenderGL::SetDamageClip(const PixelBox* box) {
+    mBack.SetDamageClip(box);
+    if (mContext) ApplyScissor();
+}
+
+QNResultEnum RenderGL::DoPresent() {
+    if (!mContext) return QN_FAIL;
+    int width = 0, height = 0;
+    mWindow->GetGLDrawableSize(width, height);
+    if (!mBack.ShowsParts() || width <= 0 || height <= 0) {
+        if (width > 0 && height > 0) DrawBackBufferToWindow(width, height, nullptr);
+        mWindow->SwapGLBuffers();
+        return QN_OK;
+    }
+    // A window resized since the last swap is swapped whole: the driver
+    // copies no part of it before it learns the size. The size is the
+    // server's (SDL hears of a change later, and a window manager may resize
+    // the window at any time). The next frame is then drawn whole at the new
+    // size (ChooseBackBuffer).
+    if (!mBack.IsShownAt(width, height)) {
+        if (!mBack.DrawsIntoWindow()) DrawBackBufferToWindow(width, height, nullptr);
+        mWindow->SwapGLBuffers();
+        mBack.SetShownAt(0, 0);
+        return QN_OK;
+    }
+    // A partial frame's boxes are the window's pixels only where the window
+    // is the back buffer's size; elsewhere the whole window is drawn.
+    const std::vector<PixelBox>* damage = GetReplayDamage();
+    if (!mBack.Fits(width, height)) damage = nullptr;
+    // Drawn into the window's back buffer already, or drawn over it now.
+    if (!mBack.DrawsIntoWindow()) DrawBackBufferToWindow(width, height, damage);
+    if (damage) {
+        for (const PixelBox& box : *damage) {
+            const WindowRect rect = InWindowRows(box, height);
+            CopyGLXSubBuffer(rect.x, rect.y, rect.width, rect.height);
+        }
+    } else {
+        CopyGLXSubBuffer(0, 0, width, height);
+    }
+    mWindow->NoteGLPresent();
+    return QN_OK;
+}
+
+void RenderGL::DrawBackBufferToWindow(int width, int height, const std::vector<PixelBox>* boxes) {
+    // What the replay has set is put back after. Unit 0 is the active one,
+    // the colour mask stays whole and the stencil test off (SetDefaultStates);
+    // faces are culled, but the present's triangle winds counter-clockwise,
+    // the front. Unit 0's texture and the blending are not tracked, so they
+    // are read.
+    GLint texture = 0;
+    QN_GL(glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture));
+    const bool blend = glIsEnabled(GL_BLEND) == GL_TRUE;
+    const bool scissored = mScissorEnabled || mBack.GetDamageClip() != nullptr;
+
+    QN_GL(glBindFramebuffer(GL_FRAMEBUFFER, 0));
+    QN_GL(glViewport(0, 0, width, height));
+    if (scissored) QN_GL(glDisable(GL_SCISSOR_TEST));
+    if (blend) QN_GL(glDisable(GL_BLEND));
+    if (mDepthTest) QN_GL(glDisable(GL_DEPTH_TEST));
+    mBack.DrawOverWindow(width, height, boxes);
+
+    mStream.Bind();
+    QN_GL(glUseProgram(mProgram));
+    QN_GL(glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture)));
+    QN_GL(glBindSampler(0, mSampler));
+    if (mDepthTest) QN_GL(glEnable(GL_DEPTH_TEST));
+    if (blend) QN_GL(glEnable(GL_BLEND));
+    QN_GL(glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer));
+    QN_GL(glViewport(0, 0, mTargetWidth, mTargetHeight));
+    if (scissored || boxes) ApplyScissor();
+}
+
+QNResultEnum RenderGL::ReadPixels(Texture* target, int x, int y, int width, int height, std::vector<uint32_t>& argb) {
+    argb.clear();
+    if (!mContext || width <= 0 || height <= 0) return QN_FAIL;
+    GLuint framebuffer = mBack.GetFramebuffer();
+    if (target) {
+        auto* texture = static_cast<TextureGL*>(target);
+        if (!texture->GetFramebuffer()) return QN_FAIL;
+        framebuffer = texture->GetFramebuffer();
+    }
+    argb.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    if (!target && mBack.DrawsIntoWindow()) {
+        mBack.ReadWindow(x, y, width, height, argb, mFramebuffer);
+        return QN_OK;
+    }
+    QN_GL(glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer));
+    // Row y of a target is design row y, so rows come out from the top.
+    QN_GL(glReadPixels(x, y, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, argb.data()));
+    QN_GL(glBindFramebuffer(GL_READ_FRAMEBUFFER, mFramebuffer));
+    return QN_OK;
 }
 
 bool RenderGL::SetSwapInterval(int interval) { return mContext && mWindow->SetGLSwapInterval(interval); }
@@ -260,8 +395,7 @@ QNResultEnum RenderGL::PrepareSwitchScreenMode() {
 QNResultEnum RenderGL::SwitchScreenMode(const RenderInitParam& param) {
     if (!mContext || param.width == 0 || param.height == 0) return QN_FAIL;
     mWindowed = param.windowed;
-    mWidth = static_cast<int>(param.width);
-    mHeight = static_cast<int>(param.height);
+    mBack.SetSize(static_cast<int>(param.width), static_cast<int>(param.height));
     SetScreenParam(param);
     if (QNResultEnum r = SizeBackBuffer()) return r;
     return ResetDevice();
@@ -283,7 +417,7 @@ QNResultEnum RenderGL::ResetDevice() {
 QNResultEnum RenderGL::InitDeviceState() {
     QN_LOG(L"RenderGL::InitDeviceState()\n").SetStyle(base::LogStyle::Default());
     if (!mContext) return QN_FAIL;
-    BindTarget(mBackFramebuffer, mWidth, mHeight);
+    BindTarget(mBack.GetFramebuffer(), mBack.GetWidth(), mBack.GetHeight());
     QN_GL(glDepthRange(0.0, 1.0));
     // Whatever a frame left on must not stop the clear.
     QN_GL(glDisable(GL_SCISSOR_TEST));

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "Core/Render/GL/BackBufferGL.h"
+#include "Core/Render/GL/VertexStreamGL.h"
 #include "Core/Render/Render.h"
 
 namespace render {
@@ -88,15 +90,15 @@ public:
     bool HasContext() const { return mContext; }
     // Whether frames are shown by the boxes that changed rather than swapped
     // (where the swap does not wait for the display and the window can).
-    bool ShowsParts() const { return mShowsParts; }
+    bool ShowsParts() const { return mBack.ShowsParts(); }
     // Whether the window's own back buffer is the back buffer, drawn into
     // straight (where frames are shown by parts, the window is the back
     // buffer's size and nothing tested depth on it).
-    bool DrawsIntoWindow() const { return mDirect; }
+    bool DrawsIntoWindow() const { return mBack.DrawsIntoWindow(); }
     bool IsWindowed() const { return mWindowed; }
     bool IsLostHandled() const { return mLostHandled; }
-    int GetBackBufferWidth() const { return mWidth; }
-    int GetBackBufferHeight() const { return mHeight; }
+    int GetBackBufferWidth() const { return mBack.GetWidth(); }
+    int GetBackBufferHeight() const { return mBack.GetHeight(); }
 
     // For the device objects.
     // The program in use, which uniform updates need current.
@@ -144,7 +146,7 @@ private:
     QNResultEnum SizeBackBuffer();
     // The target bound is the window's back buffer, whose rows count from
     // the bottom.
-    bool OnWindowRows() const { return mDirect && mFramebuffer == 0; }
+    bool OnWindowRows() const { return mBack.DrawsIntoWindow() && mFramebuffer == 0; }
     // Where frames are shown by parts: the window's back buffer is drawn
     // into where the window is the back buffer's size, the own one where it
     // is not (it is scaled to the window then). A change draws a whole frame.
@@ -155,8 +157,6 @@ private:
     QNResultEnum UseOwnBackBuffer(bool keepPicture);
     // The other way; the own back buffer's pixels go.
     void UseWindowBackBuffer();
-    // The back buffer's pixels, rows from the top, from the window's.
-    void ReadWindowBackBuffer(int x, int y, int width, int height, std::vector<uint32_t>& argb);
     // Deletes every GL name (the context is current) and forgets it.
     void ReleaseGLObjects();
     void BindTarget(unsigned int framebuffer, int width, int height);
@@ -168,52 +168,22 @@ private:
     // boxes (back buffer pixels, the same as the window's), the replay's
     // device state untouched.
     void DrawBackBufferToWindow(int width, int height, const std::vector<PixelBox>* boxes);
-    void ApplyVertexLayout(const VertexFormat& format);
     bool CanDraw();
 
     app::Window* mWindow = nullptr;
-    int mWidth = 0;
-    int mHeight = 0;
     bool mWindowed = true;
     bool mContext = false;
     bool mLostHandled = false;
     // The window's count of lost pictures last seen.
     uint64_t mPictureLosses = 0;
 
-    unsigned int mVertexArray = 0;
+    // The vertex array, the buffers and formats bound into it, the draws.
+    VertexStreamGL mStream;
     unsigned int mSampler = 0;
     unsigned int mTargetBlock = 0;  // uniform buffer: 1 / width, 1 / height, y flip
-    // The back buffer's framebuffer: the own one, or 0, the window's.
-    unsigned int mBackFramebuffer = 0;
-    unsigned int mOwnFramebuffer = 0;
-    unsigned int mBackColor = 0;  // a texture, which the present draws
-    unsigned int mBackDepthStencil = 0;
-    // The present: the back buffer drawn over the window by a program of
-    // the renderer's own, with a vertex array holding nothing and a sampler
-    // that filters only where the window's size differs. A blit would do
-    // the same, but the driver's blit program is compiled anew at every
-    // start, where this one comes from the driver's shader cache.
-    unsigned int mPresentProgram = 0;
-    unsigned int mPresentArray = 0;
-    unsigned int mPresentSampler = 0;
-    int mPresentFilter = 0;
-    // Frames are shown by copying the boxes that changed to the window, not
-    // swapped: the window's back buffer then keeps the rest.
-    bool mShowsParts = false;
-    // The window's back buffer is the back buffer. It has no depth or
-    // stencil: once the back buffer has depth, the own one is used for good.
-    bool mDirect = false;
-    // The window's size (as SDL has it) at the last swap made to tell the
-    // driver; 0 once a whole frame was swapped, so that the next frame
-    // makes one again and is drawn whole.
-    int mShownWidth = 0;
-    int mShownHeight = 0;
-    // The back buffer's depth and stencil take memory the size of the screen
-    // and no screen of the game uses them: they are made at the first draw
-    // that tests depth, cleared to the values last asked for.
-    bool mBackDepthAttached = false;
-    float mBackDepthClear = 1.0f;
-    uint32_t mBackStencilClear = 0;
+    // Its size, its GL names, which picture frames are drawn into, the
+    // damage clip and the present.
+    BackBufferGL mBack;
 
     // What the replay has set.
     unsigned int mFramebuffer = 0;
@@ -221,11 +191,8 @@ private:
     int mTargetHeight = 0;
     float mTargetBlockValues[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     unsigned int mProgram = 0;
-    uint32_t mFormatIndex = 0xFFFFFFFFu;
     bool mScissorEnabled = false;
     int32_t mScissorRect[4] = {0, 0, 0, 0};
-    bool mDamageClipOn = false;
-    PixelBox mDamageClip;
     bool mDepthTest = false;
     bool mDepthWrite = true;
     bool mToldDrawWithoutShader = false;

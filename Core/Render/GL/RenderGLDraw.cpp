@@ -22,50 +22,15 @@ namespace {
 
 // Every target keeps row 0 at the design top.
 constexpr float kYFlip = -1.0f;
-// Attribute locations shared with the shader texts.
-constexpr GLuint kPositionAttribute = 0;
-constexpr GLuint kDiffuseAttribute = 1;
-constexpr GLuint kSpecularAttribute = 2;
-constexpr GLuint kTexCoordAttribute = 3;
-constexpr GLuint kAttributeCount = 4;
-
-GLenum ToGLPrimitive(uint32_t type) {
-    switch (type) {
-        case PRIMITIVE_POINT_LIST:
-            return GL_POINTS;
-        case PRIMITIVE_LINE_LIST:
-            return GL_LINES;
-        case PRIMITIVE_LINE_STRIP:
-            return GL_LINE_STRIP;
-        case PRIMITIVE_TRIANGLE_STRIP:
-            return GL_TRIANGLE_STRIP;
-        case PRIMITIVE_TRIANGLE_FAN:
-            return GL_TRIANGLE_FAN;
-        default:
-            return GL_TRIANGLES;
-    }
-}
-
-// An offset into the bound buffer, as GL takes it.
-const void* ByteOffset(uint64_t offset) { return reinterpret_cast<const void*>(static_cast<uintptr_t>(offset)); }
 
 }  // namespace
 
 void RenderGL::SetDefaultStates() {
     // Exactly what ResetState assumes: back buffer, no program, no buffers,
     // blending, scissor and depth off.
-    BindTarget(mBackFramebuffer, mWidth, mHeight);
+    BindTarget(mBack.GetFramebuffer(), mBack.GetWidth(), mBack.GetHeight());
     UseProgram(0);
-    QN_GL(glBindVertexArray(mVertexArray));
-    QN_GL(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0));
-    QN_GL(glBindBuffer(GL_ARRAY_BUFFER, 0));
-    for (GLuint i = 0; i < kAttributeCount; ++i) QN_GL(glDisableVertexAttribArray(i));
-    // What an absent vertex part reads: white diffuse, black specular, as
-    // the original device supplied.
-    QN_GL(glVertexAttrib4f(kDiffuseAttribute, 1.0f, 1.0f, 1.0f, 1.0f));
-    QN_GL(glVertexAttrib4f(kSpecularAttribute, 0.0f, 0.0f, 0.0f, 0.0f));
-    QN_GL(glVertexAttrib4f(kTexCoordAttribute, 0.0f, 0.0f, 0.0f, 1.0f));
-    mFormatIndex = 0xFFFFFFFFu;
+    mStream.SetDefaults();
 
     QN_GL(glActiveTexture(GL_TEXTURE0));
     QN_GL(glBindTexture(GL_TEXTURE_2D, 0));
@@ -76,11 +41,11 @@ void RenderGL::SetDefaultStates() {
     QN_GL(glBlendFuncSeparate(GL_ONE, GL_ZERO, GL_ONE, GL_ONE));
     QN_GL(glDisable(GL_SCISSOR_TEST));
     mScissorEnabled = false;
-    mDamageClipOn = false;
-    QN_GL(glScissor(0, 0, mWidth, mHeight));
+    mBack.SetDamageClip(nullptr);
+    QN_GL(glScissor(0, 0, mBack.GetWidth(), mBack.GetHeight()));
     mScissorRect[0] = mScissorRect[1] = 0;
-    mScissorRect[2] = mWidth;
-    mScissorRect[3] = mHeight;
+    mScissorRect[2] = mBack.GetWidth();
+    mScissorRect[3] = mBack.GetHeight();
     QN_GL(glDisable(GL_DEPTH_TEST));
     QN_GL(glDepthMask(GL_TRUE));
     QN_GL(glDepthFunc(GL_LEQUAL));
@@ -116,11 +81,11 @@ void RenderGL::BindTarget(unsigned int framebuffer, int width, int height) {
     // turns from the window's back buffer to the own one, the turn binds
     // the own one itself. Best effort: BindTarget has no result to carry a
     // failure in.
-    if (mDepthTest && framebuffer == mBackFramebuffer) static_cast<void>(AttachBackDepth());
+    if (mDepthTest && framebuffer == mBack.GetFramebuffer()) static_cast<void>(AttachBackDepth());
     if (mFramebuffer != framebuffer) return;
     mTargetWidth = width;
     mTargetHeight = height;
-    if (mDamageClipOn) ApplyScissor();
+    if (mBack.GetDamageClip()) ApplyScissor();
     const float values[4] = {1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height),
                              window ? 1.0f : kYFlip, 0.0f};
     bool same = true;
@@ -137,9 +102,9 @@ QNResultEnum RenderGL::DoClear(uint32_t flags, const math::Color* color, float d
     if (flags & CLEAR_TARGET) mask |= GL_COLOR_BUFFER_BIT;
     if (flags & CLEAR_DEPTH) mask |= GL_DEPTH_BUFFER_BIT;
     if (flags & CLEAR_STENCIL) mask |= GL_STENCIL_BUFFER_BIT;
-    if (mFramebuffer == mBackFramebuffer && !mBackDepthAttached) {
-        if (flags & CLEAR_DEPTH) mBackDepthClear = depth;
-        if (flags & CLEAR_STENCIL) mBackStencilClear = stencil;
+    if (mFramebuffer == mBack.GetFramebuffer() && !mBack.HasDepth()) {
+        if (flags & CLEAR_DEPTH) mBack.SetDepthClear(depth);
+        if (flags & CLEAR_STENCIL) mBack.SetStencilClear(stencil);
         mask &= ~static_cast<GLbitfield>(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
     if (!mask) return QN_OK;
@@ -150,7 +115,7 @@ QNResultEnum RenderGL::DoClear(uint32_t flags, const math::Color* color, float d
 void RenderGL::ClearWhole(unsigned int mask, const math::Color& c, float depth, uint32_t stencil) {
     // The clear covers the whole target, past the recorded scissor and the
     // depth mask; a partial frame's back buffer is cleared inside its clip.
-    const bool scissored = mScissorEnabled || mDamageClipOn;
+    const bool scissored = mScissorEnabled || mBack.GetDamageClip() != nullptr;
     const bool recorded = mScissorEnabled;
     mScissorEnabled = false;
     if (scissored) ApplyScissor();
@@ -165,14 +130,14 @@ void RenderGL::ClearWhole(unsigned int mask, const math::Color& c, float depth, 
 }
 
 void RenderGL::ApplyScissor() {
-    const bool clipped = mDamageClipOn && mFramebuffer == mBackFramebuffer;
-    if (!mScissorEnabled && !clipped) {
+    const PixelBox* clip = mFramebuffer == mBack.GetFramebuffer() ? mBack.GetDamageClip() : nullptr;
+    if (!mScissorEnabled && !clip) {
         QN_GL(glDisable(GL_SCISSOR_TEST));
         return;
     }
     PixelBox box{mScissorRect[0], mScissorRect[1], mScissorRect[0] + std::max(mScissorRect[2], 0),
                  mScissorRect[1] + std::max(mScissorRect[3], 0)};
-    if (clipped) box = mScissorEnabled ? box.Intersection(mDamageClip) : mDamageClip;
+    if (clip) box = mScissorEnabled ? box.Intersection(*clip) : *clip;
     QN_GL(glEnable(GL_SCISSOR_TEST));
     if (OnWindowRows()) {
         const WindowRect rect = InWindowRows(box, mTargetHeight);
@@ -193,7 +158,7 @@ void RenderGL::FinishReplayed() {
 QNResultEnum RenderGL::DoSetRenderTarget(Texture* texture) {
     if (!mContext) return QN_FAIL;
     if (!texture) {
-        BindTarget(mBackFramebuffer, mWidth, mHeight);
+        BindTarget(mBack.GetFramebuffer(), mBack.GetWidth(), mBack.GetHeight());
         return QN_OK;
     }
     auto* target = static_cast<TextureGL*>(texture);
@@ -217,7 +182,8 @@ void RenderGL::OnProgramDeleted(unsigned int program) {
 
 void RenderGL::OnFramebufferDeleted(unsigned int framebuffer) {
     // GL would fall back to the window's framebuffer.
-    if (framebuffer && framebuffer == mFramebuffer) BindTarget(mBackFramebuffer, mWidth, mHeight);
+    if (framebuffer && framebuffer == mFramebuffer)
+        BindTarget(mBack.GetFramebuffer(), mBack.GetWidth(), mBack.GetHeight());
 }
 
 QNResultEnum RenderGL::DoSetShaderImpl(ShaderImpl* impl) {
@@ -232,61 +198,28 @@ QNResultEnum RenderGL::DoSetVertexFormat(uint32_t formatIndex) {
         QN_LOG_ERROR(L"RenderGL: no vertex format %d\n") % formatIndex;
         return QN_FAIL;
     }
-    mFormatIndex = formatIndex;
+    mStream.SetFormatIndex(formatIndex);
     return QN_OK;
-}
-
-void RenderGL::ApplyVertexLayout(const VertexFormat& format) {
-    const auto stride = static_cast<GLsizei>(format.stride);
-    bool used[kAttributeCount] = {};
-    QN_GL(glVertexAttribPointer(kPositionAttribute, format.positionComponents, GL_FLOAT, GL_FALSE, stride,
-                                ByteOffset(static_cast<uint64_t>(format.positionOffset))));
-    used[kPositionAttribute] = true;
-    // Packed 0xAARRGGBB colours lie in memory as B, G, R, A.
-    if (const VertexElement* diffuse = format.FindElement("diff")) {
-        QN_GL(glVertexAttribPointer(kDiffuseAttribute, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                                    ByteOffset(static_cast<uint64_t>(diffuse->offset))));
-        used[kDiffuseAttribute] = true;
-    }
-    if (const VertexElement* specular = format.FindElement("spec")) {
-        QN_GL(glVertexAttribPointer(kSpecularAttribute, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                                    ByteOffset(static_cast<uint64_t>(specular->offset))));
-        used[kSpecularAttribute] = true;
-    }
-    if (!format.texCoordSets.empty()) {
-        const TexCoordSet& set = format.texCoordSets.front();
-        QN_GL(glVertexAttribPointer(kTexCoordAttribute, set.components, GL_FLOAT, GL_FALSE, stride,
-                                    ByteOffset(static_cast<uint64_t>(set.offset))));
-        used[kTexCoordAttribute] = true;
-    }
-    for (GLuint i = 0; i < kAttributeCount; ++i) {
-        if (used[i])
-            QN_GL(glEnableVertexAttribArray(i));
-        else
-            QN_GL(glDisableVertexAttribArray(i));
-    }
 }
 
 QNResultEnum RenderGL::DoSetVertexBuffer(VertexBufferImpl* buffer) {
     if (!mContext) return QN_FAIL;
     if (!buffer) {
-        QN_GL(glBindBuffer(GL_ARRAY_BUFFER, 0));
-        for (GLuint i = 0; i < kAttributeCount; ++i) QN_GL(glDisableVertexAttribArray(i));
+        mStream.ClearVertexBuffer();
         return QN_OK;
     }
     // The layout set by the format command; a stream that never set one
     // uses the buffer's own.
-    const VertexFormat* format = GetVertexFormat(static_cast<int>(mFormatIndex));
+    const VertexFormat* format = GetVertexFormat(static_cast<int>(mStream.GetFormatIndex()));
     if (!format) format = GetVertexFormat(buffer->GetFormatIndex());
     if (!format) return QN_FAIL;
-    QN_GL(glBindBuffer(GL_ARRAY_BUFFER, static_cast<VertexBufferImplGL*>(buffer)->GetName()));
-    ApplyVertexLayout(*format);
+    mStream.SetVertexBuffer(static_cast<VertexBufferImplGL*>(buffer)->GetName(), *format);
     return QN_OK;
 }
 
 QNResultEnum RenderGL::DoSetIndexBuffer(IndexBufferImpl* buffer) {
     if (!mContext) return QN_FAIL;
-    QN_GL(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer ? static_cast<IndexBufferImplGL*>(buffer)->GetName() : 0));
+    mStream.SetIndexBuffer(buffer ? static_cast<IndexBufferImplGL*>(buffer)->GetName() : 0);
     return QN_OK;
 }
 
@@ -340,7 +273,7 @@ QNResultEnum RenderGL::DoSetScissorRect(int32_t x, int32_t y, int32_t width, int
 QNResultEnum RenderGL::DoSetDepth(bool enable, bool write) {
     if (!mContext) return QN_FAIL;
     if (enable) {
-        if (mFramebuffer == mBackFramebuffer)
+        if (mFramebuffer == mBack.GetFramebuffer())
             if (QNResultEnum r = AttachBackDepth()) return r;
         QN_GL(glEnable(GL_DEPTH_TEST));
         QN_GL(glDepthMask(write ? GL_TRUE : GL_FALSE));
@@ -366,9 +299,7 @@ QNResultEnum RenderGL::DoDrawPrimitive(uint32_t type, uint32_t startVertex, uint
     if (!mContext) return QN_FAIL;
     const uint64_t count = PrimitiveElementCount(type, primitiveCount);
     if (count == 0 || !CanDraw()) return QN_OK;
-    if (count > 0x7FFFFFFFull || startVertex > 0x7FFFFFFFu) return QN_FAIL;
-    QN_GL(glDrawArrays(ToGLPrimitive(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(count)));
-    return QN_OK;
+    return mStream.Draw(type, startVertex, count);
 }
 
 QNResultEnum RenderGL::DoDrawIndexedPrimitive(uint32_t type, uint32_t indexSize, uint32_t startIndex,
@@ -377,12 +308,7 @@ QNResultEnum RenderGL::DoDrawIndexedPrimitive(uint32_t type, uint32_t indexSize,
     if (indexSize != 2 && indexSize != 4) return QN_FAIL;
     const uint64_t count = PrimitiveElementCount(type, primitiveCount);
     if (count == 0 || !CanDraw()) return QN_OK;
-    if (count > 0x7FFFFFFFull) return QN_FAIL;
-    const GLuint last = vertexCount ? lowestVertex + vertexCount - 1 : lowestVertex;
-    QN_GL(glDrawRangeElements(ToGLPrimitive(type), lowestVertex, last, static_cast<GLsizei>(count),
-                              indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-                              ByteOffset(static_cast<uint64_t>(startIndex) * indexSize)));
-    return QN_OK;
+    return mStream.DrawIndexed(type, indexSize, startIndex, count, lowestVertex, vertexCount);
 }
 
 }  // namespace render
