@@ -24,8 +24,9 @@ protected:
 //
 // Conventions that make the GL picture equal to the original one:
 // - every target, the back buffer included, is a framebuffer object whose
-//   row 0 is the design top; Present blits the back buffer y-inverted to the
-//   window, stretched when the window's drawable differs from its size;
+//   row 0 is the design top; Present draws the back buffer's texture
+//   y-inverted over the window (`BackBufferGL`), stretched when the window's
+//   drawable differs from its size;
 // - every vertex shader adds half a device pixel after projection (the
 //   engine's geometry carries the -0.5 of the original device);
 // - clockwise on screen is front, counter-clockwise is culled;
