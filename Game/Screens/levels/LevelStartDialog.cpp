@@ -11,8 +11,9 @@
 #include "Game/Play/ui/GameShared.h"
 #include "Game/Play/ui/ZorvekButton.h"
 #include "Game/Screens/controls/Tweens.h"
-#include "Game/Screens/dialogs/DialogPieces.h"
 #include "Game/Screens/dialogs/DialogRoutes.h"
+#include "Game/Screens/dialogs/EffectLayers.h"
+#include "Game/Screens/dialogs/PictureLayers.h"
 
 namespace {
 

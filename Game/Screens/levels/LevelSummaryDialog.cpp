@@ -19,8 +19,9 @@
 #include "Game/Play/ui/ProgressLayer.h"
 #include "Game/Play/ui/ZorvekButton.h"
 #include "Game/Screens/controls/Tweens.h"
-#include "Game/Screens/dialogs/DialogPieces.h"
 #include "Game/Screens/dialogs/DialogRoutes.h"
+#include "Game/Screens/dialogs/EffectLayers.h"
+#include "Game/Screens/dialogs/PictureLayers.h"
 
 namespace {
 

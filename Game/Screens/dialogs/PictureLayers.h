@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <string>
 
 #include "Core/Base/Result.h"
@@ -13,25 +12,13 @@ class ZorvekDialog;
 
 namespace layer {
 class Layer;
-class ParticlesLayer;
 class TextLayer;
 }  // namespace layer
 namespace widget {
 class ButtonListener;
 }
 
-// What the level's dialogs build from their layered picture.
 namespace screens {
-
-// The effect in a particles layer at (0, 0) that owns its emitter, stopped,
-// with the loop mode (1 loops; 2 as the particle file says); null when the
-// particle file lacks the effect, which then simply does not play.
-std::unique_ptr<layer::ParticlesLayer> MakeEffect(const char* name, int loopMode);
-// Sets a made effect playing (when it is not) or advances it; nothing for
-// null.
-void PlayEffect(layer::ParticlesLayer* effect);
-void AdvanceEffect(layer::ParticlesLayer* effect, float dt);
-bool IsEffectPlaying(const layer::ParticlesLayer* effect);
 
 // Layers of a dialog's picture, kept (and deleted) by the dialog. A missing
 // entry still gives a layer, without image, at (0, 0): the dialog goes on.
