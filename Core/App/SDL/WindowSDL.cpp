@@ -1,8 +1,6 @@
 #include "Core/App/SDL/WindowSDL.h"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -98,13 +96,10 @@ private:
 WindowSDL::WindowSDL(input::InputSDL* input, bool owned, bool autoFinish, bool keepsParentAlive)
     : base::Task(owned, autoFinish, keepsParentAlive, true), mInput(input), mEvents(std::make_unique<Events>(*this)) {
     mPacer.SetEnabled(!FramePacer::IsTurnedOffBy(std::getenv(FramePacer::kEnvironmentVariable)));
-    if (const char* path = std::getenv("QN_PRESENT_COUNT_FILE"); path && *path)
-        mPresentCountFile = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
 }
 
 WindowSDL::~WindowSDL() {
     Destroy();
-    if (mPresentCountFile >= 0) close(mPresentCountFile);
     // Closing SDL's connections to a display that is gone would end the
     // process from inside Xlib; they go with the process instead.
     if (mVideoStarted && !IsDisplayConnectionLost()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -411,9 +406,8 @@ void WindowSDL::Finish() {
 }
 
 QNResultEnum WindowSDL::CreateGLContext() {
-    if (!mHandle || mGLContext || EndIfDisplayLost()) return QN_FAIL;
-    mGLContext = VideoCall([this] { return SDL_GL_CreateContext(mHandle); });
-    if (!mGLContext) {
+    if (!mHandle || mGLContext.Exists() || EndIfDisplayLost()) return QN_FAIL;
+    if (!VideoCall([this] { return mGLContext.Create(mHandle); })) {
         if (!EndIfDisplayLost()) LogSdlError(L"OpenGL context creation failed");
         return QN_FAIL;
     }
@@ -422,50 +416,15 @@ QNResultEnum WindowSDL::CreateGLContext() {
     return QN_OK;
 }
 
-void WindowSDL::DestroyGLContext() {
-    if (!mGLContext) return;
-    std::function<void()> hook;
-    hook.swap(mGLContextReleaseHook);
-    if (hook) {
-        SDL_GL_MakeCurrent(mHandle, mGLContext);
-        hook();
-    }
-    SDL_GL_MakeCurrent(mHandle, nullptr);
-    SDL_GL_DeleteContext(mGLContext);
-    mGLContext = nullptr;
-}
+void WindowSDL::DestroyGLContext() { mGLContext.Destroy(); }
 
-bool WindowSDL::SwapWindow() {
-    // Nothing reaches a display that is gone.
-    if (!mHandle || !mGLContext || IsDisplayConnectionLost()) return false;
-    SDL_GL_SwapWindow(mHandle);
-    return true;
-}
+void WindowSDL::SwapGLBuffers() { mGLContext.SwapBuffers(); }
 
-void WindowSDL::SwapGLBuffers() {
-    if (SwapWindow()) NoteGLPresent();
-}
+void WindowSDL::RefreshGLDrawable() { mGLContext.RefreshDrawable(); }
 
-void WindowSDL::RefreshGLDrawable() { SwapWindow(); }
+void WindowSDL::NoteGLPresent() { mGLContext.NotePresent(); }
 
-void WindowSDL::NoteGLPresent() {
-    mPacer.OnPresented();
-    ++mPresents;
-    if (mPresentCountFile >= 0) {
-        char text[24];
-        const int length = std::snprintf(text, sizeof text, "%20llu\n", mPresents);
-        if (pwrite(mPresentCountFile, text, static_cast<std::size_t>(length), 0) != length) {
-            close(mPresentCountFile);
-            mPresentCountFile = -1;
-        }
-    }
-}
-
-bool WindowSDL::SetGLSwapInterval(int interval) {
-    const bool accepted = mGLContext && SDL_GL_SetSwapInterval(interval) == 0;
-    if (interval == 1) mPacer.OnSwapIntervalAnswer(accepted);
-    return accepted;
-}
+bool WindowSDL::SetGLSwapInterval(int interval) { return mGLContext.SetSwapInterval(interval); }
 
 void WindowSDL::GetGLDrawableSize(int& width, int& height) {
     width = 0;

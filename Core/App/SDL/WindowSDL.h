@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Core/App/FramePacer.h"
+#include "Core/App/SDL/GLContextSDL.h"
 #include "Core/Base/Task.h"
 #include "Core/Input/InputListener.h"
 
@@ -77,8 +78,8 @@ public:
     void DestroyGLContext();
     // What must happen while the context still exists: the renderer deletes
     // and forgets its GL names.
-    void SetGLContextReleaseHook(std::function<void()> hook) { mGLContextReleaseHook = std::move(hook); }
-    bool HasGLContext() const { return mGLContext != nullptr; }
+    void SetGLContextReleaseHook(std::function<void()> hook) { mGLContext.SetReleaseHook(std::move(hook)); }
+    bool HasGLContext() const { return mGLContext.Exists(); }
     // Shows the frame; nothing once the display went away.
     void SwapGLBuffers();
     // A frame the renderer showed without a swap (parts of the back buffer
@@ -88,7 +89,7 @@ public:
     // driver learns the window's new size at a swap only.
     void RefreshGLDrawable();
     // The frames shown so far.
-    unsigned long long GetPresentCount() const { return mPresents; }
+    unsigned long long GetPresentCount() const { return mGLContext.GetPresentCount(); }
     // 0 presents at once, 1 waits for the display; false when the driver
     // refuses. The frame pacer hears the answer to 1.
     [[nodiscard]] bool SetGLSwapInterval(int interval);
@@ -160,8 +161,6 @@ private:
 
     void PumpEvents();
     void Destroy();
-    // SDL's swap; false (nothing done) once the display went away.
-    bool SwapWindow();
     void SetActiveState(bool applicationActive, bool minimized);
     void RememberPosition(int clientX, int clientY);
     void ApplyCursorRule();
@@ -181,15 +180,11 @@ private:
     std::vector<SDL_Event> mPending;
     InstanceLock* mInstanceLock = nullptr;
     SDL_Window* mHandle = nullptr;
-    void* mGLContext = nullptr;
-    std::function<void()> mGLContextReleaseHook;
     FramePacer mPacer;
-    // QN_PRESENT_COUNT_FILE: the number of presents so far, rewritten at
-    // each one, for the scripts that measure frames per second.
-    int mPresentCountFile = -1;
+    // After the pacer, which it tells of each present.
+    GLContextSDL mGLContext{mPacer};
     uint64_t mPictureLosses = 0;
     uint64_t mSizeChanges = 0;
-    unsigned long long mPresents = 0;
     std::wstring mTitle;
     bool mVideoStarted = false;
     bool mDisplayFailed = false;
