@@ -92,7 +92,7 @@ render::FontPtr& PublishedFont(GameFont which);
 void ClearPublished();
 
 // What every caller answers when the routes it needs are not published:
-// logs the refused move once ("No route to <move>") and returns 1.
+// logs the refused move ("No route to <move>") and returns 1.
 QNResultEnum Unrouted(const wchar_t* move);
 
 }  // namespace game
