@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "Core/Base/Stream.h"
 #include "support/PackBytes.h"
 
 namespace support {
@@ -43,13 +44,18 @@ std::string PngChunk(const std::string& type, const std::string& data) {
     return U32BigEndian(static_cast<uint32_t>(data.size())) + type + data + U32BigEndian(Crc32(type + data));
 }
 
-std::string PngCompressedText(const std::string& type, size_t zeros) {
-    const std::vector<Bytef> text(zeros, 0);
-    uLongf size = compressBound(uLong(zeros));
-    std::string deflated(size, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(deflated.data()), &size, text.data(), uLong(zeros), 9) != Z_OK)
+std::string Deflate(const std::vector<uint8_t>& bytes) {
+    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+    std::string out(size, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, bytes.data(), static_cast<uLong>(bytes.size()), 9) !=
+        Z_OK)
         throw std::runtime_error("zlib failed");
-    deflated.resize(size);
+    out.resize(size);
+    return out;
+}
+
+std::string PngCompressedText(const std::string& type, size_t zeros) {
+    const std::string deflated = Deflate(std::vector<uint8_t>(zeros, 0));
     // The keyword, then the compression method (zTXt), or the compression
     // flag and method, an empty language tag and translated keyword (iTXt).
     const std::string head = type == "iTXt" ? std::string("Comment\0\1\0\0\0", 12) : std::string("Comment\0\0", 9);
@@ -59,8 +65,7 @@ std::string PngCompressedText(const std::string& type, size_t zeros) {
 std::string PngWithChunksBefore(const std::string& png, const std::string& type, const std::string& chunks) {
     for (size_t at = 8; at + 8 <= png.size();) {
         if (png.compare(at + 4, 4, type) == 0) return png.substr(0, at) + chunks + png.substr(at);
-        const auto* length = reinterpret_cast<const uint8_t*>(png.data() + at);
-        at += 12 + (uint32_t(length[0]) << 24 | uint32_t(length[1]) << 16 | uint32_t(length[2]) << 8 | length[3]);
+        at += 12 + base::LoadU32BigEndian(reinterpret_cast<const uint8_t*>(png.data() + at));
     }
     throw std::invalid_argument("the PNG has no " + type + " chunk");
 }

@@ -14,6 +14,9 @@ std::string PngBytes(int width, int height, const std::vector<uint32_t>& argb);
 // RGB without alpha, otherwise as PngBytes; the words' alpha is ignored.
 std::string PngRgbBytes(int width, int height, const std::vector<uint32_t>& rgb);
 
+// The bytes as a zlib stream at the best compression, through zlib itself.
+std::string Deflate(const std::vector<uint8_t>& bytes);
+
 // One chunk: its length, type, data and CRC.
 std::string PngChunk(const std::string& type, const std::string& data);
 // A compressed text chunk ("zTXt", or "iTXt" with its compression flag set)

@@ -1,11 +1,12 @@
 #include "support/PsdWriter.h"
 
 #include <jpeglib.h>
-#include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "support/ImageFiles.h"
 
 namespace support {
 
@@ -42,20 +43,6 @@ std::string PackBits(const uint8_t* data, size_t size) {
     }
     return out;
 }
-
-namespace {
-
-std::string Deflate(const std::vector<uint8_t>& bytes) {
-    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
-    std::string out(size, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, bytes.data(), static_cast<uLong>(bytes.size()), 9) !=
-        Z_OK)
-        std::abort();
-    out.resize(size);
-    return out;
-}
-
-}  // namespace
 
 std::string EncodeChannel(uint16_t compression, const std::vector<uint8_t>& plane, size_t rows, size_t rowBytes,
                           int sampleBytes) {

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
+#include "Core/File/FileManager.h"
+#include "Core/File/ImageContainer.h"
+#include "Core/Widget/Dialog.h"
 #include "Core/Widget/FrameManager.h"
 #include "Game/Play/ui/GameShared.h"
 #include "support/NullRender.h"
@@ -29,6 +35,19 @@ protected:
         for (const RecordingSoundSink::Call& call : sounds.calls) names.Add(base::NameKind::Sound, call.name);
         names.Check();
         game::ClearPublished();
+    }
+
+    // A plain modal dialog over the 1024 x 768 design space, to hold the
+    // controls a test adds to it.
+    void AddHostDialog(widget::Dialog** out) {
+        *out = new widget::Dialog();
+        (*out)->SetHitRect(math::Rect{0, 0, 1024, 768});
+        ASSERT_EQ(manager.AddModalFrame(*out, false), QN_OK);
+    }
+
+    // A picture the test wrote, opened through the game's file manager.
+    std::unique_ptr<file::ImageContainer> Open(const std::wstring& path) {
+        return std::unique_ptr<file::ImageContainer>(file::FileManager::Instance()->OpenImageContainer(path));
     }
 
     tools_test::RequiredNamesCheck names;

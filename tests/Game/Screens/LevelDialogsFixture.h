@@ -158,12 +158,11 @@ protected:
         for (std::size_t i = 0; i < quests.size(); ++i) config.levels[i].quests = quests[i];
     }
 
-    // Initialised and added over nothing, as the game would: the top dialog
-    // once added, or null when it could not be.
+    // Added as AddDialog adds it (a dialog that cannot be set up is
+    // deleted): the top dialog once added, or null when it could not be.
     template <class D>
     D* Show(D* dialog) {
-        EXPECT_EQ(static_cast<widget::Dialog*>(dialog)->Init(), QN_OK);
-        EXPECT_EQ(manager.AddModalFrame(dialog, true), QN_OK);
+        EXPECT_NE(AddDialog(dialog), nullptr);
         return Top<D>();
     }
 

@@ -14,6 +14,7 @@
 #include "Game/Play/ui/GameShared.h"
 #include "Game/Screens/levels/LevelSelectDialog.h"
 #include "ScreensFixture.h"
+#include "support/Clicks.h"
 #include "support/FontFiles.h"
 #include "support/PublishedGameData.h"
 #include "support/RecordingScreenRoutes.h"
@@ -122,12 +123,8 @@ protected:
         for (int i = 0; i < updates; ++i) ASSERT_EQ(manager.Update(dt), QN_OK);
     }
 
-    void Click(const math::Vector3& at) {
-        const input::Point point{at.x, at.y};
-        ASSERT_EQ(manager.OnMouseMove(point), QN_OK);
-        ASSERT_EQ(manager.OnMouseDown(point, 1), QN_OK);
-        ASSERT_EQ(manager.OnMouseUp(point, 1), QN_OK);
-    }
+    // A click at a control's position, its centre.
+    void Click(const math::Vector3& at) { support::ClickAt(manager, input::Point{at.x, at.y}); }
 
     support::RecordingScreenRoutes routes;
 };

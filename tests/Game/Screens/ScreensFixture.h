@@ -7,8 +7,6 @@
 #include <vector>
 
 #include "Core/Base/Strings.h"
-#include "Core/File/FileManager.h"
-#include "Core/File/ImageContainer.h"
 #include "Core/Render/BMFont.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Core/Widget/Dialog.h"
@@ -48,10 +46,6 @@ protected:
             return nullptr;
         }
         return dialog;
-    }
-
-    std::unique_ptr<file::ImageContainer> Open(const std::wstring& path) {
-        return std::unique_ptr<file::ImageContainer>(file::FileManager::Instance()->OpenImageContainer(path));
     }
 };
 

@@ -12,6 +12,7 @@
 #include "Core/Widget/FrameManager.h"
 #include "Game/Play/data/GameConfig.h"
 #include "ScreensFixture.h"
+#include "support/Clicks.h"
 #include "support/FontFiles.h"
 #include "support/ProfileFiles.h"
 #include "support/PublishedGameData.h"
@@ -113,11 +114,7 @@ protected:
         for (int i = 0; i < updates; ++i) ASSERT_EQ(manager.Update(dt), QN_OK);
     }
     // A press and a release at the point, through the frame manager.
-    void Click(const input::Point& at) {
-        ASSERT_EQ(manager.OnMouseMove(at), QN_OK);
-        ASSERT_EQ(manager.OnMouseDown(at, 1), QN_OK);
-        ASSERT_EQ(manager.OnMouseUp(at, 1), QN_OK);
-    }
+    void Click(const input::Point& at) { support::ClickAt(manager, at); }
     // The frames of that class in the manager, bottom to top.
     template <class T>
     std::vector<T*> FramesOf() {

@@ -17,6 +17,7 @@
 #include "Game/Play/ui/ZorvekButton.h"
 #include "Game/Screens/controls/ZorvekSlider.h"
 #include "ScreensFixture.h"
+#include "support/Clicks.h"
 #include "support/FontFiles.h"
 #include "support/ProfileStore.h"
 #include "support/RecordingDialogKeeper.h"
@@ -142,15 +143,8 @@ protected:
     void Run(int updates, float dt = 0.1f) {
         for (int i = 0; i < updates; ++i) ASSERT_EQ(manager.Update(dt), QN_OK);
     }
-    void Click(const Point& at) {
-        ASSERT_EQ(manager.OnMouseMove(at), QN_OK);
-        ASSERT_EQ(manager.OnMouseDown(at, 1), QN_OK);
-        ASSERT_EQ(manager.OnMouseUp(at, 1), QN_OK);
-    }
-    static Point CentreOf(const gui::GameControl* control) {
-        const math::Vector3& at = control->GetPosition();
-        return Point{at.x, at.y};
-    }
+    void Click(const Point& at) { support::ClickAt(manager, at); }
+    static Point CentreOf(const gui::GameControl* control) { return support::CentreOf(*control); }
     // The middle of the slider's knob on the screen.
     static Point KnobOf(const ZorvekSlider* slider) {
         const math::Vector3& at = slider->gui::GameControl::GetPosition();

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Widget/ButtonListener.h"
@@ -50,11 +49,9 @@ protected:
                                {"on/nonsel", 300, 300, 100, 40},
                                {"on/ac", 300, 300, 100, 40},
                                {"on/sh", 300, 300, 100, 40}});
-        picture.reset(file::FileManager::Instance()->OpenImageContainer(L"data/gui/b"));
+        picture = Open(L"data/gui/b");
         ASSERT_TRUE(picture);
-        dialog = new widget::Dialog();
-        dialog->SetHitRect(math::Rect{0, 0, 1024, 768});
-        ASSERT_EQ(manager.AddModalFrame(dialog, false), QN_OK);
+        ASSERT_NO_FATAL_FAILURE(AddHostDialog(&dialog));
     }
     void TearDown() override {
         static_cast<void>(manager.RemoveAllFrames(true, true));

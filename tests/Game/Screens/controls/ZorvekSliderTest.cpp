@@ -73,9 +73,7 @@ protected:
                                    {"short/bar", 100, 600, 30, 20}});
         picture = Open(L"data/gui/s");
         ASSERT_TRUE(picture);
-        dialog = new widget::Dialog();
-        dialog->SetHitRect(math::Rect{0, 0, 1024, 768});
-        ASSERT_EQ(manager.AddModalFrame(dialog, false), QN_OK);
+        ASSERT_NO_FATAL_FAILURE(AddHostDialog(&dialog));
     }
     void TearDown() override {
         static_cast<void>(manager.RemoveAllFrames(true, true));

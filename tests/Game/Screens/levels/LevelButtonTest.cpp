@@ -23,9 +23,7 @@ protected:
         picture = Open(L"data/gui/level_select");
         ASSERT_TRUE(picture);
         ASSERT_EQ(images.Load(picture.get()), QN_OK);
-        host = new widget::Dialog();
-        host->SetHitRect(math::Rect{0, 0, 1024, 768});
-        ASSERT_EQ(manager.AddModalFrame(host, false), QN_OK);
+        ASSERT_NO_FATAL_FAILURE(AddHostDialog(&host));
     }
     void TearDown() override {
         static_cast<void>(manager.RemoveAllFrames(true, true));
