@@ -109,17 +109,13 @@ void LogRecord::ApplyStyle(const LogStyle& style) {
     suffix = style.GetClosing() + suffix;
 }
 
-LogMessage::LogMessage(Log& log, const wchar_t* format, const char* file, const char* timeStamp, const char* signature,
-                       int line)
-    : LogMessage(log, std::wstring(format ? format : L""), file, timeStamp, signature, line) {}
+// The build time and the function name stay in the signature so that the
+// log macros and other callers keep their form; nothing reads them.
+LogMessage::LogMessage(Log& log, const wchar_t* format, const char* file, const char*, const char*, int line)
+    : LogMessage(log, std::wstring(format ? format : L""), file, nullptr, nullptr, line) {}
 
-LogMessage::LogMessage(Log& log, const std::wstring& format, const char* file, const char* timeStamp,
-                       const char* signature, int line)
-    : mLog(log),
-      mFile(Clip(file, 255)),
-      mTimeStamp(Clip(timeStamp, 255)),
-      mSignature(Clip(signature, 2047)),
-      mLine(line) {
+LogMessage::LogMessage(Log& log, const std::wstring& format, const char* file, const char*, const char*, int line)
+    : mLog(log), mFile(Clip(file, 255)), mLine(line) {
     mRecords.reserve(log.GetHtmlOutputs().size() + log.GetPlainOutputs().size());
     for (const auto& output : log.GetHtmlOutputs()) mRecords.emplace_back(format, output.get(), true);
     for (const auto& output : log.GetPlainOutputs()) mRecords.emplace_back(format, output.get(), false);

@@ -169,8 +169,6 @@ private:
     Log& mLog;
     std::vector<LogRecord> mRecords;  // HTML outputs first, then plain ones
     std::string mFile;
-    std::string mTimeStamp;
-    std::string mSignature;
     int mLine;
 };
 

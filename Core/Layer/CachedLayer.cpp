@@ -185,8 +185,9 @@ QNResultEnum CachedLayer::DrawNewChildrenNow(render::Render* render) {
     if (!gCaching || !render || render->IsSceneOpen()) return QN_OK;
     UpdateWorldTransform();
     // A group that draws its children one by one needs no picture.
-    if (!CanShowPicture()) return QN_OK;
-    const std::size_t first = mValid && WorldOrigin() == mOrigin ? mDrawnChildren : 0;
+    math::Vector3 origin;
+    if (!CanShowPicture(origin)) return QN_OK;
+    const std::size_t first = mValid && origin == mOrigin ? mDrawnChildren : 0;
     if (first == 0 && mReleased) {
         if (QNResultEnum r = SetPicturesReleased(false)) return r;
     }
@@ -228,8 +229,7 @@ void CachedLayer::NoteOpaqueCore() {
     texture->SetTargetOpaqueCore(best[0], best[1], best[2], best[3]);
 }
 
-bool CachedLayer::CanShowPicture() {
-    math::Vector3 origin;
+bool CachedLayer::CanShowPicture(math::Vector3& origin) {
     return MovesOnly(GetWorldTransform(), origin) && !HoldsAdditive(*this);
 }
 
@@ -264,9 +264,10 @@ QNResultEnum CachedLayer::Draw(render::Graphics* graphics) {
     UpdateOpacity();
     // The picture holds the children blended at full opacity: below it,
     // each child's own opacity changes how they blend over each other.
-    if (!gCaching || GetEffectiveOpacity() < 1.0f || !CanShowPicture()) return DrawChildren(graphics);
+    math::Vector3 origin;
+    if (!gCaching || GetEffectiveOpacity() < 1.0f || !CanShowPicture(origin)) return DrawChildren(graphics);
     render::Render* render = graphics->GetRender();
-    if (!mValid || WorldOrigin() != mOrigin) {
+    if (!mValid || origin != mOrigin) {
         if (mReleased) {
             if (QNResultEnum r = SetPicturesReleased(false)) return r;
         }

@@ -68,8 +68,9 @@ public:
 
 private:
     // Whether the picture can show the children now, as the children drawn
-    // one by one would (see the class's note).
-    bool CanShowPicture();
+    // one by one would (see the class's note); origin: where the world puts
+    // this layer's origin, as WorldOrigin() gives it.
+    bool CanShowPicture(math::Vector3& origin);
     // The children one by one, their pictures read again if they had gone.
     QNResultEnum DrawChildren(render::Graphics* graphics);
     QNResultEnum Compose(render::Render* render, std::size_t first);

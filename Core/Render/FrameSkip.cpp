@@ -42,8 +42,8 @@ FrameSkip::Verdict FrameSkip::Judge(const uint8_t* commands, uint32_t length, co
     if (!unchanged && mEnabled) mReferenceSignature = SignReferences();
     // Only its draws may differ for a frame to be drawn in part: the
     // textures and the values its shaders point to are not in the marks.
-    const bool partial = !unchanged && mEnabled && !mFullFrameDue && mTextureGeneration == mLastTextureGeneration &&
-                         mReferenceSignature == mLastReferenceSignature && damage.FindDamage(render, boxes);
+    const bool partial = !unchanged && ComparesWithLast() && mReferenceSignature == mLastReferenceSignature &&
+                         damage.FindDamage(render, boxes);
     // A frame whose changes are all hidden draws nothing either.
     if (unchanged || (partial && boxes.empty())) {
         ++mSkippedFrames;
@@ -69,9 +69,12 @@ void FrameSkip::EndFrame() {
     mReferences.clear();
 }
 
+bool FrameSkip::ComparesWithLast() const {
+    return mEnabled && !mFullFrameDue && mTextureGeneration == mLastTextureGeneration;
+}
+
 bool FrameSkip::IsUnchanged(const uint8_t* commands, uint32_t length) const {
-    return mEnabled && !mFullFrameDue && mTextureGeneration == mLastTextureGeneration &&
-           length == mLastCommands.size() && mUploads == mLastUploads &&
+    return ComparesWithLast() && length == mLastCommands.size() && mUploads == mLastUploads &&
            std::equal(mLastCommands.begin(), mLastCommands.end(), commands);
 }
 

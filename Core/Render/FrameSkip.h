@@ -54,6 +54,9 @@ public:
     uint64_t GetPartialFrameCount() const { return mPartialFrames; }
 
 private:
+    // Whether this frame may be told from the last one replayed by its
+    // commands alone: on, nothing forces it whole, and no texture changed.
+    bool ComparesWithLast() const;
     bool IsUnchanged(const uint8_t* commands, uint32_t length) const;
     // The values the frame's shader constants point to, as one signature.
     uint64_t SignReferences();

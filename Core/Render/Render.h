@@ -208,9 +208,8 @@ public:
     // SetSkipUnchangedFrames); one that differs only in some draws is
     // replayed only where those draw (see GetPartialFrameCount).
     QNResultEnum ExecuteCommands();
-    // Performs the commands from the stream's position up to the end
-    // command: the first failing Do operation or a short operand ends it with
-    // a nonzero result. Reserved and unknown opcodes are skipped.
+    // Performs the commands from the stream's position on (see
+    // FrameReplay::Replay).
     QNResultEnum ReplayCommands(base::Stream& stream) { return mReplay.Replay(*this, stream); }
     QNResultEnum FlushBatch();
     QNResultEnum WriteStateChanges();

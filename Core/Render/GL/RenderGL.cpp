@@ -268,7 +268,7 @@ QNResultEnum RenderGL::UseOwnBackBuffer(bool keepPicture) {
     // The frame so far, its rows turned to the target's (top first).
     if (keepPicture) mBack.TakeWindowPicture();
     if (bound == 0) {
-        BindTarget(mBack.GetFramebuffer(), mBack.GetWidth(), mBack.GetHeight());
+        BindBackBuffer();
     } else {
         BindTarget(bound, boundWidth, boundHeight);
     }
@@ -417,7 +417,7 @@ QNResultEnum RenderGL::ResetDevice() {
 QNResultEnum RenderGL::InitDeviceState() {
     QN_LOG(L"RenderGL::InitDeviceState()\n").SetStyle(base::LogStyle::Default());
     if (!mContext) return QN_FAIL;
-    BindTarget(mBack.GetFramebuffer(), mBack.GetWidth(), mBack.GetHeight());
+    BindBackBuffer();
     QN_GL(glDepthRange(0.0, 1.0));
     // Whatever a frame left on must not stop the clear.
     QN_GL(glDisable(GL_SCISSOR_TEST));

@@ -161,6 +161,8 @@ private:
     // Deletes every GL name (the context is current) and forgets it.
     void ReleaseGLObjects();
     void BindTarget(unsigned int framebuffer, int width, int height);
+    // BindTarget on the back buffer in use, the window's or the own one.
+    void BindBackBuffer();
     // The device's scissor: the recorded one, and on the back buffer the
     // damage clip of a partial frame within it.
     void ApplyScissor();

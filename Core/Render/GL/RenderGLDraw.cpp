@@ -28,7 +28,7 @@ constexpr float kYFlip = -1.0f;
 void RenderGL::SetDefaultStates() {
     // Exactly what ResetState assumes: back buffer, no program, no buffers,
     // blending, scissor and depth off.
-    BindTarget(mBack.GetFramebuffer(), mBack.GetWidth(), mBack.GetHeight());
+    BindBackBuffer();
     UseProgram(0);
     mStream.SetDefaults();
 
@@ -66,6 +66,8 @@ void RenderGL::SetDefaultStates() {
     QN_GL(glPixelStorei(GL_UNPACK_ALIGNMENT, 4));
     QN_GL(glPixelStorei(GL_PACK_ALIGNMENT, 4));
 }
+
+void RenderGL::BindBackBuffer() { BindTarget(mBack.GetFramebuffer(), mBack.GetWidth(), mBack.GetHeight()); }
 
 void RenderGL::BindTarget(unsigned int framebuffer, int width, int height) {
     QN_GL(glBindFramebuffer(GL_FRAMEBUFFER, framebuffer));
@@ -158,7 +160,7 @@ void RenderGL::FinishReplayed() {
 QNResultEnum RenderGL::DoSetRenderTarget(Texture* texture) {
     if (!mContext) return QN_FAIL;
     if (!texture) {
-        BindTarget(mBack.GetFramebuffer(), mBack.GetWidth(), mBack.GetHeight());
+        BindBackBuffer();
         return QN_OK;
     }
     auto* target = static_cast<TextureGL*>(texture);
@@ -182,8 +184,7 @@ void RenderGL::OnProgramDeleted(unsigned int program) {
 
 void RenderGL::OnFramebufferDeleted(unsigned int framebuffer) {
     // GL would fall back to the window's framebuffer.
-    if (framebuffer && framebuffer == mFramebuffer)
-        BindTarget(mBack.GetFramebuffer(), mBack.GetWidth(), mBack.GetHeight());
+    if (framebuffer && framebuffer == mFramebuffer) BindBackBuffer();
 }
 
 QNResultEnum RenderGL::DoSetShaderImpl(ShaderImpl* impl) {
