@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -37,13 +38,12 @@ bool MemorySeek(uint64_t offset, void* user) {
     return true;
 }
 
-bool TooLong() { return Fail("longer than " + std::to_string(kMaxSampleFrames / kOutputRate) + " s"); }
-
-// Moves what the converter holds to the end of pcm; false past the limit.
-bool Drain(Converter& converter, std::vector<float>& pcm) {
+// Moves what the converter holds to the end of pcm; false, with nothing
+// moved, when that would pass maxFrames.
+bool Drain(Converter& converter, std::vector<float>& pcm, std::size_t maxFrames) {
     const std::size_t frames = pcm.size() / 2;
     const uint32_t ready = converter.Available();
-    if (frames + ready > kMaxSampleFrames) return TooLong();
+    if (frames + ready > maxFrames) return false;
     pcm.resize((frames + ready) * 2);
     const uint32_t got = converter.Get(pcm.data() + frames * 2, ready);
     pcm.resize((frames + got) * 2);
@@ -105,7 +105,7 @@ bool CheckPages(const uint8_t* data, std::size_t length) {
     return fault.empty() || Fail("OGG Vorbis data " + fault);
 }
 
-bool DecodeOgg(const void* data, std::size_t length, std::vector<float>& pcm) {
+bool DecodeOgg(const void* data, std::size_t length, std::vector<float>& pcm, std::size_t maxFrames) {
     MemoryFile memory{static_cast<const uint8_t*>(data), length, 0};
     const FileProcs procs{nullptr, &MemoryLength, &MemoryRead, &MemorySeek};
     std::unique_ptr<VorbisFile> file = VorbisFile::Open(procs, &memory);
@@ -118,19 +118,24 @@ bool DecodeOgg(const void* data, std::size_t length, std::vector<float>& pcm) {
     // Counted at the source rate as well, so a file at a very low rate
     // cannot pile up source frames the converter would blow up.
     const uint64_t maxSourceFrames =
-        static_cast<uint64_t>(kMaxSampleFrames) * static_cast<uint64_t>(file->GetRate()) / kOutputRate + kChunkFrames;
+        static_cast<uint64_t>(maxFrames) * static_cast<uint64_t>(file->GetRate()) / kOutputRate + kChunkFrames;
+    // The length the pages give names a file refused for it.
+    const auto tooLong = [&file, maxFrames] {
+        const int64_t total = file->GetTotalFrames();
+        return FailTooLong(total >= 0 ? static_cast<double>(total) / file->GetRate() : -1.0, maxFrames);
+    };
     uint64_t sourceFrames = 0;
     pcm.clear();
     for (;;) {
         const uint32_t got = file->Read(chunk.data(), kChunkFrames);
         if (got == 0) break;
         sourceFrames += got;
-        if (sourceFrames > maxSourceFrames) return TooLong();
+        if (sourceFrames > maxSourceFrames) return tooLong();
         converter->Put(chunk.data(), got);
-        if (!Drain(*converter, pcm)) return false;
+        if (!Drain(*converter, pcm, maxFrames)) return tooLong();
     }
     converter->Flush();
-    if (!Drain(*converter, pcm)) return false;
+    if (!Drain(*converter, pcm, maxFrames)) return tooLong();
     // What the decoder stepped over or stopped at would leave the sample
     // short or with a gap: refused, saying where.
     if (const long error = file->GetFirstReadError())
@@ -146,10 +151,20 @@ bool DecodeOgg(const void* data, std::size_t length, std::vector<float>& pcm) {
 
 }  // namespace
 
-bool DecodeSample(const void* data, std::size_t length, std::vector<float>& pcm) {
+bool FailTooLong(double seconds, std::size_t maxFrames) {
+    const std::size_t cap = maxFrames / kOutputRate;
+    const std::string longer = "longer than " + std::to_string(cap) + " s";
+    // A file whose pages claim less than it decodes to does not know its length.
+    if (!(seconds > static_cast<double>(cap))) return Fail(longer);
+    char length[32];
+    std::snprintf(length, sizeof length, "%.1f", seconds);
+    return Fail("lasts " + std::string(length) + " s, " + longer);
+}
+
+bool DecodeSample(const void* data, std::size_t length, std::vector<float>& pcm, std::size_t maxFrames) {
     if (!data || length < 4) return Fail("no data (" + std::to_string(length) + " bytes)");
-    if (std::memcmp(data, "OggS", 4) == 0) return DecodeOgg(data, length, pcm);
-    return DecodeWav(data, length, pcm);
+    if (std::memcmp(data, "OggS", 4) == 0) return DecodeOgg(data, length, pcm, maxFrames);
+    return DecodeWav(data, length, pcm, maxFrames);
 }
 
 }  // namespace audio

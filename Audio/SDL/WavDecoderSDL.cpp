@@ -43,7 +43,7 @@ bool ChunksFit(const uint8_t* data, std::size_t length) {
 
 }  // namespace
 
-bool DecodeWav(const void* data, std::size_t length, std::vector<float>& pcm) {
+bool DecodeWav(const void* data, std::size_t length, std::vector<float>& pcm, std::size_t maxFrames) {
     if (length > INT_MAX || !ChunksFit(static_cast<const uint8_t*>(data), length))
         return Fail("no WAV data whose chunks fit its " + std::to_string(length) + " bytes");
     SDL_RWops* source = SDL_RWFromConstMem(data, static_cast<int>(length));
@@ -59,10 +59,13 @@ bool DecodeWav(const void* data, std::size_t length, std::vector<float>& pcm) {
     if (!converter) return false;
     if (frameBytes == 0) return Fail("WAV frames of 0 bytes");
     const uint64_t sourceFrames = bytes / frameBytes;
-    const uint64_t outputFrames = sourceFrames * kOutputRate / static_cast<uint64_t>(spec.freq) + 1;
+    const uint64_t rate = static_cast<uint64_t>(spec.freq);
+    // What the converter makes of them, to the frame: a sample of exactly
+    // the cap's length fits.
+    const uint64_t outputFrames = (sourceFrames * kOutputRate + rate - 1) / rate;
     if (sourceFrames == 0) return Fail("WAV data without a frame");
-    if (outputFrames > kMaxSampleFrames)
-        return Fail("longer than " + std::to_string(kMaxSampleFrames / kOutputRate) + " s");
+    if (outputFrames > maxFrames)
+        return FailTooLong(static_cast<double>(sourceFrames) / static_cast<double>(rate), maxFrames);
 
     // SDL changes the sample format only; the converter does the rest.
     SDL_AudioCVT cvt;

@@ -1,5 +1,6 @@
 #include "Core/Base/Log.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "Core/Base/Strings.h"
@@ -37,8 +38,13 @@ void LogDebugOutput::Write(const std::wstring& text) {
     std::fflush(stderr);
 }
 
-LogUtf8File::LogUtf8File(const std::wstring& path)
-    : mStream(ToNarrow(path, 2), std::ios::out | std::ios::trunc | std::ios::binary) {}
+LogUtf8File::LogUtf8File(const std::wstring& path) {
+    errno = 0;
+    mStream.open(ToNarrow(path, 2), std::ios::out | std::ios::trunc | std::ios::binary);
+    // The stream keeps no reason; the system's is read before anything else
+    // can change it.
+    if (!mStream.is_open()) mOpenError = errno != 0 ? errno : EIO;
+}
 
 void LogUtf8File::Write(const std::wstring& text) {
     if (!mStream.is_open()) return;

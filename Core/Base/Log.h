@@ -51,9 +51,12 @@ public:
     explicit LogUtf8File(const std::wstring& path);
     void Write(const std::wstring& text) override;
     bool IsOpen() const { return mStream.is_open(); }
+    // Why the file could not be opened (an errno value), or 0.
+    int GetOpenError() const { return mOpenError; }
 
 private:
     std::ofstream mStream;
+    int mOpenError = 0;
 };
 
 // The HTML wrapping of one message.

@@ -21,7 +21,7 @@ Archiver* FileContainer::ResolveArchive(const std::wstring& path, std::wstring& 
     for (const auto& [prefix, pack] : FileManager::Instance()->mounts) {
         if (path.compare(0, prefix.size(), prefix) != 0) continue;
         if (!FileExistsImpl(pack, nullptr, 0, nullptr)) {
-            NoteFolderInPlaceOfPack(prefix, pack);
+            NoteNonFileInPlaceOfPack(prefix, pack);
             continue;
         }
         std::unique_ptr<Archiver>& archiver = mArchives[pack];
@@ -32,11 +32,17 @@ Archiver* FileContainer::ResolveArchive(const std::wstring& path, std::wstring& 
     return nullptr;
 }
 
-void FileContainer::NoteFolderInPlaceOfPack(const std::wstring& prefix, const std::wstring& pack) {
+void FileContainer::NoteNonFileInPlaceOfPack(const std::wstring& prefix, const std::wstring& pack) {
     // Looked at once: a missing pack is the usual case and costs no more.
-    if (!mPacksLookedAt.insert(pack).second || !FolderExistsImpl(pack)) return;
-    QN_LOG_WARNING(L"Pack \"%s\" is a folder, not a pack file: it is not read; \"%s\" comes from the loose folder\n") %
-        GetFullPath(pack) % prefix;
+    if (!mPacksLookedAt.insert(pack).second) return;
+    const std::wstring what = DescribeNonFileImpl(pack);
+    if (what.empty()) return;
+    QN_LOG_WARNING(L"Pack \"%s\" is %s, not a pack file: it is not read; \"%s\" comes from the loose folder\n") %
+        GetFullPath(pack) % what % prefix;
+}
+
+std::wstring FileContainer::DescribeNonFileImpl(const std::wstring& path) {
+    return FolderExistsImpl(path) ? L"a folder" : std::wstring();
 }
 
 bool FileContainer::RecordsNames() const {

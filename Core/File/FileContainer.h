@@ -41,6 +41,11 @@ public:
     virtual bool FileExistsImpl(const std::wstring& path, const wchar_t* const* extensions, uint32_t count,
                                 uint32_t* matched) = 0;
     virtual bool FolderExistsImpl(const std::wstring& path) = 0;
+    // What stands at the path when it is there but is no file, links
+    // followed: "a folder", or what else the storage can tell ("a named
+    // pipe", "a link that leads nowhere"); empty when nothing is there or a
+    // file is. Looked at, never opened.
+    virtual std::wstring DescribeNonFileImpl(const std::wstring& path);
 
     // The pack that serves the path, with the path inside it, or null.
     Archiver* ResolveArchive(const std::wstring& path, std::wstring& inner);
@@ -58,8 +63,9 @@ private:
     void RecordFile(const std::wstring& path, const wchar_t* const* extensions, uint32_t count, bool found,
                     uint32_t index) const;
 
-    // A folder named as a mounted pack is never read as one; said once.
-    void NoteFolderInPlaceOfPack(const std::wstring& prefix, const std::wstring& pack);
+    // Anything but a file named as a mounted pack (a folder, a pipe, a link
+    // that leads nowhere) is never read as one; said once.
+    void NoteNonFileInPlaceOfPack(const std::wstring& prefix, const std::wstring& pack);
 
     bool mPacked;
     std::map<std::wstring, std::unique_ptr<Archiver>> mArchives;

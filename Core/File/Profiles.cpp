@@ -1,5 +1,7 @@
 #include "Core/File/Profiles.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -277,6 +279,7 @@ QNResultEnum Profiles::Save() {
         stream.reset(CreateSaveStream(temporary));
         return stream != nullptr;
     });
+    const bool created = written;
     written = written && step([&] { return stream->Write(printer.CStr(), size) == size; });
     // The new content must be on the disk before it replaces the old file,
     // or a crash right after the rename could leave neither.
@@ -293,8 +296,21 @@ QNResultEnum Profiles::Save() {
         return QN_OK;
     }
 
-    std::remove(ToNativePath(temporary).c_str());
-    if (CanLog()) QN_LOG_ERROR(L"%s cannot be saved: %s\n") % path % SystemReason(error);
+    // Whatever stands at the temporary's name when it cannot be made (a
+    // folder of the player's) is what the player must move.
+    std::error_code lookError;
+    const bool inTheWay = !created &&
+                          std::filesystem::symlink_status(ToNativePath(temporary), lookError).type() !=
+                              std::filesystem::file_type::not_found &&
+                          !lookError;
+    // unlink, not remove: a folder of that name is the player's, not ours.
+    static_cast<void>(::unlink(ToNativePath(temporary).c_str()));
+    if (!CanLog()) return QN_FAIL;
+    if (inTheWay) {
+        QN_LOG_ERROR(L"%s cannot be saved: %s is in the way: %s\n") % path % temporary % SystemReason(error);
+    } else {
+        QN_LOG_ERROR(L"%s cannot be saved: %s\n") % path % SystemReason(error);
+    }
     return QN_FAIL;
 }
 

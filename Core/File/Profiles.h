@@ -61,8 +61,10 @@ public:
     void DeleteProfile(const std::wstring& name);
     // Replaces "profiles.xml" in one step through "profiles.xml.tmp", so an
     // interrupted save leaves the old file whole; the file and then its
-    // folder are flushed to the disk. 1, logged, on failure; 1 without a
-    // word when the last load could not read the file.
+    // folder are flushed to the disk. 1, logged, on failure (naming
+    // "profiles.xml.tmp" when something of the player's stands at that name,
+    // which stays as it is); 1 without a word when the last load could not
+    // read the file.
     QNResultEnum Save();
 
     // A second instance turns this off so it never overwrites the first

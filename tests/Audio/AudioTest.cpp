@@ -294,6 +294,58 @@ TEST_F(ManualLayer, OggCutShortOrDamagedPastItsHeadersLoadsNoSampleAndSaysWhere)
     EXPECT_EQ(audio::ChannelIsActive(channel), 0u);
 }
 
+// Samples are sound effects, the game's longest about a second: one that
+// lasts past ten seconds is refused, saying how long it lasts, whatever its
+// format and rate, and one of exactly ten seconds loads. Music streams and
+// has no such cap.
+TEST_F(ManualLayer, ASampleLongerThanTenSecondsIsRefusedWithItsLength) {
+    constexpr int kCap = 10;
+    const auto wav = [](int channels, int rate, int seconds) {
+        return support::WavBytes(std::vector<int16_t>(static_cast<std::size_t>(channels * rate * seconds), 1000),
+                                 channels, rate);
+    };
+    const auto ogg = [](int channels, int rate, int seconds) {
+        return support::OggBytes(support::SineSamples(300.0f, 0.5f, rate * seconds, channels, rate), channels, rate);
+    };
+    const std::string refused = "SampleLoad: lasts 11.0 s, longer than 10 s";
+    struct Case {
+        const char* title;
+        std::string bytes;
+        std::string reason;  // empty: it loads
+    };
+    const Case cases[] = {
+        {"WAV of ten seconds", wav(2, 44100, kCap), ""},
+        {"WAV of ten seconds at 8 kHz, mono", wav(1, 8000, kCap), ""},
+        {"WAV of eleven seconds", wav(2, 44100, kCap + 1), refused},
+        {"WAV of eleven seconds at 8 kHz, mono", wav(1, 8000, kCap + 1), refused},
+        {"OGG of ten seconds at 22 kHz, mono", ogg(1, 22050, kCap), ""},
+        {"OGG of eleven seconds", ogg(2, 44100, kCap + 1), refused},
+        {"OGG of eleven seconds at 22 kHz, mono", ogg(1, 22050, kCap + 1), refused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const Handle sample = audio::SampleLoad(c.bytes.data(), c.bytes.size(), 1);
+        if (c.reason.empty()) {
+            EXPECT_NE(sample, 0u) << audio::GetLastError();
+            EXPECT_TRUE(audio::SampleFree(sample));
+        } else {
+            EXPECT_EQ(sample, 0u);
+            EXPECT_EQ(std::string(audio::GetLastError()), c.reason);
+        }
+    }
+
+    // The same eleven seconds streamed play to their end.
+    ProcFile file;
+    file.bytes = ogg(2, 44100, kCap + 1);
+    const Handle stream = Stream(file);
+    ASSERT_NE(stream, 0u);
+    ASSERT_TRUE(audio::ChannelPlay(stream, true));
+    Mix((kCap + 1) * 44100 - 4096);
+    EXPECT_EQ(audio::ChannelIsActive(stream), 1u);
+    EXPECT_GT(Peak(Mix(1024)), 0.4f);
+    ASSERT_TRUE(audio::StreamFree(stream));
+}
+
 TEST_F(ManualLayer, SampleGivesChannelsUpToItsMaximumAndFreesThemWithIt) {
     const std::string wav = LevelWav(16384, 64);
     const Handle sample = audio::SampleLoad(wav.data(), wav.size(), 2);

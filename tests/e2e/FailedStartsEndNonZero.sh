@@ -81,6 +81,12 @@ check font-missing nonzero "rm data/font/32.fnt" "${offscreen[@]}"
 check font-damaged nonzero "printf 'info face=' >data/font/32.fnt" "${offscreen[@]}"
 check read-only-folder nonzero "mkdir -p xdg/Velquor/Quenzar && chmod 555 xdg/Velquor/Quenzar" "${offscreen[@]}" -- \
   "The game's folder \"$work/read-only-folder/xdg/Velquor/Quenzar/\" cannot be written: Permission denied"
+check lock-file-a-folder nonzero "mkdir -p xdg/Velquor/Quenzar/quenzar.lock" "${offscreen[@]}" -- \
+  "The game's lock file \"$work/lock-file-a-folder/xdg/Velquor/Quenzar/quenzar.lock\" cannot be opened: Is a directory"
+# A pipe named as the pack is looked at, never opened (that would wait for a
+# writer): the game starts from the loose folder and says why.
+check pack-a-named-pipe 0 "mkfifo data.dat" "${offscreen[@]}" -- \
+  "Pack \"$work/pack-a-named-pipe/data.dat\" is a named pipe, not a pack file: it is not read; \"data/\" comes from the loose folder"
 check no-home-folder nonzero ":" HOME= XDG_DATA_HOME= "${offscreen[@]}" -- \
   "No folder for the player's data: set HOME or XDG_DATA_HOME"
 check no-display nonzero ":" -- "No display found: set DISPLAY, or run under xvfb-run"

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
+#include "Audio/SampleDecoder.h"
 #include "BuiltDataSet.h"
 #include "Core/Base/Stream.h"
 #include "Core/Base/Strings.h"
@@ -111,6 +113,25 @@ TEST_F(DataSetTest, ThePackServesEveryFileWithTheFolderBytes) {
         EXPECT_TRUE(support::ReadAll(*stream) == support::ReadFileBytes(game + "data/" + name))
             << name << " differs in the pack";
     }
+}
+
+// The game loads a sound effect whole, within the audio layer's cap: every
+// effect of the data set fits under it, and the cap follows them, leaving
+// room for effects ten times the longest rather than minutes of samples
+// held in memory.
+TEST_F(DataSetTest, EveryEffectFitsUnderTheSampleCapWhichFollowsThem) {
+    const std::vector<std::string> names = tools_test::ListFiles(game + "data/sound");
+    ASSERT_FALSE(names.empty());
+    double longest = 0.0;
+    for (const std::string& name : names) {
+        const std::string bytes = support::ReadFileBytes(game + "data/sound/" + name);
+        std::vector<float> pcm;
+        EXPECT_TRUE(audio::DecodeSample(bytes.data(), bytes.size(), pcm)) << name << ": " << audio::GetLastError();
+        longest = std::max(longest, static_cast<double>(pcm.size() / 2) / audio::kOutputRate);
+    }
+    const double cap = static_cast<double>(audio::kMaxSampleFrames) / audio::kOutputRate;
+    EXPECT_LE(longest, cap);
+    EXPECT_LE(cap, 10.0 * std::ceil(longest)) << "the longest effect lasts " << longest << " s";
 }
 
 TEST_F(DataSetTest, TheDataCheckPassesOnTheFolderAndOnThePack) {

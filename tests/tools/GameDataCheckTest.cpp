@@ -93,6 +93,13 @@ TEST_F(GameDataCheckTest, EachDamageIsReported) {
              support::WriteFileBytes(t.Data() + "sound/button_over.wav", tools::synth::WavBytes(quiet, 1, 44100));
          },
          "button_over.wav peaks at -20"},
+        {"an effect longer than the game loads",
+         [](GameDataCheckTest& t) {
+             std::vector<float> tone(11 * 44100);
+             for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = (i / 50 % 2 == 0) ? 0.8f : -0.8f;
+             support::WriteFileBytes(t.Data() + "sound/game_quest_done.wav", tools::synth::WavBytes(tone, 1, 44100));
+         },
+         "data/sound/game_quest_done.wav does not decode: lasts 11.0 s, longer than 10 s"},
         {"a dialog without its effect",
          [](GameDataCheckTest& t) {
              t.Edit("game.xml", [](std::string s) { return Replace(s, "<Exit effects=\"zoom\"/>", ""); });

@@ -30,6 +30,9 @@ using animation::AnimRecord;
 const wchar_t* const kGameXml = L"data/game.xml";
 constexpr double kMinTrackSeconds = 30.0;
 constexpr double kMaxTrackSeconds = 90.0;
+// A track is read whole to be measured, up to twice the longest it may be;
+// the game streams it.
+constexpr std::size_t kMaxTrackFrames = 180u * audio::kOutputRate;
 
 std::string Narrow(const std::wstring& text) { return base::ToNarrow(text, base::ENCODING_UTF8); }
 std::wstring Wide(const std::string& text) { return base::ToWide(text, base::ENCODING_UTF8); }
@@ -172,10 +175,14 @@ private:
         }
     }
 
-    // Decodes a sound file as the audio layer does; empty when it cannot.
-    static std::vector<float> Decode(const std::string& bytes) {
+    // Decodes a sound file as the audio layer does, up to maxFrames; empty,
+    // with the layer's reason, when it cannot.
+    static std::vector<float> Decode(const std::string& bytes, std::size_t maxFrames, std::string& reason) {
         std::vector<float> pcm;
-        if (!audio::DecodeSample(bytes.data(), bytes.size(), pcm)) pcm.clear();
+        if (!audio::DecodeSample(bytes.data(), bytes.size(), pcm, maxFrames)) {
+            pcm.clear();
+            reason = audio::GetLastError();
+        }
         return pcm;
     }
 
@@ -205,9 +212,11 @@ private:
                 Problem(L"data/sound/" + *file, "is missing (sound " + Narrow(name) + ")");
                 continue;
             }
-            const std::vector<float> pcm = Decode(bytes);
+            // The game loads an effect whole, so it must fit the layer's cap.
+            std::string reason;
+            const std::vector<float> pcm = Decode(bytes, audio::kMaxSampleFrames, reason);
             if (pcm.empty()) {
-                Problem(path, "does not decode");
+                Problem(path, "does not decode: " + reason);
                 continue;
             }
             Levels(path, pcm, false);
@@ -256,8 +265,9 @@ private:
         long rate = 0;
         if (!VorbisFormat(bytes, channels, rate) || channels != 2 || rate != 44100)
             return Problem(path, "is not OGG Vorbis at 44.1 kHz stereo");
-        const std::vector<float> pcm = Decode(bytes);
-        if (pcm.empty()) return Problem(path, "does not decode");
+        std::string reason;
+        const std::vector<float> pcm = Decode(bytes, kMaxTrackFrames, reason);
+        if (pcm.empty()) return Problem(path, "does not decode: " + reason);
         const double seconds = static_cast<double>(pcm.size() / 2) / audio::kOutputRate;
         if (seconds < kMinTrackSeconds || seconds > kMaxTrackSeconds)
             Problem(path, "lasts " + std::to_string(seconds) + " s, not 30 to 90");

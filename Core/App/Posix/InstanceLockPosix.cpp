@@ -77,7 +77,17 @@ QNResultEnum InstanceLockPosix::Acquire(const std::wstring& folder, bool& first)
         fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        mFailureReason = FolderProblem(directory, errno);
+        const int error = errno;
+        // Something at the lock's own name (a folder, a file of another
+        // user's) is what fails, not the folder around it.
+        struct stat info;
+        if (lstat(lockPath.c_str(), &info) == 0) {
+            mFailedPath = folder + base::ToWide(kLockFileName, base::ENCODING_ANSI);
+            mFailureReason = ErrorText(error);
+        } else {
+            mFailedPath = folder;
+            mFailureReason = FolderProblem(directory, error);
+        }
         return QN_FAIL;
     }
 
@@ -91,6 +101,7 @@ QNResultEnum InstanceLockPosix::Acquire(const std::wstring& folder, bool& first)
         const int error = errno;
         close(fd);
         if (error == EWOULDBLOCK) return QN_OK;
+        mFailedPath = folder;
         mFailureReason = ErrorText(error);
         return QN_FAIL;
     }

@@ -20,9 +20,12 @@ public:
     // Tries to take the lock in the folder (with its trailing "/") without
     // waiting. first tells whether this process now holds it; 1 when the
     // lock file cannot be opened or locked for another reason, which
-    // GetFailureReason then gives in the system's words.
+    // GetFailureReason then gives in the system's words, and GetFailedPath
+    // says of what: the folder, or the lock file when something stands at
+    // its name that cannot be opened.
     QNResultEnum Acquire(const std::wstring& folder, bool& first);
     const std::wstring& GetFailureReason() const { return mFailureReason; }
+    const std::wstring& GetFailedPath() const { return mFailedPath; }
     bool IsHeld() const { return mLockFd >= 0; }
 
     // Leaves the lock to the process's end, so that everything written to
@@ -47,6 +50,7 @@ private:
     int mSocketFd = -1;
     std::string mSocketPath;
     std::wstring mFailureReason;
+    std::wstring mFailedPath;
     bool mKeepUntilExit = false;
 };
 

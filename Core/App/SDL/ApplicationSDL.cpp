@@ -64,7 +64,8 @@ QNResultEnum ApplicationSDL::InitLogFile(const std::wstring& folder) {
     auto* file = new base::LogUtf8File(path);
     base::MainLog::Get().AddHtmlOutput(file);
     if (file->IsOpen()) return QN_OK;
-    QN_LOG_ERROR(L"Cannot open the log file %s\n") % path;
+    QN_LOG_ERROR(L"Cannot open the log file %s: %s\n") % path %
+        base::ToWide(std::strerror(file->GetOpenError()), base::ENCODING_UTF8);
     return QN_FAIL;
 }
 

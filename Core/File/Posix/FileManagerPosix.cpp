@@ -193,6 +193,25 @@ bool FileManagerPosix::FolderExistsImpl(const std::wstring& path) {
     return KindOf(ToNativePath(path)) == Kind::Folder;
 }
 
+std::wstring FileManagerPosix::DescribeNonFileImpl(const std::wstring& path) {
+    const std::string native = ToNativePath(path);
+    struct stat info;
+    switch (KindOf(native, info)) {
+        case Kind::File:
+            return std::wstring();
+        case Kind::Folder:
+            return L"a folder";
+        case Kind::Missing:
+            return IsLink(native) ? L"a link that leads nowhere" : std::wstring();
+        case Kind::Other:
+            break;
+    }
+    if (S_ISFIFO(info.st_mode)) return L"a named pipe";
+    if (S_ISSOCK(info.st_mode)) return L"a socket";
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return L"a device";
+    return L"neither a file nor a folder";
+}
+
 QNResultEnum FileManagerPosix::SetCurrentDirectory(const std::wstring& path) {
     return ::chdir(ToNativePath(path).c_str()) == 0 ? QN_OK : QN_FAIL;
 }

@@ -28,6 +28,9 @@ public:
     bool FileExistsImpl(const std::wstring& path, const wchar_t* const* extensions, uint32_t count,
                         uint32_t* matched) override;
     bool FolderExistsImpl(const std::wstring& path) override;
+    // Judged by stat and lstat alone: a named pipe opened would wait for a
+    // writer.
+    std::wstring DescribeNonFileImpl(const std::wstring& path) override;
     // Both paths name one file (through links or other spellings).
     static bool IsSameFile(const std::wstring& a, const std::wstring& b);
 

@@ -93,7 +93,9 @@ QNResultEnum Game::Init() {
     static_cast<void>(file::UserDataFileContainer::Instance()->SetRootPath(folder));
     bool first = false;
     if (QNResultEnum r = mInstanceLock.Acquire(folder, first)) {
-        ReportStartFailure(L"The game's folder \"" + folder + L"\" cannot be written: " +
+        const std::wstring& failed = mInstanceLock.GetFailedPath();
+        ReportStartFailure((failed == folder ? L"The game's folder \"" + folder + L"\" cannot be written: "
+                                             : L"The game's lock file \"" + failed + L"\" cannot be opened: ") +
                            mInstanceLock.GetFailureReason());
         return r;
     }

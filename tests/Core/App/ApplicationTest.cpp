@@ -18,6 +18,7 @@
 
 #include "Core/App/MessageBox.h"
 #include "Core/Base/Log.h"
+#include "Core/Base/Strings.h"
 #include "Core/File/Path.h"
 #include "support/RecordingLogOutput.h"
 #include "support/TempFolder.h"
@@ -239,18 +240,37 @@ TEST(Application, LogFileLineReachesOnlyThePlainOutputs) {
     EXPECT_EQ(html.find("Html log file"), std::string::npos);
 }
 
-// Without its file the log still reaches standard error, which must say so.
+// Without its file the log still reaches standard error, which must say so,
+// and why in the system's words.
 TEST(Application, ALogFileThatCannotBeOpenedFailsAndIsReportedAsAnError) {
-    support::TempFolder folder;
     auto important = std::make_shared<std::vector<std::wstring>>();
     base::MainLog::Get().AddOutput(
         new base::LogImportantOutput(std::make_unique<support::RecordingLogOutput>(important)));
-
-    base::SingletoneRegistry registry;
-    auto* application = new support::TestApplication(registry);
-    const std::wstring missing = folder.WPath() + L"missing/";
-    EXPECT_EQ(application->InitLogFile(missing), QN_FAIL);
-    EXPECT_EQ(*important, std::vector<std::wstring>{L"Cannot open the log file " + missing + L"log.html\n"});
+    struct Case {
+        const char* what;
+        const char* folder;  // under the temporary folder
+        bool logIsAFolder;
+        const wchar_t* reason;
+    };
+    const Case cases[] = {
+        {"the folder is missing", "missing/", false, L"No such file or directory"},
+        {"log.html is a folder", "taken/", true, L"Is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        support::TempFolder folder;
+        if (c.logIsAFolder) std::filesystem::create_directories(folder.Path() + c.folder + "log.html");
+        important->clear();
+        base::SingletoneRegistry registry;
+        auto* application = new support::TestApplication(registry);
+        const std::wstring path = folder.WPath() + base::ToWide(c.folder, base::ENCODING_UTF8);
+        EXPECT_EQ(application->InitLogFile(path), QN_FAIL);
+        EXPECT_EQ(*important,
+                  std::vector<std::wstring>{L"Cannot open the log file " + path + L"log.html: " + c.reason + L"\n"});
+        if (c.logIsAFolder) {
+            EXPECT_TRUE(std::filesystem::is_directory(folder.Path() + c.folder + "log.html")) << "left as it is";
+        }
+    }
 }
 
 TEST(Application, StandardErrorGetsTheWholeLogInDebugBuildsOrWhenAskedElseOnlyErrors) {

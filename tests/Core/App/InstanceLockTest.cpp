@@ -104,11 +104,13 @@ TEST(InstanceLock, AFolderThatTakesNoLockSaysWhyInTheSystemsWords) {
     struct Case {
         const char* folder;
         const wchar_t* reason;
+        const char* failed;  // what the reason is of, under the temporary folder
     };
+    const std::string lockFile = std::string("taken/") + app::InstanceLock::kLockFileName;
     const Case cases[] = {
-        {"file/Velquor/Quenzar/", L"Not a directory"},
-        {"missing/Velquor/Quenzar/", L"No such file or directory"},
-        {"taken/", L"Is a directory"},
+        {"file/Velquor/Quenzar/", L"Not a directory", "file/Velquor/Quenzar/"},
+        {"missing/Velquor/Quenzar/", L"No such file or directory", "missing/Velquor/Quenzar/"},
+        {"taken/", L"Is a directory", lockFile.c_str()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
@@ -116,6 +118,7 @@ TEST(InstanceLock, AFolderThatTakesNoLockSaysWhyInTheSystemsWords) {
         bool first = true;
         EXPECT_EQ(lock.Acquire(folder.WPath() + std::filesystem::path(c.folder).wstring(), first), QN_FAIL);
         EXPECT_EQ(lock.GetFailureReason(), c.reason);
+        EXPECT_EQ(lock.GetFailedPath(), folder.WPath() + std::filesystem::path(c.failed).wstring());
     }
 }
 

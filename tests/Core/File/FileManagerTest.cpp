@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "Core/Base/Stream.h"
@@ -81,6 +86,60 @@ TEST_F(FileManagerTest, AFolderNamedAsThePackIsSaidOnceAndTheLooseFolderServes) 
     EXPECT_EQ(*logged, std::vector<std::wstring>{L"Pack \"" + full +
                                                  L"\" is a folder, not a pack file: it is not read; \"data/\" comes "
                                                  L"from the loose folder\n"});
+}
+
+// Nor is anything else that is no file once links are followed: it is
+// looked at, never opened (a named pipe opened would wait for a writer), and
+// said once. A link to a pack is the pack.
+TEST(FileManagerPack, WhatIsNoPackFileIsSaidOnceAndALinkToAPackServes) {
+    auto logged = support::SharedMainLogTexts();
+    struct Case {
+        const char* what;
+        std::function<void()> make;  // in the game's folder
+        const wchar_t* said;         // what stands there; null: the pack serves
+    };
+    const Case cases[] = {
+        {"a named pipe", [] { ASSERT_EQ(mkfifo("data.dat", 0644), 0) << std::strerror(errno); }, L"a named pipe"},
+        {"a link that leads nowhere", [] { std::filesystem::create_symlink("gone.dat", "data.dat"); },
+         L"a link that leads nowhere"},
+        {"a link that leads to itself", [] { std::filesystem::create_symlink("data.dat", "data.dat"); },
+         L"a link that leads nowhere"},
+        {"a link to a pack",
+         [] {
+             support::WriteFileBytes("packs/data.dat", support::PackBytes({{u"x.png", "packed"}}));
+             std::filesystem::create_symlink("packs/data.dat", "data.dat");
+         },
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        support::TempFolder folder;
+        support::ScopedCurrentFolder cwd(folder.Path());
+        file::FileManager::Instance()->mounts = {{L"data/", L"data.dat"}};
+        support::WriteFileBytes("data/x.png", "loose");
+        ASSERT_NO_FATAL_FAILURE(c.make());
+        const std::wstring full = base::ToWide((std::filesystem::current_path() / "data.dat").string(), 2);
+        file::FileManagerPosix disk;
+        logged->clear();
+
+        for (int i = 0; i < 3; ++i) {
+            std::unique_ptr<file::FileInfo> info(disk.GetFileInfo(L"data/x.png"));
+            ASSERT_TRUE(info);
+            EXPECT_EQ(info->packed, c.said == nullptr);
+            std::unique_ptr<base::Stream> stream(info->Open());
+            ASSERT_TRUE(stream);
+            EXPECT_EQ(ReadAll(stream.get()), c.said ? "loose" : "packed");
+        }
+        EXPECT_FALSE(disk.FileExists(L"data/missing.png"));
+        if (c.said) {
+            EXPECT_EQ(*logged, std::vector<std::wstring>{L"Pack \"" + full + L"\" is " + c.said +
+                                                         L", not a pack file: it is not read; \"data/\" comes from "
+                                                         L"the loose folder\n"});
+        } else {
+            EXPECT_EQ(*logged, std::vector<std::wstring>{});
+        }
+        file::FileManager::Instance()->mounts.clear();
+    }
 }
 
 TEST_F(FileManagerTest, ExtensionListReportsTheFirstExistingMatch) {

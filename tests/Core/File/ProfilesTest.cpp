@@ -497,13 +497,14 @@ TEST(ProfilesSave, FailedSaveLeavesTheOldFileByteIdenticalAndIsReported) {
 namespace {
 
 // What stands in a save's way.
-enum class Blocker { FolderNamedAsTheFile, FolderNamedAsTheTemporary, ClosedFolder };
+enum class Blocker { FolderNamedAsTheFile, FolderNamedAsTheTemporary, EmptyFolderNamedAsTheTemporary, ClosedFolder };
 
 }  // namespace
 
 // A save that fails says why in the system's words; a folder that holds the
-// file's name is said at load already. The players stay in memory, and the
-// file already there stays whole.
+// file's name is said at load already, and a folder that holds the
+// temporary's name is named. The players stay in memory, and the file
+// already there stays whole, as does the player's folder in the way.
 TEST(ProfilesSave, AFailedSaveGivesTheSystemsReason) {
     auto logged = support::SharedMainLogTexts();
     struct Case {
@@ -513,7 +514,8 @@ TEST(ProfilesSave, AFailedSaveGivesTheSystemsReason) {
     };
     const Case cases[] = {
         {"profiles.xml is a folder", Blocker::FolderNamedAsTheFile, EISDIR},
-        {"profiles.xml.tmp is a folder", Blocker::FolderNamedAsTheTemporary, EISDIR},
+        {"profiles.xml.tmp is a folder holding a file", Blocker::FolderNamedAsTheTemporary, EISDIR},
+        {"profiles.xml.tmp is an empty folder", Blocker::EmptyFolderNamedAsTheTemporary, EISDIR},
         {"the folder is closed to the player", Blocker::ClosedFolder, EACCES},
     };
     for (const Case& c : cases) {
@@ -526,7 +528,10 @@ TEST(ProfilesSave, AFailedSaveGivesTheSystemsReason) {
         } else {
             support::WriteFileBytes(path, kThreePlayers);
         }
-        if (c.blocker == Blocker::FolderNamedAsTheTemporary) std::filesystem::create_directory(path + ".tmp");
+        const bool temporaryInTheWay =
+            c.blocker == Blocker::FolderNamedAsTheTemporary || c.blocker == Blocker::EmptyFolderNamedAsTheTemporary;
+        if (c.blocker == Blocker::FolderNamedAsTheTemporary) support::WriteFileBytes(path + ".tmp/notes.txt", "mine");
+        if (c.blocker == Blocker::EmptyFolderNamedAsTheTemporary) std::filesystem::create_directory(path + ".tmp");
         Store<> store(folder.WPath());
         logged->clear();
         store.profiles->Load();
@@ -549,8 +554,16 @@ TEST(ProfilesSave, AFailedSaveGivesTheSystemsReason) {
         std::filesystem::permissions(folder.Path(), std::filesystem::perms::owner_write,
                                      std::filesystem::perm_options::add);
         ASSERT_FALSE(logged->empty());
-        EXPECT_EQ(logged->back(),
-                  widePath + L" cannot be saved: " + base::ToWide(std::strerror(c.error), base::ENCODING_UTF8) + L"\n");
+        const std::wstring reason = base::ToWide(std::strerror(c.error), base::ENCODING_UTF8);
+        EXPECT_EQ(logged->back(), temporaryInTheWay ? widePath + L" cannot be saved: " + widePath +
+                                                          L".tmp is in the way: " + reason + L"\n"
+                                                    : widePath + L" cannot be saved: " + reason + L"\n");
+        if (temporaryInTheWay) {
+            EXPECT_TRUE(std::filesystem::is_directory(path + ".tmp")) << "the player's folder";
+        }
+        if (c.blocker == Blocker::FolderNamedAsTheTemporary) {
+            EXPECT_EQ(support::ReadFileBytes(path + ".tmp/notes.txt"), "mine");
+        }
         if (c.blocker != Blocker::FolderNamedAsTheFile) {
             EXPECT_EQ(support::ReadFileBytes(path), kThreePlayers);
         }
