@@ -416,7 +416,11 @@ QNResultEnum WindowSDL::CreateGLContext() {
     return QN_OK;
 }
 
-void WindowSDL::DestroyGLContext() { mGLContext.Destroy(); }
+void WindowSDL::DestroyGLContext() {
+    // SDL and the driver wait on the server in there too (making the context
+    // current, deleting it): a loss found inside ends the process at once.
+    if (mGLContext.Exists()) VideoCall([this] { return mGLContext.Destroy(), true; });
+}
 
 void WindowSDL::SwapGLBuffers() { mGLContext.SwapBuffers(); }
 
@@ -446,8 +450,9 @@ void WindowSDL::Destroy() {
     DestroyGLContext();
     mTranslator.reset();
     // SDL waits for the server to confirm that the window is gone, which a
-    // server that is gone never does: the window is left to the process's end.
-    if (!IsDisplayConnectionLost()) SDL_DestroyWindow(mHandle);
+    // server that is gone never does: the window of a display found gone is
+    // left to the process's end, and a loss found in there ends it at once.
+    if (!IsDisplayConnectionLost()) VideoCall([this] { return SDL_DestroyWindow(mHandle), true; });
     mHandle = nullptr;
     mDestroyed = true;
 }
