@@ -153,10 +153,13 @@ QNResultEnum WindowSDL::Create(int x, int y, int width, int height, int clientWi
     const int clientX = windowed ? x + mDecorationLeft : x;
     const int clientY = windowed ? y + mDecorationTop : y;
     const std::string narrowTitle = base::ToNarrow(title, base::ENCODING_UTF8);
-    // The GL driver loads and makes a first context of its own in there.
+    // The GL driver loads and makes a first context of its own in there,
+    // and from then on its threads draw outside the video calls too.
+    KeepDisplayFaultGuardArmed(true);
     mHandle = VideoCall(
         [&] { return SDL_CreateWindow(narrowTitle.c_str(), clientX, clientY, clientWidth, clientHeight, flags); });
     if (!mHandle) {
+        KeepDisplayFaultGuardArmed(false);
         if (!EndIfDisplayLost()) LogSdlError(L"Window creation failed");
         return QN_FAIL;
     }
@@ -455,6 +458,7 @@ void WindowSDL::Destroy() {
     if (!IsDisplayConnectionLost()) VideoCall([this] { return SDL_DestroyWindow(mHandle), true; });
     mHandle = nullptr;
     mDestroyed = true;
+    KeepDisplayFaultGuardArmed(false);
 }
 
 }  // namespace app

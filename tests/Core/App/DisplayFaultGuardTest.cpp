@@ -183,8 +183,11 @@ const char* const kFaultReport = "";
 
 TEST(DisplayFaultGuard, AFaultWhileArmedEndsWithTheLineWhenTheDisplayIsGoneAndGoesOnAsAFaultOtherwise) {
     // How the guard is armed when the fault comes: not at all; armed (as
-    // inside a video call); armed and disarmed.
-    enum class Arming { None, Armed, Disarmed };
+    // inside a video call); armed and disarmed; kept armed for the window's
+    // life, with a video call made and ended since (the game's own arming,
+    // whose texts go to standard error alone without the game's log); the
+    // same after the window went.
+    enum class Arming { None, Armed, Disarmed, ForTheWindow, WindowGone };
     struct Case {
         const char* what;
         // "N": the number of the test's display.
@@ -194,6 +197,8 @@ TEST(DisplayFaultGuard, AFaultWhileArmedEndsWithTheLineWhenTheDisplayIsGoneAndGo
         Arming arming;
         Fault fault;
         bool saysGone;
+        // The fault comes on a thread of its own, as on the GL driver's.
+        bool otherThread = false;
     };
     const Case cases[] = {
         {"armed, the server killed", ":N", Server::Killed, false, Arming::Armed, Fault::Segv, true},
@@ -207,6 +212,8 @@ TEST(DisplayFaultGuard, AFaultWhileArmedEndsWithTheLineWhenTheDisplayIsGoneAndGo
         {"armed, \"unix:N\", the server killed", "unix:N", Server::Killed, false, Arming::Armed, Fault::Segv, true},
         {"armed, \"localhost:N\", the server's end of the game's connection closed", "localhost:N", Server::TcpClosed,
          true, Arming::Armed, Fault::Segv, true},
+        {"kept armed for the window's life, a video call since, the server gone, a fault on another thread",
+         "localhost:N", Server::TcpClosed, true, Arming::ForTheWindow, Fault::Segv, true, true},
         {"armed, the server listening", ":N", Server::Listening, false, Arming::Armed, Fault::Segv, false},
         {"armed, the server listening, the game connected", ":N", Server::Listening, true, Arming::Armed, Fault::Segv,
          false},
@@ -218,6 +225,8 @@ TEST(DisplayFaultGuard, AFaultWhileArmedEndsWithTheLineWhenTheDisplayIsGoneAndGo
         {"armed, a display on another host", "elsewhere:5", Server::Killed, false, Arming::Armed, Fault::Segv, false},
         {"not armed, the server killed", ":N", Server::Killed, false, Arming::None, Fault::Segv, false},
         {"armed and disarmed, the server killed", ":N", Server::Killed, false, Arming::Disarmed, Fault::Segv, false},
+        {"kept armed for the window's life, the window gone since, the server gone", "localhost:N", Server::TcpClosed,
+         true, Arming::WindowGone, Fault::Segv, false, true},
     };
     for (const Case& c : cases) {
         support::TempFolder folder;
@@ -243,7 +252,14 @@ TEST(DisplayFaultGuard, AFaultWhileArmedEndsWithTheLineWhenTheDisplayIsGoneAndGo
         const int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
         ASSERT_GE(log, 0);
         auto faultInVideoCall = [&] {
-            if (c.arming != Arming::None) {
+            if (c.arming == Arming::ForTheWindow || c.arming == Arming::WindowGone) {
+                setenv("DISPLAY", display.c_str(), 1);
+                setenv("SDL_VIDEODRIVER", "x11", 1);
+                app::KeepDisplayFaultGuardArmed(true);
+                app::SetInsideVideoCall(true);
+                app::SetInsideVideoCall(false);
+                if (c.arming == Arming::WindowGone) app::KeepDisplayFaultGuardArmed(false);
+            } else if (c.arming != Arming::None) {
                 app::ArmDisplayFaultGuard(app::DisplayLostFaultGuard(display.c_str(), folder.Path().c_str(), log));
                 if (c.arming == Arming::Disarmed) app::DisarmDisplayFaultGuard();
             }
@@ -255,7 +271,10 @@ TEST(DisplayFaultGuard, AFaultWhileArmedEndsWithTheLineWhenTheDisplayIsGoneAndGo
                 next = std::make_unique<DisplaySocketFile>(socketPath, c.server);
             }
             if (c.server == Server::ModeSetAgain && !server->SetModeAgain()) _exit(97);
-            Take(c.fault);
+            if (c.otherThread)
+                std::thread([&] { Take(c.fault); }).join();
+            else
+                Take(c.fault);
         };
         const std::string line = "The display \"" + display + "\" went away; the game ends";
         if (c.saysGone) {
