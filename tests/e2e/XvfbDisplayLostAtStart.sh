@@ -2,8 +2,9 @@
 # The X server goes away while the game starts: at moments from 0.1 s to
 # 2 s after its launch, so that it is gone while the game connects, while it
 # makes its window, its GL context and its renderer, and while it loads the
-# main menu; each moment ROUNDS times (3 unless given, the rounds side by
-# side, each on a server of its own). Every start must end
+# main menu; each moment ROUNDS times (3 unless given), and once more with
+# the display named "unix:N" (the same local socket), the rounds side by
+# side, each on a server of its own. Every start must end
 # by itself with a failure's exit code and say why: that the display went
 # away or, when the server was gone before the game asked, that the display
 # could not be opened. Xlib's own handlers, which print and end the process
@@ -48,12 +49,13 @@ stack_of() {  # output core
   fi
 }
 
-start() {  # round moment
+start() {  # round moment [host part of the display's name]
   local name="$1-$2" status
   local out="$work/out-$name.txt"
   rm -f "$work/game/core" "$work/game/core."*
   launch_xvfb 1366 768 -noreset
   local number=${DISPLAY#:}
+  DISPLAY=${3:-}$DISPLAY
   (cd "$work/game" && XDG_DATA_HOME="$work/xdg-$name" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec ./quenzar \
     >"$out" 2>&1) &
   gamepid=$!
@@ -61,13 +63,15 @@ start() {  # round moment
   kill -KILL "$server"
   wait "$server" 2>/dev/null
   server=
-  # Killed, the server leaves its lock and socket behind.
-  rm -f "/tmp/.X$number-lock" "/tmp/.X11-unix/X$number"
+  # Killed, the server leaves its lock and socket behind; they go once the
+  # game has ended.
   if ! wait_gone 30; then
+    rm -f "/tmp/.X$number-lock" "/tmp/.X11-unix/X$number"
     failures+=("$name s: still running 30 s after its display went away")
     outcomes[hang]=$((${outcomes[hang]:-0} + 1))
     return
   fi
+  rm -f "/tmp/.X$number-lock" "/tmp/.X11-unix/X$number"
   wait "$gamepid"
   status=$?
   gamepid=
@@ -109,21 +113,24 @@ start() {  # round moment
 
 # One round in a folder of its own (its server's display file, the game's
 # folder where a core lands), written for the summary below.
-round() {  # number
+round() {  # number [host part of the display's name]
   work="$base/round-$1"
   mkdir -p "$work"
   cp -rl "$base/game" "$work/game"
   local moment outcome
-  for moment in "${moments[@]}"; do start "$1" "$moment"; done
+  for moment in "${moments[@]}"; do start "$1" "$moment" "${2:-}"; done
   for outcome in "${!outcomes[@]}"; do echo "$outcome:${outcomes[$outcome]}"; done >"$work/outcomes"
   [ ${#failures[@]} -eq 0 ] || printf '%s\n' "${failures[@]}" >"$work/failures"
 }
 
 pids=()
-for ((r = 1; r <= rounds; r++)); do
-  (trap cleanup EXIT; round "$r") >"$base/round-$r.txt" 2>&1 &
+for ((r = 1; r <= rounds + 1; r++)); do
+  host=
+  [ "$r" -gt "$rounds" ] && host=unix
+  (trap cleanup EXIT; round "$r" "$host") >"$base/round-$r.txt" 2>&1 &
   pids+=($!)
 done
+rounds=$((rounds + 1))
 broken=0
 for pid in "${pids[@]}"; do wait "$pid" || broken=1; done
 for ((r = 1; r <= rounds; r++)); do

@@ -10,35 +10,48 @@
 
 namespace app {
 
-// Where a local X display (":N", ":N.S") listens: its socket in the given
-// folder, and the abstract name Linux's X servers listen on beside it; and
-// which socket file that is now, so that a server started since under the
-// same number is told from the one the game spoke to. Built before the
-// guard is armed, since its handler may not format.
+// Where an X display listens. A local one (":N", ":N.S", "unix:N"): its
+// socket in the given folder, and the abstract name Linux's X servers
+// listen on beside it; and which socket file that is now, so that a server
+// started since under the same number is told from the one the game spoke
+// to. A TCP one ("host:N", "localhost:10.0" of a forwarded display): its
+// host's addresses at the display's port. Built before the guard is armed,
+// since its handler may neither format nor resolve names.
 struct DisplaySocket {
     bool local = false;
     sockaddr_un path{};
     socklen_t pathLength = 0;
     sockaddr_un abstract{};
     socklen_t abstractLength = 0;
-    // The socket file's identity: a new file may get the old one's inode.
+    // The socket file's identity: a new file may get the old one's inode,
+    // never its birth time (where the file system keeps one). Its change
+    // time would not do: a chmod, chown or touch of a live server's socket
+    // changes it too.
     bool known = false;
     dev_t device = 0;
     ino_t inode = 0;
-    timespec changed{};
+    bool bornKnown = false;
+    timespec born{};
+    // A TCP display's addresses, each with its port.
+    static constexpr int kMostAddresses = 8;
+    sockaddr_storage addresses[kMostAddresses]{};
+    int addressCount = 0;
     // The process's descriptors are looked through below this number.
     int descriptors = 0;
 };
 inline constexpr const char* kDisplaySocketFolder = "/tmp/.X11-unix";
-// Any other display (a host's, a name too long for a socket address, none)
-// is not local.
+// Any other display (a name too long for a socket address, a host that
+// does not resolve, none) is neither. A TCP display's host is resolved only
+// when a connection of the process's goes to the display's port: without
+// one there is nothing to judge, and a name server is not asked for nothing.
 DisplaySocket FindDisplaySocket(const char* display, const char* folder = kDisplaySocketFolder);
-// True only when the local display's server is gone: a connection of the
-// process's own to it was closed by the server, or its socket file is
-// another one now, or each of its addresses refused a new connection or
-// holds no socket. Any other answer, and a display that is not local, counts
-// as a live server (so another server under the same number is never taken
-// for the game's). Safe to call from a signal handler.
+// True only when the display's server is gone: a connection of the
+// process's own to it was closed by the server; for a local display also
+// when its socket file is another one now, or each of its addresses refused
+// a new connection or holds no socket. Any other answer, and a display that
+// is neither local nor resolved, counts as a live server (so another server
+// under the same number is never taken for the game's). Safe to call from a
+// signal handler.
 bool IsDisplayGone(const DisplaySocket& socket);
 
 // What a fault says and does when it comes from a display that went away.

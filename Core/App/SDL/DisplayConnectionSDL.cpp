@@ -172,7 +172,18 @@ bool IsX11Driver() {
     return !driver || std::strcmp(driver, "x11") == 0;
 }
 
+// The guard stays armed between video calls while this is set.
+bool gKeepGuardArmed = false;
+
+void DisarmGuard() {
+    DisarmDisplayFaultGuard();
+    if (gGuardLogFile >= 0) close(gGuardLogFile);
+    gGuardLogFile = -1;
+}
+
+// Arms it anew: the socket's identity and the connections are read again.
 void ArmGuard() {
+    DisarmGuard();
     // Whatever was logged comes before the line the guard writes.
     base::MainLog::Get().FlushQueued();
     const Application* application = Application::Peek();
@@ -185,12 +196,6 @@ void ArmGuard() {
     ArmDisplayFaultGuard(std::move(guard));
 }
 
-void DisarmGuard() {
-    DisarmDisplayFaultGuard();
-    if (gGuardLogFile >= 0) close(gGuardLogFile);
-    gGuardLogFile = -1;
-}
-
 }  // namespace
 
 #endif
@@ -200,11 +205,24 @@ void SetInsideVideoCall(bool inside) {
     gInsideVideoCall = inside;
     if (inside)
         ArmGuard();
-    else
+    else if (!gKeepGuardArmed)
         DisarmGuard();
 #else
     // Only the X11 watch needs to know.
     (void)inside;
+#endif
+}
+
+void KeepDisplayFaultGuardArmed(bool keep) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    gKeepGuardArmed = keep;
+    if (keep)
+        ArmGuard();
+    else if (!gInsideVideoCall)
+        DisarmGuard();
+#else
+    // Only an X11 display has a guard.
+    (void)keep;
 #endif
 }
 

@@ -36,6 +36,13 @@ void WatchDisplayConnection(SDL_Window* window);
 // the log file): a fault the GL driver takes from a server that is gone ends
 // the same way.
 void SetInsideVideoCall(bool inside);
+// From the window's making to its end the display fault guard stays armed
+// between those calls too: the GL driver's worker threads go on drawing a
+// frame after a call returned, and a fault they take from a server that is
+// gone ends the game as inside one. A real fault still ends with its own
+// stack (the guard puts it back whenever the display is alive). False ends
+// that; the guard is then armed only inside the calls again.
+void KeepDisplayFaultGuardArmed(bool keep);
 // True once Xlib found a connection broken.
 bool IsDisplayConnectionLost();
 // The same, after reading what the window's server sent, without waiting: a

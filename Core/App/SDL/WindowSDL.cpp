@@ -153,10 +153,13 @@ QNResultEnum WindowSDL::Create(int x, int y, int width, int height, int clientWi
     const int clientX = windowed ? x + mDecorationLeft : x;
     const int clientY = windowed ? y + mDecorationTop : y;
     const std::string narrowTitle = base::ToNarrow(title, base::ENCODING_UTF8);
-    // The GL driver loads and makes a first context of its own in there.
+    // The GL driver loads and makes a first context of its own in there,
+    // and from then on its threads draw outside the video calls too.
+    KeepDisplayFaultGuardArmed(true);
     mHandle = VideoCall(
         [&] { return SDL_CreateWindow(narrowTitle.c_str(), clientX, clientY, clientWidth, clientHeight, flags); });
     if (!mHandle) {
+        KeepDisplayFaultGuardArmed(false);
         if (!EndIfDisplayLost()) LogSdlError(L"Window creation failed");
         return QN_FAIL;
     }
@@ -416,7 +419,11 @@ QNResultEnum WindowSDL::CreateGLContext() {
     return QN_OK;
 }
 
-void WindowSDL::DestroyGLContext() { mGLContext.Destroy(); }
+void WindowSDL::DestroyGLContext() {
+    // SDL and the driver wait on the server in there too (making the context
+    // current, deleting it): a loss found inside ends the process at once.
+    if (mGLContext.Exists()) VideoCall([this] { return mGLContext.Destroy(), true; });
+}
 
 void WindowSDL::SwapGLBuffers() { mGLContext.SwapBuffers(); }
 
@@ -446,10 +453,12 @@ void WindowSDL::Destroy() {
     DestroyGLContext();
     mTranslator.reset();
     // SDL waits for the server to confirm that the window is gone, which a
-    // server that is gone never does: the window is left to the process's end.
-    if (!IsDisplayConnectionLost()) SDL_DestroyWindow(mHandle);
+    // server that is gone never does: the window of a display found gone is
+    // left to the process's end, and a loss found in there ends it at once.
+    if (!IsDisplayConnectionLost()) VideoCall([this] { return SDL_DestroyWindow(mHandle), true; });
     mHandle = nullptr;
     mDestroyed = true;
+    KeepDisplayFaultGuardArmed(false);
 }
 
 }  // namespace app
