@@ -55,7 +55,7 @@ wait_for "The play road opens the first level's start dialog" 10 || fail "next d
 sleep 2
 import -window root "$look/xvfb-level-start.png"
 xdotool mousemove --window "$window" 683 640 click 1
-wait_for "Level 1-1 (0) started" 10 || fail "start did not start the first level"
+wait_for "Level 1 (1-1) started" 10 || fail "start did not start the first level"
 sleep 3
 import -window root "$look/xvfb-level-1.png"
 

@@ -98,7 +98,7 @@ shot 05-level-1-start
 
 # Start: the level comes up and, once its start text has gone, the two
 # pages of its tutorial.
-click_until 683 640 "Level 1-1 (0) started" 5 || fail "start did not start the first level"
+click_until 683 640 "Level 1 (1-1) started" 5 || fail "start did not start the first level"
 wait_for "Tutorial 1 page 1 of 2 shown" 30 || fail "no tutorial in the first level"
 sleep 0.7
 shot 06-level-1-tutorial-1
@@ -113,7 +113,7 @@ serial() { [ -s "$board" ] && head -1 "$board" | cut -d' ' -f2 || echo 0; }
 wait_board() {  # after seconds: a board newer than after, or the level's end
   for ((i = 0; i < $2 * 10; i++)); do
     [ "$(serial)" -gt "$1" ] && return 0
-    grep -qF "($level) ended" "$log" && return 0
+    grep -qF "(1-$((level + 1))) ended" "$log" && return 0
     sleep 0.1
   done
   return 1
@@ -133,9 +133,9 @@ drag() {  # the chain's "x y" lines (game coordinates) on standard input
 play_level() {  # level
   level=$1
   local moves=0 last=0 written
-  while ! grep -qF "($level) ended" "$log"; do
+  while ! grep -qF "(1-$((level + 1))) ended" "$log"; do
     wait_board "$last" 20 || fail "the board of level $level did not settle"
-    grep -qF "($level) ended" "$log" && break
+    grep -qF "(1-$((level + 1))) ended" "$log" && break
     last=$(serial)
     cp "$board" "$work/board-$last.txt"
     written=$(head -1 "$work/board-$last.txt" | cut -d' ' -f3)
@@ -153,7 +153,7 @@ play_level() {  # level
   stamp "level $level ended after $moves moves"
 }
 play_level 0
-stars=$(sed -n 's/.*Level 1-1 (0) ended: score [0-9]*, \([0-9]\) stars.*/\1/p' "$log" | head -1)
+stars=$(sed -n 's/.*Level 1 (1-1) ended: score [0-9]*, \([0-9]\) stars.*/\1/p' "$log" | head -1)
 if [ -z "$stars" ] || [ "$stars" -lt 1 ]; then fail "the first level was not won"; fi
 
 # The summary with its stars; next, in the middle of its buttons, opens the
@@ -173,7 +173,7 @@ shot 11-shop
 click_until 683 716 'Dialog "LevelStartDialog" shown' 5 || fail "the shop's done did not open the next level"
 sleep 1.2
 shot 12-level-2-start
-click_until 683 640 "Level 1-2 (1) started" 5 || fail "start did not start the second level"
+click_until 683 640 "Level 2 (1-2) started" 5 || fail "start did not start the second level"
 wait_for "Tutorial 2 page 1 of 1 shown" 30 || fail "no tutorial in the second level"
 sleep 0.7
 shot 13-level-2-tutorial
