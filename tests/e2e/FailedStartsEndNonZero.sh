@@ -9,6 +9,7 @@ set -u
 game=$1
 gamedir=$2
 work=$3
+. "$(dirname "$0")/GameScreens.sh"
 
 fail() {
   echo "FAIL: $1" >&2
@@ -49,7 +50,7 @@ check() {
     XDG_DATA_HOME="$xdg" SDL_AUDIODRIVER=dummy "${env[@]}" ./quenzar >"$out" 2>&1) &
   local pid=$!
   for ((i = 0; i < 300; i++)); do
-    grep -qF "Main menu shown" "$log" 2>/dev/null && break
+    grep -qF "${ui_log[main_menu]}" "$log" 2>/dev/null && break
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done

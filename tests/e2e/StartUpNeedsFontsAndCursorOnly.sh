@@ -8,6 +8,7 @@ set -u
 game=$1
 gamedir=$2
 work=$3
+. "$(dirname "$0")/GameScreens.sh"
 
 fail() {
   echo "FAIL: $1" >&2
@@ -29,7 +30,7 @@ check() {  # removed-file expectation(stops|runs)
     >"$folder/out.txt" 2>&1) &
   local pid=$!
   for ((i = 0; i < 300; i++)); do
-    grep -qF "Main menu shown" "$log" 2>/dev/null && break
+    grep -qF "${ui_log[main_menu]}" "$log" 2>/dev/null && break
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
@@ -38,9 +39,9 @@ check() {  # removed-file expectation(stops|runs)
   if [ "$2" = stops ]; then
     grep -qF "Application initialisation failed" "$log" || fail "start-up went on without $1"
     grep -qF "The logos" "$log" && fail "logos without $1"
-    grep -qF "Main menu shown" "$log" && fail "a main menu without $1"
+    grep -qF "${ui_log[main_menu]}" "$log" && fail "a main menu without $1"
   else
-    grep -qF "Main menu shown" "$log" || fail "no main menu without $1"
+    grep -qF "${ui_log[main_menu]}" "$log" || fail "no main menu without $1"
   fi
   return 0
 }

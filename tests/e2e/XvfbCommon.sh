@@ -2,7 +2,9 @@
 # Shared by the tests that run the game on an X server of their own (Xvfb).
 # Sourced; the script sets log (the game's "log.html") and work (its
 # scratch folder), game and gamedir for copy_game, and keeps the game's pid
-# in gamepid.
+# in gamepid. The game's places and log lines come with it (GameScreens.sh).
+
+. "$(dirname "${BASH_SOURCE[0]}")/GameScreens.sh"
 
 server=
 gamepid=

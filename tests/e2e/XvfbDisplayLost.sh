@@ -26,7 +26,7 @@ check() {  # signal the server ends by
   (cd "$work/game" && XDG_DATA_HOME="$xdg" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec ./quenzar \
     >"$work/out-$1.txt" 2>&1) &
   gamepid=$!
-  wait_for "Main menu shown" 60 || fail "no main menu"
+  wait_for "${ui_log[main_menu]}" 60 || fail "no main menu"
   sleep 1
   kill "-$1" "$server"
   wait "$server" 2>/dev/null

@@ -23,22 +23,26 @@ start_xvfb 1366 768
 
 (cd "$work/game" && XDG_DATA_HOME="$work/xdg" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec ./quenzar) &
 gamepid=$!
-wait_for "The logos are shown" 30 || fail "no logos"
+wait_for "${ui_log[logos]}" 30 || fail "no logos"
 sleep 1
 import -window root "$look/xvfb-logo.png"
-wait_for "Main menu shown" 30 || fail "no main menu after the logos"
+wait_for "${ui_log[main_menu]}" 30 || fail "no main menu after the logos"
 # The fade-in of the menu's controls and a few frames of its effects.
 sleep 1.5
 import -window root "$look/xvfb-main-menu.png"
 
-# Full screen at 1366 x 768: design x = screen x - 171. The play button.
+# Full screen at 1366 x 768 (GameScreens.sh's places). The play button.
 window=$(xdotool search --name Quenzar | head -1)
 [ -n "$window" ] || fail "the window is not on the X server"
+click() {  # place
+  # shellcheck disable=SC2046
+  xdotool mousemove --window "$window" $(ui_xy "$1") click 1
+}
 for ((try = 0; try < 4; try++)); do
-  xdotool mousemove --window "$window" 683 258 click 1
-  wait_for "The play road opens the first-profile dialog" 5 && break
+  click menu_play
+  wait_for "${ui_log[road_first_profile]}" 5 && break
 done
-grep -qF "The play road opens the first-profile dialog" "$log" || fail "play did not run the play road"
+grep -qF "${ui_log[road_first_profile]}" "$log" || fail "play did not run the play road"
 sleep 1
 import -window root "$look/xvfb-first-profile.png"
 
@@ -47,15 +51,15 @@ xdotool windowfocus --sync "$window" 2>/dev/null
 for ((i = 0; i < 12; i++)); do xdotool key --window "$window" BackSpace; sleep 0.05; done
 xdotool type --window "$window" --delay 80 "Mira"
 sleep 0.5
-xdotool mousemove --window "$window" 931 442 click 1
+click first_profile_ok
 sleep 1.5
 import -window root "$look/xvfb-first-profile-made.png"
-xdotool mousemove --window "$window" 683 700 click 1
-wait_for "The play road opens the first level's start dialog" 10 || fail "next did not lead to the first level"
+click first_profile_next
+wait_for "${ui_log[road_first_level]}" 10 || fail "next did not lead to the first level"
 sleep 2
 import -window root "$look/xvfb-level-start.png"
-xdotool mousemove --window "$window" 683 640 click 1
-wait_for "Level 1-1 (0) started" 10 || fail "start did not start the first level"
+click level_start
+wait_for "$(ui_level_started 0)" 10 || fail "start did not start the first level"
 sleep 3
 import -window root "$look/xvfb-level-1.png"
 

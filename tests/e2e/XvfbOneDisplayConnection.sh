@@ -24,11 +24,11 @@ launch_xvfb 1366 768 -terminate
   >"$work/out.txt" 2>&1) &
 gamepid=$!
 for ((i = 0; i < 600; i++)); do
-  grep -qF "Main menu shown" "$log" 2>/dev/null && break
+  grep -qF "${ui_log[main_menu]}" "$log" 2>/dev/null && break
   kill -0 "$gamepid" 2>/dev/null || break
   sleep 0.1
 done
-grep -qF "Main menu shown" "$log" || fail "no main menu: $(grep -v '^<' "$work/out.txt" | tail -3)"
+grep -qF "${ui_log[main_menu]}" "$log" || fail "no main menu: $(grep -v '^<' "$work/out.txt" | tail -3)"
 kill -0 "$server" 2>/dev/null || fail "the display ended under the game"
 kill -TERM "$gamepid"
 wait "$gamepid"

@@ -32,7 +32,7 @@ start() {  # width height [windowed]
   wait_for "Window opened" 20 || fail "no window at $1x$2"
   # On a loaded machine the menu comes seconds after the window; the
   # screenshots show it.
-  wait_for "Main menu shown" 30 || fail "no main menu at $1x$2"
+  wait_for "${ui_log[main_menu]}" 30 || fail "no main menu at $1x$2"
   sleep 1
   window=$(xdotool search --name Quenzar | head -1)
   [ -n "$window" ] || fail "the window is not on the X server"
@@ -103,7 +103,7 @@ server_size() {
 # the window keeps the window's size, and the game lays out for that.
 start 1920 1080
 grep -qF "Screen 1920x1080 full screen" "$log" || fail "not full screen at 1920x1080"
-wait_for "Main menu shown" 30 || fail "no main menu at 1920x1080"
+wait_for "${ui_log[main_menu]}" 30 || fail "no main menu at 1920x1080"
 alt_enter
 wait_for "SwitchWindowMode(true)" 20 || fail "Alt+Enter did not leave full screen at 1920x1080"
 alt_enter

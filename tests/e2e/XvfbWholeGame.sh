@@ -44,17 +44,25 @@ shot() {
   stamp "$1"
 }
 focus() { xdotool windowfocus --sync "$window" 2>/dev/null; }
-# Full screen at 1366 x 768: screen x = design x + 171. Clicks again until
-# the text appears once more in the log (a dialog still moving takes none).
-click_until() {  # x y text seconds-each
+# Full screen at 1366 x 768 (GameScreens.sh's places). Clicks the place
+# again until the text appears once more in the log (a dialog still moving
+# takes none).
+click_until() {  # place text seconds-each
   local before
-  before=$(count "$3")
+  before=$(count "$2")
   for ((try = 0; try < 5; try++)); do
     focus
-    xdotool mousemove --window "$window" "$1" "$2" click 1
-    wait_more "$3" "$before" "$4" && return 0
+    # shellcheck disable=SC2046
+    xdotool mousemove --window "$window" $(ui_xy "$1") click 1
+    wait_more "$2" "$before" "$3" && return 0
   done
   return 1
+}
+# One click at the place, waiting for nothing.
+click() {  # place
+  focus
+  # shellcheck disable=SC2046
+  xdotool mousemove --window "$window" $(ui_xy "$1") click 1
 }
 
 rm -rf "$work"
@@ -70,42 +78,41 @@ start_xvfb 1366 768
 (cd "$work/game" && XDG_DATA_HOME="$work/xdg" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
   QN_DEBUG_BOARD_FILE="$board" QN_NAMES_FILE="$work/names.txt" exec ./quenzar) &
 gamepid=$!
-wait_for "The logos are shown" 30 || fail "no logos"
+wait_for "${ui_log[logos]}" 30 || fail "no logos"
 sleep 1
 shot 01-logo
-wait_for "Main menu shown" 30 || fail "no main menu after the logos"
+wait_for "${ui_log[main_menu]}" 30 || fail "no main menu after the logos"
 window=$(xdotool search --name Quenzar | head -1)
 [ -n "$window" ] || fail "the window is not on the X server"
 sleep 1
 shot 02-main-menu
 
 # The play button; with no player yet the first-profile dialog comes.
-click_until 683 258 'Dialog "ProfilesDialog" shown' 5 || fail "play did not open the first-profile dialog"
+click_until menu_play "${ui_log[profiles_dialog]}" 5 || fail "play did not open the first-profile dialog"
 shot 03-first-profile
 # The box holds the default name: clear it, type one, OK, then next.
 focus
 xdotool key --window "$window" --delay 40 --repeat 12 BackSpace
 xdotool type --window "$window" --delay 80 "Mira"
 sleep 0.5
-focus
-xdotool mousemove --window "$window" 931 442 click 1
+click first_profile_ok
 sleep 0.8
 shot 04-first-profile-made
-click_until 683 700 'Dialog "LevelStartDialog" shown' 5 || fail "next did not open the first level's start dialog"
+click_until first_profile_next "${ui_log[level_start_dialog]}" 5 || fail "next did not open the first level's start dialog"
 # The quest cells count up to what the level asks for.
 sleep 1.2
 shot 05-level-1-start
 
 # Start: the level comes up and, once its start text has gone, the two
 # pages of its tutorial.
-click_until 683 640 "Level 1-1 (0) started" 5 || fail "start did not start the first level"
-wait_for "Tutorial 1 page 1 of 2 shown" 30 || fail "no tutorial in the first level"
+click_until level_start "$(ui_level_started 0)" 5 || fail "start did not start the first level"
+wait_for "$(ui_tutorial_page 1 1 2)" 30 || fail "no tutorial in the first level"
 sleep 0.7
 shot 06-level-1-tutorial-1
-click_until 880 704 "Tutorial 1 page 2 of 2 shown" 3 || fail "the tutorial's next did not turn the page"
+click_until tutorial_next "$(ui_tutorial_page 1 2 2)" 3 || fail "the tutorial's next did not turn the page"
 sleep 0.3
 shot 07-level-1-tutorial-2
-click_until 880 704 "Tutorial 1 done" 3 || fail "the tutorial's last next did not close it"
+click_until tutorial_next "$(ui_tutorial_done 1)" 3 || fail "the tutorial's last next did not close it"
 
 # The board: each settled board is written whole with a running number;
 # a drag along the longest chain of one colour is a move.
@@ -113,7 +120,7 @@ serial() { [ -s "$board" ] && head -1 "$board" | cut -d' ' -f2 || echo 0; }
 wait_board() {  # after seconds: a board newer than after, or the level's end
   for ((i = 0; i < $2 * 10; i++)); do
     [ "$(serial)" -gt "$1" ] && return 0
-    grep -qF "($level) ended" "$log" && return 0
+    grep -qF "$(ui_level_ended "$level")" "$log" && return 0
     sleep 0.1
   done
   return 1
@@ -133,9 +140,9 @@ drag() {  # the chain's "x y" lines (game coordinates) on standard input
 play_level() {  # level
   level=$1
   local moves=0 last=0 written
-  while ! grep -qF "($level) ended" "$log"; do
+  while ! grep -qF "$(ui_level_ended "$level")" "$log"; do
     wait_board "$last" 20 || fail "the board of level $level did not settle"
-    grep -qF "($level) ended" "$log" && break
+    grep -qF "$(ui_level_ended "$level")" "$log" && break
     last=$(serial)
     cp "$board" "$work/board-$last.txt"
     written=$(head -1 "$work/board-$last.txt" | cut -d' ' -f3)
@@ -153,89 +160,86 @@ play_level() {  # level
   stamp "level $level ended after $moves moves"
 }
 play_level 0
-stars=$(sed -n 's/.*Level 1-1 (0) ended: score [0-9]*, \([0-9]\) stars.*/\1/p' "$log" | head -1)
+# "... ended: score N, S stars": the S after the score.
+stars=$(awk -v ended="$(ui_level_ended 0): score " '(at = index($0, ended)) {
+    rest = substr($0, at + length(ended)); sub(/^[0-9]+, /, "", rest); print substr(rest, 1, 1); exit }' "$log")
 if [ -z "$stars" ] || [ "$stars" -lt 1 ]; then fail "the first level was not won"; fi
 
 # The summary with its stars; next, in the middle of its buttons, opens the
 # shop with its tutorial.
-wait_for 'Dialog "LevelSummaryDialog" shown' 30 || fail "no summary after the first level"
+wait_for "${ui_log[summary_dialog]}" 30 || fail "no summary after the first level"
 sleep 2
 shot 09-summary
-click_until 683 640 'Dialog "UpgradeDialog" shown' 5 || fail "the summary's next did not open the shop"
-wait_for "Tutorial 0 page 1 of 1 shown" 5 || fail "no tutorial over the shop"
+click_until summary_next "${ui_log[shop_dialog]}" 5 || fail "the summary's next did not open the shop"
+wait_for "$(ui_tutorial_page 0 1 1)" 5 || fail "no tutorial over the shop"
 sleep 0.5
 shot 10-shop-tutorial
-click_until 880 704 "Tutorial 0 done" 3 || fail "the shop's tutorial did not close"
+click_until tutorial_next "$(ui_tutorial_done 0)" 3 || fail "the shop's tutorial did not close"
 sleep 0.5
 shot 11-shop
 
 # Done in the shop: the second level's start dialog, its start, its tutorial.
-click_until 683 716 'Dialog "LevelStartDialog" shown' 5 || fail "the shop's done did not open the next level"
+click_until shop_done "${ui_log[level_start_dialog]}" 5 || fail "the shop's done did not open the next level"
 sleep 1.2
 shot 12-level-2-start
-click_until 683 640 "Level 1-2 (1) started" 5 || fail "start did not start the second level"
-wait_for "Tutorial 2 page 1 of 1 shown" 30 || fail "no tutorial in the second level"
+click_until level_start "$(ui_level_started 1)" 5 || fail "start did not start the second level"
+wait_for "$(ui_tutorial_page 2 1 1)" 30 || fail "no tutorial in the second level"
 sleep 0.7
 shot 13-level-2-tutorial
-click_until 880 704 "Tutorial 2 done" 3 || fail "the second level's tutorial did not close"
+click_until tutorial_next "$(ui_tutorial_done 2)" 3 || fail "the second level's tutorial did not close"
 level=1
 wait_board 0 20 || fail "the second level's board did not settle"
 sleep 0.5
 shot 14-level-2
 
 # The in-game menu: restart gives a new board of the same level.
-click_until 1107 40 'Dialog "IngameDialog" shown' 5 || fail "the menu button did not open the in-game menu"
+click_until field_menu "${ui_log[ingame_dialog]}" 5 || fail "the menu button did not open the in-game menu"
 shot 15-ingame-menu
 last=$(serial)
-focus
-xdotool mousemove --window "$window" 683 318 click 1
+click ingame_restart
 wait_board "$last" 20 || fail "restart did not bring a new board"
 [ "$(head -1 "$board" | cut -d' ' -f3)" -eq 1 ] || fail "restart did not restart the second level"
 sleep 0.5
 shot 16-level-2-restarted
 
 # The in-game menu's main menu: the menu comes up and opens the level map.
-click_until 1107 40 'Dialog "IngameDialog" shown' 5 || fail "the menu button did not open the in-game menu again"
-click_until 683 398 "Main menu shown" 5 || fail "the in-game menu's main menu did not lead to the main menu"
-wait_for "The play road opens the level map" 10 || fail "the main menu did not open the level map"
-wait_more 'Dialog "LevelSelect" shown' 0 10 || fail "the level map did not show"
+click_until field_menu "${ui_log[ingame_dialog]}" 5 || fail "the menu button did not open the in-game menu again"
+click_until ingame_main_menu "${ui_log[main_menu]}" 5 || fail "the in-game menu's main menu did not lead to the main menu"
+wait_for "${ui_log[road_map]}" 10 || fail "the main menu did not open the level map"
+wait_more "${ui_log[map_dialog]}" 0 10 || fail "the level map did not show"
 sleep 0.5
 shot 17-level-map
 # The map's menu button: back to the main menu, whose play button, now that
 # the player has progress, opens the map again; back once more.
-focus
-xdotool mousemove --window "$window" 471 700 click 1
+click map_menu
 sleep 1.2
 shot 18-main-menu-again
-maps=$(count "The play road opens the level map")
-click_until 683 258 "The play road opens the level map" 5 || fail "play did not open the level map"
-[ "$(count "The play road opens the level map")" -eq $((maps + 1)) ] || fail "play opened the map more than once"
-wait_more 'Dialog "LevelSelect" shown' 1 10 || fail "the level map did not show from play"
-focus
-xdotool mousemove --window "$window" 471 700 click 1
+maps=$(count "${ui_log[road_map]}")
+click_until menu_play "${ui_log[road_map]}" 5 || fail "play did not open the level map"
+[ "$(count "${ui_log[road_map]}")" -eq $((maps + 1)) ] || fail "play opened the map more than once"
+wait_more "${ui_log[map_dialog]}" 1 10 || fail "the level map did not show from play"
+click map_menu
 sleep 1
 
 # Options: to a window and back to full screen, then back to the menu.
-click_until 683 438 'Dialog "Options" shown' 5 || fail "the options button did not open the options"
+click_until menu_options "${ui_log[options_dialog]}" 5 || fail "the options button did not open the options"
 shot 19-options
-click_until 560 509 "SwitchWindowMode(true)" 5 || fail "the window switch did not make a window"
+click_until options_window "${ui_log[to_window]}" 5 || fail "the window switch did not make a window"
 sleep 0.6
 shot 20-options-windowed
-click_until 806 509 "SwitchWindowMode(false)" 5 || fail "the full-screen switch did not go full screen"
+click_until options_full_screen "${ui_log[to_full_screen]}" 5 || fail "the full-screen switch did not go full screen"
 sleep 0.6
 shot 21-options-full-screen
-focus
-xdotool mousemove --window "$window" 683 616 click 1
+click options_back
 sleep 1.2
 
 # Exit, with its question; yes ends the game.
-click_until 683 522 'Dialog "Exit" shown' 5 || fail "the exit button did not ask"
+click_until menu_exit "${ui_log[exit_dialog]}" 5 || fail "the exit button did not ask"
 shot 22-exit-question
 # The game's peak resident memory over the whole run, two levels played.
 echo "peak resident memory: $(awk '/VmHWM/ { print $2, $3 }' "/proc/$gamepid/status" 2>/dev/null)"
 for ((try = 0; try < 3; try++)); do
-  focus
-  xdotool mousemove --window "$window" 853 516 click 1
+  click exit_yes
   for ((i = 0; i < 50; i++)); do kill -0 "$gamepid" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$gamepid" 2>/dev/null || break
 done

@@ -9,20 +9,47 @@
 #include <string>
 #include <vector>
 
+#include "Core/Base/Strings.h"
+#include "Game/Play/data/GameProfile.h"
+#include "support/ProfileStore.h"
+#include "support/RecordingLogOutput.h"
 #include "tools/soak/Options.h"
 
 namespace {
 
+// What the game logs of a player's record that gives the level more stars
+// than there are.
+std::string ProfileWarningOfLevel(int index) {
+    auto log = support::SharedMainLogTexts();
+    log->clear();
+    playtest::ProfileStore store;
+    store.WriteFile(
+        "<Profiles currentProfile=\"Ann\"><Profile name=\"Ann\"><GameProfile crystals=\"0\" "
+        "last_cluster=\"0\"><Level num=\"" +
+        std::to_string(index) + "\" stars=\"9\"/></GameProfile></Profile></Profiles>\n");
+    store.profiles->Load();
+    GameProfile profile(*store.profiles);
+    static_cast<void>(profile.Load());
+    std::wstring all;
+    for (const std::wstring& text : *log) all += text;
+    log->clear();
+    return base::ToNarrow(all, base::ENCODING_UTF8);
+}
+
+// The tools and the game's log name a level alike, so that a level a report
+// names is found in a player's log by the same words.
 TEST(LevelNumbersTest, ALevelIsPrintedByItsNumberFromOneWithTheGamesLabel) {
     const struct {
         int index;
         const char* name;
-    } cases[] = {{0, "level 1 (1-1)"},
-                 {4, "level 5 (1-5)"},
-                 {19, "level 20 (1-20)"},
-                 {20, "level 21 (2-1)"},
-                 {159, "level 160 (8-20)"}};
-    for (const auto& c : cases) EXPECT_EQ(tools::LevelName(c.index), c.name) << c.index;
+    } cases[] = {{0, "level 1 (1-1)"},    {4, "level 5 (1-5)"},   {5, "level 6 (1-6)"},
+                 {19, "level 20 (1-20)"}, {20, "level 21 (2-1)"}, {159, "level 160 (8-20)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        EXPECT_EQ(tools::LevelName(c.index), c.name);
+        const std::string warning = ProfileWarningOfLevel(c.index);
+        EXPECT_NE(warning.find(tools::LevelName(c.index) + " has stars \"9\""), std::string::npos) << warning;
+    }
 }
 
 TEST(LevelNumbersTest, ARangeIsReadFromOneWithBothEndsIn) {
@@ -96,6 +123,42 @@ TEST(LevelNumbersTest, TheSoakTakesLevelsFromOneAndRefusesItsOldOptionNamingTheN
         }
     }
     EXPECT_NE(std::string(soak::kUsage).find("[--pick-levels FIRST-LAST]"), std::string::npos);
+}
+
+// Levels past the table are refused once the data set is read, naming its
+// size, as qnsimulate refuses them: the player would otherwise wait on a
+// map without a level it may pick until it counted as stuck.
+TEST(LevelNumbersTest, TheSoakRefusesLevelsPastTheTableNamingItsSize) {
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        int levelCount;
+        const char* error;  // empty: the levels are played
+    } cases[] = {
+        {"the whole table", {"--pick-levels", "1-160"}, 160, ""},
+        {"the last level alone", {"--pick-levels", "160-160"}, 160, ""},
+        {"every level, not picked", {}, 160, ""},
+        {"past the table", {"--pick-levels", "161-170"}, 160, "goes to level 170 (9-10); the data set has 160 levels"},
+        {"one past the end", {"--pick-levels", "150-161"}, 160, "goes to level 161 (9-1); the data set has 160"},
+        {"a smaller table", {"--pick-levels", "1-20"}, 10, "the data set has 10 levels"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = {"qnsoak", "--data_path", "g"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        soak::Options options;
+        std::string error;
+        ASSERT_TRUE(soak::ParseOptions(static_cast<int>(argv.size()), argv.data(), options, error)) << error;
+        error = "left from before";
+        EXPECT_EQ(soak::CheckPickedLevels(options, c.levelCount, error), !*c.error);
+        if (*c.error) {
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        } else {
+            EXPECT_EQ(error, "");
+        }
+    }
 }
 
 }  // namespace

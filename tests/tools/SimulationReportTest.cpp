@@ -320,6 +320,29 @@ TEST(SimulationReportTest, OutcomesWrittenAsLinesReadBackAndACutLineIsSkipped) {
     EXPECT_FALSE(simulate::ReadOutcomes(folder.Path() + "missing.tsv", read));
 }
 
+// The level column holds the 0-based level the tools print from 1, and its
+// header says so; a file written under the bare "level" of before still
+// reads the same.
+TEST(SimulationReportTest, TheLevelColumnSaysItCountsFromZeroAndOldHeadersStillRead) {
+    const std::string header = simulate::OutcomeHeader();
+    EXPECT_EQ(header.substr(0, header.find('\t')), "level_from_0");
+    const std::string rest = header.substr(header.find('\t'));
+    const std::string lines =
+        simulate::FormatOutcome(Game(0, 3, 2)) + "\n" + simulate::FormatOutcome(Game(159, 4, 1)) + "\n";
+    support::TempFolder folder;
+    for (const std::string& first : {std::string("level"), std::string("level_from_0")}) {
+        SCOPED_TRACE(first);
+        support::WriteFileBytes(folder.Path() + "r.tsv", first + rest + "\n" + lines);
+        std::vector<Outcome> read;
+        ASSERT_TRUE(simulate::ReadOutcomes(folder.Path() + "r.tsv", read));
+        ASSERT_EQ(read.size(), 2u);
+        EXPECT_EQ(read[0].level, 0);
+        EXPECT_EQ(read[0].seed, 3);
+        EXPECT_EQ(read[1].level, 159);
+        EXPECT_EQ(read[1].stars, 1);
+    }
+}
+
 TEST(SimulationReportTest, PlayersAreNamedAndOnlyTheirNamesParse) {
     for (Player player : {Player::Expert, Player::Casual, Player::Blind}) {
         Player read = Player::Expert;

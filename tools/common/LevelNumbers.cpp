@@ -22,8 +22,7 @@ bool ReadNumber(const std::string& text, std::size_t& at, int& value) {
 }  // namespace
 
 std::string LevelName(int index) {
-    return "level " + std::to_string(index + 1) + " (" +
-           base::ToNarrow(LevelConfig::Label(index), base::ENCODING_UTF8) + ")";
+    return "level " + base::ToNarrow(LevelConfig::NumberAndLabel(index), base::ENCODING_UTF8);
 }
 
 bool ParseLevelRange(const std::string& text, int& first, int& last) {

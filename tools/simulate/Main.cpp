@@ -11,8 +11,9 @@
 // were never tuned on; the players are expert, casual and blind (default:
 // all three). With --shard K/M only every M-th level from the K-th
 // (0-based) is played, so M processes share a run.
-// Every game goes to --out as a line as soon as it ends; --results adds the
-// lines of earlier runs, --no-play plays nothing. The report (levels,
+// Every game goes to --out as a line as soon as it ends (its level counted
+// from 0, as the column's header says); --results adds the lines of earlier
+// runs, --no-play plays nothing. The report (levels,
 // clusters, verdict) goes to --report and to the output; the exit status is
 // 1 when a requirement fails, 2 on any other fault. With --check-names a
 // debug build records every name of the data set the run asks for, and a

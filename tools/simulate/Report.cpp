@@ -31,7 +31,7 @@ bool ParsePlayer(const std::string& name, Player& player) {
     return false;
 }
 
-const char* OutcomeHeader() { return "level\tseed\tplayer\tstars\ttime\tall_done\tshare_left\tmoves\tstalled"; }
+const char* OutcomeHeader() { return "level_from_0\tseed\tplayer\tstars\ttime\tall_done\tshare_left\tmoves\tstalled"; }
 
 std::string FormatOutcome(const Outcome& outcome) {
     char line[200];

@@ -35,8 +35,10 @@ struct Outcome {
     bool Won() const { return stars >= 1 && !stalled; }
 };
 
-// One tab-separated line per outcome, with a header line; Read skips the
-// header and lines it cannot read (false when the file cannot be opened).
+// One tab-separated line per outcome, with a header line whose first column,
+// "level_from_0", says the level is the 0-based one the tools print from 1;
+// files written before it head that column "level". Read skips either header
+// and lines it cannot read (false when the file cannot be opened).
 std::string FormatOutcome(const Outcome& outcome);
 const char* OutcomeHeader();
 bool ReadOutcomes(const std::string& path, std::vector<Outcome>& out);

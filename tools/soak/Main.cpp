@@ -12,7 +12,8 @@
 // --step is the game time of a frame (1/30 s unless given; a longer one
 // plays a level in fewer frames), --pick-levels the levels (numbered from 1,
 // as qnsimulate's) the player picks on the map and goes on to from a
-// summary, --moves-levels leaves out the levels played against the clock.
+// summary (a range past the data set's table is refused, naming its size),
+// --moves-levels leaves out the levels played against the clock.
 //
 // With --check-growth the run fails unless at least 20 levels finished and the
 // resident memory after the 20th is at most 10% above that after the 10th (a
@@ -478,10 +479,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the game did not start (see %slog.html)\n", userFolder.c_str());
         failures = 1;
     }
+    // Levels past the table would leave the player on a map with nothing to
+    // pick: refused as a command that cannot be run.
+    bool refusedLevels = false;
+    const GameConfig* config = game::gConfig;
+    if (!failures && !soak::CheckPickedLevels(options, config ? static_cast<int>(config->levels.size()) : 0, refused)) {
+        std::fprintf(stderr, "qnsoak: %s\n", refused.c_str());
+        std::fputs(soak::kUsage, stderr);
+        refusedLevels = true;
+    }
 
     std::vector<long> afterLevel;  // by finished level, from 1
     std::vector<long> perMinute;
-    if (!failures) {
+    if (!failures && !refusedLevels) {
         Player player(*gSoakGame, options);
         using Clock = std::chrono::steady_clock;
         const Clock::time_point begin = Clock::now();
@@ -535,7 +545,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    if (options.checkGrowth && !failures) {
+    if (options.checkGrowth && !failures && !refusedLevels) {
         if (afterLevel.size() < 20) {
             std::fprintf(stderr, "only %zu levels finished; the bound needs 20\n", afterLevel.size());
             failures = 1;
@@ -556,5 +566,5 @@ int main(int argc, char** argv) {
     base::SingletoneRegistry::Global().DestroySingletons();
     std::error_code error;
     std::filesystem::remove_all(home, error);
-    return failures;
+    return refusedLevels ? 2 : failures;
 }

@@ -1,6 +1,7 @@
 #include "tools/soak/Options.h"
 
 #include <cstdlib>
+#include <string>
 
 #include "tools/common/LevelNumbers.h"
 
@@ -29,6 +30,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
                 error = std::string("--pick-levels takes FIRST-LAST, levels numbered from 1, not \"") + argv[i] + "\"";
                 return false;
             }
+            options.levelsPicked = true;
         } else if (arg == "--levels") {
             // It took levels counted from 0: a command written for it would
             // now play other levels.
@@ -46,6 +48,14 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
         }
     }
     return !options.gameFolder.empty() && options.seconds > 0.0 && options.step > 0.0f && options.step <= 0.25f;
+}
+
+bool CheckPickedLevels(const Options& options, int levelCount, std::string& error) {
+    error.clear();
+    if (!options.levelsPicked || options.lastLevel < levelCount) return true;
+    error = "--pick-levels goes to " + tools::LevelName(options.lastLevel) + "; the data set has " +
+            std::to_string(levelCount) + " levels";
+    return false;
 }
 
 }  // namespace soak

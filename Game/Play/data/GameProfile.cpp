@@ -170,8 +170,7 @@ void GameProfile::ReadLevel(const tinyxml2::XMLElement& element) {
     }
     int value = ToInt(stars);
     if (value < 0 || value > kMaxStars) {
-        Warn(L"level " + LevelConfig::Label(level) + L" (" + std::to_wstring(level) + L") has stars \"" + Wide(stars) +
-             L"\"; clamped to 0..3");
+        Warn(L"level " + LevelConfig::NumberAndLabel(level) + L" has stars \"" + Wide(stars) + L"\"; clamped to 0..3");
         value = std::clamp(value, 0, kMaxStars);
     }
     if (mStars.size() <= static_cast<std::size_t>(level)) mStars.resize(static_cast<std::size_t>(level) + 1, 0);

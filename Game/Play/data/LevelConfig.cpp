@@ -43,6 +43,12 @@ std::wstring LevelConfig::Label(int level) {
            std::to_wstring(level % GameProfile::kClusterSize + 1);
 }
 
+std::wstring LevelConfig::NumberAndLabel(int level) {
+    if (level < 0) return Label(level);
+    // Counted in a wider type, so that the last int still has a number.
+    return std::to_wstring(static_cast<long long>(level) + 1) + L" (" + Label(level) + L")";
+}
+
 void LevelConfig::Clear() { *this = LevelConfig(); }
 
 QNResultEnum LevelConfig::Read(const data::GameDataRecord& record, int recordIndex) {
@@ -97,7 +103,7 @@ void LevelConfig::AddFigureKind(int kind) {
 QNResultEnum LevelConfig::GetChipColours(std::vector<int>* out) const {
     out->clear();
     if (chipColours.empty()) {
-        QN_LOG_ERROR(L"Level %s (%d) has no chip colours\n") % Label(number) % number;
+        QN_LOG_ERROR(L"Level %s has no chip colours\n") % NumberAndLabel(number);
         return QN_FAIL;
     }
     std::vector<int> pool = {1, 2, 3, 4};

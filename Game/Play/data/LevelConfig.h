@@ -57,6 +57,10 @@ struct LevelConfig {
     // cluster counted from 1: "2-6" for the 0-based level 25. A negative
     // level has no place and is given as it stands.
     static std::wstring Label(int level);
+    // The level as the log and the tools name it: its number counted from 1,
+    // then its label: "26 (2-6)" for the 0-based level 25, which a message
+    // reads as "level 26 (2-6)". A negative level is given as it stands.
+    static std::wstring NumberAndLabel(int level);
 
     void Clear();
     // Fills the row from the record. A missing "num", "moves", "time" or

@@ -95,8 +95,7 @@ QNResultEnum GameField::StartLevel(int level) {
     const GameConfig* config = game::gConfig;
     const LevelConfig* found = config ? config->FindLevel(level) : nullptr;
     if (!found || !mScreen) {
-        // As text: %d would print a negative level as its 32-bit pattern.
-        QN_LOG_ERROR(L"There is no level %s (%s)\n") % LevelConfig::Label(level) % std::to_wstring(level);
+        QN_LOG_ERROR(L"There is no level %s\n") % LevelConfig::NumberAndLabel(level);
         return QN_FAIL;
     }
     const LevelConfig& row = *found;
@@ -374,8 +373,8 @@ void GameField::OnPanelsOut() {
 
 void GameField::ShowLevelSummary() {
     mResult = mScoring.MakeResult();
-    QN_LOG(L"Level %s (%d) ended: score %d, %d stars\n").SetStyle(base::LogStyle::Default()) %
-        LevelConfig::Label(mLevel) % mLevel % mResult.GetScore() % mResult.GetStars();
+    QN_LOG(L"Level %s ended: score %d, %d stars\n").SetStyle(base::LogStyle::Default()) %
+        LevelConfig::NumberAndLabel(mLevel) % mResult.GetScore() % mResult.GetStars();
     if (mLinks->OpenLevelSummary(mLevel, &mResult, this) != QN_OK) {
         QN_LOG_ERROR(L"The level summary cannot open; back to the main menu\n");
         mLinks->ShowMainMenu();

@@ -270,19 +270,17 @@ QNResultEnum Game::Play() {
 
 QNResultEnum Game::StartLevel(int level) {
     if (!game::gConfig || !game::gConfig->FindLevel(level)) {
-        // As text: %d would print a negative level as its 32-bit pattern.
-        QN_LOG_ERROR(L"There is no level %s (%s); back to the main menu\n") % LevelConfig::Label(level) %
-            std::to_wstring(level);
+        QN_LOG_ERROR(L"There is no level %s; back to the main menu\n") % LevelConfig::NumberAndLabel(level);
         return ShowMainMenu(false, true);
     }
     game::gMainMenuCurrent = false;
     auto screen = std::make_unique<GameScreen>(level);
     PlayScreenMusic(screen->GetMusicName());
     if (SetBoard(std::move(screen)) != QN_OK) {
-        QN_LOG_ERROR(L"Level %s (%d) cannot start; back to the main menu\n") % LevelConfig::Label(level) % level;
+        QN_LOG_ERROR(L"Level %s cannot start; back to the main menu\n") % LevelConfig::NumberAndLabel(level);
         return ShowMainMenu(false, true);
     }
-    QN_LOG(L"Level %s (%d) started\n").SetStyle(base::LogStyle::Default()) % LevelConfig::Label(level) % level;
+    QN_LOG(L"Level %s started\n").SetStyle(base::LogStyle::Default()) % LevelConfig::NumberAndLabel(level);
     return QN_OK;
 }
 

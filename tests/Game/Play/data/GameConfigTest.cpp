@@ -311,7 +311,7 @@ TEST(LevelConfigColours, ALevelWithoutColoursCannotStartABoard) {
     EXPECT_EQ(gap.GetChipColours(&out), QN_FAIL);
     EXPECT_TRUE(out.empty());
     ASSERT_EQ(log->size(), 1u);
-    EXPECT_NE(log->front().find(L"Level 2-6 (25) has no chip colours"), std::wstring::npos) << log->front();
+    EXPECT_NE(log->front().find(L"Level 26 (2-6) has no chip colours"), std::wstring::npos) << log->front();
 }
 
 // The level as the player reads it: its cluster of twenty and its place in
@@ -322,6 +322,22 @@ TEST(LevelConfigLabel, ClusterAndPlaceCountFromOne) {
         const wchar_t* label;
     } cases[] = {{0, L"1-1"}, {19, L"1-20"}, {20, L"2-1"}, {25, L"2-6"}, {159, L"8-20"}, {160, L"9-1"}, {-1, L"-1"}};
     for (const auto& c : cases) EXPECT_EQ(LevelConfig::Label(c.level), c.label) << c.level;
+}
+
+// The level as the log names it: its number from 1, as the tools and
+// docs/balance.md count, then its label.
+TEST(LevelConfigLabel, TheLogNamesALevelByItsNumberFromOneThenItsLabel) {
+    const struct {
+        int level;
+        const wchar_t* name;
+    } cases[] = {{0, L"1 (1-1)"},
+                 {5, L"6 (1-6)"},
+                 {19, L"20 (1-20)"},
+                 {25, L"26 (2-6)"},
+                 {159, L"160 (8-20)"},
+                 {-1, L"-1"},
+                 {INT_MAX, L"2147483648 (107374183-8)"}};
+    for (const auto& c : cases) EXPECT_EQ(LevelConfig::NumberAndLabel(c.level), c.name) << c.level;
 }
 
 // The one check a level number gets: the table's row, or nothing.

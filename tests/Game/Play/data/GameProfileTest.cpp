@@ -274,13 +274,13 @@ TEST_F(GameProfileTest, DamagedValuesAreSkippedOrClampedAndTheRestKept) {
          L"is outside 0..9999"},
         {"level without stars", levelOne, levelOne + "<Level num=\"4\"/>", [](Snapshot&) {}, L"a \"Level\" without"},
         {"too many stars", levelOne, "<Level num=\"1\" stars=\"7\"/>", [](Snapshot& s) { s.stars[1] = 3; },
-         L"level 1-2 (1) has stars \"7\"; clamped"},
+         L"level 2 (1-2) has stars \"7\"; clamped"},
         {"too many stars in the second cluster", levelOne, levelOne + "<Level num=\"25\" stars=\"4\"/>",
          [](Snapshot& s) {
              s.stars.resize(26, 0);
              s.stars[25] = 3;
          },
-         L"level 2-6 (25) has stars \"4\"; clamped"},
+         L"level 26 (2-6) has stars \"4\"; clamped"},
         {"negative stars", levelOne, "<Level num=\"1\" stars=\"-2\"/>", [](Snapshot& s) { s.stars[1] = 0; },
          L"clamped to 0..3"},
         {"upgrade kind 7", upgrade, upgrade + "<BonusUpgrade num=\"7\" upgrade=\"1\"/>", [](Snapshot&) {},
