@@ -329,7 +329,9 @@ QNResultEnum CachedLayer::DrawChildren(render::Graphics* graphics) {
 
 QNResultEnum CachedLayer::Draw(render::Graphics* graphics) {
     if (!IsVisible()) return QN_OK;
-    return DrawPictureOrChildren(graphics);
+    if (QNResultEnum r = RunPreDraw(graphics)) return r;
+    if (QNResultEnum r = DrawPictureOrChildren(graphics)) return r;
+    return RunPostDraw(graphics);
 }
 
 QNResultEnum CachedLayer::DrawPictureOrChildren(render::Graphics* graphics) {

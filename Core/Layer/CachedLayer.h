@@ -58,6 +58,8 @@ public:
         math::Vector3 down;
     };
 
+    // The group's hooks run as a plain layer's do, around its picture or
+    // its children.
     QNResultEnum Draw(render::Graphics* graphics) override;
     void Invalidate() { mValid = false; }
     // The part of the plane kept, for children whose boxes say nothing (the
