@@ -4,6 +4,7 @@
 
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Layer/ParticlesLayer.h"
+#include "Core/Render/FrameSkip.h"
 #include "Core/Render/Graphics.h"
 #include "Core/Render/Image.h"
 #include "Core/Render/ParticleEmitter.h"
@@ -14,8 +15,6 @@
 namespace layer {
 
 namespace {
-
-bool gCaching = true;
 
 constexpr float kExact = 1.0f / 1024.0f;
 
@@ -124,9 +123,9 @@ bool ChildOpaqueCore(ImageLayer& layer, float originX, float originY, int& x0, i
 
 CachedLayer::CachedLayer(bool opaque) : mOpaque(opaque) {}
 
-void CachedLayer::SetCaching(bool on) { gCaching = on; }
+void CachedLayer::SetCaching(bool on) { render::FrameSkip::SetShortcuts(on); }
 
-bool CachedLayer::IsCaching() { return gCaching; }
+bool CachedLayer::IsCaching() { return render::FrameSkip::AreShortcutsOn(); }
 
 CachedLayer::~CachedLayer() { delete mTarget; }
 
@@ -243,7 +242,7 @@ void CachedLayer::ReleasePictures() {
 }
 
 QNResultEnum CachedLayer::DrawNewChildrenNow(render::Render* render) {
-    if (!gCaching || !render || render->IsSceneOpen()) return QN_OK;
+    if (!IsCaching() || !render || render->IsSceneOpen()) return QN_OK;
     UpdateWorldTransform();
     // A group that draws its children one by one needs no picture.
     Pose pose;
@@ -340,7 +339,7 @@ QNResultEnum CachedLayer::DrawPictureOrChildren(render::Graphics* graphics) {
     // The picture holds the children blended at full opacity: below it,
     // each child's own opacity changes how they blend over each other.
     Pose pose;
-    if (!gCaching || GetEffectiveOpacity() < 1.0f || !CanShowPicture(pose)) return DrawChildren(graphics);
+    if (!IsCaching() || GetEffectiveOpacity() < 1.0f || !CanShowPicture(pose)) return DrawChildren(graphics);
     render::Render* render = graphics->GetRender();
     float dx = 0.0f, dy = 0.0f;
     if (!ShowsPicture(pose, dx, dy)) {

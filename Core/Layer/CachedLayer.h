@@ -46,7 +46,9 @@ public:
 
     // Off, every group draws its children one by one and the screens build
     // their still layers without groups: the plain drawing, which a
-    // group's picture must give again. On by default.
+    // group's picture must give again. On by default. The one switch of
+    // the drawing's shortcuts: off, no frame is skipped or drawn in part
+    // either (render::FrameSkip::SetShortcuts).
     static void SetCaching(bool on);
     static bool IsCaching();
 
