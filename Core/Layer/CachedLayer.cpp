@@ -4,6 +4,7 @@
 
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Layer/ParticlesLayer.h"
+#include "Core/Render/FrameSkip.h"
 #include "Core/Render/Graphics.h"
 #include "Core/Render/Image.h"
 #include "Core/Render/ParticleEmitter.h"
@@ -15,20 +16,65 @@ namespace layer {
 
 namespace {
 
-bool gCaching = true;
-
 constexpr float kExact = 1.0f / 1024.0f;
 
-// Whether the transform moves without turning or scaling; at: where it puts
-// the origin.
-bool MovesOnly(Transform& transform, math::Vector3& at) {
+CachedLayer::Pose PoseOf(Transform& transform) {
+    CachedLayer::Pose pose;
     math::Vector3 right, down;
-    transform.TransformPoint(math::Vector3{0.0f, 0.0f, 0.0f}, at);
+    transform.TransformPoint(math::Vector3{0.0f, 0.0f, 0.0f}, pose.origin);
     transform.TransformPoint(math::Vector3{1.0f, 0.0f, 0.0f}, right);
     transform.TransformPoint(math::Vector3{0.0f, 1.0f, 0.0f}, down);
-    return std::fabs(right.x - at.x - 1.0f) <= kExact && std::fabs(right.y - at.y) <= kExact &&
-           std::fabs(down.x - at.x) <= kExact && std::fabs(down.y - at.y - 1.0f) <= kExact;
+    pose.right = right - pose.origin;
+    pose.down = down - pose.origin;
+    return pose;
 }
+
+// Whether the pose moves without turning or scaling, within the tolerance.
+bool MovesOnly(const CachedLayer::Pose& pose) {
+    return std::fabs(pose.right.x - 1.0f) <= kExact && std::fabs(pose.right.y) <= kExact &&
+           std::fabs(pose.down.x) <= kExact && std::fabs(pose.down.y - 1.0f) <= kExact;
+}
+
+// Moves without turning or scaling at all.
+bool MovesExactly(const CachedLayer::Pose& pose) {
+    return pose.right.x == 1.0f && pose.right.y == 0.0f && pose.down.x == 0.0f && pose.down.y == 1.0f;
+}
+
+// The part of a coordinate past the whole pixel at or below it.
+float PixelFraction(float value) { return value - std::floor(value); }
+
+// The colour, shader and transform a picture is drawn with, put back when
+// it has gone: its own pixels at full strength, placed by the draw itself.
+class PictureDrawScope {
+public:
+    explicit PictureDrawScope(render::Graphics* graphics)
+        : mGraphics(graphics),
+          mTransform(graphics->GetTransform()),
+          mColor(graphics->GetColor()),
+          mShaderType(graphics->GetShaderType()),
+          mShader(graphics->GetShader()) {
+        graphics->SetTransform(nullptr);
+        graphics->SetShaderType(render::SHADER_TYPE_TEXTURED_MULT);
+        graphics->SetColor(math::Color{1.0f, 1.0f, 1.0f, 1.0f});
+    }
+    ~PictureDrawScope() {
+        if (mShaderType == render::SHADER_TYPE_CUSTOM)
+            mGraphics->SetShader(mShader);
+        else
+            mGraphics->SetShaderType(mShaderType);
+        mGraphics->SetColor(mColor);
+        mGraphics->SetTransform(mTransform);
+    }
+    PictureDrawScope(const PictureDrawScope&) = delete;
+    PictureDrawScope& operator=(const PictureDrawScope&) = delete;
+
+private:
+    render::Graphics* mGraphics;
+    render::LayerTransformInterface* mTransform;
+    math::Color mColor;
+    int mShaderType;
+    render::Shader* mShader;
+};
 
 // Whether a shown layer below draws additively: the additive flag (image,
 // text and mesh layers honour it) or an effect with intense particles.
@@ -57,8 +103,9 @@ bool ChildOpaqueCore(ImageLayer& layer, float originX, float originY, int& x0, i
         return false;
     int cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;
     if (!texture->GetOpaqueCore(cx0, cy0, cx1, cy1)) return false;
-    math::Vector3 at;
-    if (!MovesOnly(layer.GetWorldTransform(), at)) return false;
+    const CachedLayer::Pose pose = PoseOf(layer.GetWorldTransform());
+    if (!MovesExactly(pose)) return false;
+    const math::Vector3& at = pose.origin;
     const math::BoundingBox& box = layer.GetContentBox();
     const float left = at.x + box.min.x - originX;
     const float top = at.y + box.min.y - originY;
@@ -76,17 +123,18 @@ bool ChildOpaqueCore(ImageLayer& layer, float originX, float originY, int& x0, i
 
 CachedLayer::CachedLayer(bool opaque) : mOpaque(opaque) {}
 
-void CachedLayer::SetCaching(bool on) { gCaching = on; }
+void CachedLayer::SetCaching(bool on) { render::FrameSkip::SetShortcuts(on); }
 
-bool CachedLayer::IsCaching() { return gCaching; }
+bool CachedLayer::IsCaching() { return render::FrameSkip::AreShortcutsOn(); }
 
 CachedLayer::~CachedLayer() { delete mTarget; }
 
 // first: the children already in the picture, drawn over rather than again.
-QNResultEnum CachedLayer::Compose(render::Render* render, std::size_t first) {
+QNResultEnum CachedLayer::Compose(render::Render* render, const Pose& pose, std::size_t first) {
     if (!render) return QN_FAIL;
     if (first == 0 || !mTarget) {
         first = 0;
+        mPose = pose;
         RefreshBounds(this);
         const math::BoundingBox& box = mHasArea ? mArea : GetSubtreeBox();
         if (IsEmptyBox(box)) {
@@ -94,22 +142,34 @@ QNResultEnum CachedLayer::Compose(render::Render* render, std::size_t first) {
             mDrawnChildren = GetChildren().size();
             return QN_OK;
         }
-        mX = std::floor(box.min.x);
-        mY = std::floor(box.min.y);
-        const int width = static_cast<int>(std::ceil(box.max.x) - mX);
-        const int height = static_cast<int>(std::ceil(box.max.y) - mY);
+        // The box where the world puts it, widened to whole pixels: each
+        // pixel of the picture is one of the screen's, so the children are
+        // filtered once, into it, as they would be onto the screen.
+        math::BoundingBox world = EmptyBox();
+        for (const float x : {box.min.x, box.max.x}) {
+            for (const float y : {box.min.y, box.max.y}) {
+                math::Vector3 corner;
+                GetWorldTransform().TransformPoint(math::Vector3{x, y, 0.0f}, corner);
+                world.Extend(corner);
+            }
+        }
+        mLeft = std::floor(world.min.x);
+        mTop = std::floor(world.min.y);
+        const int width = static_cast<int>(std::ceil(world.max.x) - mLeft);
+        const int height = static_cast<int>(std::ceil(world.max.y) - mTop);
         if (width <= 0 || height <= 0) return QN_FAIL;
+        mAligned = world.min.x == mLeft && world.min.y == mTop && world.max.x == std::ceil(world.max.x) &&
+                   world.max.y == std::ceil(world.max.y);
         if (!mTarget || mTarget->GetWidth() != width || mTarget->GetHeight() != height) {
             delete mTarget;
             mTarget = nullptr;
             if (QNResultEnum r = render->CreateRenderTarget(width, height, mTarget, true)) return r;
         }
-        // The children draw in world space: the box's corner, where this
-        // layer puts it, at the target's origin.
-        mOrigin = WorldOrigin();
+        // The children draw in world space, the picture's corner at the
+        // target's origin.
         math::Matrix4 shift;
         shift.SetIdentity();
-        shift.SetTranslation(math::Vector3{-mX - mOrigin.x, -mY - mOrigin.y, 0.0f});
+        shift.SetTranslation(math::Vector3{-mLeft, -mTop, 0.0f});
         math::Matrix4& projection = mTarget->GetTargetProjection();
         if (QNResultEnum r =
                 render->MakeProjection(static_cast<float>(width), static_cast<float>(height), false, projection))
@@ -182,17 +242,18 @@ void CachedLayer::ReleasePictures() {
 }
 
 QNResultEnum CachedLayer::DrawNewChildrenNow(render::Render* render) {
-    if (!gCaching || !render || render->IsSceneOpen()) return QN_OK;
+    if (!IsCaching() || !render || render->IsSceneOpen()) return QN_OK;
     UpdateWorldTransform();
     // A group that draws its children one by one needs no picture.
-    math::Vector3 origin;
-    if (!CanShowPicture(origin)) return QN_OK;
-    const std::size_t first = mValid && origin == mOrigin ? mDrawnChildren : 0;
+    Pose pose;
+    if (!CanShowPicture(pose)) return QN_OK;
+    float dx = 0.0f, dy = 0.0f;
+    const std::size_t first = ShowsPicture(pose, dx, dy) && dx == 0.0f && dy == 0.0f ? mDrawnChildren : 0;
     if (first == 0 && mReleased) {
         if (QNResultEnum r = SetPicturesReleased(false)) return r;
     }
     if (first == GetChildren().size() && mValid) return QN_OK;
-    if (QNResultEnum r = Compose(render, first)) return r;
+    if (QNResultEnum r = Compose(render, pose, first)) return r;
     // Replayed when the scene above closed; once drawn, the pixels are in
     // the picture and the children's textures free their memory when they go.
     render->FinishReplayed();
@@ -217,7 +278,7 @@ void CachedLayer::NoteOpaqueCore() {
     for (Layer* child : GetChildren()) {
         auto* image = dynamic_cast<ImageLayer*>(child);
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        if (!image || !ChildOpaqueCore(*image, mX + mOrigin.x, mY + mOrigin.y, x0, y0, x1, y1)) continue;
+        if (!image || !ChildOpaqueCore(*image, mLeft, mTop, x0, y0, x1, y1)) continue;
         const int64_t area = static_cast<int64_t>(x1 - x0) * (y1 - y0);
         if (area <= bestArea) continue;
         bestArea = area;
@@ -229,14 +290,21 @@ void CachedLayer::NoteOpaqueCore() {
     texture->SetTargetOpaqueCore(best[0], best[1], best[2], best[3]);
 }
 
-bool CachedLayer::CanShowPicture(math::Vector3& origin) {
-    return MovesOnly(GetWorldTransform(), origin) && !HoldsAdditive(*this);
+bool CachedLayer::CanShowPicture(Pose& pose) {
+    pose = PoseOf(GetWorldTransform());
+    return MovesOnly(pose) && !HoldsAdditive(*this);
 }
 
-math::Vector3 CachedLayer::WorldOrigin() {
-    math::Vector3 origin;
-    GetWorldTransform().TransformPoint(math::Vector3{0.0f, 0.0f, 0.0f}, origin);
-    return origin;
+bool CachedLayer::ShowsPicture(const Pose& pose, float& dx, float& dy) const {
+    // Turns, scales and parts of a pixel change what the children leave in
+    // each pixel; z reaches no pixel.
+    if (!mValid || pose.right.x != mPose.right.x || pose.right.y != mPose.right.y || pose.down.x != mPose.down.x ||
+        pose.down.y != mPose.down.y || PixelFraction(pose.origin.x) != PixelFraction(mPose.origin.x) ||
+        PixelFraction(pose.origin.y) != PixelFraction(mPose.origin.y))
+        return false;
+    dx = std::round(pose.origin.x - mPose.origin.x);
+    dy = std::round(pose.origin.y - mPose.origin.y);
+    return true;
 }
 
 void CachedLayer::SetArea(float x, float y, float width, float height) {
@@ -255,23 +323,31 @@ QNResultEnum CachedLayer::DrawChildren(render::Graphics* graphics) {
         mReleaseDue = mReleasePictures && mValid && render;
         if (render) mComposedBefore = render->GetReplayedFrameCount();
     }
-    return Layer::Draw(graphics);
+    return DrawContentAndChildren(graphics);
 }
 
 QNResultEnum CachedLayer::Draw(render::Graphics* graphics) {
     if (!IsVisible()) return QN_OK;
+    if (QNResultEnum r = RunPreDraw(graphics)) return r;
+    if (QNResultEnum r = DrawPictureOrChildren(graphics)) return r;
+    return RunPostDraw(graphics);
+}
+
+QNResultEnum CachedLayer::DrawPictureOrChildren(render::Graphics* graphics) {
     UpdateWorldTransform();
     UpdateOpacity();
     // The picture holds the children blended at full opacity: below it,
     // each child's own opacity changes how they blend over each other.
-    math::Vector3 origin;
-    if (!gCaching || GetEffectiveOpacity() < 1.0f || !CanShowPicture(origin)) return DrawChildren(graphics);
+    Pose pose;
+    if (!IsCaching() || GetEffectiveOpacity() < 1.0f || !CanShowPicture(pose)) return DrawChildren(graphics);
     render::Render* render = graphics->GetRender();
-    if (!mValid || origin != mOrigin) {
+    float dx = 0.0f, dy = 0.0f;
+    if (!ShowsPicture(pose, dx, dy)) {
         if (mReleased) {
             if (QNResultEnum r = SetPicturesReleased(false)) return r;
         }
-        if (QNResultEnum r = Compose(render, 0)) return r;
+        if (QNResultEnum r = Compose(render, pose, 0)) return r;
+        dx = dy = 0.0f;
         mReleaseDue = mReleasePictures && render;
         if (render) mComposedBefore = render->GetReplayedFrameCount();
     } else if (mReleaseDue && render && render->GetReplayedFrameCount() > mComposedBefore) {
@@ -280,16 +356,14 @@ QNResultEnum CachedLayer::Draw(render::Graphics* graphics) {
         if (QNResultEnum r = SetPicturesReleased(true)) return r;
     }
     if (!mTarget) return QN_OK;
-    ContentDrawScope scope(graphics, this, false);
-    if (mOpaque) {
-        graphics->SetBlendMode(render::BLEND_OPAQUE);
-    } else {
-        // Alpha blending left the target's colours multiplied by their alpha.
-        graphics->SetBlendMode(render::BLEND_PREMULTIPLIED);
-        const math::Color& color = GetColor();
-        graphics->SetColor(math::Color{color.r, color.g, color.b, 1.0f});
-    }
-    auto request = graphics->DrawImage(mTarget).Translate(mX, mY);
+    // The group has no content of its own: its colour and tint reach no
+    // pixel, as in plain drawing, where each child takes only its own.
+    PictureDrawScope scope(graphics);
+    // Without blending only while the first child covers every pixel of the
+    // picture whole; alpha blending left the target's colours multiplied by
+    // their alpha.
+    graphics->SetBlendMode(mOpaque && mAligned ? render::BLEND_OPAQUE : render::BLEND_PREMULTIPLIED);
+    auto request = graphics->DrawImage(mTarget).Translate(mLeft + dx, mTop + dy);
     return QN_OK;
 }
 

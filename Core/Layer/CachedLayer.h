@@ -17,9 +17,18 @@ namespace layer {
 // A group of layers that do not move and lie next to each other in the
 // drawing order, drawn once into a render target the size of their box and
 // from then on shown as one quad: the screen is filled once a frame instead
-// of once per layer. The group may be moved (it is then drawn again);
-// Invalidate draws it again. The children draw one by one, as without the
-// group, wherever its picture would show them otherwise:
+// of once per layer. The picture's pixels are the screen's: its corner lies
+// on a whole pixel, and it is shown again only while the world puts the
+// group as it did when the picture was drawn, or moved by whole pixels; any
+// other move, scale or turn draws it again. Invalidate draws it again too.
+// A group has no content: its own colour and tint reach no pixel, and while
+// it shows its picture its children's hooks run only as the picture is
+// drawn. The picture gives what the children drawn one by one give, but for
+// rounding: a translucent picture is blended once where the children are
+// blended one after the other, each result rounded to the screen's 8 bits,
+// so the two may differ by a level or two where translucent children
+// overlap. The children draw one by one, as without the group, wherever its
+// picture would show them otherwise:
 // - while its effective opacity is below 1, each child at its own opacity:
 //   one opacity over the flattened picture would blend overlapping children
 //   differently;
@@ -30,17 +39,29 @@ namespace layer {
 class CachedLayer : public Layer {
 public:
     // opaque: the first child covers the whole box with full alpha, so the
-    // quad is drawn without blending. Otherwise the quad is blended as the
-    // children would have been.
+    // quad is drawn without blending while its box lies on whole pixels.
+    // Otherwise the quad is blended as the children would have been.
     explicit CachedLayer(bool opaque);
     ~CachedLayer() override;
 
     // Off, every group draws its children one by one and the screens build
     // their still layers without groups: the plain drawing, which a
-    // group's picture must give again. On by default.
+    // group's picture must give again. On by default. The one switch of
+    // the drawing's shortcuts: off, no frame is skipped or drawn in part
+    // either (render::FrameSkip::SetShortcuts).
     static void SetCaching(bool on);
     static bool IsCaching();
 
+    // Where the world puts the group's origin, and its two unit steps (x
+    // and y) from there.
+    struct Pose {
+        math::Vector3 origin;
+        math::Vector3 right;
+        math::Vector3 down;
+    };
+
+    // The group's hooks run as a plain layer's do, around its picture or
+    // its children.
     QNResultEnum Draw(render::Graphics* graphics) override;
     void Invalidate() { mValid = false; }
     // The part of the plane kept, for children whose boxes say nothing (the
@@ -67,16 +88,18 @@ public:
     QNResultEnum DrawNewChildrenNow(render::Render* render);
 
 private:
-    // Whether the picture can show the children now, as the children drawn
-    // one by one would (see the class's note); origin: where the world puts
-    // this layer's origin, as WorldOrigin() gives it.
-    bool CanShowPicture(math::Vector3& origin);
+    // Whether a picture can show the children now, as the children drawn
+    // one by one would (see the class's note); pose: the group's now.
+    bool CanShowPicture(Pose& pose);
+    // Whether the picture drawn holds what the children give in the pose:
+    // the one it was drawn in, moved by (dx, dy), whole pixels.
+    bool ShowsPicture(const Pose& pose, float& dx, float& dy) const;
+    QNResultEnum DrawPictureOrChildren(render::Graphics* graphics);
     // The children one by one, their pictures read again if they had gone.
     QNResultEnum DrawChildren(render::Graphics* graphics);
-    QNResultEnum Compose(render::Render* render, std::size_t first);
+    QNResultEnum Compose(render::Render* render, const Pose& pose, std::size_t first);
     // Tells the picture of a translucent group where it is opaque.
     void NoteOpaqueCore();
-    math::Vector3 WorldOrigin();
     // Over the image layers of the subtree, released (or restored).
     QNResultEnum SetPicturesReleased(bool released);
 
@@ -90,9 +113,14 @@ private:
     // Children in the picture, for DrawNewChildrenNow.
     std::size_t mDrawnChildren = 0;
     render::Image* mTarget = nullptr;
-    float mX = 0.0f;
-    float mY = 0.0f;
-    math::Vector3 mOrigin;
+    // The pose the picture was drawn in, and the world point at its pixel
+    // 0, 0 then: whole pixels.
+    Pose mPose;
+    float mLeft = 0.0f;
+    float mTop = 0.0f;
+    // The picture's box came out whole pixels, with no edge the children
+    // may have covered in part.
+    bool mAligned = false;
     bool mHasArea = false;
     math::BoundingBox mArea;
 };

@@ -23,16 +23,27 @@ bool Layer::HitTestPoint(const math::Vector3&) { return false; }
 
 QNResultEnum Layer::Draw(render::Graphics* graphics) {
     if (!mVisible) return QN_OK;
-    QNResultEnum r = QN_OK;
-    if (mPreDraw && (r = mPreDraw->Invoke(graphics, this))) return r;
+    if (QNResultEnum r = RunPreDraw(graphics)) return r;
+    if (QNResultEnum r = DrawContentAndChildren(graphics)) return r;
+    return RunPostDraw(graphics);
+}
+
+QNResultEnum Layer::RunPreDraw(render::Graphics* graphics) {
+    return mPreDraw ? mPreDraw->Invoke(graphics, this) : QN_OK;
+}
+
+QNResultEnum Layer::DrawContentAndChildren(render::Graphics* graphics) {
     UpdateWorldTransform();
     UpdateOpacity();
-    if ((r = DrawContent(graphics))) return r;
+    if (QNResultEnum r = DrawContent(graphics)) return r;
     // By index: a hook may add children while the tree draws.
     for (std::size_t i = 0; i < mChildren.size(); ++i)
-        if ((r = mChildren[i]->Draw(graphics))) return r;
-    if (mPostDraw) return mPostDraw->Invoke(graphics, this);
+        if (QNResultEnum r = mChildren[i]->Draw(graphics)) return r;
     return QN_OK;
+}
+
+QNResultEnum Layer::RunPostDraw(render::Graphics* graphics) {
+    return mPostDraw ? mPostDraw->Invoke(graphics, this) : QN_OK;
 }
 
 bool Layer::IsSelfOrAncestor(const Layer* layer) const {

@@ -120,6 +120,11 @@ public:
     static math::Vector3 WorldToLocalPoint(const Layer* layer, const math::Vector3& point);
 
 protected:
+    // The parts of Draw: the hooks, and between them the content and the
+    // children in the world transform and opacity brought up to date.
+    QNResultEnum RunPreDraw(render::Graphics* graphics);
+    QNResultEnum DrawContentAndChildren(render::Graphics* graphics);
+    QNResultEnum RunPostDraw(render::Graphics* graphics);
     // World = local (scale, rotation, position) followed by the parent's world.
     void ComposeLocalTransform(const Transform& parentWorld);
     // For a draw of the children apart from this layer's and its ancestors'

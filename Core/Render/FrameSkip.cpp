@@ -69,8 +69,18 @@ void FrameSkip::EndFrame() {
     mReferences.clear();
 }
 
+namespace {
+
+bool gShortcuts = true;
+
+}  // namespace
+
+void FrameSkip::SetShortcuts(bool on) { gShortcuts = on; }
+
+bool FrameSkip::AreShortcutsOn() { return gShortcuts; }
+
 bool FrameSkip::ComparesWithLast() const {
-    return mEnabled && !mFullFrameDue && mTextureGeneration == mLastTextureGeneration;
+    return mEnabled && gShortcuts && !mFullFrameDue && mTextureGeneration == mLastTextureGeneration;
 }
 
 bool FrameSkip::IsUnchanged(const uint8_t* commands, uint32_t length) const {

@@ -24,6 +24,13 @@ class FrameSkip {
 public:
     enum class Verdict { Skip, Partial, Whole };
 
+    // For tests that compare the game's frames with plain drawing: off, no
+    // frame in the process is skipped or drawn in part, and no group of
+    // layers is drawn into a picture (layer::CachedLayer asks). On by
+    // default.
+    static void SetShortcuts(bool on);
+    static bool AreShortcutsOn();
+
     // Either way the next frame is drawn whole.
     void SetEnabled(bool enabled);
     bool IsEnabled() const { return mEnabled; }

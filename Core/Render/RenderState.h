@@ -16,7 +16,9 @@ enum BlendMode : uint32_t {
     BLEND_ALPHA = 1,
     BLEND_ADDITIVE = 2,
     // For colours already multiplied by their alpha (what alpha blending
-    // leaves in a cleared target): over, without weighting them again.
+    // leaves in a cleared target): over, without weighting them again. The
+    // pictures of groups of layers (layer::CachedLayer) are drawn so; in the
+    // alpha mode they would be weighted by their alpha twice.
     BLEND_PREMULTIPLIED = 3,
 };
 

@@ -373,7 +373,10 @@ QNResultEnum BuildMainMenu(const std::string& data, std::string& error) {
     // The beams cover a few percent of the screen: only what shows is read.
     if (folder.AddVisiblePart("middle/light1", LightBeam(0.42, 70, 0.22), kLeft, 0, error)) return QN_FAIL;
     if (folder.AddVisiblePart("middle/light2", LightBeam(0.62, 46, 0.16), kLeft, 0, error)) return QN_FAIL;
-    // The trees stand at the sides: each is read as the part that shows.
+    // The trees stand at the sides: each is read as the part that shows, two
+    // entries where one would do. One entry would span the widest screen
+    // (1366 x 728, 4 MB, where the two hold 2 MB), its clear middle blended
+    // over the whole menu every frame.
     if (folder.AddVisiblePart("middle/trees1", TreePicture(true), kLeft, kTreesTop, error)) return QN_FAIL;
     if (folder.AddVisiblePart("middle/trees2", TreePicture(false), kLeft, kTreesTop, error)) return QN_FAIL;
     // The game reads these while it starts, before the menu's first frame:

@@ -228,10 +228,17 @@ QNResultEnum RenderGL::DoSetBlendMode(uint32_t mode) {
     if (!mContext) return QN_FAIL;
     // A target's alpha is what its layers cover: one over another covers
     // a + b (1 - a), so a picture of translucent layers, drawn
-    // premultiplied, blends as they would one by one. Additive draws let it
-    // accumulate.
+    // premultiplied, blends as they would one by one. Alpha added up (one,
+    // one) would reach full alpha where two translucent layers overlap, and
+    // the picture would hide what lies below it there. Additive draws let
+    // it accumulate. No window shows the alpha, and a target cleared opaque
+    // stays opaque either way.
     switch (mode) {
         case BLEND_OPAQUE:
+            // The shader still takes the draw's colour: the opaque middles of
+            // alpha-blended pictures are drawn in this mode (the renderer
+            // splits them off), and a coloured picture keeps its colour
+            // there.
             QN_GL(glDisable(GL_BLEND));
             break;
         case BLEND_ALPHA:

@@ -221,6 +221,8 @@ QNResultEnum MainMenu::Init() {
     if (QNResultEnum r = AddStillLayers({L"back/ground", L"middle/bushes", L"middle/light1", L"middle/light2"}, false))
         return r;
     AddEffect("vol_a", 60.0f, 160.0f, 0.0f);
+    // The trees are two entries, one at each side, drawn where one picture
+    // of both would be: the data set leaves out the clear middle between.
     for (const wchar_t* entry : {L"middle/trees1", L"middle/trees2"}) {
         if (QNResultEnum r = AddImage(entry)) return r;
     }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/Layer/Layer.h"
 #include "Core/Render/BMFont.h"
 #include "Core/Render/Font.h"
 #include "Core/Render/Graphics.h"
@@ -33,6 +34,29 @@ inline std::vector<std::array<support::NullVertex, 4>> Quads(const support::Null
         for (std::size_t i = 0; i + 5 < draw.vertices.size(); i += 6)
             quads.push_back({draw.vertices[i], draw.vertices[i + 1], draw.vertices[i + 2], draw.vertices[i + 5]});
     return quads;
+}
+
+// A draw hook that logs and answers as told.
+class Hook : public layer::Layer::DrawDelegate {
+public:
+    Hook(std::string name, std::vector<std::string>* log, QNResultEnum answer)
+        : mName(std::move(name)), mLog(log), mAnswer(answer) {}
+    const void* GetTarget() const override { return this; }
+    const void* GetMethod() const override { return nullptr; }
+    QNResultEnum Invoke(render::Graphics*, layer::Layer*) override {
+        mLog->push_back(mName);
+        return mAnswer;
+    }
+
+private:
+    std::string mName;
+    std::vector<std::string>* mLog;
+    QNResultEnum mAnswer;
+};
+
+inline layer::Layer::DrawDelegatePtr MakeHook(const std::string& name, std::vector<std::string>* log,
+                                              QNResultEnum answer = QN_OK) {
+    return layer::Layer::DrawDelegatePtr(new Hook(name, log, answer));
 }
 
 // A null renderer over a temporary folder, with images and the test font

@@ -92,6 +92,37 @@ TEST_F(LayerKindsTest, ImageLayerRecomputesItsBoxForANewImageAndDeletesOwnedOnes
 // A screen going away: the images its layers own and a cached group's
 // picture leave the device; an image a layer only shows stays for its
 // owner. The tree still draws, without them.
+// A group runs its hooks as any layer does, whether it draws its picture
+// or its layers; a hook that fails stops the group.
+TEST_F(LayerKindsTest, AGroupShowingItsPictureRunsItsHooks) {
+    render::Image* image = MakeOpaqueImage("still.png", 8, 8);
+    layer::Layer root;
+    layer::CachedLayer group(true);
+    ImageLayer still;
+    still.SetImage(image, false);
+    root.AddChild(&group);
+    group.AddChild(&still);
+    std::vector<std::string> log;
+    group.SetPreDrawDelegate(layertest::MakeHook("pre", &log));
+    group.SetPostDrawDelegate(layertest::MakeHook("post", &log));
+    for (const char* frame : {"the picture drawn", "the picture shown"}) {
+        SCOPED_TRACE(frame);
+        log.clear();
+        const support::NullRecord& record =
+            Frame([&](render::Graphics& graphics) { EXPECT_EQ(root.Draw(&graphics), QN_OK); });
+        ASSERT_NE(group.GetTarget(), nullptr);
+        ASSERT_FALSE(record.draws.empty());
+        EXPECT_EQ(record.draws.back().texture, group.GetTarget()->GetTexture());
+        EXPECT_EQ(log, (std::vector<std::string>{"pre", "post"}));
+    }
+    log.clear();
+    group.SetPreDrawDelegate(layertest::MakeHook("pre", &log, QN_FAIL));
+    const support::NullRecord& record =
+        Frame([&](render::Graphics& graphics) { EXPECT_EQ(root.Draw(&graphics), QN_FAIL); });
+    EXPECT_TRUE(record.draws.empty());
+    EXPECT_EQ(log, std::vector<std::string>{"pre"});
+}
+
 TEST_F(LayerKindsTest, ReleasedPicturesAreTheOwnedImagesAndTheGroupsPicture) {
     render::Image* shared = MakeOpaqueImage("shared.png", 8, 8);
     layer::Layer root;

@@ -11,10 +11,12 @@
 #include "Core/Layer/RectHitLayer.h"
 #include "Core/Layer/ViewportLayer.h"
 #include "Core/Math/MathUtil.h"
+#include "LayerFixture.h"
 
 namespace {
 
 using layer::Layer;
+using layertest::MakeHook;
 using math::Vector3;
 
 // Logs its draws and its deletion.
@@ -33,28 +35,6 @@ private:
     std::string mName;
     std::vector<std::string>* mLog;
 };
-
-// A draw hook that logs and answers as told.
-class Hook : public Layer::DrawDelegate {
-public:
-    Hook(std::string name, std::vector<std::string>* log, QNResultEnum answer)
-        : mName(std::move(name)), mLog(log), mAnswer(answer) {}
-    const void* GetTarget() const override { return this; }
-    const void* GetMethod() const override { return nullptr; }
-    QNResultEnum Invoke(render::Graphics*, Layer*) override {
-        mLog->push_back(mName);
-        return mAnswer;
-    }
-
-private:
-    std::string mName;
-    std::vector<std::string>* mLog;
-    QNResultEnum mAnswer;
-};
-
-Layer::DrawDelegatePtr MakeHook(const std::string& name, std::vector<std::string>* log, QNResultEnum answer = QN_OK) {
-    return Layer::DrawDelegatePtr(new Hook(name, log, answer));
-}
 
 TEST(LayerTest, SettersIgnoreUnchangedValuesAndMarkChangedOnes) {
     struct Case {

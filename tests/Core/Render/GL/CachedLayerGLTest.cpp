@@ -120,19 +120,34 @@ TEST_F(CachedLayerGLTest, ShowsWhatItsLayersDrawAndKeepsItUntilInvalidated) {
 // other, blend as two, not as one picture faded). A spot that adds to what
 // lies below it adds to the back, not to the picture's clear pixels; and a
 // group turned or scaled after its picture was drawn, or drawn first so,
-// shows its layers where they now lie.
+// shows its layers where they now lie. 1-pixel stripes show a picture
+// filtered or scaled once more than the layers would be: a group scaled or
+// turned by less than a picture's tolerance, then straight again, and a
+// group and its layer each half a pixel off, together on whole pixels. A
+// group has no content: its colour and tint reach none of its layers.
 TEST_F(CachedLayerGLTest, ATranslucentGroupBlendsAsItsLayersWould) {
     auto cyan = MakeImage(10, 10, std::vector<uint32_t>(10 * 10, 0x9020C0E0u));
     layer::ImageLayer cyanLayer;
     cyanLayer.SetImage(cyan.get(), false);
     cyanLayer.SetPosition(math::Vector3{25, 16, 0});
-    // The group's scale and turn (radians, about the frame's corner) when
-    // its picture is first drawn, and when it is compared.
+    // Light columns between clear ones, larger than the frame.
+    std::vector<uint32_t> stripeTexels;
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 200; ++x) stripeTexels.push_back(x % 2 ? 0x00000000u : 0xFFF0E8D0u);
+    auto stripes = MakeImage(200, 150, stripeTexels);
+    layer::ImageLayer stripesLayer;
+    stripesLayer.SetImage(stripes.get(), false);
+    // The group's scale, turn (radians, about its origin) and place (x and
+    // y) when its picture is first drawn, and when it is compared.
     struct Pose {
         float scale;
         float turn;
+        float at = 0.0f;
     };
     constexpr Pose kStraight{1.0f, 0.0f};
+    // Less than the 1/1024 a picture takes for no scale or turn at all.
+    constexpr float kSlight = 0.0009f;
+    const math::Color kPlum{0.6f, 0.2f, 0.8f, 1.0f};
     const struct {
         const char* name;
         float opacity;
@@ -141,16 +156,34 @@ TEST_F(CachedLayerGLTest, ATranslucentGroupBlendsAsItsLayersWould) {
         bool additive;
         Pose first;
         Pose now;
-    } cases[] = {{"one spot", 1.0f, false, false, kStraight, kStraight},
-                 {"one spot at half opacity", 0.5f, false, false, kStraight, kStraight},
-                 {"two spots, one over the other", 1.0f, true, false, kStraight, kStraight},
-                 {"two spots at half opacity", 0.5f, true, false, kStraight, kStraight},
-                 {"two spots at a tenth", 0.1f, true, false, kStraight, kStraight},
-                 {"an additive spot over the back", 1.0f, false, true, kStraight, kStraight},
-                 {"an additive spot over another", 1.0f, true, true, kStraight, kStraight},
-                 {"scaled after its picture was drawn", 1.0f, true, false, kStraight, {1.5f, 0.0f}},
-                 {"drawn turned, then straight", 1.0f, true, false, {1.0f, 0.4f}, kStraight},
-                 {"drawn at half size, then turned", 1.0f, true, false, {0.5f, 0.0f}, {1.0f, 0.3f}}};
+        // The stripes at (x, x) instead of the spots.
+        bool striped = false;
+        float stripesAt = 0.0f;
+        math::Color color{1.0f, 1.0f, 1.0f, 1.0f};
+        bool tint = false;
+    } cases[] = {
+        {"one spot", 1.0f, false, false, kStraight, kStraight},
+        {"one spot at half opacity", 0.5f, false, false, kStraight, kStraight},
+        {"two spots, one over the other", 1.0f, true, false, kStraight, kStraight},
+        {"two spots at half opacity", 0.5f, true, false, kStraight, kStraight},
+        {"two spots at a tenth", 0.1f, true, false, kStraight, kStraight},
+        {"an additive spot over the back", 1.0f, false, true, kStraight, kStraight},
+        {"an additive spot over another", 1.0f, true, true, kStraight, kStraight},
+        {"scaled after its picture was drawn", 1.0f, true, false, kStraight, {1.5f, 0.0f}},
+        {"drawn turned, then straight", 1.0f, true, false, {1.0f, 0.4f}, kStraight},
+        {"drawn at half size, then turned", 1.0f, true, false, {0.5f, 0.0f}, {1.0f, 0.3f}},
+        {"stripes scaled slightly, then straight", 1.0f, false, false, {1.0f + kSlight, 0.0f}, kStraight, true, 2.0f},
+        {"stripes turned slightly, then straight", 1.0f, false, false, {1.0f, kSlight}, kStraight, true, 2.0f},
+        {"stripes half a pixel off in a group half a pixel off",
+         1.0f,
+         false,
+         false,
+         {1.0f, 0.0f, 0.5f},
+         {1.0f, 0.0f, 0.5f},
+         true,
+         9.5f},
+        {"a coloured group", 1.0f, true, false, kStraight, kStraight, false, 0.0f, kPlum},
+        {"a group in the tint mode", 1.0f, true, false, kStraight, kStraight, false, 0.0f, kPlum, true}};
     // Over the back, so that what the spots leave of it shows.
     auto over = [&](layer::Layer* group) {
         layer::Layer root;
@@ -164,26 +197,44 @@ TEST_F(CachedLayerGLTest, ATranslucentGroupBlendsAsItsLayersWould) {
     auto pose = [](layer::Layer& group, const Pose& p) {
         group.SetScale(math::Vector3{p.scale, p.scale, 1.0f});
         group.SetRotation(p.turn);
+        group.SetPosition(math::Vector3{p.at, p.at, 0.0f});
     };
     layer::Layer nothing;
     const std::vector<uint32_t> backAlone = over(&nothing);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<layer::ImageLayer*> layers = {&spotLayer};
-        if (c.overlap) layers.push_back(&cyanLayer);
+        if (c.striped) {
+            layers = {&stripesLayer};
+            stripesLayer.SetPosition(math::Vector3{c.stripesAt, c.stripesAt, 0.0f});
+        } else if (c.overlap) {
+            layers.push_back(&cyanLayer);
+        }
         layers.back()->SetAdditive(c.additive);
-        layer::Layer plain;
-        for (layer::ImageLayer* child : layers) plain.AddChild(child);
-        plain.SetOpacity(c.opacity);
-        pose(plain, c.now);
-        const std::vector<uint32_t> direct = over(&plain);
-        ASSERT_FALSE(gltest::FramesNear(direct, backAlone, kWidth, 2)) << "the spots show";
-        for (layer::ImageLayer* child : layers) plain.RemoveChild(child);
+        // The layers drawn one by one in a plain group of the same look.
+        auto drawnPlainly = [&](const Pose& p, float opacity) {
+            layer::Layer plain;
+            for (layer::ImageLayer* child : layers) plain.AddChild(child);
+            plain.SetOpacity(opacity);
+            plain.SetColor(c.color);
+            plain.SetTintMode(c.tint);
+            plain.SetTintAmount(0.7f);
+            pose(plain, p);
+            const std::vector<uint32_t> frame = over(&plain);
+            for (layer::ImageLayer* child : layers) plain.RemoveChild(child);
+            return frame;
+        };
+        const std::vector<uint32_t> directFirst = drawnPlainly(c.first, 1.0f);
+        const std::vector<uint32_t> direct = drawnPlainly(c.now, c.opacity);
+        ASSERT_FALSE(gltest::FramesNear(direct, backAlone, kWidth, 2)) << "the layers show";
 
         layer::CachedLayer still(false);
         for (layer::ImageLayer* child : layers) still.AddChild(child);
+        still.SetColor(c.color);
+        still.SetTintMode(c.tint);
+        still.SetTintAmount(0.7f);
         pose(still, c.first);
-        static_cast<void>(over(&still));
+        EXPECT_TRUE(gltest::FramesNear(over(&still), directFirst, kWidth, 2)) << "as first drawn";
         still.SetOpacity(c.opacity);
         pose(still, c.now);
         EXPECT_TRUE(gltest::FramesNear(over(&still), direct, kWidth, 2));
