@@ -60,8 +60,9 @@ GameField::GameField(SoundSink* sounds, FieldLinks* links)
 
 GameField::~GameField() {
     // The screen goes (the summary's way on, the program's end) while the
-    // reels may still turn: the spin's crystals are paid while the player's
-    // profile still stands.
+    // reels may still turn, or before the summary has opened: the spin's
+    // crystals and the level's result are paid while the player's profile
+    // still stands.
     Leave();
     // The scenes call back into this field: they stop before it goes. The
     // stage takes its own layers and effects down when it goes, after the
@@ -113,6 +114,7 @@ QNResultEnum GameField::StartLevel(int level) {
     mEndPending = false;
     mMenuOpen = false;
     mLeft = false;
+    mAwarded = false;
     mScoring.StartLevel();
     mSkipUpdate = false;
     // The row logs a level without colours itself.
@@ -419,12 +421,29 @@ QNResultEnum GameField::OnMainMenu() {
 void GameField::Leave() {
     if (mLeft) return;
     mLeft = true;
+    const GameConfig* config = game::gConfig;
+    GameProfile* profile = game::gProfile;
+    if (!config || !profile) return;
+    // The spin's prize and the level's result reach the file together.
+    GameProfile::Batch batch(*profile);
     // A spin's reels stand still under the menu, and the level may go before
     // they pay (the summary may be up while they still turn): its crystals
     // outlive the level and are paid now; its time, luck and points go with
     // the level. A spin that waits has drawn nothing yet.
-    if (mSlotMachine && mSlotMachine->GetState() != SlotMachine::State::Idle && game::gConfig)
-        LevelScoring::PayCrystals(mSlotMachine->GetStoppedKinds(), game::gConfig->slotRewards, game::gProfile);
+    if (mSlotMachine && mSlotMachine->GetState() != SlotMachine::State::Idle)
+        LevelScoring::PayCrystals(mSlotMachine->GetStoppedKinds(), config->slotRewards, profile);
+    // The program may end between the level's end and its summary (the
+    // message, the finale and the slide-out take seconds), or the summary
+    // may not open: the result is paid here then, as the summary pays it.
+    // Paid only now, so that a summary that opens shows what it earned.
+    if (mAwarded || !HasEnded()) return;
+    mAwarded = true;
+    const int stars = mScoring.MakeResult().GetStars();
+    const int earned = config->RecordLevelStars(*profile, mLevel, stars);
+    if (earned > 0) profile->AddCrystals(earned);
+    QN_LOG(L"Level %s (%d) left without its summary: %d stars, %d crystals earned\n")
+            .SetStyle(base::LogStyle::Default()) %
+        LevelConfig::Label(mLevel) % mLevel % stars % earned;
 }
 
 QNResultEnum GameField::OnResume() {
@@ -494,8 +513,17 @@ bool GameField::IsInPlay() const {
     return mState == State::Playing || mState == State::ShuffleMessage || mState == State::Shuffling;
 }
 
-bool GameField::IsEnding() const {
+bool GameField::HasEnded() const {
     switch (mState) {
+        case State::QuestsDone:
+        case State::Meteors:
+        case State::Leftovers:
+        case State::LimitMessage:
+        case State::SlideOut:
+        case State::Summary:
+            return true;
+        // Still played (a spin may yet give moves or time back), or given up
+        // from the in-game menu.
         case State::None:
         case State::SlideIn:
         case State::DropIn:
@@ -503,18 +531,16 @@ bool GameField::IsEnding() const {
         case State::Playing:
         case State::ShuffleMessage:
         case State::Shuffling:
-            return false;
-        case State::QuestsDone:
-        case State::Meteors:
-        case State::Leftovers:
-        case State::LimitMessage:
-        case State::SlideOut:
-        case State::Summary:
         case State::Restart:
         case State::RestartDue:
-            return true;
+            return false;
     }
     return false;
+}
+
+bool GameField::IsEnding() const {
+    // The in-game menu's restart ends play as well, without a result.
+    return HasEnded() || mState == State::Restart || mState == State::RestartDue;
 }
 
 const wchar_t* GameField::GetStateName(State state) {

@@ -98,6 +98,8 @@ public:
     // The in-game menu (IngameDialogListener::OnRestart) and the summary
     // (LevelSummaryDialogListener::OnRestart) restart differently.
     QNResultEnum OnRestart() override;
+    // The summary has paid the level's result.
+    void OnAwarded() override { mAwarded = true; }
     QNResultEnum OnMainMenu() override;
     QNResultEnum OnResume() override;
     // The limit bar's seconds have run out.
@@ -146,8 +148,13 @@ private:
     // A board without a group of three is shuffled; true when it was.
     bool ShuffleIfStuck();
     // The player leaves the level: through its menu, by starting it again,
-    // or with its screen. Pays a running spin's crystals, once.
+    // or with its screen. Pays a running spin's crystals and, for a level
+    // whose end has begun and whose summary has not paid, its stars and
+    // their crystals, once and with one save.
     void Leave();
+    // The level's end has begun and nothing can take it back: the quests
+    // done so far stand as its result.
+    bool HasEnded() const;
     void BlockBoard(bool blocked);
     void DeleteBoard();
 
@@ -180,6 +187,9 @@ private:
     bool mMenuOpen = false;
     // The player left the level: no payout reaches it any more.
     bool mLeft = false;
+    // The level's stars and their crystals are paid: by its summary, or as
+    // the level was left before the summary could.
+    bool mAwarded = false;
     // The update right after a restart is skipped.
     bool mSkipUpdate = false;
     std::vector<int32_t> mFigureKinds;

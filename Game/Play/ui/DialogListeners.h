@@ -55,6 +55,9 @@ public:
     LevelSummaryDialogListener() : mCell(this) {}
     virtual ~LevelSummaryDialogListener() = default;
     virtual QNResultEnum OnRestart() = 0;
+    // The summary has paid the level's stars and their crystals: the level
+    // must not pay them again when it goes.
+    virtual void OnAwarded() = 0;
     const ListenerCell<LevelSummaryDialogListener>& GetCell() const { return mCell; }
 
 private:

@@ -262,6 +262,8 @@ void LevelSummaryDialog::Award() {
         mEarned = game::gConfig->RecordLevelStars(*game::gProfile, mLevel, mResult.GetStars());
         game::gProfile->AddCrystals(mEarned);
     }
+    // The level pays its result as it goes unless it hears that it was paid.
+    if (LevelSummaryDialogListener* listener = mListener.Get()) listener->OnAwarded();
     if (mCrystalsText) mCrystalsText->SetText(std::to_wstring(mEarned));
 }
 

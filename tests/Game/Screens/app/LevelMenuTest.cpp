@@ -338,5 +338,124 @@ TEST_F(LevelMenuTest, LeavingALevelMidSpinPaysTheSpinsCrystalsOnceAndNothingElse
     }
 }
 
+// The program ends (its screen removed) at any moment between the level's
+// end and its summary, or the summary cannot open: the stars the quests done
+// so far give, and their crystals, are in the player's progress and its file
+// all the same, with one save; a spin's prize goes in that save too. A
+// summary that opens pays them itself and shows what it paid, and the level
+// pays nothing more as it goes.
+TEST_F(LevelMenuTest, ALevelWhoseEndHasBegunKeepsItsStarsWhenItsScreenIsRemoved) {
+    enum class Way { QuestsDoneOnTheLastMove, QuestsDoneWithMovesLeft, TimeRunOut };
+    struct Case {
+        const char* name;
+        Way way;
+        State removedIn;
+        bool spinning;      // the reels turn as the screen goes
+        bool summary;       // the game's own summary opens
+        bool summaryFails;  // it cannot open
+        int stars;
+        int crystals;  // for the stars, over a best of 0
+    };
+    const Case cases[] = {
+        {"quests done on the last move", Way::QuestsDoneOnTheLastMove, State::QuestsDone, false, false, false, 3, 30},
+        {"the leftover bonuses fire", Way::QuestsDoneWithMovesLeft, State::Leftovers, false, false, false, 3, 30},
+        {"the meteors fly", Way::QuestsDoneWithMovesLeft, State::Meteors, false, false, false, 3, 30},
+        {"the panels slide out", Way::QuestsDoneWithMovesLeft, State::SlideOut, false, false, false, 3, 30},
+        {"a time level's limit message, 1 star", Way::TimeRunOut, State::LimitMessage, false, false, false, 1, 5},
+        {"quests done on the last move, the reels turning", Way::QuestsDoneOnTheLastMove, State::QuestsDone, true,
+         false, false, 3, 30},
+        {"the summary cannot open", Way::QuestsDoneOnTheLastMove, State::Summary, false, true, true, 3, 30},
+        {"played on to the summary", Way::QuestsDoneOnTheLastMove, State::Summary, false, true, false, 3, 30},
+    };
+    UseRealMenu();
+    const int movesLevel = FirstSlotLevel();
+    const int timeLevel = FirstLevel(true);
+    ASSERT_GE(movesLevel, 0);
+    ASSERT_GE(timeLevel, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        static_cast<void>(manager.RemoveAllFrames(true, true));
+        screen = nullptr;
+        DialogNavigator::SetInstance(c.summaryFails ? nullptr : &navigator);
+        links.realSummary = c.summary;
+        links.mainMenus = 0;
+        // A player new to the level, whose progress reaches the file.
+        store.WriteFile("<Profiles currentProfile=\"Ann\">\n  <Profile name=\"Ann\"/>\n</Profiles>\n");
+        store.profiles->Load();
+        ASSERT_EQ(profile->Load(), QN_OK);
+        ASSERT_EQ(profile->GetCrystals(), 0);
+        const int saves = store.profiles->saves;
+        const int level = c.way == Way::TimeRunOut ? timeLevel : movesLevel;
+        ASSERT_NO_FATAL_FAILURE(Open(level));
+        ASSERT_TRUE(RunUntilState(State::Playing));
+        QuestPanel& quests = *Hud().GetQuestPanel();
+        int prize = 0;
+        if (c.way == Way::TimeRunOut) {
+            // One quest of the level's two done: one star.
+            ASSERT_EQ(quests.GetCount(), 2);
+            quests.AddLuck(100000);
+            LevelResult result;
+            quests.FillResult(&result);
+            ASSERT_EQ(result.GetStars(), c.stars);
+            Field().OnTimeOut();
+        } else {
+            if (c.spinning) {
+                SlotMachine* machine = Field().GetSlotMachine();
+                ASSERT_NE(machine, nullptr);
+                ASSERT_NO_FATAL_FAILURE(SeedNextSpin(machine->GetReels().size(), {SLOT_ICON_SCORE, SLOT_ICON_CRYSTAL},
+                                                     1, {SLOT_ICON_CRYSTAL}));
+                Spin();
+                ASSERT_EQ(machine->GetState(), SlotMachine::State::Spinning);
+                const std::vector<int>& kinds = machine->GetStoppedKinds();
+                prize = config.slotRewards.Get(
+                    L"crystall",
+                    static_cast<int>(std::count(kinds.begin(), kinds.end(), static_cast<int>(SLOT_ICON_CRYSTAL))));
+                ASSERT_GT(prize, 0);
+            }
+            for (int i = 0; i < 10 && !quests.AreAllDone(); ++i) {
+                quests.AddLuck(100000);
+                static_cast<void>(quests.AddScore(10000000));
+            }
+            ASSERT_TRUE(quests.AreAllDone());
+            if (c.way == Way::QuestsDoneOnTheLastMove) UseUpMoves();
+            bool blocked = false;
+            ASSERT_EQ(Field().OnMoveFinished(&blocked), QN_OK);
+        }
+        ASSERT_TRUE(RunUntilState(c.removedIn));
+        if (c.spinning) {
+            ASSERT_EQ(Field().GetSlotMachine()->GetState(), SlotMachine::State::Spinning);
+        }
+        if (c.summary) {
+            LevelSummaryDialog* summary = nullptr;
+            for (int i = 0; i < 30 * 5 && !summary; ++i) {
+                ASSERT_NO_FATAL_FAILURE(Frame());
+                summary = ClickableTop<LevelSummaryDialog>(manager);
+            }
+            if (c.summaryFails) {
+                EXPECT_EQ(summary, nullptr);
+                EXPECT_EQ(links.mainMenus, 1);
+            } else {
+                ASSERT_NE(summary, nullptr);
+                EXPECT_EQ(summary->GetEarned(), c.crystals);
+                EXPECT_EQ(summary->GetCrystalsText()->GetText(), std::to_wstring(c.crystals));
+            }
+        }
+        ASSERT_EQ(manager.RemoveFrame(screen, true, false), QN_OK);
+        screen = nullptr;
+        // It goes at the next update.
+        ASSERT_NO_FATAL_FAILURE(Frame());
+        static_cast<void>(manager.RemoveAllFrames(true, true));
+
+        EXPECT_EQ(profile->GetLevelStars(level), c.stars);
+        EXPECT_EQ(profile->GetCrystals(), c.crystals + prize);
+        EXPECT_EQ(store.profiles->saves, saves + 1);
+        const std::string file = store.ReadFile();
+        EXPECT_NE(file.find("crystals=\"" + std::to_string(c.crystals + prize) + "\""), std::string::npos) << file;
+        EXPECT_NE(file.find("num=\"" + std::to_string(level) + "\" stars=\"" + std::to_string(c.stars) + "\""),
+                  std::string::npos)
+            << file;
+    }
+}
+
 }  // namespace
 }  // namespace fieldtest

@@ -45,6 +45,7 @@ public:
         ++restarts;
         return QN_OK;
     }
+    void OnAwarded() override {}
     int restarts = 0;
 };
 
