@@ -441,9 +441,8 @@ void GameField::Leave() {
     const int stars = mScoring.MakeResult().GetStars();
     const int earned = config->RecordLevelStars(*profile, mLevel, stars);
     if (earned > 0) profile->AddCrystals(earned);
-    QN_LOG(L"Level %s (%d) left without its summary: %d stars, %d crystals earned\n")
-            .SetStyle(base::LogStyle::Default()) %
-        LevelConfig::Label(mLevel) % mLevel % stars % earned;
+    QN_LOG(L"Level %s left without its summary: %d stars, %d crystals earned\n").SetStyle(base::LogStyle::Default()) %
+        LevelConfig::NumberAndLabel(mLevel) % stars % earned;
 }
 
 QNResultEnum GameField::OnResume() {
