@@ -135,6 +135,12 @@ std::string ChainNext(const std::vector<int>& blasts, bool crosses) {
            (crosses ? " more" : " nearest") + (rest.empty() ? "." : ", then " + Listed(rest) + " cells.");
 }
 
+// What a lightning of the value clears, as the shop says it of the level
+// owned and the lightning lesson of the first.
+std::string LightningReach(const std::string& value) {
+    return "A lightning clears its own cell and " + value + " more in a cross.";
+}
+
 // Titles, and for each level of an upgrade (level 0 is the start) what the
 // player has and what the next level gives, with the numbers of the
 // upgrades sheet in the board's own terms: the shop shows the text of the
@@ -163,7 +169,7 @@ void AddUpgrades(Texts& texts) {
                                                   Plural(value("time_moves", next)[0], "more move.", "more moves.")
                                             : "")});
         texts.push_back({"LevelSelectBonus1" + l,
-                         "A lightning clears its own cell and " + number("lightning_val", level) + " more in a cross." +
+                         LightningReach(number("lightning_val", level)) +
                              then(level < 5 ? "its own cell and " + number("lightning_val", next) + " more." : "")});
         texts.push_back({"LevelSelectBonus2" + l,
                          Chain(value("chained_lightning_val", level), true) +
@@ -200,7 +206,10 @@ void AddLessons(Texts& texts) {
         {"TutorialDescription_5",
          "Trace an L-shape with your path to fill its panel below. A full panel turns a chip into a bonus chip."},
         {"TutorialDescription_6_1", "A bonus chip fits a path of any colour: drag through it to set it off."},
-        {"TutorialDescription_6_2", "Set off, a lightning clears a cross of chips. A line of four gives one."},
+        // A line fills one square of its panel; the lightning comes with
+        // the fourth, and clears what a new player's lightning clears.
+        {"TutorialDescription_6_2", LightningReach(UpgradeValues("lightning_val").at(0)) +
+                                        " Each line fills one square of its panel; a full panel gives one."},
         {"TutorialDescription_15_1", "This quest asks you to set off chain lightnings: fill the L-shape's panel."},
         {"TutorialDescription_15_2", "A chain lightning clears its cross, then strikes again on a random chip."},
         {"TutorialDescription_16", "Stars earn crystals. In the shop they buy upgrades, such as a longer lightning."},
