@@ -130,8 +130,10 @@ bool Names(const std::string& text, const std::string& value) {
 
 // The shop shows the text of the level the player owns: it says what that
 // level gives and what the next one adds, with the sheet's own numbers, so
-// a player knows what the crystals buy; at the top level it says the
-// upgrade is full. A sheet changed without its texts fails here.
+// a player knows what the crystals buy; at the top level the price label
+// under it says the upgrade is full, and the text does not say it again.
+// Luck's value changes nothing in play: its texts say so and name no
+// number. A sheet changed without its texts fails here.
 TEST_F(LanguageTest, EachUpgradeTextNamesItsLevelsValueAndTheNextOnes) {
     std::string error;
     const std::map<std::string, std::vector<std::string>> sheet = UpgradeSheet(tools_test::BuiltGameFolder(&error));
@@ -144,7 +146,7 @@ TEST_F(LanguageTest, EachUpgradeTextNamesItsLevelsValueAndTheNextOnes) {
                  {3, {"bomb_val"}},
                  {4, {"chained_bomb_val"}},
                  {5, {"slot_machine_val"}},
-                 {6, {"luck_val"}}};
+                 {6, {}}};
     const std::string nextLevel = "Next level:";
     for (const auto& k : kinds) {
         for (int level : {0, 4, 5}) {
@@ -166,9 +168,16 @@ TEST_F(LanguageTest, EachUpgradeTextNamesItsLevelsValueAndTheNextOnes) {
             }
             if (level == 5) {
                 EXPECT_EQ(split, std::string::npos) << "no level after the top";
-                EXPECT_NE(text.find("full"), std::string::npos) << "the top level says it is full";
+                std::string lower = text;
+                for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+                EXPECT_EQ(lower.find("full"), std::string::npos) << "the label says it: " << Text("FullBonusPriceText");
             }
         }
+    }
+    for (int level = 0; level <= 5; ++level) {
+        const std::string text = Text("LevelSelectBonus6_" + std::to_string(level));
+        EXPECT_TRUE(NumbersIn(text).empty()) << text << ": luck names no value";
+        EXPECT_NE(text.find("nothing in play"), std::string::npos) << text;
     }
 }
 

@@ -145,20 +145,19 @@ std::string LightningReach(const std::string& value) {
 // player has and what the next level gives, with the numbers of the
 // upgrades sheet in the board's own terms: the shop shows the text of the
 // level owned, and a player should know what crystals buy before spending
-// them. At level 5 the text says the upgrade is full.
+// them. At level 5 the text says what the top level gives and no more: the
+// price label under it says the upgrade is full.
 void AddUpgrades(Texts& texts) {
     const char* const titles[] = {"Extra Time",   "Lightning", "Chain Lightning", "Bomb", "Chain Bomb",
                                   "Slot Machine", "Luck"};
     for (int k = 0; k < 7; ++k) texts.push_back({"LevelSelectBonusTitle" + std::to_string(k), titles[k]});
     auto value = [](const char* row, int level) { return Numbers(UpgradeValues(row).at(level)); };
     auto number = [&](const char* row, int level) { return std::to_string(value(row, level)[0]); };
-    auto word = [](const char* row, int level) { return UpgradeValues(row).at(level); };
     // What the next level gives stands on a line of its own.
-    const std::string full = "\\nThis upgrade is full.";
     for (int level = 0; level < 6; ++level) {
         const std::string l = "_" + std::to_string(level);
         const int next = level + 1;
-        auto then = [&](const std::string& what) { return level < 5 ? "\\nNext level: " + what : full; };
+        auto then = [&](const std::string& what) { return level < 5 ? "\\nNext level: " + what : std::string(); };
         const int seconds = value("time_val", level)[0], moves = value("time_moves", level)[0];
         texts.push_back({"LevelSelectBonus0" + l,
                          (seconds == 0 && moves == 0
@@ -185,12 +184,13 @@ void AddUpgrades(Texts& texts) {
                                           number("slot_machine_val", level) + " chips of its colour." +
                                           then(level < 5 ? number("slot_machine_val", next) + " chips." : "")});
         // The luck upgrade's value is kept with the player and nothing in
-        // play reads it: the text names it and promises nothing.
-        const std::string luck = word("luck_val", level);
+        // play reads it: the text says so, and names no value.
+        const std::string show = "just for show: it changes nothing in play.";
         texts.push_back(
-            {"LevelSelectBonus6" + l, (luck == "0" ? std::string("You have no lucky charm yet; it is just for show.")
-                                                   : "A lucky charm that shines at " + luck + ", just for show.") +
-                                          then(level < 5 ? "it shines at " + word("luck_val", next) + "." : "")});
+            {"LevelSelectBonus6" + l, (level == 0  ? "No lucky charm yet. A charm is " + show
+                                       : level < 5 ? "Your lucky charm shines, " + show
+                                                   : "Your charm shines its brightest, " + show) +
+                                          then(level == 0 ? "your first lucky charm." : "it shines brighter.")});
     }
 }
 
