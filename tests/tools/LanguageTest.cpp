@@ -13,6 +13,7 @@
 #include <tinyxml2.h>
 
 #include "BuiltDataSet.h"
+#include "tools/databuild/DataSet.h"
 
 namespace {
 
@@ -129,8 +130,10 @@ bool Names(const std::string& text, const std::string& value) {
 
 // The shop shows the text of the level the player owns: it says what that
 // level gives and what the next one adds, with the sheet's own numbers, so
-// a player knows what the crystals buy; at the top level it says the
-// upgrade is full. A sheet changed without its texts fails here.
+// a player knows what the crystals buy; at the top level the price label
+// under it says the upgrade is full, and the text does not say it again.
+// Luck's value changes nothing in play: its texts say so and name no
+// number. A sheet changed without its texts fails here.
 TEST_F(LanguageTest, EachUpgradeTextNamesItsLevelsValueAndTheNextOnes) {
     std::string error;
     const std::map<std::string, std::vector<std::string>> sheet = UpgradeSheet(tools_test::BuiltGameFolder(&error));
@@ -143,7 +146,7 @@ TEST_F(LanguageTest, EachUpgradeTextNamesItsLevelsValueAndTheNextOnes) {
                  {3, {"bomb_val"}},
                  {4, {"chained_bomb_val"}},
                  {5, {"slot_machine_val"}},
-                 {6, {"luck_val"}}};
+                 {6, {}}};
     const std::string nextLevel = "Next level:";
     for (const auto& k : kinds) {
         for (int level : {0, 4, 5}) {
@@ -165,9 +168,16 @@ TEST_F(LanguageTest, EachUpgradeTextNamesItsLevelsValueAndTheNextOnes) {
             }
             if (level == 5) {
                 EXPECT_EQ(split, std::string::npos) << "no level after the top";
-                EXPECT_NE(text.find("full"), std::string::npos) << "the top level says it is full";
+                std::string lower = text;
+                for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+                EXPECT_EQ(lower.find("full"), std::string::npos) << "the label says it: " << Text("FullBonusPriceText");
             }
         }
+    }
+    for (int level = 0; level <= 5; ++level) {
+        const std::string text = Text("LevelSelectBonus6_" + std::to_string(level));
+        EXPECT_TRUE(NumbersIn(text).empty()) << text << ": luck names no value";
+        EXPECT_NE(text.find("nothing in play"), std::string::npos) << text;
     }
 }
 
@@ -221,7 +231,13 @@ TEST_F(LanguageTest, EachLessonSpeaksOfWhatItsLevelHas) {
         {1, {"TutorialDescription_1_1", "TutorialDescription_1_2"}, {{"AA"}}, {"colour"}},
         {2, {"TutorialDescription_2"}, {{"A1", "A2", "A3", "A4"}}, {"quest", "moves"}},
         {5, {"TutorialDescription_5"}, {{"F1"}}, {"L-shape", "bonus chip"}},
-        {6, {"TutorialDescription_6_1", "TutorialDescription_6_2"}, {{"F2"}}, {"set it off", "line", "lightning"}},
+        // How far a lightning reaches, and that a line fills one square of
+        // the panel whose fourth gives the lightning.
+        {6,
+         {"TutorialDescription_6_1", "TutorialDescription_6_2"},
+         {{"F2"}},
+         {"set it off", "line", "lightning", "its own cell and", "in a cross", "fills one square of its panel",
+          "a full panel gives"}},
         {15, {"TutorialDescription_15_1", "TutorialDescription_15_2"}, {{"B4"}}, {"chain lightning", "L-shape"}},
         {16, {"TutorialDescription_16"}, {{"B2"}}, {"lightning", "shop"}},
     };
@@ -243,6 +259,36 @@ TEST_F(LanguageTest, EachLessonSpeaksOfWhatItsLevelHas) {
         for (const char* absent : {"time", "clock", "slot machine", "four colours"})
             EXPECT_EQ(text.find(absent), std::string::npos) << text << ": " << absent;
     }
+}
+
+// The lightning lesson tells and draws what a new player's lightning
+// does: the shop's first level of "lightning_val", in the shop's words,
+// and a picture whose cross takes that many cells besides its own, one
+// step further each four, with chips left beyond every end.
+TEST_F(LanguageTest, TheLightningLessonSaysAndDrawsTheShopsFirstLightning) {
+    std::string error;
+    const std::map<std::string, std::vector<std::string>> sheet = UpgradeSheet(tools_test::BuiltGameFolder(&error));
+    ASSERT_EQ(sheet.count("lightning_val"), 1u);
+    const std::string first = sheet.at("lightning_val").at(0);
+    const std::string reach = "its own cell and " + first + " more in a cross";
+    EXPECT_NE(Text("LevelSelectBonus1_0").find(reach), std::string::npos) << Text("LevelSelectBonus1_0");
+    const std::string lesson = Text("TutorialDescription_6_2");
+    EXPECT_NE(lesson.find(reach), std::string::npos) << lesson;
+    EXPECT_EQ(NumbersIn(lesson), std::vector<std::string>{first}) << lesson << ": no other number";
+
+    const tools::LessonLightning lightning = tools::TutorialLightning();
+    const int cells = std::stoi(first);
+    EXPECT_EQ(lightning.cells, cells);
+    int drawn = 0;
+    for (int arm : lightning.arms) {
+        EXPECT_TRUE(arm == cells / 4 || arm == cells / 4 + 1) << arm;
+        drawn += arm;
+    }
+    EXPECT_EQ(drawn, cells);
+    EXPECT_GT(lightning.col - lightning.arms[2], 0) << "a chip left of the cross";
+    EXPECT_LT(lightning.col + lightning.arms[0], lightning.cols - 1) << "a chip right of the cross";
+    EXPECT_GT(lightning.row - lightning.arms[3], 0) << "a chip above the cross";
+    EXPECT_LT(lightning.row + lightning.arms[1], lightning.rows - 1) << "a chip below the cross";
 }
 
 }  // namespace

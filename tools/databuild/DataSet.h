@@ -45,6 +45,17 @@ QNResultEnum BuildLevels(const std::string& data, std::string& error);
 // The six values (levels 0 to 5) of a row of the "upgrades" sheet, as
 // "data/levels.xml" holds them; empty for a name the sheet lacks.
 std::vector<std::string> UpgradeValues(const std::string& row);
+// The lightning that the lightning lesson's second picture sets off, on the
+// picture's board of cols x rows cells at (col, row): the cells its cross
+// takes besides its own (the first level of "lightning_val", which a new
+// player has and the shop quotes) and how far each arm reaches, right,
+// down, left and up. The board leaves the cells besides those as they are.
+struct LessonLightning {
+    int cols = 0, rows = 0, col = 0, row = 0;
+    int cells = 0;
+    int arms[4] = {0, 0, 0, 0};
+};
+LessonLightning TutorialLightning();
 QNResultEnum BuildLanguage(const std::string& data, std::string& error);
 QNResultEnum BuildSounds(const std::string& data, std::string& error);
 QNResultEnum BuildMusic(const std::string& data, std::string& error);

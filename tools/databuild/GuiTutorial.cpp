@@ -10,7 +10,9 @@
 //   pic4  level 5: a path tracing an L-shape, which fills its panel; the
 //         full panel turns a chip into a chain lightning
 //   pic5  level 6: a bonus chip taken into a path of any colour
-//   pic6  level 6: the lightning set off, clearing its cross
+//   pic6  level 6: the lightning set off, clearing the cross a new
+//         player's lightning clears (the shop's first level), with chips
+//         left beyond its ends
 //   pic7  level 15: the quest to set off chain lightnings, and the full
 //         L-shape panel that gives them
 //   pic8  level 15: a chain lightning striking its cross, then a second on
@@ -18,6 +20,7 @@
 //   pic9  level 16: crystals buying the lightning upgrade
 //   pic10 the shop: drag the strip, press plus
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <utility>
@@ -422,33 +425,76 @@ Surface BonusInPath(const Surface& land) {
     });
 }
 
-// The bolts of a lightning's cross from a cell, as far as arm cells.
-void Cross(cairo_t* cr, const Board& b, const Cell& at, int arm, uint32_t seed) {
-    const double x = b.Cx(at.first), y = b.Cy(at.second), reach = (arm + 0.4) * b.cell;
+// The bolts of a lightning's cross from a cell, each arm as far as its
+// cells (right, down, left, up); an arm of none gets no bolt.
+void Cross(cairo_t* cr, const Board& b, const Cell& at, const int (&arms)[4], uint32_t seed) {
+    const double x = b.Cx(at.first), y = b.Cy(at.second);
+    auto reach = [&](int arm) { return (arm + 0.4) * b.cell; };
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
-    Bolt(cr, x, y, x + reach, y, 2 + arm, 10, seed, 1.1);
-    Bolt(cr, x, y, x - reach, y, 2 + arm, 10, seed + 2, 1.1);
-    Bolt(cr, x, y, x, y - reach, 2 + arm, 10, seed + 4, 1.1);
-    Bolt(cr, x, y, x, y + reach, 2 + arm, 10, seed + 6, 1.1);
+    if (arms[0] > 0) Bolt(cr, x, y, x + reach(arms[0]), y, 2 + arms[0], 10, seed, 1.1);
+    if (arms[2] > 0) Bolt(cr, x, y, x - reach(arms[2]), y, 2 + arms[2], 10, seed + 2, 1.1);
+    if (arms[3] > 0) Bolt(cr, x, y, x, y - reach(arms[3]), 2 + arms[3], 10, seed + 4, 1.1);
+    if (arms[1] > 0) Bolt(cr, x, y, x, y + reach(arms[1]), 2 + arms[1], 10, seed + 6, 1.1);
     cairo_restore(cr);
+}
+
+void Cross(cairo_t* cr, const Board& b, const Cell& at, int arm, uint32_t seed) {
+    const int arms[4] = {arm, arm, arm, arm};
+    Cross(cr, b, at, arms, seed);
+}
+
+// The lesson's lightning board: the first picture's board in the middle of
+// a larger one, so that chips stay beyond the ends of the cross.
+constexpr int kLessonCols = 7, kLessonRows = 5;
+const std::vector<std::vector<int>> kLessonGrid = {{kGreen, kRed, kBlue, kRed, kGreen, kBlue, kRed},
+                                                   {kBlue, kRed, kGreen, kBlue, kRed, kGreen, kRed},
+                                                   {kGreen, kBlue, kBlue, -1, kBlue, kBlue, kRed},
+                                                   {kRed, kGreen, kRed, kGreen, kGreen, kRed, kBlue},
+                                                   {kBlue, kGreen, kRed, kGreen, kBlue, kRed, kGreen}};
+
+// The cell of a step of d cells from a cell along an arm (right, down,
+// left, up).
+Cell Step(const Cell& from, int arm, int d) {
+    static const int dx[4] = {1, 0, -1, 0}, dy[4] = {0, 1, 0, -1};
+    return {from.first + dx[arm] * d, from.second + dy[arm] * d};
 }
 
 Surface LightningGoesOff(const Surface& land) {
     return Picture(land, [](cairo_t* cr) {
-        const Board b{70, 48, 52, 5, 3};
+        const LessonLightning lightning = TutorialLightning();
+        const Board b{53, 20, 42, lightning.cols, lightning.rows};
+        const Cell at{lightning.col, lightning.row};
         DrawBoard(cr, b);
-        // Released: the path's chips burst, the lightning clears its cross.
-        std::vector<std::vector<int>> grid = kLightningGrid;
-        for (int c = 0; c < 5; ++c) grid[1][static_cast<std::size_t>(c)] = -1;
-        grid[0][2] = grid[2][2] = -1;
+        // The cross it clears lights up under the chips; as on the board,
+        // only its cells inside the board count.
+        std::vector<Cell> cross = {at};
+        for (int arm = 0; arm < 4; ++arm) {
+            for (int d = 1; d <= lightning.arms[arm]; ++d) {
+                const Cell c = Step(at, arm, d);
+                if (c.first >= 0 && c.first < b.cols && c.second >= 0 && c.second < b.rows) cross.push_back(c);
+            }
+        }
+        for (const Cell& c : cross) {
+            RoundedRectPath(cr, b.x + c.first * b.cell + 2, b.y + c.second * b.cell + 2, b.cell - 4, b.cell - 4,
+                            kRadiusSmall);
+            FillWithOutline(cr, Rgb(0xFFD166, 0.75), Darken(Rgb(0xFFD166), 0.35), kOutlineThin);
+            cairo_new_path(cr);
+        }
+        // Released: the path's chips (the first picture's row) are taken,
+        // the cross's chips burst; the chips beyond its ends stay.
+        std::vector<std::vector<int>> grid = kLessonGrid;
+        std::vector<Cell> path;
+        for (int c = at.first - 2; c <= at.first + 2; ++c) path.push_back({c, at.second});
+        for (const Cell& c : path) grid[static_cast<std::size_t>(c.second)][static_cast<std::size_t>(c.first)] = -1;
+        for (const Cell& c : cross) grid[static_cast<std::size_t>(c.second)][static_cast<std::size_t>(c.first)] = -1;
         FillBoard(cr, b, grid);
-        for (int c = 0; c < 5; ++c)
-            if (c != 2) Burst(cr, b.Cx(c), b.Cy(1), b.cell * 0.45);
-        Cross(cr, b, {2, 1}, 2, 7);
-        Burst(cr, b.Cx(2), b.Cy(0), b.cell * 0.45);
-        Burst(cr, b.Cx(2), b.Cy(2), b.cell * 0.45);
-        BonusChip(cr, b.Cx(2), b.Cy(1), b.cell * 0.36, art::BonusKind::kLightning);
+        Cross(cr, b, at, lightning.arms, 7);
+        for (int r = 0; r < b.rows; ++r)
+            for (int c = 0; c < b.cols; ++c)
+                if (grid[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] < 0 && Cell{c, r} != at)
+                    Burst(cr, b.Cx(c), b.Cy(r), b.cell * 0.45);
+        BonusChip(cr, b.Cx(at.first), b.Cy(at.second), b.cell * 0.36, art::BonusKind::kLightning);
     });
 }
 
@@ -553,6 +599,20 @@ Surface ShopStrip(const Surface& land) {
 }
 
 }  // namespace
+
+LessonLightning TutorialLightning() {
+    LessonLightning lightning;
+    lightning.cols = kLessonCols;
+    lightning.rows = kLessonRows;
+    lightning.col = kLessonCols / 2;
+    lightning.row = kLessonRows / 2;
+    // As the board takes a cross: ring by ring of four, one cell further
+    // each; what a ring leaves over goes in arms the board draws at random,
+    // here in the board's order right, down, left, up.
+    lightning.cells = std::atoi(UpgradeValues("lightning_val").at(0).c_str());
+    for (int arm = 0; arm < 4; ++arm) lightning.arms[arm] = lightning.cells / 4 + (arm < lightning.cells % 4 ? 1 : 0);
+    return lightning;
+}
 
 QNResultEnum BuildTutorial(const std::string& data, std::string& error) {
     LayerFolder folder;

@@ -143,8 +143,12 @@ QNResultEnum BuildUpgrade(const std::string& data, std::string& error) {
     // The description: what the level owned gives, then the next level on a
     // line of its own, across most of the panel.
     if (AddTextPlace(folder, "bonus_txt", 112, 466, 800, 84, error)) return QN_FAIL;
-    // The price: its label, the crystal and the number.
-    if (AddTextPlace(folder, "bonus_price_txt", 364, 556, 140, 56, error)) return QN_FAIL;
+    // The price: its label, the crystal and the number. The label's place
+    // is wide enough for the full upgrade's label on one line, centred where
+    // the price label stands; at the top level the crystal and the number
+    // are gone.
+    const int labelCentre = 434, labelW = 180;
+    if (AddTextPlace(folder, "bonus_price_txt", labelCentre - labelW / 2, 556, labelW, 56, error)) return QN_FAIL;
     const int crystal = 36;
     Surface price = gui::Shadowed(crystal + 2 * ShadowMargin(), crystal + 2 * ShadowMargin(),
                                   [&](cairo_t* cr, double cx, double cy) { art::Crystal(cr, cx, cy, crystal / 2.0); });

@@ -135,24 +135,29 @@ std::string ChainNext(const std::vector<int>& blasts, bool crosses) {
            (crosses ? " more" : " nearest") + (rest.empty() ? "." : ", then " + Listed(rest) + " cells.");
 }
 
+// What a lightning of the value clears, as the shop says it of the level
+// owned and the lightning lesson of the first.
+std::string LightningReach(const std::string& value) {
+    return "A lightning clears its own cell and " + value + " more in a cross.";
+}
+
 // Titles, and for each level of an upgrade (level 0 is the start) what the
 // player has and what the next level gives, with the numbers of the
 // upgrades sheet in the board's own terms: the shop shows the text of the
 // level owned, and a player should know what crystals buy before spending
-// them. At level 5 the text says the upgrade is full.
+// them. At level 5 the text says what the top level gives and no more: the
+// price label under it says the upgrade is full.
 void AddUpgrades(Texts& texts) {
     const char* const titles[] = {"Extra Time",   "Lightning", "Chain Lightning", "Bomb", "Chain Bomb",
                                   "Slot Machine", "Luck"};
     for (int k = 0; k < 7; ++k) texts.push_back({"LevelSelectBonusTitle" + std::to_string(k), titles[k]});
     auto value = [](const char* row, int level) { return Numbers(UpgradeValues(row).at(level)); };
     auto number = [&](const char* row, int level) { return std::to_string(value(row, level)[0]); };
-    auto word = [](const char* row, int level) { return UpgradeValues(row).at(level); };
     // What the next level gives stands on a line of its own.
-    const std::string full = "\\nThis upgrade is full.";
     for (int level = 0; level < 6; ++level) {
         const std::string l = "_" + std::to_string(level);
         const int next = level + 1;
-        auto then = [&](const std::string& what) { return level < 5 ? "\\nNext level: " + what : full; };
+        auto then = [&](const std::string& what) { return level < 5 ? "\\nNext level: " + what : std::string(); };
         const int seconds = value("time_val", level)[0], moves = value("time_moves", level)[0];
         texts.push_back({"LevelSelectBonus0" + l,
                          (seconds == 0 && moves == 0
@@ -163,7 +168,7 @@ void AddUpgrades(Texts& texts) {
                                                   Plural(value("time_moves", next)[0], "more move.", "more moves.")
                                             : "")});
         texts.push_back({"LevelSelectBonus1" + l,
-                         "A lightning clears its own cell and " + number("lightning_val", level) + " more in a cross." +
+                         LightningReach(number("lightning_val", level)) +
                              then(level < 5 ? "its own cell and " + number("lightning_val", next) + " more." : "")});
         texts.push_back({"LevelSelectBonus2" + l,
                          Chain(value("chained_lightning_val", level), true) +
@@ -179,12 +184,13 @@ void AddUpgrades(Texts& texts) {
                                           number("slot_machine_val", level) + " chips of its colour." +
                                           then(level < 5 ? number("slot_machine_val", next) + " chips." : "")});
         // The luck upgrade's value is kept with the player and nothing in
-        // play reads it: the text names it and promises nothing.
-        const std::string luck = word("luck_val", level);
+        // play reads it: the text says so, and names no value.
+        const std::string show = "just for show: it changes nothing in play.";
         texts.push_back(
-            {"LevelSelectBonus6" + l, (luck == "0" ? std::string("You have no lucky charm yet; it is just for show.")
-                                                   : "A lucky charm that shines at " + luck + ", just for show.") +
-                                          then(level < 5 ? "it shines at " + word("luck_val", next) + "." : "")});
+            {"LevelSelectBonus6" + l, (level == 0  ? "No lucky charm yet. A charm is " + show
+                                       : level < 5 ? "Your lucky charm shines, " + show
+                                                   : "Your charm shines its brightest, " + show) +
+                                          then(level == 0 ? "your first lucky charm." : "it shines brighter.")});
     }
 }
 
@@ -200,7 +206,10 @@ void AddLessons(Texts& texts) {
         {"TutorialDescription_5",
          "Trace an L-shape with your path to fill its panel below. A full panel turns a chip into a bonus chip."},
         {"TutorialDescription_6_1", "A bonus chip fits a path of any colour: drag through it to set it off."},
-        {"TutorialDescription_6_2", "Set off, a lightning clears a cross of chips. A line of four gives one."},
+        // A line fills one square of its panel; the lightning comes with
+        // the fourth, and clears what a new player's lightning clears.
+        {"TutorialDescription_6_2", LightningReach(UpgradeValues("lightning_val").at(0)) +
+                                        " Each line fills one square of its panel; a full panel gives one."},
         {"TutorialDescription_15_1", "This quest asks you to set off chain lightnings: fill the L-shape's panel."},
         {"TutorialDescription_15_2", "A chain lightning clears its cross, then strikes again on a random chip."},
         {"TutorialDescription_16", "Stars earn crystals. In the shop they buy upgrades, such as a longer lightning."},

@@ -32,7 +32,7 @@ inline std::vector<PictureEntry> ShopPictureEntries() {
         {"player_coins_txt", 324, 97, 270, 44},
         {"player_coins", 602, 97, 140, 44},
         {"bonus_cost", 554, 562, 130, 44},
-        {"bonus_price_txt", 364, 556, 140, 56},
+        {"bonus_price_txt", 344, 556, 180, 56},
         {"done/in", 422, 680, 180, 68},
         {"done/ac", 422, 680, 180, 68},
         {"done/sh", 422, 680, 180, 68},

@@ -5,12 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Core/File/FileManager.h"
+#include "Core/File/ImageContainer.h"
+#include "Core/File/ImageInfo.h"
 #include "Core/Lang/Lang.h"
 #include "Core/Layer/ImageLayer.h"
+#include "Core/Layer/TextLayer.h"
+#include "Core/Render/BMFont.h"
 #include "Core/Render/Graphics.h"
 #include "Core/Render/ParticleEmitter.h"
 #include "Core/Render/ParticleSystem.h"
@@ -122,6 +128,63 @@ TEST_F(UpgradeShopGLTest, TheShopSlidesInToWherePictureAndStripAgree) {
     EXPECT_EQ(second.GetEmitter()->GetState(), render::PARTICLE_PLAYING);
     EXPECT_NE(first.GetEmitter()->GetState(), render::PARTICLE_PLAYING);
     Draw("game_upgrade_shop_second");
+}
+
+// At the top level the price label says the upgrade is full, alone in the
+// price row (no crystal, no number): drawn, its letters stand on one line,
+// inside the label's place and centred on it as the price label is, across
+// the middle line of the row's crystal.
+TEST_F(UpgradeShopGLTest, AFullUpgradesLabelFitsOneLineInThePriceRow) {
+    profile->SetTutorialComplete(kUpgradeTutorial);
+    profile->SetUpgradeLevel(0, 5);
+    ASSERT_EQ(navigator.OpenUpgrades(nullptr), QN_OK);
+    Run(30);
+    std::vector<UpgradeDialog*> shops = FramesOf<UpgradeDialog>();
+    ASSERT_EQ(shops.size(), 1u);
+    UpgradeDialog* shop = shops[0];
+    ASSERT_EQ(shop->GetSelected(), 0);
+    layer::TextLayer* label = shop->GetPriceLabel();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetText(), lang::GetString(L"GUI", L"FullBonusPriceText"));
+    EXPECT_FALSE(shop->GetPriceIcon()->IsVisible());
+
+    std::unique_ptr<file::ImageContainer> picture(
+        file::FileManager::Instance()->OpenImageContainer(L"data/gui/upgrade"));
+    ASSERT_TRUE(picture);
+    const base::ImageInfo* place = picture->GetImageInfo(L"bonus_price_txt");
+    const base::ImageInfo* crystal = picture->GetImageInfo(L"price_icon");
+    ASSERT_TRUE(place && crystal);
+    const math::IntRect& box = place->rect;
+
+    // The label's letters: what the frame loses without it, looked for well
+    // around its place.
+    const std::vector<uint32_t> with = Draw("game_upgrade_shop_full");
+    label->SetVisible(false);
+    const std::vector<uint32_t> without = Draw("game_upgrade_shop_full_no_label");
+    label->SetVisible(true);
+    int left = gametest::kScreenWidth, right = -1, top = gametest::kScreenHeight, bottom = -1;
+    for (int y = box.y - 40; y < box.y + box.height + 40; ++y) {
+        for (int x = box.x - 80; x < box.x + box.width + 80; ++x) {
+            if (Near(At(with, x, y), At(without, x, y), 24)) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    ASSERT_GE(right, 0) << "the label is drawn";
+    const auto* font = dynamic_cast<const render::BMFont*>(game::PublishedFont(game::FONT_SMALL).Get());
+    ASSERT_NE(font, nullptr);
+    const float lineHeight = font->GetLineHeight();
+    EXPECT_LE(static_cast<float>(bottom - top + 1), lineHeight) << "one line: rows " << top << ".." << bottom;
+    EXPECT_GE(left, box.x) << "inside its place, " << box.x << ".." << box.x + box.width;
+    EXPECT_LT(right, box.x + box.width) << "inside its place, " << box.x << ".." << box.x + box.width;
+    EXPECT_NEAR((left + right + 1) / 2.0, box.x + box.width / 2.0, 2.0) << "centred on its place";
+    EXPECT_GE(top, box.y) << "inside its place, " << box.y << ".." << box.y + box.height;
+    EXPECT_LT(bottom, box.y + box.height) << "inside its place, " << box.y << ".." << box.y + box.height;
+    const int row = crystal->rect.y + crystal->rect.height / 2;
+    EXPECT_TRUE(top < row && row < bottom)
+        << "across the row's middle line " << row << ": rows " << top << ".." << bottom;
 }
 
 TEST_F(UpgradeShopGLTest, TheShopsTutorialAndALevelsTutorialPage) {
