@@ -336,6 +336,49 @@ TEST_F(LevelTableTest, NoTwoThreeQuestLevelsOfAClusterAskTheSameKinds) {
     }
 }
 
+TEST_F(LevelTableTest, NoTwoLevelsOfAClusterLeadWithTheSameKindAlike) {
+    // Two levels of a cluster whose leads are of one kind and ask about as
+    // much (the smaller at least 80% of the larger), beside one more kind
+    // both ask for, play as one level twice, whatever else they ask. The
+    // first cluster, of the tutorials, is left out.
+    struct Led {
+        int number;
+        const LevelQuest* lead;
+        std::set<std::string> others;
+    };
+    std::vector<std::vector<Led>> clusters(LevelRules::kClusters);
+    for (const LevelConfig& level : config.levels) {
+        // The lead asks the largest share of the rate quests are sized by.
+        const LevelQuest* lead = nullptr;
+        for (const LevelQuest& quest : level.quests)
+            if (!lead || Share(level, quest) > Share(level, *lead)) lead = &quest;
+        ASSERT_NE(lead, nullptr);
+        Led led{level.number, lead, {}};
+        for (const LevelQuest& quest : level.quests)
+            if (&quest != lead) led.others.insert(Column(quest));
+        clusters[static_cast<std::size_t>(level.number / LevelRules::kLevelsPerCluster)].push_back(led);
+    }
+    for (std::size_t cluster = 1; cluster < clusters.size(); ++cluster) {
+        const std::vector<Led>& levels = clusters[cluster];
+        for (std::size_t a = 0; a < levels.size(); ++a) {
+            for (std::size_t b = a + 1; b < levels.size(); ++b) {
+                const Led& one = levels[a];
+                const Led& other = levels[b];
+                if (Column(*one.lead) != Column(*other.lead)) continue;
+                const int smaller = std::min(one.lead->required, other.lead->required);
+                const int larger = std::max(one.lead->required, other.lead->required);
+                if (5 * smaller < 4 * larger) continue;
+                for (const std::string& kind : one.others) {
+                    EXPECT_EQ(other.others.count(kind), 0u)
+                        << "levels " << one.number + 1 << " and " << other.number + 1 << " lead with "
+                        << Column(*one.lead) << " " << one.lead->required << " and " << other.lead->required
+                        << " beside " << kind;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(LevelTableTest, QuestAmountsGrowAndLimitsVary) {
     // Late levels ask for figures and bonuses in numbers, not ones and twos.
     int figures = 0, bonuses = 0;

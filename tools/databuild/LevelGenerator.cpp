@@ -212,6 +212,13 @@ struct ClusterPlan {
     std::set<std::string> unseen;
     // The sets of kinds its three-quest levels asked for.
     std::set<std::set<std::string>> askedKinds;
+    // Its levels so far: what each one's lead asked, and its kinds.
+    struct Asked {
+        std::string lead;
+        int leadAmount = 0;
+        std::set<std::string> kinds;
+    };
+    std::vector<Asked> asked;
 };
 
 ClusterPlan PlanCluster(int cluster) {
@@ -301,21 +308,13 @@ std::vector<std::string> DrawKinds(int level, int questCount, int chips, const C
     return chosen;
 }
 
-// Draws the level's kinds, limit and lead quest, and notes in the plan what
-// it asked for. The same draft on every run.
-LevelDraft DrawRow(int level, ClusterPlan& plan) {
-    Sequence random(static_cast<uint32_t>(level) + 1u);
+// Draws the level's kinds, limit and lead quest from the level's sequence.
+LevelDraft DrawRow(int level, const ClusterPlan& plan, Sequence& random) {
     LevelDraft draft;
     draft.level = level;
     draft.timed = plan.timed.count(level) > 0;
     draft.chips = plan.fourColours.count(level) ? 4 : 3;
-    for (const ColumnRule& rule : kColumns) {
-        if (rule.introducedAt == level) plan.unseen.insert(rule.column);
-    }
-    const int questCount = QuestCount(level);
-    draft.kinds = DrawKinds(level, questCount, draft.chips, plan, random);
-    if (questCount >= 3) plan.askedKinds.insert(std::set<std::string>(draft.kinds.begin(), draft.kinds.end()));
-    for (const std::string& kind : draft.kinds) plan.unseen.erase(kind);
+    draft.kinds = DrawKinds(level, QuestCount(level), draft.chips, plan, random);
     // The slot machine needs all four colours on the board.
     if (std::find(draft.kinds.begin(), draft.kinds.end(), "C1") != draft.kinds.end()) draft.chips = 4;
 
@@ -329,6 +328,26 @@ LevelDraft DrawRow(int level, ClusterPlan& plan) {
     // and the third star hangs on the lead quest.
     draft.lead = draft.kinds[static_cast<std::size_t>(random.Below(static_cast<int>(draft.kinds.size())))];
     return draft;
+}
+
+// How many times a level is drawn before a near-copy stands.
+constexpr int kLevelDraws = 20;
+
+// Levels drawn again for a near-copy whose first draws, played by the
+// simulated expert on seeds 0-39, gave the third star in fewer games than
+// the balance asks (level 159: B1 led in 10 of 40 games, A3 in 12): the
+// draws turned down, by 1-based level. The next draw stands.
+struct TurnedDown {
+    int level;
+    int draws;
+};
+constexpr TurnedDown kTurnedDown[] = {{159, 2}};
+
+int DrawsTurnedDown(int level) {
+    for (const TurnedDown& row : kTurnedDown) {
+        if (row.level == level + 1) return row.draws;
+    }
+    return 0;
 }
 
 // A quest's amount: whole, score in fifties.
@@ -417,6 +436,75 @@ LevelRow SizeRow(const LevelDraft& draft) {
     return row;
 }
 
+int LeadAmount(const LevelDraft& draft, const LevelRow& row) {
+    for (const LevelRow::Quest& quest : row.quests) {
+        if (quest.column == draft.lead) return quest.amount;
+    }
+    return 0;
+}
+
+// A level whose lead is of the kind an earlier level of its cluster led
+// with, asks about as much, and beside it asks one more kind of that level
+// plays as that level again, whatever its third quest. The first cluster,
+// of the tutorials, has too few kinds to tell its levels apart so.
+bool NearCopy(const LevelDraft& draft, const LevelRow& row, const ClusterPlan& plan) {
+    if (draft.level < LevelRules::kNearCopiesFrom) return false;
+    const double amount = LeadAmount(draft, row);
+    for (const ClusterPlan::Asked& earlier : plan.asked) {
+        if (earlier.lead != draft.lead) continue;
+        if (std::min<double>(amount, earlier.leadAmount) <
+            LevelRules::kNearCopyLeadShare * std::max<double>(amount, earlier.leadAmount))
+            continue;
+        for (const std::string& kind : draft.kinds) {
+            if (kind != draft.lead && earlier.kinds.count(kind)) return true;
+        }
+    }
+    return false;
+}
+
+// Notes in the plan what the level asked for.
+void Note(const LevelDraft& draft, const LevelRow& row, ClusterPlan& plan) {
+    const std::set<std::string> kinds(draft.kinds.begin(), draft.kinds.end());
+    if (QuestCount(draft.level) >= 3) plan.askedKinds.insert(kinds);
+    for (const std::string& kind : draft.kinds) plan.unseen.erase(kind);
+    plan.asked.push_back({draft.lead, LeadAmount(draft, row), kinds});
+}
+
+// The level's row, drawn and sized. A near-copy of an earlier level of the
+// cluster takes another of its kinds as the lead, so the kinds the cluster
+// asked for, and with them the later levels' draws, stay; when every kind
+// would lead a near-copy (or play turned the draws down) the level is drawn
+// again. The same row on every run.
+LevelRow DrawLevel(int level, ClusterPlan& plan) {
+    for (const ColumnRule& rule : kColumns) {
+        if (rule.introducedAt == level) plan.unseen.insert(rule.column);
+    }
+    Sequence random(static_cast<uint32_t>(level) + 1u);
+    int turnedDown = DrawsTurnedDown(level);
+    std::optional<std::pair<LevelDraft, LevelRow>> first;
+    for (int draw = 0; draw < kLevelDraws; ++draw) {
+        LevelDraft draft = DrawRow(level, plan, random);
+        std::vector<std::string> leads = draft.kinds;
+        leads.erase(std::find(leads.begin(), leads.end(), draft.lead));
+        while (true) {
+            LevelRow row = SizeRow(draft);
+            if (!first) first.emplace(draft, row);
+            if (!NearCopy(draft, row, plan) && turnedDown-- == 0) {
+                Note(draft, row, plan);
+                return row;
+            }
+            if (leads.empty()) break;
+            const auto next = leads.begin() + random.Below(static_cast<int>(leads.size()));
+            draft.lead = *next;
+            leads.erase(next);
+        }
+    }
+    // No draw tells the level apart: the first stands, and the table's test
+    // names it.
+    Note(first->first, first->second, plan);
+    return first->second;
+}
+
 }  // namespace
 
 std::vector<LevelRow> GenerateLevels() {
@@ -424,7 +512,7 @@ std::vector<LevelRow> GenerateLevels() {
     ClusterPlan plan;
     for (int level = 0; level < LevelRules::kLevels; ++level) {
         if (level % LevelRules::kLevelsPerCluster == 0) plan = PlanCluster(level / LevelRules::kLevelsPerCluster);
-        rows.push_back(SizeRow(DrawRow(level, plan)));
+        rows.push_back(DrawLevel(level, plan));
     }
     return rows;
 }

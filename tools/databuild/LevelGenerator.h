@@ -100,6 +100,12 @@ struct LevelRules {
     static constexpr int kReachFloorFrom = (kClusters - 1) * kLevelsPerCluster;
     static double LeadReachCap(int level);
     static double LeadReachFloor(int level);
+    // Two levels of a cluster play as one when the same kind leads both, the
+    // smaller lead asks at least this share of the larger, and they ask one
+    // more kind in common; from the second cluster on, the later one is
+    // drawn again.
+    static constexpr double kNearCopyLeadShare = 0.8;
+    static constexpr int kNearCopiesFrom = kLevelsPerCluster;
 };
 
 // The 160 levels: difficulty rises within each cluster of 20 and from one
