@@ -62,6 +62,18 @@ std::string SmallFont(const std::string& text) {
     return printer.CStr();
 }
 
+// An RGBA PNG of 64 x 64 whose IDAT stream inflates to that many zeros,
+// split over that many chunks. Its rows take 16448 bytes, 16504 interlaced.
+std::string Png64OfZeros(bool interlaced, size_t inflated, int idats) {
+    const std::string stream = support::Deflate(std::vector<uint8_t>(inflated, 0));
+    std::string out = std::string("\x89PNG\r\n\x1A\n", 8) +
+                      support::PngChunk("IHDR", support::BeU32(64) + support::BeU32(64) +
+                                                    std::string("\x08\x06\x00\x00", 4) + char(interlaced));
+    const size_t piece = (stream.size() + size_t(idats) - 1) / size_t(idats);
+    for (size_t at = 0; at < stream.size(); at += piece) out += support::PngChunk("IDAT", stream.substr(at, piece));
+    return out + support::PngChunk("IEND", "");
+}
+
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
@@ -202,6 +214,18 @@ void ImageSeeds() {
                                                                      support::PngChunk("bKGD", std::string(1, '\1'))),
                                     "IEND", support::PngCompressedText("iTXt", 64)));
 
+    // The library inflates a PNG's stream to its end, after its last row: 1 GB
+    // of zeros in 980 KB held the start for seconds. Streams that end at
+    // their rows, and ones with 1 MB of zeros after them.
+    Seed("devil", "png-stream-ends-at-its-rows", std::string(1, '\3') + Png64OfZeros(false, 16448, 1));
+    Seed("devil", "png-interlaced-stream-ends-at-its-passes", std::string(1, '\3') + Png64OfZeros(true, 16504, 7));
+    Seed("devil", "png-1-mb-of-zeros-after-its-rows-too-slow",
+         std::string(1, '\3') + Png64OfZeros(false, 16448 + (1 << 20), 1));
+    Seed("devil", "png-interlaced-1-mb-of-zeros-after-its-passes-too-slow",
+         std::string(1, '\3') + Png64OfZeros(true, 16504 + (1 << 20), 1));
+    Seed("devil", "png-1-mb-of-zeros-after-its-rows-in-100-idats-too-slow",
+         std::string(1, '\3') + Png64OfZeros(false, 16448 + (1 << 20), 100));
+
     support::DdsFormat argb;
     Seed("dds", "argb-levels.dds", support::DdsBytes(4, 2, 3, argb, std::string(4 * 2 * 4 + 2 * 4 + 4, '\x55')));
     for (const char* code : {"DXT1", "DXT3", "DXT5"}) {
@@ -210,6 +234,12 @@ void ImageSeeds() {
         const size_t block = std::string(code) == "DXT1" ? 8 : 16;
         Seed("dds", std::string(code) + ".dds", support::DdsBytes(8, 4, 1, format, std::string(2 * block, '\x3C')));
     }
+    // Headers at the pixel limit and past it (a DXT5 of 16384 x 16384 took
+    // 20 s), with one block of data.
+    support::DdsFormat dxt1;
+    dxt1.fourCC = "DXT1";
+    Seed("dds", "DXT1-2048x1024-header.dds", support::DdsBytes(2048, 1024, 1, dxt1, std::string(8, '\x3C')));
+    Seed("dds", "DXT1-2048x1025-header-too-large.dds", support::DdsBytes(2048, 1025, 1, dxt1, std::string(8, '\x3C')));
 
     Seed("rawpixels", "2x2", U16(2) + U16(2) + support::Words({0x09FFFFFFu, 0x0A000000u, 0xFF000000u, 0u}));
     Seed("rawpixels", "3x1-short", U16(3) + U16(1) + support::Words({0xFFFFFFFFu}));
@@ -496,6 +526,29 @@ void PsdSeeds() {
         d.channels = 1;
         d.compositePlanes = {{0x80, 0x40, 0x00, 0xC0}};
         Save("bitmap", d);
+    }
+    {
+        // A ZIP channel of zeros decodes to a thousand times its size: layers
+        // of one channel, at the limit of a picture and past it, and nine at
+        // the limit, past the limit of a document's pictures in all.
+        PsdLayer atTheLimit = ZipZerosLayer("limit", 2048, 1024);
+        atTheLimit.channels.resize(1);
+        PsdLayer past = ZipZerosLayer("past", 2048, 1025);
+        past.channels.resize(1);
+        PsdDocument d;
+        d.width = 1;
+        d.height = 1;
+        d.layers = {atTheLimit};
+        Save("layer-2048x1024-of-zeros", d);
+        d.layers = {past};
+        Save("layer-2048x1025-of-zeros-too-large", d);
+        d.layers.assign(9, atTheLimit);
+        Save("nine-layers-2048x1024-of-zeros-too-large-in-all", d);
+        d.layers.clear();
+        d.width = 2048;
+        d.height = 1025;
+        d.compositeCompression = kZip;
+        Save("merged-image-2048x1025-of-zeros-too-large", d);
     }
     {
         // A pattern with no pixels: its empty channels once reached memset with no buffer.

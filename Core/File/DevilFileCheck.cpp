@@ -1,6 +1,7 @@
 #include "Core/File/DevilFileCheck.h"
 
 #include <IL/il.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -80,6 +81,87 @@ bool MakesPixels(const uint8_t* type) {
            IsChunk(type, "IDAT") || IsChunk(type, "IEND");
 }
 
+// The samples a pixel of the colour type holds at that depth, or 0 for a
+// pairing a PNG does not have.
+uint32_t PngSamplesPerPixel(uint8_t colourType, uint8_t depth) {
+    const bool anyDepth = depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+    switch (colourType) {
+        case 0:  // grey
+            return anyDepth ? 1 : 0;
+        case 3:  // palette indices
+            return anyDepth && depth != 16 ? 1 : 0;
+        case 2:  // RGB
+            return depth == 8 || depth == 16 ? 3 : 0;
+        case 4:  // grey and alpha
+            return depth == 8 || depth == 16 ? 2 : 0;
+        case 6:  // RGBA
+            return depth == 8 || depth == 16 ? 4 : 0;
+        default:
+            return 0;
+    }
+}
+
+// What a PNG's image data inflates to: each row a filter byte and its
+// samples. An interlaced picture is stored as seven passes, each a smaller
+// picture of its own; a pass without pixels has no rows at all.
+uint64_t PngRowBytes(uint32_t width, uint32_t height, uint32_t bitsPerPixel, bool interlaced) {
+    const auto rows = [bitsPerPixel](uint64_t w, uint64_t h) {
+        return w == 0 || h == 0 ? 0 : h * (1 + (w * bitsPerPixel + 7) / 8);
+    };
+    if (!interlaced) return rows(width, height);
+    // Each pass's first column and row, and its steps across and down.
+    static constexpr uint32_t kPasses[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                               {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    uint64_t total = 0;
+    for (const auto& pass : kPasses) {
+        const uint64_t across = width > pass[0] ? (uint64_t(width) - pass[0] + pass[2] - 1) / pass[2] : 0;
+        const uint64_t down = height > pass[1] ? (uint64_t(height) - pass[1] + pass[3] - 1) / pass[3] : 0;
+        total += rows(across, down);
+    }
+    return total;
+}
+
+// Some writers leave a few bytes after the last row, which the library
+// passes over.
+constexpr uint64_t kPngDataSlack = 64;
+
+// Whether the IDAT stream, inflated, ends within its rows. The library
+// inflates what follows the last row to the stream's end, about 8 s a GB on
+// the calling thread, and a stream of zeros inflates to a thousand times its
+// size: one ending past its rows is refused here, after inflating at most one
+// picture's rows. A stream that is damaged or cut short ends the library's
+// work as soon as ours, so it is left to the library to judge.
+std::wstring PngDataRefusal(const Bytes& bytes, uint64_t rowBytes) {
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) return L"its image data cannot be inflated to be checked";
+    const uint64_t budget = rowBytes + kPngDataSlack;
+    uint64_t inflated = 0;
+    int result = Z_OK;
+    uint8_t window[16384];
+    WalkPngChunks(bytes, [&](size_t offset, uint32_t length, const uint8_t* type) {
+        if (result != Z_OK || inflated > budget || !IsChunk(type, "IDAT")) return;
+        stream.next_in = const_cast<Bytef*>(bytes.data() + offset + 8);
+        stream.avail_in = length;
+        for (;;) {
+            stream.next_out = window;
+            stream.avail_out = sizeof(window);
+            result = inflate(&stream, Z_NO_FLUSH);
+            inflated += sizeof(window) - stream.avail_out;
+            // No progress without more input: the next chunk goes on.
+            if (result == Z_BUF_ERROR) {
+                result = Z_OK;
+                break;
+            }
+            if (result != Z_OK || inflated > budget) break;
+            // A full window may leave more waiting even without input.
+            if (stream.avail_in == 0 && stream.avail_out != 0) break;
+        }
+    });
+    inflateEnd(&stream);
+    if (inflated > budget) return L"its image data inflates past the " + Number(rowBytes) + L" bytes of its rows";
+    return {};
+}
+
 // Whether every chunk up to IEND lies inside the bytes. The library's PNG
 // reader ignores short reads and loops on stale data, so a cut-off file must
 // never reach it. A chunk whose type starts with a capital letter is one a
@@ -108,9 +190,17 @@ std::wstring PngRefusal(const Bytes& bytes, Declared& declared) {
     if (!refusal.empty()) return refusal;
     // Samples of 16 bits cost the library twice the memory and more than
     // twice the time of 8; the game's pictures have none.
-    if (const uint8_t depth = bytes[24]; depth > 8)
-        return L"its samples are " + Number(depth) + L" bits deep, more than 8";
-    return {};
+    const uint8_t depth = bytes[24];
+    if (depth > 8) return L"its samples are " + Number(depth) + L" bits deep, more than 8";
+    const uint32_t samples = PngSamplesPerPixel(bytes[25], depth);
+    if (samples == 0)
+        return L"its colour type " + Number(bytes[25]) + L" with " + Number(depth) +
+               L"-bit samples is not one a PNG has";
+    const uint8_t interlace = bytes[28];
+    if (interlace > 1) return L"its interlace method " + Number(interlace) + L" is not one a PNG has";
+    // The rows' size follows the declared one, which must be bounded first.
+    if (std::wstring problem = SizeRefusal(declared); !problem.empty()) return problem;
+    return PngDataRefusal(bytes, PngRowBytes(declared.width, declared.height, samples * depth, interlace == 1));
 }
 
 // The GIF reader of the library, followed step by step: where it reads, what

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "Core/File/ImageData.h"
+
 namespace render {
 
 // The image library trusts the headers it reads: it seeks to offsets and
@@ -11,12 +13,8 @@ namespace render {
 // is therefore checked here, whole, before the library sees it.
 
 // The most pixels an image may declare, counted over every frame the library
-// builds: 2048 x 1024, room for a full-HD picture and for more than twice
-// the largest picture of the game it decodes (1024 x 768). The library's time
-// and memory grow with the pixels whatever the file's size: a PNG of 130 KB
-// declaring 4096 x 4096 cost it seconds, one at this limit costs up to about
-// five times a start-up logo.
-constexpr uint64_t kMaxDevilPixels = uint64_t{2048} * 1024;
+// builds: the limit of every picture.
+constexpr uint64_t kMaxDevilPixels = ImageData::kMaxPixels;
 // The most frames a GIF may hold. The game's pictures are single frames; the
 // library's time grows with the square of the frame count, and each frame is
 // a whole screen of pixels.

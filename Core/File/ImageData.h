@@ -30,6 +30,14 @@ public:
     // The largest side a decoder accepts: textures are not larger, and every
     // level's size then fits 32 bits.
     static constexpr int kMaxSide = 16384;
+    // The most pixels one picture may hold, whatever decodes it: 2048 x 1024,
+    // room for a full-HD picture, for more than twice the largest picture of
+    // the game the image library decodes (1024 x 768) and for its largest DDS
+    // (1366 x 768). A decoder's time and memory grow with the pixels whatever
+    // the file's size: a PNG of 130 KB declaring 4096 x 4096 cost the image
+    // library seconds, one at this limit costs up to about five times a
+    // start-up logo.
+    static constexpr uint64_t kMaxPixels = uint64_t{2048} * 1024;
 
     virtual ~ImageData();
 

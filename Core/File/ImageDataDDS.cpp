@@ -1,8 +1,10 @@
 #include "Core/File/ImageDataDDS.h"
 
 #include <cstring>
+#include <string>
 #include <utility>
 
+#include "Core/Base/Log.h"
 #include "Core/Base/Stream.h"
 #include "Core/File/BitArray.h"
 
@@ -85,6 +87,13 @@ QNResultEnum ImageDataDDS::ReadHeader(base::Stream& stream) {
     const uint32_t height = field(kHeightOffset);
     const uint32_t width = field(kWidthOffset);
     if (width == 0 || height == 0 || width > uint32_t(kMaxSide) || height > uint32_t(kMaxSide)) return QN_FAIL;
+    // Held to the limit of every picture, as the other decoders are.
+    if (uint64_t(width) * height > kMaxPixels) {
+        QN_LOG_ERROR(L"Image %s is not decoded: it declares %s x %s pixels, more than %s in all\n") %
+            (GetSourceName().empty() ? std::wstring(L"(.dds)") : GetSourceName()) % std::to_wstring(width) %
+            std::to_wstring(height) % std::to_wstring(kMaxPixels);
+        return QN_FAIL;
+    }
     const uint32_t levels = field(kLevelCountOffset);
 
     if (field(kPixelFlagsOffset) & kPixelFlagFourCC) {

@@ -1,5 +1,7 @@
 #include "Core/File/PsdFile.h"
 
+#include <string>
+
 #include "Core/App/Application.h"
 #include "Core/Base/Log.h"
 #include "Core/Base/Stream.h"
@@ -24,6 +26,18 @@ float ImageScale() {
     return application ? application->GetImageScale() : 1.0f;
 }
 
+// The reason behind a status that a reader of the log could not guess.
+std::wstring StatusReason(psd::Status status) {
+    switch (status) {
+        case psd::Status::TooManyPixels:
+            return L", one of its pictures declares more than " + std::to_wstring(psd::kMaxPicturePixels) + L" pixels";
+        case psd::Status::TooManyPixelsInAll:
+            return L", its pictures declare more than " + std::to_wstring(psd::kMaxDocumentPixels) + L" pixels in all";
+        default:
+            return {};
+    }
+}
+
 }  // namespace
 
 QNResultEnum PsdFile::Load() {
@@ -36,7 +50,9 @@ QNResultEnum PsdFile::Load() {
     const std::wstring path = mFiles->GetPath() + mName;
     const psd::Status status = psd::LoadDocument(mDocument, ToNativePath(path));
     if (status != psd::Status::Ok) {
-        QN_LOG_ERROR(L"Picture %s cannot be read as a PSD document: status %d\n") % path % psd::StatusCode(status);
+        // The log takes numbers as unsigned; the statuses are negative.
+        QN_LOG_ERROR(L"Picture %s cannot be read as a PSD document: status %s%s\n") % path %
+            std::to_wstring(psd::StatusCode(status)) % StatusReason(status);
         return QN_FAIL;
     }
     AddLayers();

@@ -21,12 +21,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     if (!document) fuzz::PropertyFailed("a load that succeeded handed out no document");
+    uint64_t pixels = document->composite.size();
     for (const psd::LayerRecord& layer : document->layers) {
         if (layer.width < 0 || layer.height < 0 || layer.width > psd::kMaxSide || layer.height > psd::kMaxSide)
             fuzz::PropertyFailed("a layer side outside the format's limits");
         if (!layer.pixels.empty() && layer.pixels.size() != size_t(layer.width) * size_t(layer.height))
             fuzz::PropertyFailed("layer pixels that do not fill the layer");
+        if (layer.pixels.size() > psd::kMaxPicturePixels) fuzz::PropertyFailed("a layer past the pixel limit");
+        // The record made from the merged image shares its count.
+        if (!layer.fromComposite) pixels += layer.pixels.size();
     }
+    if (document->composite.size() > psd::kMaxPicturePixels) fuzz::PropertyFailed("a merged image past the limit");
+    if (pixels > psd::kMaxDocumentPixels) fuzz::PropertyFailed("pictures past the limit of a document's in all");
     if (!document->composite.empty() &&
         document->composite.size() != size_t(document->width) * size_t(document->height))
         fuzz::PropertyFailed("a composite that does not fill the document");

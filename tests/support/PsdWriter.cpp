@@ -186,6 +186,18 @@ PsdLayer RgbaLayer(const std::string& name, int left, int top, int width, int he
     return layer;
 }
 
+PsdLayer ZipZerosLayer(const std::string& name, int width, int height) {
+    PsdLayer layer = RgbaLayer(name, 0, 0, width, height, {}, kZip);
+    // Encoded once for the four channels.
+    const std::string zeros =
+        EncodeChannel(kZip, std::vector<uint8_t>(size_t(width) * size_t(height), 0), size_t(height), size_t(width));
+    for (PsdChannel& channel : layer.channels) {
+        channel.useStored = true;
+        channel.stored = zeros;
+    }
+    return layer;
+}
+
 namespace {
 
 PsdLayer Divider(const std::string& name, uint32_t type) {

@@ -90,6 +90,9 @@ std::string PsdBytes(const PsdDocument& document);
 // An 8-bit RGB layer with channels -1, 0, 1, 2 from ARGB pixels.
 PsdLayer RgbaLayer(const std::string& name, int left, int top, int width, int height, const std::vector<uint32_t>& argb,
                    uint16_t compression = kRaw);
+// A layer as RgbaLayer makes it, of width x height at the origin, whose four
+// channels are ZIP streams of zeros: a few KB for millions of pixels.
+PsdLayer ZipZerosLayer(const std::string& name, int width, int height);
 // A group's two records: its start (name, "lsct" type 1) and its end
 // ("</Layer group>", "lsct" type 3). The layers of the group lie between
 // them: the end is the lower record.

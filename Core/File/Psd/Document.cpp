@@ -47,6 +47,10 @@ Status ReadHeader(Input& input, Document& document) {
     if (width > uint32_t(kMaxSide) || height > uint32_t(kMaxSide)) return Status::TooLarge;
     document.width = static_cast<int>(width);
     document.height = static_cast<int>(height);
+    // The merged image is a picture of the document wherever it is read.
+    const ParseMode mode = document.parseMode;
+    if (mode == ParseMode::Everything || mode == ParseMode::NoThumbnail || mode == ParseMode::AlphaChannels)
+        return CountPicture(document, width, height);
     return Status::Ok;
 }
 
@@ -91,6 +95,13 @@ Status Load(Source& source, std::unique_ptr<Document>& out, ParseMode mode) {
 }
 
 }  // namespace
+
+Status CountPicture(Document& document, uint64_t width, uint64_t height) {
+    if (width > 0 && height > kMaxPicturePixels / width) return Status::TooManyPixels;
+    document.declaredPixels += width * height;
+    if (document.declaredPixels > kMaxDocumentPixels) return Status::TooManyPixelsInAll;
+    return Status::Ok;
+}
 
 int BlendModeFromKey(uint32_t key) {
     for (size_t i = 0; i < kBlendKeys.size(); ++i) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/File/ImageData.h"
 #include "Core/File/Psd/LayerRecord.h"
 #include "Core/File/Psd/Status.h"
 
@@ -116,10 +117,24 @@ struct Document {
     std::vector<uint32_t> composite;
     // From the "Patt" and "Pat2" blocks of the layer section.
     std::vector<Pattern> patterns;
+    // The pixels of the pictures declared so far, counted against
+    // kMaxDocumentPixels.
+    uint64_t declaredPixels = 0;
 };
 
 // Sides of a version-1 document are at most this many pixels.
 constexpr int kMaxSide = 30000;
+// The most pixels one picture of a document may hold (a layer, its mask, a
+// pattern, the thumbnail or the merged image): the limit of every picture the
+// game decodes. The format's sides allow 900 million, and a ZIP channel of
+// zeros holds a thousand times its size: a layer and the merged image of
+// 8192 x 8192 in 522 KB held the start for 16 times its usual length.
+constexpr uint64_t kMaxPicturePixels = render::ImageData::kMaxPixels;
+// The most pixels a document's pictures may hold together: 16 million, 64 MB
+// of decoded pixels, more than three times the game's largest layered
+// picture (the main menu: 24 layers of 3.7 million pixels over a screen of
+// 1366 x 768).
+constexpr uint64_t kMaxDocumentPixels = 8 * kMaxPicturePixels;
 
 // Reads everything from a file on disk; out is written only on success.
 Status LoadDocument(std::unique_ptr<Document>& out, const std::string& path);

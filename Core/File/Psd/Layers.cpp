@@ -175,7 +175,7 @@ Status ReadAdditionalBlock(Input& input, uint32_t key, uint64_t end, LayerRecord
     return Status::Ok;
 }
 
-Status ReadLayerRecord(Input& input, uint64_t sectionEnd, LayerRecord& record) {
+Status ReadLayerRecord(Input& input, uint64_t sectionEnd, Document& document, LayerRecord& record) {
     if (Left(input, sectionEnd) < 18) return Status::ShortData;
     record.top = input.ReadI32();
     record.left = input.ReadI32();
@@ -183,6 +183,9 @@ Status ReadLayerRecord(Input& input, uint64_t sectionEnd, LayerRecord& record) {
     record.right = input.ReadI32();
     Status status = Extent(record.left, record.right, record.width);
     if (status == Status::Ok) status = Extent(record.top, record.bottom, record.height);
+    // Every record comes before any layer's pixels, so the layers are counted
+    // before anything is made for them.
+    if (status == Status::Ok) status = CountPicture(document, uint64_t(record.width), uint64_t(record.height));
     if (status != Status::Ok) return status;
 
     const uint16_t channelCount = input.ReadU16();
@@ -208,6 +211,9 @@ Status ReadLayerRecord(Input& input, uint64_t sectionEnd, LayerRecord& record) {
     if (extraLength > Left(input, sectionEnd)) return Status::ShortData;
     const uint64_t extraEnd = input.Position() + extraLength;
     if ((status = ReadMaskData(input, extraEnd, record)) != Status::Ok) return status;
+    // The mask's size sets the size of every channel's buffer.
+    if ((status = CountPicture(document, uint64_t(record.mask.width), uint64_t(record.mask.height))) != Status::Ok)
+        return status;
     if ((status = ReadBlendingRanges(input, extraEnd, record)) != Status::Ok) return status;
 
     // The length byte and the name take a multiple of 4 bytes.
@@ -330,7 +336,7 @@ Status ReadLayerInfo(Input& input, uint64_t sectionEnd, Document& document) {
     std::vector<LayerRecord> layers;
     for (int i = 0; i < count; ++i) {
         layers.emplace_back();
-        const Status status = ReadLayerRecord(input, end, layers.back());
+        const Status status = ReadLayerRecord(input, end, document, layers.back());
         if (status != Status::Ok) return status;
     }
     for (LayerRecord& record : layers) {

@@ -31,6 +31,8 @@ Status ReadPattern(Input& input, uint64_t blockEnd, Document& document) {
     if (!SupportedMode(pattern.mode)) return Status::BadMode;
     pattern.height = input.ReadU16();
     pattern.width = input.ReadU16();
+    if (const Status status = CountPicture(document, pattern.width, pattern.height); status != Status::Ok)
+        return status;
     if (!ReadUnicodeString(input, end, pattern.name)) return Status::ShortData;
     const uint8_t idLength = input.ReadU8();
     pattern.id.resize(std::min<uint64_t>(idLength, Left(input, end)));

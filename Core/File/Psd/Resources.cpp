@@ -85,6 +85,7 @@ Status ReadThumbnail(Input& input, uint64_t end, Document& document) {
     if (size == 0 || t.width == 0 || t.height == 0 || t.width > uint32_t(kMaxSide) || t.height > uint32_t(kMaxSide) ||
         uint64_t(t.width) * t.height > MaxJpegPixels(size))
         return Status::BadThumbnail;
+    if (const Status status = CountPicture(document, t.width, t.height); status != Status::Ok) return status;
     std::vector<uint8_t> jpeg(size);
     if (input.ReadBytes(jpeg.data(), size) != size) return Status::BadThumbnail;
     return DecodeJpegThumbnail(jpeg.data(), jpeg.size(), t);

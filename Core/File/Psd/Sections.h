@@ -13,6 +13,11 @@ Status ReadImageResources(Input& input, Document& document);
 Status ReadLayerAndMaskInfo(Input& input, Document& document);
 Status ReadImageData(Input& input, Document& document);
 
+// Counts a picture of the document, read from its header, before anything is
+// made for it: TooManyPixels beyond kMaxPicturePixels, TooManyPixelsInAll
+// when the pictures so far pass kMaxDocumentPixels.
+Status CountPicture(Document& document, uint64_t width, uint64_t height);
+
 // Readers of a layer record's additional-information blocks, each given the
 // block's end; known is cleared for a key the reader does not handle.
 Status ReadAdjustmentBlock(Input& input, uint32_t key, uint64_t end, LayerRecord& record, bool& known);

@@ -10,8 +10,10 @@ enum class [[nodiscard]] Status : int{
     NoResult = -1,    // no place for the result
     CannotOpen = -2,  // no path, or the file cannot be opened
     OutOfMemory = -4,
-    ShortData = -5,  // empty file, short header, or data that runs past its section
-    TooLarge = -6,   // a size beyond the format's limits or beyond what the stored data can hold
+    ShortData = -5,           // empty file, short header, or data that runs past its section
+    TooLarge = -6,            // a size beyond the format's limits or beyond what the stored data can hold
+    TooManyPixels = -7,       // one picture beyond kMaxPicturePixels
+    TooManyPixelsInAll = -8,  // the document's pictures together beyond kMaxDocumentPixels
     BadDepth = -18,
     BadMode = -19,
     BadCompression = -20,

@@ -16,6 +16,7 @@
 #include "ImageLoaderFixture.h"
 #include "support/ImageFiles.h"
 #include "support/PackBytes.h"
+#include "support/RecordingLogOutput.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -287,5 +288,49 @@ TEST(ImageLoaderTest, DdsFromAFileIsSeenInPlaceAsItWouldBeRead) {
         ASSERT_EQ(cutCreator.Create(opened), QN_OK);
         stream.reset(opened);
         EXPECT_EQ(Create(*stream, L".dds"), nullptr);
+    }
+}
+
+// A DDS is held to the limit of every picture (2048 x 1024, 2097152 pixels),
+// from its header: its data is read as it is stored, so its cost follows its
+// size, but a DXT5 of 16384 x 16384 still took 20 s and 682 MB.
+TEST(ImageLoaderTest, DdsBeyondThePixelLimitIsRefusedFromItsHeaderNamingTheFile) {
+    auto logged = support::SharedMainLogTexts();
+    support::DdsFormat dxt1;
+    dxt1.fourCC = "DXT1";
+    support::DdsFormat dxt5;
+    dxt5.fourCC = "DXT5";
+    struct Case {
+        const char* what;
+        uint32_t width, height;
+        support::DdsFormat format;
+        size_t bytes;  // level 0 as stored
+        std::wstring reason;
+    };
+    const Case cases[] = {
+        {"DXT1 of 2048 x 1024, the limit", 2048, 1024, dxt1, 512 * 256 * 8, L""},
+        {"DXT1 of 2048 x 1025", 2048, 1025, dxt1, 512 * 257 * 8,
+         L"it declares 2048 x 1025 pixels, more than 2097152 in all"},
+        {"DXT5 of 1025 x 2048", 1025, 2048, dxt5, 257 * 512 * 16,
+         L"it declares 1025 x 2048 pixels, more than 2097152 in all"},
+        {"A8R8G8B8 of 1449 x 1449", 1449, 1449, support::DdsFormat{}, 1449 * 1449 * 4,
+         L"it declares 1449 x 1449 pixels, more than 2097152 in all"},
+    };
+    const std::wstring name = L"data/gui/picture.dds";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        logged->clear();
+        const std::string bytes = support::DdsBytes(c.width, c.height, 1, c.format, std::string(c.bytes, '\0'));
+        base::MemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        std::unique_ptr<ImageData> data(
+            render::ImageLoader::Instance()->CreateImageData(&stream, L".dds", nullptr, name));
+        if (c.reason.empty()) {
+            ASSERT_NE(data, nullptr);
+            EXPECT_EQ(data->GetWidth(), int(c.width));
+            EXPECT_TRUE(logged->empty());
+            continue;
+        }
+        EXPECT_EQ(data, nullptr);
+        EXPECT_EQ(*logged, std::vector<std::wstring>{L"Image " + name + L" is not decoded: " + c.reason + L"\n"});
     }
 }

@@ -20,6 +20,7 @@
 #include "support/CountingStream.h"
 #include "support/ImageFiles.h"
 #include "support/PackBytes.h"
+#include "support/PsdWriter.h"
 #include "support/RecordingLogOutput.h"
 
 namespace {
@@ -181,6 +182,23 @@ std::string Times(int count, const std::string& piece) {
 
 using support::PngWithChunksBefore;
 
+// An RGBA PNG of 64 x 64, 8-bit samples, every pixel transparent black,
+// whose IDAT stream is its rows (each a filter byte and 256 bytes: 16448
+// bytes in all), or, interlaced, its seven passes (8 x 8 twice, 16 x 8,
+// 16 x 16, 32 x 16, 32 x 32 and 64 x 32 pixels, each row after its filter
+// byte: 16504 bytes), then that many more zeros, deflated by zlib and split
+// over that many IDAT chunks.
+std::string Png64WithStream(bool interlaced, size_t moreZeros, int idats) {
+    const size_t rows = interlaced ? 16504 : 16448;
+    const std::string stream = support::Deflate(std::vector<uint8_t>(rows + moreZeros, 0));
+    const std::string header = support::PngChunk(
+        "IHDR", support::BeU32(64) + support::BeU32(64) + std::string("\x08\x06\x00\x00", 4) + char(interlaced));
+    std::string out = std::string("\x89PNG\r\n\x1A\n", 8) + header;
+    const size_t piece = (stream.size() + size_t(idats) - 1) / size_t(idats);
+    for (size_t at = 0; at < stream.size(); at += piece) out += support::PngChunk("IDAT", stream.substr(at, piece));
+    return out + support::PngChunk("IEND", "");
+}
+
 // The types of a PNG's chunks in their order, a run of one type as its type
 // and count ("zTXt x300"), and the count of any bytes after the last.
 std::string ChunkTypes(const std::string& png) {
@@ -316,6 +334,16 @@ TEST(ImageLoaderTest, DevilFilesThatWouldMisleadTheLibraryAreRefusedNamingTheFil
         {"PNG with a chunk type that is not letters", L".png",
          PngWithChunksBefore(png, "IDAT", support::PngChunk("a1b2", "")),
          L"the type of its chunk at byte 33 is not four letters"},
+        // The library inflates the stream to its end, after the last row:
+        // 1 GB of zeros in 980 KB held the start for seconds.
+        {"PNG whose stream ends at its rows", L".png", Png64WithStream(false, 0, 1), L""},
+        {"PNG interlaced, its stream ending at its seven passes", L".png", Png64WithStream(true, 0, 1), L""},
+        {"PNG whose stream holds 1 MB of zeros after its rows", L".png", Png64WithStream(false, 1 << 20, 1),
+         L"its image data inflates past the 16448 bytes of its rows"},
+        {"PNG interlaced, 1 MB of zeros after its seven passes", L".png", Png64WithStream(true, 1 << 20, 1),
+         L"its image data inflates past the 16504 bytes of its rows"},
+        {"PNG whose stream holds 1 MB of zeros after its rows, in 100 IDAT chunks", L".png",
+         Png64WithStream(false, 1 << 20, 100), L"its image data inflates past the 16448 bytes of its rows"},
         {"JPEG of 8000 x 8000", L".jpg", Patched(Patched(jpg, sof + 5, 8000, 2, true), sof + 7, 8000, 2, true),
          L"it declares 8000 x 8000 pixels, more than 2097152 in all"},
         {"JPEG segment past its end", L".jpg", jpgCut,
@@ -469,6 +497,10 @@ TEST(ImageLoaderTest, DevilStillDecodesEveryShapeTheChecksLetThrough) {
          GifOfFrames(2, 1, {GifFrame(palette128, "\x44\x0A")}),
          2,
          {0xFF102030u, 0xFF405060u}},
+        {"PNG whose stream ends at its rows", L".png", Png64WithStream(false, 0, 1), 64,
+         std::vector<uint32_t>(64 * 64, 0)},
+        {"PNG interlaced, its stream ending at its seven passes, in 7 IDAT chunks", L".png",
+         Png64WithStream(true, 0, 7), 64, std::vector<uint32_t>(64 * 64, 0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);

@@ -16,6 +16,7 @@
 #include "DataFolderFixture.h"
 #include "support/ImageFiles.h"
 #include "support/PsdWriter.h"
+#include "support/RecordingLogOutput.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -153,6 +154,43 @@ TEST_F(PsdFileTest, FlatDocumentPresentsNothing) {
     ASSERT_NE(psd, nullptr);
     EXPECT_TRUE(psd->IsLoaded());
     EXPECT_EQ(picture->GetImageCount(), 0);
+}
+
+// A document whose pictures pass the limits is refused from their headers,
+// the line naming the document and the reason; it presents nothing.
+TEST_F(PsdFileTest, DocumentsBeyondThePixelLimitsAreRefusedNamingTheReason) {
+    auto logged = support::SharedMainLogTexts();
+    struct Case {
+        const char* what;
+        std::vector<support::PsdLayer> layers;
+        std::wstring reason;
+    };
+    const Case cases[] = {
+        {"a layer of 2048 x 1025",
+         {support::ZipZerosLayer("big", 2048, 1025)},
+         L"status -7, one of its pictures declares more than 2097152 pixels"},
+        {"8 layers of 2048 x 1024 over the merged image",
+         std::vector<support::PsdLayer>(8, support::ZipZerosLayer("big", 2048, 1024)),
+         L"status -8, its pictures declare more than 16777216 pixels in all"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        support::PsdDocument d;
+        d.width = 64;
+        d.height = 64;
+        d.layers = c.layers;
+        logged->clear();
+        std::unique_ptr<file::ImageContainer> picture = OpenDocument(d);
+        auto* psd = dynamic_cast<file::PsdFile*>(picture.get());
+        ASSERT_NE(psd, nullptr);
+        EXPECT_FALSE(psd->IsLoaded());
+        EXPECT_EQ(picture->GetImageCount(), 0);
+        EXPECT_EQ(logged->size(), 1u);
+        const std::wstring line = logged->empty() ? L"" : logged->front();
+        EXPECT_NE(line.find(L"data/gui/doc.psd cannot be read as a PSD document: " + c.reason + L"\n"),
+                  std::wstring::npos)
+            << line;
+    }
 }
 
 // The same picture as an exported layer folder and as a PSD document gives

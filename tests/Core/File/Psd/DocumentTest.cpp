@@ -55,6 +55,68 @@ TEST(PsdDocumentTest, SidesBeyondTheFormatLimitAreRefusedBeforeAnyBuffer) {
     EXPECT_EQ(LoadBytes(bytes).status, psd::Status::TooLarge);
 }
 
+namespace {
+
+// An RGB document of width x height whose merged image is one ZIP stream of
+// zeros, with these layers.
+std::string ZeroDocument(uint32_t width, uint32_t height, const std::vector<support::PsdLayer>& layers) {
+    support::PsdDocument d = psdtest::RgbDocument(width, height);
+    d.compositeCompression = support::kZip;
+    d.layers = layers;
+    return support::PsdBytes(d);
+}
+
+}  // namespace
+
+// A ZIP channel of zeros decodes to a thousand times its size: one layer and
+// the merged image of 8192 x 8192 in 522 KB held the start for 16 times its
+// usual length and 900 MB. Every picture of a document is held to the limit
+// of every picture (2048 x 1024, 2097152 pixels), and all of them together
+// to eight times that, from their headers, before any of their pixels.
+TEST(PsdDocumentTest, PicturesBeyondThePixelLimitsAreRefusedFromTheirHeaders) {
+    support::PsdLayer masked = support::ZipZerosLayer("zeros", 1, 1);
+    masked.maskData = BeU32(0) + BeU32(0) + BeU32(1025) + BeU32(2048) + "\xFF" + std::string(3, '\0');
+    support::PsdChannel mask;
+    mask.id = -2;
+    mask.compression = support::kZip;
+    mask.useStored = true;
+    mask.stored = support::EncodeChannel(support::kZip, std::vector<uint8_t>(2048 * 1025, 0), 1025, 2048);
+    masked.channels.push_back(mask);
+    support::PsdDocument patterned = psdtest::RgbDocument(1, 1);
+    patterned.globalBlocks = {
+        {"Patt", support::PatternBytes(1, 3, 2048, 1025,
+                                       std::vector<std::vector<uint8_t>>(3, std::vector<uint8_t>(2048 * 1025, 0)),
+                                       support::kZip)}};
+    const std::vector<support::PsdLayer> atTheLimitSeven(7, support::ZipZerosLayer("zeros", 2048, 1024));
+    std::vector<support::PsdLayer> atTheLimitSevenAndOne = atTheLimitSeven;
+    atTheLimitSevenAndOne.push_back(support::ZipZerosLayer("zeros", 1, 1));
+    struct Case {
+        const char* what;
+        std::string bytes;
+        psd::Status want;
+    };
+    const Case cases[] = {
+        {"merged image of 2048 x 1024, the limit", ZeroDocument(2048, 1024, {}), psd::Status::Ok},
+        {"merged image of 2048 x 1025", ZeroDocument(2048, 1025, {}), psd::Status::TooManyPixels},
+        {"layer of 2048 x 1025", ZeroDocument(1, 1, {support::ZipZerosLayer("zeros", 2048, 1025)}),
+         psd::Status::TooManyPixels},
+        {"layer of 1025 x 2048 over a merged image of 1 x 1",
+         ZeroDocument(1, 1, {support::ZipZerosLayer("zeros", 1025, 2048)}), psd::Status::TooManyPixels},
+        {"layer mask of 2048 x 1025", ZeroDocument(1, 1, {masked}), psd::Status::TooManyPixels},
+        {"pattern of 2048 x 1025", support::PsdBytes(patterned), psd::Status::TooManyPixels},
+        {"merged image and 7 layers of 2048 x 1024: the limit in all", ZeroDocument(2048, 1024, atTheLimitSeven),
+         psd::Status::Ok},
+        {"the same and a layer of 1 x 1", ZeroDocument(2048, 1024, atTheLimitSevenAndOne),
+         psd::Status::TooManyPixelsInAll},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const psdtest::Loaded loaded = LoadBytes(c.bytes);
+        EXPECT_EQ(loaded.status, c.want);
+        EXPECT_EQ(loaded.document != nullptr, c.want == psd::Status::Ok);
+    }
+}
+
 TEST(PsdDocumentTest, HeaderValuesAreKept) {
     support::PsdDocument d = psdtest::RgbDocument(5, 3);
     d.channels = 4;

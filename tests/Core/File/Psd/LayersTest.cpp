@@ -267,11 +267,11 @@ TEST(PsdLayersTest, BrokenRecordsFail) {
 }
 
 // A layer much larger than any of its stored data could decode to is refused
-// before its buffers are made.
+// before its buffers are made; this one holds the most pixels a picture may.
 TEST(PsdLayersTest, HugeLayersWithLittleDataAreRefused) {
     support::PsdLayer layer = support::RgbaLayer("l", 0, 0, 3, 2, kPixels);
-    layer.right = 30000;
-    layer.bottom = 30000;
+    layer.right = 2048;
+    layer.bottom = 1024;
     for (support::PsdChannel& channel : layer.channels) {
         channel.useStored = true;
         channel.compression = support::kRle;
