@@ -53,4 +53,6 @@ float Random::Range(float min, float max) {
 
 uint64_t Random::NextProcessSeed() { return Mix(ProcessCounter().fetch_add(1, std::memory_order_relaxed)); }
 
+void Random::RestartProcessSeeds() { ProcessCounter().store(0, std::memory_order_relaxed); }
+
 }  // namespace fx

@@ -23,6 +23,9 @@ public:
     // mode take their seeds from it, so copies differ within a run while the
     // whole run stays repeatable.
     static uint64_t NextProcessSeed();
+    // For tests that play the same scene twice in one process: the sequence
+    // starts again, so the second time's emitters scatter as the first's.
+    static void RestartProcessSeeds();
 
 private:
     uint64_t mState = 0;

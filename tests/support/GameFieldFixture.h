@@ -30,6 +30,7 @@
 #include "Game/Play/slot/SlotRandom.h"
 #include "Game/Play/ui/GameShared.h"
 #include "Game/Play/ui/ZorvekButton.h"
+#include "support/BoardPaths.h"
 #include "support/Clicks.h"
 #include "support/GameData.h"
 #include "support/GameFieldPeer.h"
@@ -117,51 +118,11 @@ protected:
     ZorvekBoard& Board() { return *Field().GetBoard(); }
     void Frame(float dt = 1.0f / 30.0f) { ASSERT_EQ(manager.OnUpdate(dt), QN_OK); }
 
-    // The longest path the board allows now, found by a bounded search
-    // through each group of three or more.
-    std::vector<CellCoord> LongestPath() {
-        std::vector<CellCoord> best;
-        for (const auto& group : Board().GetGroups()) {
-            if (group->GetMembers().size() < 3) continue;
-            std::set<CellCoord> members;
-            for (const auto& m : group->GetMembers()) members.insert(m.first);
-            int budget = 4000;
-            for (const CellCoord& start : members) {
-                std::vector<CellCoord> path{start};
-                std::set<CellCoord> used{start};
-                Search(members, path, used, best, budget);
-            }
-        }
-        return best;
-    }
-    void Search(const std::set<CellCoord>& members, std::vector<CellCoord>& path, std::set<CellCoord>& used,
-                std::vector<CellCoord>& best, int& budget) {
-        if (path.size() > best.size()) best = path;
-        if (--budget <= 0) return;
-        const CellCoord last = path.back();
-        const CellCoord steps[4] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-        for (const CellCoord& s : steps) {
-            const CellCoord next{last.col + s.col, last.row + s.row};
-            if (!members.count(next) || used.count(next)) continue;
-            path.push_back(next);
-            used.insert(next);
-            Search(members, path, used, best, budget);
-            used.erase(next);
-            path.pop_back();
-        }
-    }
+    // The longest path the board allows now.
+    std::vector<CellCoord> LongestPath() { return support::LongestPath(Board()); }
     // Press, drag and release through the frame manager, at the cells'
     // centres on the screen.
-    void Drag(const std::vector<CellCoord>& cells) {
-        auto at = [&](const CellCoord& cell) {
-            const math::Vector3 p = Board().GetCell(cell).position;
-            return input::Point{p.x, p.y};
-        };
-        ASSERT_EQ(manager.OnMouseMove(at(cells.front())), QN_OK);
-        ASSERT_EQ(manager.OnMouseDown(at(cells.front()), 1), QN_OK);
-        for (std::size_t i = 1; i < cells.size(); ++i) ASSERT_EQ(manager.OnMouseDrag(at(cells[i])), QN_OK);
-        ASSERT_EQ(manager.OnMouseUp(at(cells.back()), 1), QN_OK);
-    }
+    void Drag(const std::vector<CellCoord>& cells) { support::DragPath(manager, Board(), cells); }
     bool ReadyForAMove() {
         return Field().GetState() == GameField::State::Playing && Board().GetExecutions().empty() &&
                !Board().IsBlocked() && !Board().IsAppearing();

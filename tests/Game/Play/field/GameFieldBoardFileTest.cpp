@@ -92,7 +92,7 @@ TEST_F(GameFieldTest, TheBoardFileAloneIsEnoughToWinTheFirstLevel) {
             for (const CellCoord& start : members) {
                 std::vector<CellCoord> chain{start};
                 std::set<CellCoord> used{start};
-                Search(members, chain, used, best, budget);
+                support::SearchPath(members, chain, used, best, budget);
             }
         }
         ASSERT_GE(best.size(), 3u);

@@ -1,12 +1,13 @@
 // The game's own screens drawn frame by frame as the game draws them, with
 // its still layers in pictures and its unchanged frames skipped or drawn in
 // part, and again with both shortcuts off: the main menu, the options over
-// it, the level map opening and closing. (A level's dust is scattered by a
-// random source the walk does not start again, so two walks through a level
-// differ in it; the level waits for that.) Every frame is the same but inside the box of
-// the menu's translucent picture (ground, bushes and beams), which is
-// blended once where its layers are blended one after another, each result
-// rounded: there it may differ by 2 levels.
+// it, the level map opening and closing, a level started and played and the
+// in-game menu over it. Both walks start every random source again (the
+// board's, the slot machine's and the dust's), so they play the same. Every
+// frame is the same but inside the box of the menu's translucent picture
+// (ground, bushes and beams), which is blended once where its layers are
+// blended one after another, each result rounded: there it may differ by 2
+// levels.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/File/ImageInfo.h"
@@ -25,13 +28,20 @@
 #include "Core/Render/Graphics.h"
 #include "Core/Widget/Dialog.h"
 #include "Core/Widget/FrameManager.h"
+#include "Fx/Random.h"
 #include "Game/Play/field/GameField.h"
 #include "Game/Play/field/GameScreen.h"
+#include "Game/Play/field/ZorvekBoard.h"
+#include "Game/Play/hud/FieldHud.h"
+#include "Game/Play/slot/SlotRandom.h"
 #include "Game/Play/ui/GameShared.h"
 #include "Game/Screens/app/DialogNavigator.h"
 #include "Game/Screens/app/FieldDialogLinks.h"
 #include "Game/Screens/app/MainMenu.h"
+#include "Game/Screens/dialogs/TutorialDialog.h"
+#include "support/BoardPaths.h"
 #include "support/CaseName.h"
+#include "support/Clicks.h"
 #include "support/GameGLFixture.h"
 #include "support/PublishedGameData.h"
 #include "support/RecordingSoundSink.h"
@@ -40,6 +50,30 @@ namespace {
 
 constexpr uint32_t kClear = 0xFF000000u;
 constexpr float kStep = 1.0f / 30.0f;
+// Through the panels sliding in, the chips dropping in and the start text.
+constexpr int kLevelStartFrames = 150;
+constexpr int kPlayFrames = 150;
+
+// A frame kept small while the other walk is drawn.
+std::vector<Bytef> Pack(const std::vector<uint32_t>& frame) {
+    uLongf size = compressBound(static_cast<uLong>(frame.size() * sizeof(uint32_t)));
+    std::vector<Bytef> packed(size);
+    EXPECT_EQ(compress2(packed.data(), &size, reinterpret_cast<const Bytef*>(frame.data()),
+                        static_cast<uLong>(frame.size() * sizeof(uint32_t)), 1),
+              Z_OK);
+    packed.resize(size);
+    return packed;
+}
+
+std::vector<uint32_t> Unpack(const std::vector<Bytef>& packed, std::size_t pixels) {
+    std::vector<uint32_t> frame(pixels);
+    uLongf size = static_cast<uLongf>(pixels * sizeof(uint32_t));
+    EXPECT_EQ(
+        uncompress(reinterpret_cast<Bytef*>(frame.data()), &size, packed.data(), static_cast<uLong>(packed.size())),
+        Z_OK);
+    EXPECT_EQ(size, pixels * sizeof(uint32_t));
+    return frame;
+}
 
 // The game's moves between the menu and a level, as the game makes them:
 // the board replaced in the frame manager.
@@ -99,57 +133,99 @@ protected:
         ADD_FAILURE() << "no dialog to close";
     }
 
-    // Every frame of the walk through the screens, read.
-    std::vector<std::vector<uint32_t>> Walk(bool shortcuts, const std::string& look) {
+    // The walk through the screens: each frame read is handed on, in order.
+    void Walk(bool shortcuts, const std::string& look, const std::function<void(std::vector<uint32_t>)>& take) {
         static_cast<void>(manager.RemoveAllFrames(true, true));
         layer::CachedLayer::SetCaching(shortcuts);
         render.SetSkipUnchangedFrames(true);
         render.ForceFullFrame();
         math::RandomSeed() = 1;
+        SlotRandom::Shared().Seed(1);
+        fx::Random::RestartProcessSeeds();
         PublishGameData();
         DialogNavigator navigator;
         DialogNavigator::SetInstance(&navigator);
         BoardRoutes routes(manager);
         game::gScreenRoutes = &routes;
-        std::vector<std::vector<uint32_t>> frames;
+        // A moves level without a lesson: nothing stands over its board.
+        int level = -1;
+        for (std::size_t i = 0; i < config.levels.size() && level < 0; ++i)
+            if (config.levels[i].moves > 0 && !LevelHasTutorial(static_cast<int>(i))) level = static_cast<int>(i);
+        ASSERT_GE(level, 0) << "every moves level has a lesson";
+        auto field = [&]() -> GameField* {
+            auto* screen = dynamic_cast<GameScreen*>(routes.board);
+            return screen ? screen->GetField() : nullptr;
+        };
+        // Before each frame of the level's play, the longest path is dragged
+        // whenever the board takes a move.
+        int moves = 0;
+        auto play = [&] {
+            GameField* f = field();
+            ASSERT_TRUE(f);
+            ZorvekBoard* board = f->GetBoard();
+            ASSERT_TRUE(board);
+            if (f->GetState() != GameField::State::Playing || !board->GetExecutions().empty() || board->IsBlocked() ||
+                board->IsAppearing())
+                return;
+            const std::vector<match3::CellCoord> path = support::LongestPath(*board);
+            if (path.size() < 3) return;
+            support::DragPath(manager, *board, path);
+            ++moves;
+        };
         const struct {
             const char* name;
             std::function<QNResultEnum()> act;
             int frames;
+            std::function<void()> before;
         } steps[] = {
-            {"main menu", [&] { return routes.ShowMainMenu(false, true); }, 20},
-            {"options", [&] { return navigator.OpenOptions(nullptr); }, 20},
+            {"main menu", [&] { return routes.ShowMainMenu(false, true); }, 20, nullptr},
+            {"options", [&] { return navigator.OpenOptions(nullptr); }, 20, nullptr},
             {"options closed",
              [&] {
                  CloseDialog();
                  return QN_OK;
              },
-             20},
-            {"level map", [&] { return navigator.OpenLevelSelect(nullptr); }, 20},
+             20, nullptr},
+            {"level map", [&] { return navigator.OpenLevelSelect(nullptr); }, 20, nullptr},
             {"level map closed",
              [&] {
                  CloseDialog();
                  return QN_OK;
              },
-             20},
+             20, nullptr},
+            {"level started", [&] { return routes.StartLevel(level); }, kLevelStartFrames, nullptr},
+            {"level played", [] { return QN_OK; }, kPlayFrames, play},
+            {"in-game menu",
+             [&] {
+                 GameField* f = field();
+                 if (!f) return QN_FAIL;
+                 support::ClickAt(manager, support::CentreOf(*f->GetHud().GetMenuButton()));
+                 return f->IsMenuOpen() ? QN_OK : QN_FAIL;
+             },
+             20, nullptr},
         };
         for (const auto& step : steps) {
             SCOPED_TRACE(step.name);
             EXPECT_EQ(step.act(), QN_OK);
             for (int i = 0; i < step.frames; ++i) {
+                if (step.before) {
+                    ASSERT_NO_FATAL_FAILURE(step.before());
+                }
                 EXPECT_EQ(manager.OnUpdate(kStep), QN_OK);
                 Frame(kClear, [&] {
                     render::Graphics graphics(&render);
                     EXPECT_EQ(manager.Draw(&graphics), QN_OK);
                 });
-                frames.push_back(Read(0, 0, gametest::kScreenWidth, gametest::kScreenHeight));
+                take(Read(0, 0, gametest::kScreenWidth, gametest::kScreenHeight));
+                if (i == step.frames / 2 && step.before)
+                    SaveLook(look + "_" + support::CaseName(step.name) + "_middle", 1);
             }
             SaveLook(look + "_" + support::CaseName(step.name), 1);
         }
+        EXPECT_GE(moves, 2) << "the level was played";
         static_cast<void>(manager.RemoveAllFrames(true, true));
         game::gScreenRoutes = nullptr;
         DialogNavigator::SetInstance(nullptr);
-        return frames;
     }
 
     widget::FrameManager manager;
@@ -157,9 +233,9 @@ protected:
 };
 
 TEST_F(ScreensFramesGLTest, EveryFrameWithItsShortcutsIsTheFramePlainDrawingGives) {
-    const std::vector<std::vector<uint32_t>> shortcut = Walk(true, "screens_frames_shortcuts");
-    const std::vector<std::vector<uint32_t>> plain = Walk(false, "screens_frames_plain");
-    ASSERT_EQ(shortcut.size(), plain.size());
+    std::vector<std::vector<Bytef>> shortcut;
+    ASSERT_NO_FATAL_FAILURE(
+        Walk(true, "screens_frames_shortcuts", [&](std::vector<uint32_t> frame) { shortcut.push_back(Pack(frame)); }));
     // The menu's translucent picture: its entries' box.
     const std::unique_ptr<file::ImageContainer> picture(
         file::FileManager::Instance()->OpenImageContainer(MainMenu::kPicture));
@@ -173,12 +249,17 @@ TEST_F(ScreensFramesGLTest, EveryFrameWithItsShortcutsIsTheFramePlainDrawingGive
         x1 = std::max(x1, info->rect.x + info->rect.width);
         y1 = std::max(y1, info->rect.y + info->rect.height);
     }
-    int inBox = 0;
-    for (std::size_t n = 0; n < plain.size(); ++n) {
-        std::size_t differ = 0, first = plain[n].size();
+    const std::size_t pixels = static_cast<std::size_t>(gametest::kScreenWidth) * gametest::kScreenHeight;
+    std::size_t n = 0;
+    int inBox = 0, mostInBox = 0;
+    ASSERT_NO_FATAL_FAILURE(Walk(false, "screens_frames_plain", [&](std::vector<uint32_t> plain) {
+        ASSERT_LT(n, shortcut.size()) << "the plain walk drew more frames";
+        const std::vector<uint32_t> cut = Unpack(shortcut[n], pixels);
+        ASSERT_EQ(plain.size(), cut.size());
+        std::size_t differ = 0, first = plain.size();
         int most = 0;
-        for (std::size_t i = 0; i < plain[n].size(); ++i) {
-            const uint32_t a = shortcut[n][i] | 0xFF000000u, b = plain[n][i] | 0xFF000000u;
+        for (std::size_t i = 0; i < plain.size(); ++i) {
+            const uint32_t a = cut[i] | 0xFF000000u, b = plain[i] | 0xFF000000u;
             if (a == b) continue;
             const int x = static_cast<int>(i) % gametest::kScreenWidth,
                       y = static_cast<int>(i) / gametest::kScreenWidth;
@@ -187,6 +268,7 @@ TEST_F(ScreensFramesGLTest, EveryFrameWithItsShortcutsIsTheFramePlainDrawingGive
                 levels = std::max(levels, std::abs(gltest::Channel(a, shift) - gltest::Channel(b, shift)));
             if (x >= x0 && x < x1 && y >= y0 && y < y1 && levels <= 2) {
                 ++inBox;
+                mostInBox = std::max(mostInBox, levels);
                 continue;
             }
             most = std::max(most, levels);
@@ -194,8 +276,12 @@ TEST_F(ScreensFramesGLTest, EveryFrameWithItsShortcutsIsTheFramePlainDrawingGive
         }
         EXPECT_EQ(differ, 0u) << "frame " << n << ": first at (" << first % gametest::kScreenWidth << ", "
                               << first / gametest::kScreenWidth << "), most " << most << " levels";
-    }
+        ++n;
+    }));
+    EXPECT_EQ(n, shortcut.size());
+    RecordProperty("FramesCompared", static_cast<int>(n));
     RecordProperty("PixelsInThePicturesBox", inBox);
+    RecordProperty("MostLevelsInThePicturesBox", mostInBox);
 }
 
 }  // namespace
