@@ -334,14 +334,16 @@ LevelDraft DrawRow(int level, const ClusterPlan& plan, Sequence& random) {
 constexpr int kLevelDraws = 20;
 
 // Levels drawn again for a near-copy whose first draws, played by the
-// simulated expert on seeds 0-39, gave the third star in fewer games than
-// the balance asks (level 159: B1 led in 10 of 40 games, A3 in 12): the
-// draws turned down, by 1-based level. The next draw stands.
+// simulated players on seeds 0-39, broke the balance: the draws turned
+// down, by 1-based level. The next draw stands. Level 130's first (FF 26
+// leading) left the casual player's lowest seed of its cluster one star
+// short of opening the last one; level 159's (B1 leading, then A3) gave
+// the expert its third star in 10 and 12 of 40 games.
 struct TurnedDown {
     int level;
     int draws;
 };
-constexpr TurnedDown kTurnedDown[] = {{159, 2}};
+constexpr TurnedDown kTurnedDown[] = {{130, 1}, {159, 2}};
 
 int DrawsTurnedDown(int level) {
     for (const TurnedDown& row : kTurnedDown) {
