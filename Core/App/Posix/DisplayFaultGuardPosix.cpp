@@ -10,6 +10,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cstddef>
 #include <cstdlib>
@@ -135,10 +136,45 @@ bool IsAnotherFile(const DisplaySocket& socket) {
     return bornKnown && socket.bornKnown && (born.tv_sec != socket.born.tv_sec || born.tv_nsec != socket.born.tv_nsec);
 }
 
+bool IsSameAddress(const sockaddr_un& a, socklen_t aLength, const sockaddr_un& b, socklen_t bLength) {
+    return aLength == bLength && std::memcmp(&a, &b, aLength) == 0;
+}
+
+bool IsSameSocket(const DisplaySocket& a, const DisplaySocket& b) {
+    if (a.local != b.local || a.known != b.known || a.device != b.device || a.inode != b.inode ||
+        a.bornKnown != b.bornKnown || a.born.tv_sec != b.born.tv_sec || a.born.tv_nsec != b.born.tv_nsec ||
+        a.addressCount != b.addressCount || a.descriptors != b.descriptors)
+        return false;
+    if (!IsSameAddress(a.path, a.pathLength, b.path, b.pathLength) ||
+        !IsSameAddress(a.abstract, a.abstractLength, b.abstract, b.abstractLength))
+        return false;
+    for (int i = 0; i < a.addressCount; ++i)
+        if (std::memcmp(&a.addresses[i], &b.addresses[i], sizeof(a.addresses[i])) != 0) return false;
+    return true;
+}
+
+bool IsSameGuard(const DisplayFaultGuard& a, const DisplayFaultGuard& b) {
+    return IsSameSocket(a.socket, b.socket) && a.logText == b.logText && a.errorText == b.errorText &&
+           a.logDescriptor == b.logDescriptor && a.exitCode == b.exitCode;
+}
+
 constexpr int kGuardedSignals[] = {SIGSEGV, SIGBUS};
 struct sigaction gReplaced[std::size(kGuardedSignals)];
 volatile sig_atomic_t gArmed = 0;
-DisplayFaultGuard gGuard;
+
+// A guard as the handler reads it: published whole, never changed after.
+// None is ever freed: a handler that loaded one on another thread may read
+// it at any later moment, and nothing tells when it is done (it may be the
+// GL driver's thread, faulting as the main thread arms again). The leak is
+// one guard for each different one armed; each links the one published
+// before it, so that all stay reachable from here and the leak checker
+// takes none of them for lost.
+struct PublishedGuard {
+    DisplayFaultGuard guard;
+    const PublishedGuard* previous;
+};
+std::atomic<const PublishedGuard*> gGuard{nullptr};
+static_assert(std::atomic<const PublishedGuard*>::is_always_lock_free, "the handler reads it");
 
 void PutBackReplaced() {
     gArmed = 0;
@@ -162,10 +198,12 @@ void WriteWhole(int fd, const std::string& text) {
 // inside the allocator or with any lock held.
 void OnFault(int signal, siginfo_t* info, void*) {
     const int savedErrno = errno;
-    if (IsDisplayGone(gGuard.socket)) {
-        WriteWhole(gGuard.logDescriptor, gGuard.logText);
-        WriteWhole(STDERR_FILENO, gGuard.errorText);
-        _exit(gGuard.exitCode);
+    const PublishedGuard* published = gGuard.load(std::memory_order_acquire);
+    if (published && IsDisplayGone(published->guard.socket)) {
+        const DisplayFaultGuard& guard = published->guard;
+        WriteWhole(guard.logDescriptor, guard.logText);
+        WriteWhole(STDERR_FILENO, guard.errorText);
+        _exit(guard.exitCode);
     }
     PutBackReplaced();
     // A fault comes again when the instruction runs again on return; a
@@ -233,8 +271,12 @@ bool IsDisplayGone(const DisplaySocket& socket) {
 }
 
 void ArmDisplayFaultGuard(DisplayFaultGuard guard) {
-    DisarmDisplayFaultGuard();
-    gGuard = std::move(guard);
+    const PublishedGuard* published = gGuard.load(std::memory_order_relaxed);
+    if (!published || !IsSameGuard(published->guard, guard))
+        gGuard.store(new PublishedGuard{std::move(guard), published}, std::memory_order_release);
+    // A handler in place stays: taking it away, even for a moment, would
+    // leave a fault on another thread to the action it replaced.
+    if (gArmed) return;
     struct sigaction action {};
     action.sa_sigaction = OnFault;
     // On the thread's alternate stack where it has one (a sanitizer sets one

@@ -71,7 +71,13 @@ struct DisplayFaultGuard {
 // guard's texts are written and the process ends at once with its exit
 // code; if not, the action it replaced (the default, or a sanitizer's) is
 // put back and the fault happens again under it, so a real fault still
-// ends with its own stack and report. Arming replaces a guard armed before.
+// ends with its own stack and report. Arming again replaces the guard
+// armed before: the new one is handed to the handler whole, and a handler
+// in place stays in place, so that no fault on another thread meanwhile
+// finds the replaced action. A guard once armed is kept for the process's
+// life (a handler on another thread may still be reading it), and so must
+// its log descriptor be; one equal to the guard armed last is not kept
+// twice.
 void ArmDisplayFaultGuard(DisplayFaultGuard guard);
 // Puts back the actions the arming replaced; nothing when not armed.
 void DisarmDisplayFaultGuard();

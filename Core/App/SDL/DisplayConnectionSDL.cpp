@@ -162,9 +162,6 @@ void WatchDisplayConnection(SDL_Window* window) {
 
 namespace {
 
-// The log file's own descriptor while the guard is armed.
-int gGuardLogFile = -1;
-
 // The X11 driver runs, or is the one asked for or tried first.
 bool IsX11Driver() {
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -175,22 +172,30 @@ bool IsX11Driver() {
 // The guard stays armed between video calls while this is set.
 bool gKeepGuardArmed = false;
 
-void DisarmGuard() {
-    DisarmDisplayFaultGuard();
-    if (gGuardLogFile >= 0) close(gGuardLogFile);
-    gGuardLogFile = -1;
-}
-
-// Arms it anew: the socket's identity and the connections are read again.
-void ArmGuard() {
-    DisarmGuard();
-    // Whatever was logged comes before the line the guard writes.
-    base::MainLog::Get().FlushQueued();
+// The log file's own descriptor for the guard, opened once a file and kept
+// open for the process's life: a handler still running on another thread
+// as the guard is disarmed or armed anew must never write its line into a
+// file opened since under the same number.
+int GuardLogDescriptor() {
+    static std::wstring opened;
+    static int descriptor = -1;
     const Application* application = Application::Peek();
     const std::wstring logFile = application ? application->GetLogFilePath() : std::wstring();
-    if (!logFile.empty())
-        gGuardLogFile = open(base::ToNarrow(logFile, base::ENCODING_ANSI).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    DisplayFaultGuard guard = DisplayLostFaultGuard(std::getenv("DISPLAY"), kDisplaySocketFolder, gGuardLogFile);
+    if (logFile.empty()) return -1;
+    if (logFile != opened || descriptor < 0) {
+        opened = logFile;
+        descriptor = open(base::ToNarrow(logFile, base::ENCODING_ANSI).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    }
+    return descriptor;
+}
+
+// Arms it with what it says now: the log's file, and the display's socket
+// and connections as they are. Armed already, the handler stays in place
+// and takes the new guard whole.
+void ArmGuard() {
+    // Whatever was logged comes before the line the guard writes.
+    base::MainLog::Get().FlushQueued();
+    DisplayFaultGuard guard = DisplayLostFaultGuard(std::getenv("DISPLAY"), kDisplaySocketFolder, GuardLogDescriptor());
     // Another window system's fault is never a lost X display's.
     if (!IsX11Driver()) guard.socket = DisplaySocket();
     ArmDisplayFaultGuard(std::move(guard));
@@ -203,10 +208,14 @@ void ArmGuard() {
 void SetInsideVideoCall(bool inside) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     gInsideVideoCall = inside;
+    // Armed for the window's life, the guard made when the window was made
+    // stands: a call made then only needs the flag (the close's calls come
+    // exactly when a log-out kills the server).
+    if (gKeepGuardArmed) return;
     if (inside)
         ArmGuard();
-    else if (!gKeepGuardArmed)
-        DisarmGuard();
+    else
+        DisarmDisplayFaultGuard();
 #else
     // Only the X11 watch needs to know.
     (void)inside;
@@ -219,7 +228,7 @@ void KeepDisplayFaultGuardArmed(bool keep) {
     if (keep)
         ArmGuard();
     else if (!gInsideVideoCall)
-        DisarmGuard();
+        DisarmDisplayFaultGuard();
 #else
     // Only an X11 display has a guard.
     (void)keep;

@@ -40,8 +40,11 @@ void SetInsideVideoCall(bool inside);
 // between those calls too: the GL driver's worker threads go on drawing a
 // frame after a call returned, and a fault they take from a server that is
 // gone ends the game as inside one. A real fault still ends with its own
-// stack (the guard puts it back whenever the display is alive). False ends
-// that; the guard is then armed only inside the calls again.
+// stack (the guard puts it back whenever the display is alive). True arms
+// it once, with the display's socket as it is when the window is made; the
+// calls made meanwhile leave it as it stands, so that it is never missing
+// for a moment. False ends that; the guard is then armed only inside the
+// calls again.
 void KeepDisplayFaultGuardArmed(bool keep);
 // True once Xlib found a connection broken.
 bool IsDisplayConnectionLost();

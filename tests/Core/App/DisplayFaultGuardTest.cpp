@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -291,5 +292,107 @@ TEST(DisplayFaultGuard, AFaultWhileArmedEndsWithTheLineWhenTheDisplayIsGoneAndGo
         }
         close(log);
         if (connection >= 0) close(connection);
+    }
+}
+
+namespace {
+
+// What a fault on any thread would run now: the actions of both signals
+// the guard takes.
+struct FaultActions {
+    struct sigaction segv {};
+    struct sigaction bus {};
+};
+
+FaultActions ReadFaultActions() {
+    FaultActions actions;
+    sigaction(SIGSEGV, nullptr, &actions.segv);
+    sigaction(SIGBUS, nullptr, &actions.bus);
+    return actions;
+}
+
+bool IsSameAction(const struct sigaction& a, const struct sigaction& b) {
+    const bool info = (a.sa_flags & SA_SIGINFO) != 0;
+    if (info != ((b.sa_flags & SA_SIGINFO) != 0)) return false;
+    return info ? a.sa_sigaction == b.sa_sigaction : a.sa_handler == b.sa_handler;
+}
+
+bool AreSameActions(const FaultActions& a, const FaultActions& b) {
+    return IsSameAction(a.segv, b.segv) && IsSameAction(a.bus, b.bus);
+}
+
+}  // namespace
+
+TEST(DisplayFaultGuard, ArmedItsHandlerStaysInPlaceThroughEveryVideoCallAndEveryNewGuard) {
+    // The GL driver's threads may fault at any moment while the guard is
+    // armed: a thread of the test's looks at the actions all along, as such
+    // a fault would find them. Kept armed for the window's life, with the
+    // window's video calls made one after another (the close's among them);
+    // or armed, then armed again with another guard each time.
+    enum class Use { VideoCalls, ArmedAgain };
+    struct Case {
+        const char* what;
+        // Its figures' name in the test's report.
+        const char* name;
+        Use use;
+        int times;
+    };
+    const Case cases[] = {
+        {"kept armed for the window's life, its video calls", "VideoCalls", Use::VideoCalls, 2000},
+        {"armed, then armed again with another guard", "ArmedAgain", Use::ArmedAgain, 200},
+    };
+    support::TempFolder folder;
+    const app::DisplayFaultGuard guards[] = {
+        app::DisplayLostFaultGuard(":5", folder.Path().c_str(), -1),
+        app::DisplayLostFaultGuard(":6", folder.Path().c_str(), -1),
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FaultActions before = ReadFaultActions();
+        if (c.use == Use::VideoCalls)
+            app::KeepDisplayFaultGuardArmed(true);
+        else
+            app::ArmDisplayFaultGuard(guards[0]);
+        const FaultActions armed = ReadFaultActions();
+        ASSERT_FALSE(AreSameActions(armed, before)) << "no handler was put in place";
+
+        std::atomic<bool> done{false};
+        std::atomic<long> looks{0};
+        long missing = 0;
+        std::thread looker([&] {
+            while (!done) {
+                if (!AreSameActions(ReadFaultActions(), armed)) ++missing;
+                ++looks;
+            }
+        });
+        for (int i = 0; i < c.times; ++i) {
+            // Each step waits for a look of the other thread since the last,
+            // so that looks fall among the steps on a busy machine too.
+            const long seen = looks;
+            while (looks == seen) std::this_thread::yield();
+            if (c.use == Use::VideoCalls) {
+                app::SetInsideVideoCall(true);
+                app::SetInsideVideoCall(false);
+            } else {
+                app::ArmDisplayFaultGuard(guards[(i + 1) % 2]);
+            }
+        }
+        done = true;
+        looker.join();
+        EXPECT_EQ(missing, 0) << missing << " of " << looks << " looks found the handler missing";
+        RecordProperty(std::string(c.name) + "Looks", std::to_string(looks.load()));
+        RecordProperty(std::string(c.name) + "LooksFindingNoHandler", std::to_string(missing));
+
+        if (c.use == Use::VideoCalls) {
+            app::KeepDisplayFaultGuardArmed(false);
+            // The window gone, a video call (the next start's) is guarded
+            // while it runs alone.
+            app::SetInsideVideoCall(true);
+            EXPECT_TRUE(AreSameActions(ReadFaultActions(), armed)) << "not armed inside a video call";
+            app::SetInsideVideoCall(false);
+        } else {
+            app::DisarmDisplayFaultGuard();
+        }
+        EXPECT_TRUE(AreSameActions(ReadFaultActions(), before)) << "the replaced actions are not back";
     }
 }
