@@ -329,12 +329,15 @@ QNResultEnum Profiles::Save() {
         // say nothing of what is in the way; those for a folder do.
         std::wstring what;
         if (standing == std::filesystem::file_type::symlink) {
-            what = L"a link";
+            what = L"it is a link, not a file";
+        } else if (standing == std::filesystem::file_type::regular && error == EMLINK) {
+            what = L"it is another name of a file, not a file of its own";
         } else if (standing != std::filesystem::file_type::directory) {
-            what = mContainer->DescribeNonFileImpl(temporaryName);
+            const std::wstring kind = mContainer->DescribeNonFileImpl(temporaryName);
+            if (!kind.empty()) what = L"it is " + kind + L", not a file";
         }
         QN_LOG_ERROR(L"%s cannot be saved: %s is in the way: %s\n") % path % temporary %
-            (what.empty() ? SystemReason(error) : L"it is " + what + L", not a file");
+            (what.empty() ? SystemReason(error) : what);
     } else {
         QN_LOG_ERROR(L"%s cannot be saved: %s\n") % path % SystemReason(error);
     }

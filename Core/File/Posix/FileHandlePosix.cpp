@@ -78,7 +78,9 @@ QNResultEnum FileHandlePosix::Open(const std::wstring& path, int access, int dis
         case kReplaceFile:
             // Non-blocking, so that a named pipe nothing reads fails the open
             // at once instead of waiting for a reader that may never come.
-            flags |= O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK;
+            // Emptied only once it is known to be a file of its own: the
+            // name may be a second name of a file of the player's.
+            flags |= O_CREAT | O_NOFOLLOW | O_NONBLOCK;
             break;
         default:
             QN_LOG_ERROR(L"Opening %s: no disposition %d\n") % path % disposition;
@@ -97,6 +99,8 @@ QNResultEnum FileHandlePosix::Open(const std::wstring& path, int access, int dis
     int error = ::fstat(fd, &info) == 0 ? 0 : errno;
     if (error == 0 && S_ISDIR(info.st_mode)) error = EISDIR;
     if (error == 0 && disposition == kReplaceFile && !S_ISREG(info.st_mode)) error = ENXIO;
+    if (error == 0 && disposition == kReplaceFile && info.st_nlink > 1) error = EMLINK;
+    if (error == 0 && disposition == kReplaceFile && ::ftruncate(fd, 0) != 0) error = errno;
     if (error != 0) {
         ::close(fd);
         errno = error;

@@ -22,7 +22,8 @@ public:
     // Disposition: 0 create always (truncate), 1 create new, 2 open existing,
     // 3 create always, but only ever as a file: a link at the name is not
     // followed (ELOOP), a named pipe is not waited on and a pipe, device or
-    // socket is not written (ENXIO), a folder is EISDIR. Each stays as it is.
+    // socket is not written (ENXIO), a file with another name is not emptied
+    // (EMLINK), a folder is EISDIR. Each stays as it is.
     static constexpr int kCreateAlways = 0;
     static constexpr int kCreateNew = 1;
     static constexpr int kOpenExisting = 2;

@@ -520,6 +520,7 @@ enum class Blocker {
     ReadPipeNamedAsTheTemporary,
     LinkNamedAsTheTemporary,
     LinkToNothingNamedAsTheTemporary,
+    HardLinkNamedAsTheTemporary,
     ClosedFileNamedAsTheTemporary,
     ClosedFolder
 };
@@ -588,6 +589,8 @@ TEST(ProfilesSave, AFailedSaveGivesTheSystemsReason) {
          L"it is a link, not a file", nullptr},
         {"profiles.xml.tmp is a link that leads nowhere", Blocker::LinkToNothingNamedAsTheTemporary, 0,
          L"it is a link, not a file", nullptr},
+        {"profiles.xml.tmp is another name of a file of the player's", Blocker::HardLinkNamedAsTheTemporary, 0,
+         L"it is another name of a file, not a file of its own", nullptr},
         {"profiles.xml.tmp is a file closed to the player", Blocker::ClosedFileNamedAsTheTemporary, EACCES, nullptr,
          nullptr},
         {"the folder is closed to the player", Blocker::ClosedFolder, EACCES, nullptr, nullptr},
@@ -631,6 +634,9 @@ TEST(ProfilesSave, AFailedSaveGivesTheSystemsReason) {
                 break;
             case Blocker::LinkToNothingNamedAsTheTemporary:
                 std::filesystem::create_symlink(nowhere, temporary);
+                break;
+            case Blocker::HardLinkNamedAsTheTemporary:
+                std::filesystem::create_hard_link(letters, temporary);
                 break;
             case Blocker::ClosedFileNamedAsTheTemporary:
                 support::WriteFileBytes(temporary, "mine");
@@ -688,6 +694,9 @@ TEST(ProfilesSave, AFailedSaveGivesTheSystemsReason) {
             case Blocker::LinkToNothingNamedAsTheTemporary:
                 EXPECT_TRUE(std::filesystem::is_symlink(temporary)) << "the player's link";
                 break;
+            case Blocker::HardLinkNamedAsTheTemporary:
+                EXPECT_EQ(support::ReadFileBytes(temporary), kLetters) << "the player's file";
+                break;
             case Blocker::ClosedFileNamedAsTheTemporary:
                 EXPECT_EQ(support::ReadFileBytes(temporary), "mine") << "the player's file";
                 break;
@@ -695,7 +704,7 @@ TEST(ProfilesSave, AFailedSaveGivesTheSystemsReason) {
                 EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(temporary)));
                 break;
         }
-        EXPECT_EQ(support::ReadFileBytes(letters), kLetters) << "never written through a link";
+        EXPECT_EQ(support::ReadFileBytes(letters), kLetters) << "never written through a link, nor emptied";
         EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(nowhere))) << "nor made at its end";
         if (!fileInTheWay) {
             EXPECT_EQ(support::ReadFileBytes(path), kThreePlayers);
