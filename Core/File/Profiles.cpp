@@ -1,7 +1,5 @@
 #include "Core/File/Profiles.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -114,13 +112,28 @@ void Profiles::Load() {
     const std::wstring path = mContainer->GetPath() + kFileName;
     std::unique_ptr<FileInfo> info(mContainer->GetFileInfo(kFileName));
     if (!info) {
-        // A folder holds the name: the players start over, and every save
-        // fails until the name is free.
-        if (mContainer->FolderExists(kFileName) && CanLog()) {
-            QN_LOG_ERROR(
-                L"%s is a folder, not a file: no profile is read from it, and none is saved while the "
-                L"folder has that name\n") %
-                path;
+        std::error_code lookError;
+        const std::wstring what = mContainer->DescribeNonFileImpl(kFileName);
+        if (mContainer->FolderExists(kFileName)) {
+            // A folder holds the name: the players start over, and every save
+            // fails until the name is free.
+            if (CanLog()) {
+                QN_LOG_ERROR(
+                    L"%s is a folder, not a file: no profile is read from it, and none is saved while the "
+                    L"folder has that name\n") %
+                    path;
+            }
+        } else if (!what.empty() && std::filesystem::exists(ToNativePath(path), lookError)) {
+            // A named pipe, a device or a socket is the player's and is never
+            // opened (a pipe would wait for a writer), nor replaced by a save.
+            // A link that leads nowhere is not in the way: a save puts the
+            // file in its place.
+            if (CanLog()) {
+                QN_LOG_ERROR(
+                    L"%s is %s, not a file: no profile is read from it, and none is saved over it this run\n") %
+                    path % what;
+            }
+            mSaveBlocked = true;
         }
         StartOver();
         return;
@@ -251,7 +264,7 @@ void Profiles::DeleteProfile(const std::wstring& name) {
 
 base::FileStream* Profiles::CreateSaveStream(const std::wstring& path) {
     auto* stream = new base::FileStream();
-    if (stream->GetHandle().Open(path, FileHandlePosix::kWrite, FileHandlePosix::kCreateAlways)) {
+    if (stream->GetHandle().Open(path, FileHandlePosix::kWrite, FileHandlePosix::kReplaceFile)) {
         delete stream;
         return nullptr;
     }
@@ -265,7 +278,8 @@ QNResultEnum Profiles::Save() {
     const uint32_t size = static_cast<uint32_t>(printer.CStrSize() - 1);
 
     const std::wstring path = mContainer->GetPath() + kFileName;
-    const std::wstring temporary = path + L".tmp";
+    const std::wstring temporaryName = std::wstring(kFileName) + L".tmp";
+    const std::wstring temporary = mContainer->GetPath() + temporaryName;
     // Why the step that failed did: the system's answer to that step alone.
     int error = 0;
     const auto step = [&error](auto&& run) {
@@ -280,6 +294,8 @@ QNResultEnum Profiles::Save() {
         return stream != nullptr;
     });
     const bool created = written;
+    // What this save made, and so may remove again.
+    const FileHandlePosix::Identity opened = created ? stream->GetHandle().GetIdentity() : FileHandlePosix::Identity();
     written = written && step([&] { return stream->Write(printer.CStr(), size) == size; });
     // The new content must be on the disk before it replaces the old file,
     // or a crash right after the rename could leave neither.
@@ -297,17 +313,31 @@ QNResultEnum Profiles::Save() {
     }
 
     // Whatever stands at the temporary's name when it cannot be made (a
-    // folder of the player's) is what the player must move.
+    // folder, a link, a named pipe of the player's) is what the player must
+    // move, and stays as it is.
     std::error_code lookError;
-    const bool inTheWay = !created &&
-                          std::filesystem::symlink_status(ToNativePath(temporary), lookError).type() !=
-                              std::filesystem::file_type::not_found &&
-                          !lookError;
-    // unlink, not remove: a folder of that name is the player's, not ours.
-    static_cast<void>(::unlink(ToNativePath(temporary).c_str()));
+    const std::filesystem::file_type standing =
+        std::filesystem::symlink_status(ToNativePath(temporary), lookError).type();
+    const bool inTheWay = !created && standing != std::filesystem::file_type::not_found && !lookError;
+    // Only the file this save made goes; should the name hold anything else
+    // by now, that stays, and so there is nothing to say when it does.
+    if (created) static_cast<void>(FileHandlePosix::RemoveIfStill(temporary, opened));
     if (!CanLog()) return QN_FAIL;
     if (inTheWay) {
-        QN_LOG_ERROR(L"%s cannot be saved: %s is in the way: %s\n") % path % temporary % SystemReason(error);
+        // The system's words for a link not followed or a pipe nothing reads
+        // ("Too many levels of symbolic links", "No such device or address")
+        // say nothing of what is in the way; those for a folder do.
+        std::wstring what;
+        if (standing == std::filesystem::file_type::symlink) {
+            what = L"it is a link, not a file";
+        } else if (standing == std::filesystem::file_type::regular && error == EMLINK) {
+            what = L"it is another name of a file, not a file of its own";
+        } else if (standing != std::filesystem::file_type::directory) {
+            const std::wstring kind = mContainer->DescribeNonFileImpl(temporaryName);
+            if (!kind.empty()) what = L"it is " + kind + L", not a file";
+        }
+        QN_LOG_ERROR(L"%s cannot be saved: %s is in the way: %s\n") % path % temporary %
+            (what.empty() ? SystemReason(error) : what);
     } else {
         QN_LOG_ERROR(L"%s cannot be saved: %s\n") % path % SystemReason(error);
     }

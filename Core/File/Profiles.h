@@ -44,7 +44,8 @@ public:
     // whole but does not parse or has no root is renamed first, to
     // "profiles.xml.bad" or, when that exists, "profiles.xml.bad.1" and so
     // on, and the store starts over. A file that cannot be opened or read
-    // is left alone, and the store starts over without saving this run.
+    // is left alone, and the store starts over without saving this run; so
+    // is a named pipe, a device or a socket at that name, never opened.
     void Load();
     // Makes the named profile current, appending it when absent. Loads first
     // when nothing is loaded. Nothing is saved.
@@ -62,9 +63,10 @@ public:
     // Replaces "profiles.xml" in one step through "profiles.xml.tmp", so an
     // interrupted save leaves the old file whole; the file and then its
     // folder are flushed to the disk. 1, logged, on failure (naming
-    // "profiles.xml.tmp" when something of the player's stands at that name,
-    // which stays as it is); 1 without a word when the last load could not
-    // read the file.
+    // "profiles.xml.tmp" when something of the player's stands at that name:
+    // a folder, a link, a named pipe, which stays as it is and is neither
+    // written through nor waited on); 1 without a word when the last load
+    // could not read the file or found a pipe, device or socket there.
     QNResultEnum Save();
 
     // A second instance turns this off so it never overwrites the first

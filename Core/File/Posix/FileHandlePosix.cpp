@@ -75,6 +75,13 @@ QNResultEnum FileHandlePosix::Open(const std::wstring& path, int access, int dis
             break;
         case kOpenExisting:
             break;
+        case kReplaceFile:
+            // Non-blocking, so that a named pipe nothing reads fails the open
+            // at once instead of waiting for a reader that may never come.
+            // Emptied only once it is known to be a file of its own: the
+            // name may be a second name of a file of the player's.
+            flags |= O_CREAT | O_NOFOLLOW | O_NONBLOCK;
+            break;
         default:
             QN_LOG_ERROR(L"Opening %s: no disposition %d\n") % path % disposition;
             return QN_FAIL;
@@ -86,14 +93,23 @@ QNResultEnum FileHandlePosix::Open(const std::wstring& path, int access, int dis
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return QN_FAIL;
     // Opening a folder succeeds on Linux but reads fail; it is not a file.
+    // Nor is a named pipe that has a reader, a device or a socket, which
+    // open as well: what is written there is no file's content.
     struct stat info;
-    const bool known = ::fstat(fd, &info) == 0;
-    if (!known || S_ISDIR(info.st_mode)) {
-        const int error = known ? EISDIR : errno;
+    int error = ::fstat(fd, &info) == 0 ? 0 : errno;
+    if (error == 0 && S_ISDIR(info.st_mode)) error = EISDIR;
+    if (error == 0 && disposition == kReplaceFile && !S_ISREG(info.st_mode)) error = ENXIO;
+    if (error == 0 && disposition == kReplaceFile && info.st_nlink > 1) error = EMLINK;
+    if (error == 0 && disposition == kReplaceFile && ::ftruncate(fd, 0) != 0) error = errno;
+    if (error != 0) {
         ::close(fd);
         errno = error;
         return QN_FAIL;
     }
+    // Writes then go on as for any other open. A file never waits anyway,
+    // so should clearing the flag fail, nothing is lost.
+    const int status = disposition == kReplaceFile ? ::fcntl(fd, F_GETFL) : -1;
+    if (status >= 0) static_cast<void>(::fcntl(fd, F_SETFL, status & ~O_NONBLOCK));
     mFd = fd;
     mPath = path;
     return QN_OK;
@@ -179,6 +195,24 @@ QNResultEnum FileHandlePosix::Sync() {
     if (::fsync(mFd) == 0) return QN_OK;
     LogIoError(L"Flushing", mPath, errno);
     return QN_FAIL;
+}
+
+FileHandlePosix::Identity FileHandlePosix::GetIdentity() const {
+    struct stat info;
+    if (!IsOpen() || ::fstat(mFd, &info) != 0) return {};
+    return {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+}
+
+QNResultEnum FileHandlePosix::RemoveIfStill(const std::wstring& path, const Identity& identity) {
+    const std::string native = ToNativePath(path);
+    struct stat info;
+    // The name is looked at, not followed: a link put there stays, and so
+    // does the file it leads to.
+    if (identity.inode == 0 || ::lstat(native.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<uint64_t>(info.st_dev) != identity.device || static_cast<uint64_t>(info.st_ino) != identity.inode) {
+        return QN_FAIL;
+    }
+    return ::unlink(native.c_str()) == 0 ? QN_OK : QN_FAIL;
 }
 
 QNResultEnum FileHandlePosix::SyncFolder(const std::wstring& path) {

@@ -19,10 +19,22 @@ public:
     static constexpr int kRead = 0;
     static constexpr int kWrite = 1;
     static constexpr int kReadWrite = 2;
-    // Disposition: 0 create always (truncate), 1 create new, 2 open existing.
+    // Disposition: 0 create always (truncate), 1 create new, 2 open existing,
+    // 3 create always, but only ever as a file: a link at the name is not
+    // followed (ELOOP), a named pipe is not waited on and a pipe, device or
+    // socket is not written (ENXIO), a file with another name is not emptied
+    // (EMLINK), a folder is EISDIR. Each stays as it is.
     static constexpr int kCreateAlways = 0;
     static constexpr int kCreateNew = 1;
     static constexpr int kOpenExisting = 2;
+    static constexpr int kReplaceFile = 3;
+
+    // Which file a handle opened, kept past its close: by then its name may
+    // hold another file. Zero for none.
+    struct Identity {
+        uint64_t device = 0;
+        uint64_t inode = 0;
+    };
 
     FileHandlePosix() = default;
     virtual ~FileHandlePosix();
@@ -46,6 +58,10 @@ public:
     QNResultEnum Close();
     // Forces written data to the disk.
     QNResultEnum Sync();
+    Identity GetIdentity() const;
+    // Removes the name only while it still holds that very file: a link, a
+    // named pipe or a file put there since stays. 1 when nothing was removed.
+    static QNResultEnum RemoveIfStill(const std::wstring& path, const Identity& identity);
     // Forces a folder's entries (a file renamed into it) to the disk; a
     // failure leaves errno saying why.
     static QNResultEnum SyncFolder(const std::wstring& path);

@@ -48,4 +48,8 @@ bool UserDataFileContainerPosix::FolderExistsImpl(const std::wstring& path) {
     return FileManager::Instance()->FolderExists(mRoot + path);
 }
 
+std::wstring UserDataFileContainerPosix::DescribeNonFileImpl(const std::wstring& path) {
+    return FileManager::Instance()->DescribeNonFileImpl(mRoot + path);
+}
+
 }  // namespace file

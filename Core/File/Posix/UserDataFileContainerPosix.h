@@ -30,6 +30,7 @@ public:
     bool FileExistsImpl(const std::wstring& path, const wchar_t* const* extensions, uint32_t count,
                         uint32_t* matched) override;
     bool FolderExistsImpl(const std::wstring& path) override;
+    std::wstring DescribeNonFileImpl(const std::wstring& path) override;
 
 private:
     std::wstring mRoot;

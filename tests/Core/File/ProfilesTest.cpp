@@ -1,14 +1,19 @@
 #include "Core/File/Profiles.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <tinyxml2.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <memory>
+#include <thread>
 
 #include "Core/App/Application.h"
 #include "Core/Base/FileStream.h"
@@ -467,8 +472,11 @@ TEST(ProfilesSave, FailedSaveLeavesTheOldFileByteIdenticalAndIsReported) {
     auto logged = std::make_shared<std::vector<std::wstring>>();
     base::MainLog::Get().AddOutput(new support::RecordingLogOutput(logged));
 
-    for (FaultyProfiles::Fault fault : {FaultyProfiles::Fault::HalfWrite, FaultyProfiles::Fault::NoFile}) {
-        SCOPED_TRACE(fault == FaultyProfiles::Fault::HalfWrite ? "half written" : "cannot create");
+    using Fault = FaultyProfiles::Fault;
+    for (Fault fault : {Fault::HalfWrite, Fault::NoFile, Fault::SwappedThenHalfWrite}) {
+        SCOPED_TRACE(fault == Fault::HalfWrite ? "half written"
+                     : fault == Fault::NoFile  ? "cannot create"
+                                               : "another file took its name, then half written");
         support::TempFolder folder;
         const std::string path = folder.Path() + "profiles.xml";
         support::WriteFileBytes(path, kThreePlayers);
@@ -481,7 +489,13 @@ TEST(ProfilesSave, FailedSaveLeavesTheOldFileByteIdenticalAndIsReported) {
         profiles.fault = fault;
         EXPECT_EQ(profiles.Save(), QN_FAIL);
         EXPECT_EQ(support::ReadFileBytes(path), kThreePlayers);
-        EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+        // Only the file the save made is removed, never one put in its place.
+        if (fault == Fault::SwappedThenHalfWrite) {
+            EXPECT_EQ(support::ReadFileBytes(path + ".tmp"), FaultyProfiles::kSwappedIn);
+            std::filesystem::remove(path + ".tmp");
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+        }
         ASSERT_FALSE(logged->empty());
         EXPECT_NE(logged->back().find(folder.WPath() + L"profiles.xml"), std::wstring::npos);
 
@@ -497,48 +511,149 @@ TEST(ProfilesSave, FailedSaveLeavesTheOldFileByteIdenticalAndIsReported) {
 namespace {
 
 // What stands in a save's way.
-enum class Blocker { FolderNamedAsTheFile, FolderNamedAsTheTemporary, EmptyFolderNamedAsTheTemporary, ClosedFolder };
+enum class Blocker {
+    FolderNamedAsTheFile,
+    PipeNamedAsTheFile,
+    FolderNamedAsTheTemporary,
+    EmptyFolderNamedAsTheTemporary,
+    PipeNamedAsTheTemporary,
+    ReadPipeNamedAsTheTemporary,
+    LinkNamedAsTheTemporary,
+    LinkToNothingNamedAsTheTemporary,
+    HardLinkNamedAsTheTemporary,
+    ClosedFileNamedAsTheTemporary,
+    ClosedFolder
+};
+
+// A file of the player's beside the profiles, which a link may lead to.
+const char* const kLetters = "Dear Ann,\n\tthe crystals are yours.\n\x01\xFF";
+
+// Runs the save on a thread of its own, as the player (the override given up
+// on that thread), and waits a second: a save that waits longer would hold
+// the game's close. A reader opened at a pipe standing at the temporary's
+// name then lets it go, so that the test ends either way.
+QNResultEnum SaveWithinASecond(file::Profiles& profiles, const std::string& temporary) {
+    bool held = false;
+    std::packaged_task<QNResultEnum()> task([&] {
+        support::ScopedNoPermissionOverride asPlayer;
+        held = asPlayer.Held();
+        return profiles.Save();
+    });
+    std::future<QNResultEnum> result = task.get_future();
+    std::thread saver(std::move(task));
+    if (result.wait_for(std::chrono::seconds(1)) == std::future_status::timeout) {
+        ADD_FAILURE() << "the save still waits after a second";
+        const int reader = ::open(temporary.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        saver.join();
+        if (reader >= 0) ::close(reader);
+    } else {
+        saver.join();
+    }
+    EXPECT_TRUE(held);
+    // What the save logged on its thread waits for the log's own.
+    base::MainLog::Get().FlushQueued();
+    return result.get();
+}
+
+bool IsPipe(const std::string& path) { return std::filesystem::is_fifo(std::filesystem::symlink_status(path)); }
 
 }  // namespace
 
-// A save that fails says why in the system's words; a folder that holds the
-// file's name is said at load already, and a folder that holds the
-// temporary's name is named. The players stay in memory, and the file
-// already there stays whole, as does the player's folder in the way.
+// A save that fails says why in the system's words, or in the game's where
+// the system's say nothing of what is in the way; anything but a file that
+// holds the file's name is said at load already, and anything that holds the
+// temporary's name is named. The players stay in memory, the file already
+// there stays whole, and what is in the way stays as it is: never written
+// through, never waited on.
 TEST(ProfilesSave, AFailedSaveGivesTheSystemsReason) {
     auto logged = support::SharedMainLogTexts();
     struct Case {
         const char* what;
         Blocker blocker;
-        int error;
+        int error;              // the system's reason; 0 with words, or when the save says nothing
+        const wchar_t* words;   // the game's words for what is in the way
+        const wchar_t* atLoad;  // what load says after the file's path
     };
     const Case cases[] = {
-        {"profiles.xml is a folder", Blocker::FolderNamedAsTheFile, EISDIR},
-        {"profiles.xml.tmp is a folder holding a file", Blocker::FolderNamedAsTheTemporary, EISDIR},
-        {"profiles.xml.tmp is an empty folder", Blocker::EmptyFolderNamedAsTheTemporary, EISDIR},
-        {"the folder is closed to the player", Blocker::ClosedFolder, EACCES},
+        {"profiles.xml is a folder", Blocker::FolderNamedAsTheFile, EISDIR, nullptr,
+         L" is a folder, not a file: no profile is read from it, and none is saved while the folder has that name\n"},
+        {"profiles.xml is a named pipe", Blocker::PipeNamedAsTheFile, 0, nullptr,
+         L" is a named pipe, not a file: no profile is read from it, and none is saved over it this run\n"},
+        {"profiles.xml.tmp is a folder holding a file", Blocker::FolderNamedAsTheTemporary, EISDIR, nullptr, nullptr},
+        {"profiles.xml.tmp is an empty folder", Blocker::EmptyFolderNamedAsTheTemporary, EISDIR, nullptr, nullptr},
+        {"profiles.xml.tmp is a named pipe", Blocker::PipeNamedAsTheTemporary, 0, L"it is a named pipe, not a file",
+         nullptr},
+        {"profiles.xml.tmp is a named pipe something reads", Blocker::ReadPipeNamedAsTheTemporary, 0,
+         L"it is a named pipe, not a file", nullptr},
+        {"profiles.xml.tmp is a link to a file of the player's", Blocker::LinkNamedAsTheTemporary, 0,
+         L"it is a link, not a file", nullptr},
+        {"profiles.xml.tmp is a link that leads nowhere", Blocker::LinkToNothingNamedAsTheTemporary, 0,
+         L"it is a link, not a file", nullptr},
+        {"profiles.xml.tmp is another name of a file of the player's", Blocker::HardLinkNamedAsTheTemporary, 0,
+         L"it is another name of a file, not a file of its own", nullptr},
+        {"profiles.xml.tmp is a file closed to the player", Blocker::ClosedFileNamedAsTheTemporary, EACCES, nullptr,
+         nullptr},
+        {"the folder is closed to the player", Blocker::ClosedFolder, EACCES, nullptr, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         support::TempFolder folder;
         const std::string path = folder.Path() + "profiles.xml";
+        const std::string temporary = path + ".tmp";
+        const std::string letters = folder.Path() + "letters.txt";
+        const std::string nowhere = folder.Path() + "nowhere.xml";
         const std::wstring widePath = folder.WPath() + L"profiles.xml";
+        const bool fileInTheWay =
+            c.blocker == Blocker::FolderNamedAsTheFile || c.blocker == Blocker::PipeNamedAsTheFile;
         if (c.blocker == Blocker::FolderNamedAsTheFile) {
             support::WriteFileBytes(path + "/players.txt", "Ann");
+        } else if (c.blocker == Blocker::PipeNamedAsTheFile) {
+            ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0) << std::strerror(errno);
         } else {
             support::WriteFileBytes(path, kThreePlayers);
         }
-        const bool temporaryInTheWay =
-            c.blocker == Blocker::FolderNamedAsTheTemporary || c.blocker == Blocker::EmptyFolderNamedAsTheTemporary;
-        if (c.blocker == Blocker::FolderNamedAsTheTemporary) support::WriteFileBytes(path + ".tmp/notes.txt", "mine");
-        if (c.blocker == Blocker::EmptyFolderNamedAsTheTemporary) std::filesystem::create_directory(path + ".tmp");
+        support::WriteFileBytes(letters, kLetters);
+        int reader = -1;
+        switch (c.blocker) {
+            case Blocker::FolderNamedAsTheTemporary:
+                support::WriteFileBytes(temporary + "/notes.txt", "mine");
+                break;
+            case Blocker::EmptyFolderNamedAsTheTemporary:
+                std::filesystem::create_directory(temporary);
+                break;
+            case Blocker::PipeNamedAsTheTemporary:
+            case Blocker::ReadPipeNamedAsTheTemporary:
+                ASSERT_EQ(::mkfifo(temporary.c_str(), 0644), 0) << std::strerror(errno);
+                if (c.blocker == Blocker::ReadPipeNamedAsTheTemporary) {
+                    reader = ::open(temporary.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+                    ASSERT_GE(reader, 0) << std::strerror(errno);
+                }
+                break;
+            case Blocker::LinkNamedAsTheTemporary:
+                std::filesystem::create_symlink(letters, temporary);
+                break;
+            case Blocker::LinkToNothingNamedAsTheTemporary:
+                std::filesystem::create_symlink(nowhere, temporary);
+                break;
+            case Blocker::HardLinkNamedAsTheTemporary:
+                std::filesystem::create_hard_link(letters, temporary);
+                break;
+            case Blocker::ClosedFileNamedAsTheTemporary:
+                support::WriteFileBytes(temporary, "mine");
+                std::filesystem::permissions(temporary, std::filesystem::perms::owner_read);
+                break;
+            default:
+                break;
+        }
         Store<> store(folder.WPath());
         logged->clear();
         store.profiles->Load();
-        if (c.blocker == Blocker::FolderNamedAsTheFile) {
-            EXPECT_EQ(*logged,
-                      std::vector<std::wstring>{widePath + L" is a folder, not a file: no profile is read from it, and "
-                                                           L"none is saved while the folder has that name\n"});
+        if (c.atLoad) {
+            EXPECT_EQ(*logged, std::vector<std::wstring>{widePath + c.atLoad});
+            EXPECT_EQ(store.profiles->GetProfileNames(), std::vector<std::wstring>{kPlaceholder})
+                << "players start over";
+        } else {
+            EXPECT_TRUE(logged->empty());
         }
         store.profiles->SelectProfile(L"Dee");
 
@@ -546,29 +661,66 @@ TEST(ProfilesSave, AFailedSaveGivesTheSystemsReason) {
         std::filesystem::permissions(folder.Path(), std::filesystem::perms::owner_write,
                                      c.blocker == Blocker::ClosedFolder ? std::filesystem::perm_options::remove
                                                                         : std::filesystem::perm_options::add);
-        {
-            support::ScopedNoPermissionOverride asPlayer;
-            ASSERT_TRUE(asPlayer.Held());
-            EXPECT_EQ(store.profiles->Save(), QN_FAIL);
-        }
+        EXPECT_EQ(SaveWithinASecond(*store.profiles, temporary), QN_FAIL);
         std::filesystem::permissions(folder.Path(), std::filesystem::perms::owner_write,
                                      std::filesystem::perm_options::add);
-        ASSERT_FALSE(logged->empty());
-        const std::wstring reason = base::ToWide(std::strerror(c.error), base::ENCODING_UTF8);
-        EXPECT_EQ(logged->back(), temporaryInTheWay ? widePath + L" cannot be saved: " + widePath +
-                                                          L".tmp is in the way: " + reason + L"\n"
-                                                    : widePath + L" cannot be saved: " + reason + L"\n");
-        if (temporaryInTheWay) {
-            EXPECT_TRUE(std::filesystem::is_directory(path + ".tmp")) << "the player's folder";
+        const std::wstring reason =
+            c.words ? std::wstring(c.words) : base::ToWide(std::strerror(c.error), base::ENCODING_UTF8);
+        if (c.blocker == Blocker::PipeNamedAsTheFile) {
+            EXPECT_TRUE(logged->empty()) << "said once, at load";
+        } else if (fileInTheWay || c.blocker == Blocker::ClosedFolder) {
+            EXPECT_EQ(*logged, std::vector<std::wstring>{widePath + L" cannot be saved: " + reason + L"\n"});
+        } else {
+            EXPECT_EQ(*logged, std::vector<std::wstring>{widePath + L" cannot be saved: " + widePath +
+                                                         L".tmp is in the way: " + reason + L"\n"});
         }
-        if (c.blocker == Blocker::FolderNamedAsTheTemporary) {
-            EXPECT_EQ(support::ReadFileBytes(path + ".tmp/notes.txt"), "mine");
+        if (reader >= 0) {
+            char byte = 0;
+            EXPECT_LE(::read(reader, &byte, 1), 0) << "nothing written into the pipe";
+            ::close(reader);
         }
-        if (c.blocker != Blocker::FolderNamedAsTheFile) {
+        switch (c.blocker) {
+            case Blocker::FolderNamedAsTheTemporary:
+                EXPECT_EQ(support::ReadFileBytes(temporary + "/notes.txt"), "mine");
+                [[fallthrough]];
+            case Blocker::EmptyFolderNamedAsTheTemporary:
+                EXPECT_TRUE(std::filesystem::is_directory(temporary)) << "the player's folder";
+                break;
+            case Blocker::PipeNamedAsTheTemporary:
+            case Blocker::ReadPipeNamedAsTheTemporary:
+                EXPECT_TRUE(IsPipe(temporary)) << "the player's pipe";
+                break;
+            case Blocker::LinkNamedAsTheTemporary:
+            case Blocker::LinkToNothingNamedAsTheTemporary:
+                EXPECT_TRUE(std::filesystem::is_symlink(temporary)) << "the player's link";
+                break;
+            case Blocker::HardLinkNamedAsTheTemporary:
+                EXPECT_EQ(support::ReadFileBytes(temporary), kLetters) << "the player's file";
+                break;
+            case Blocker::ClosedFileNamedAsTheTemporary:
+                EXPECT_EQ(support::ReadFileBytes(temporary), "mine") << "the player's file";
+                break;
+            default:
+                EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(temporary)));
+                break;
+        }
+        EXPECT_EQ(support::ReadFileBytes(letters), kLetters) << "never written through a link, nor emptied";
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(nowhere))) << "nor made at its end";
+        if (!fileInTheWay) {
             EXPECT_EQ(support::ReadFileBytes(path), kThreePlayers);
         }
         EXPECT_EQ(store.profiles->GetCurrentProfileName(), L"Dee");
-        store.profiles->SetSaveAtExit(false);
+
+        // A pipe holding the file's name is never saved over this run, not
+        // at exit either; the rest is left to the test above.
+        if (c.blocker != Blocker::PipeNamedAsTheFile) store.profiles->SetSaveAtExit(false);
+        logged->clear();
+        store.Exit();
+        EXPECT_TRUE(logged->empty());
+        if (c.blocker == Blocker::PipeNamedAsTheFile) {
+            EXPECT_TRUE(IsPipe(path)) << "the player's pipe";
+            EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(temporary)));
+        }
     }
 }
 
