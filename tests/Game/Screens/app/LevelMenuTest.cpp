@@ -29,6 +29,13 @@
 namespace fieldtest {
 namespace {
 
+// The topmost dialog of that kind once it takes clicks, or null.
+template <class Dialog>
+Dialog* ClickableTop(widget::FrameManager& manager) {
+    auto* dialog = manager.GetFrames().empty() ? nullptr : dynamic_cast<Dialog*>(manager.GetFrames().back().frame);
+    return dialog && !dialog->IsDisabled() ? dialog : nullptr;
+}
+
 class LevelMenuTest : public GameFieldTest {
 protected:
     void TearDown() override {
@@ -52,6 +59,25 @@ protected:
             if (menu && !menu->IsDisabled()) return menu;
         }
         return nullptr;
+    }
+    // Every quest done, on the last move: the summary once it takes clicks,
+    // or null.
+    LevelSummaryDialog* WinOnTheLastMove() {
+        QuestPanel& quests = *Hud().GetQuestPanel();
+        for (int i = 0; i < 10 && !quests.AreAllDone(); ++i) {
+            quests.AddLuck(100000);
+            static_cast<void>(quests.AddScore(10000000));
+        }
+        UseUpMoves();
+        bool blocked = false;
+        EXPECT_EQ(Field().OnMoveFinished(&blocked), QN_OK);
+        if (!RunUntilState(State::Summary)) return nullptr;
+        LevelSummaryDialog* summary = nullptr;
+        for (int i = 0; i < 30 * 5 && !summary && !HasFatalFailure(); ++i) {
+            Frame();
+            summary = ClickableTop<LevelSummaryDialog>(manager);
+        }
+        return summary;
     }
 
     DialogNavigator navigator;
@@ -155,13 +181,6 @@ public:
     std::function<void()> replace;
 };
 
-// The topmost dialog of that kind once it takes clicks, or null.
-template <class Dialog>
-Dialog* ClickableTop(widget::FrameManager& manager) {
-    auto* dialog = manager.GetFrames().empty() ? nullptr : dynamic_cast<Dialog*>(manager.GetFrames().back().frame);
-    return dialog && !dialog->IsDisabled() ? dialog : nullptr;
-}
-
 // Every try of a level logs its start, whichever way it began: opened, the
 // in-game menu's restart (after the panels slide out) or the summary's
 // restart (at once); every try played to its summary logs its end. A try
@@ -173,24 +192,6 @@ TEST_F(LevelMenuTest, EachTryOfALevelLogsOneStartAndEachSummaryOneEnd) {
     log->clear();
     const int level = FirstSlotLevel();
     ASSERT_GE(level, 0);
-    // Won on the last move, and the summary up to take clicks.
-    auto win = [&]() -> LevelSummaryDialog* {
-        QuestPanel& quests = *Hud().GetQuestPanel();
-        for (int i = 0; i < 10 && !quests.AreAllDone(); ++i) {
-            quests.AddLuck(100000);
-            static_cast<void>(quests.AddScore(10000000));
-        }
-        UseUpMoves();
-        bool blocked = false;
-        EXPECT_EQ(Field().OnMoveFinished(&blocked), QN_OK);
-        EXPECT_TRUE(RunUntilState(State::Summary));
-        LevelSummaryDialog* summary = nullptr;
-        for (int i = 0; i < 30 * 5 && !summary; ++i) {
-            Frame();
-            summary = ClickableTop<LevelSummaryDialog>(manager);
-        }
-        return summary;
-    };
     const std::wstring name = L"Level " + LevelConfig::NumberAndLabel(level);
     // The level's own lines, "started" or "ended", in order.
     auto levelLines = [&] {
@@ -215,14 +216,14 @@ TEST_F(LevelMenuTest, EachTryOfALevelLogsOneStartAndEachSummaryOneEnd) {
     ASSERT_TRUE(RunUntilState(State::Playing));
     EXPECT_EQ(levelLines(), (std::vector<std::wstring>{L"started", L"started"})) << "the menu's restart";
 
-    LevelSummaryDialog* summary = win();
+    LevelSummaryDialog* summary = WinOnTheLastMove();
     ASSERT_NE(summary, nullptr);
     ASSERT_NO_FATAL_FAILURE(Click(summary->GetRestartButton()));
     ASSERT_TRUE(RunUntilState(State::Playing));
     EXPECT_EQ(levelLines(), (std::vector<std::wstring>{L"started", L"started", L"ended", L"started"}))
         << "the summary's restart";
 
-    ASSERT_NE(win(), nullptr);
+    ASSERT_NE(WinOnTheLastMove(), nullptr);
     EXPECT_EQ(levelLines(), (std::vector<std::wstring>{L"started", L"started", L"ended", L"started", L"ended"}));
 }
 
@@ -288,20 +289,7 @@ TEST_F(LevelMenuTest, LeavingALevelMidSpinPaysTheSpinsCrystalsOnceAndNothingElse
             c.way == Way::SummaryRestart || c.way == Way::SummaryMainMenu || c.way == Way::SummaryNext;
         LevelSummaryDialog* summary = nullptr;
         if (fromSummary) {
-            // Won on the last move.
-            QuestPanel& quests = *Hud().GetQuestPanel();
-            for (int i = 0; i < 10 && !quests.AreAllDone(); ++i) {
-                quests.AddLuck(100000);
-                static_cast<void>(quests.AddScore(10000000));
-            }
-            UseUpMoves();
-            bool blocked = false;
-            ASSERT_EQ(Field().OnMoveFinished(&blocked), QN_OK);
-            ASSERT_TRUE(RunUntilState(State::Summary));
-            for (int i = 0; i < 30 * 5 && !summary; ++i) {
-                ASSERT_NO_FATAL_FAILURE(Frame());
-                summary = ClickableTop<LevelSummaryDialog>(manager);
-            }
+            summary = WinOnTheLastMove();
             ASSERT_NE(summary, nullptr);
         }
         SlotMachine* machine = Field().GetSlotMachine();
