@@ -96,7 +96,7 @@ QNResultEnum GameField::StartLevel(int level) {
     const GameConfig* config = game::gConfig;
     const LevelConfig* found = config ? config->FindLevel(level) : nullptr;
     if (!found || !mScreen) {
-        QN_LOG_ERROR(L"There is no level %s\n") % LevelConfig::NumberAndLabel(level);
+        QN_LOG_ERROR(L"There is no level %s\n") % LevelConfig::Number(level);
         return QN_FAIL;
     }
     const LevelConfig& row = *found;

@@ -270,7 +270,7 @@ QNResultEnum Game::Play() {
 
 QNResultEnum Game::StartLevel(int level) {
     if (!game::gConfig || !game::gConfig->FindLevel(level)) {
-        QN_LOG_ERROR(L"There is no level %s; back to the main menu\n") % LevelConfig::NumberAndLabel(level);
+        QN_LOG_ERROR(L"There is no level %s; back to the main menu\n") % LevelConfig::Number(level);
         return ShowMainMenu(false, true);
     }
     game::gMainMenuCurrent = false;
