@@ -199,6 +199,8 @@ last=$(serial)
 click ingame_restart
 wait_board "$last" 20 || fail "restart did not bring a new board"
 [ "$(head -1 "$board" | cut -d' ' -f3)" -eq 1 ] || fail "restart did not restart the second level"
+# One start a try: the one the start dialog began and the restart's.
+[ "$(count "$(ui_level_started 1)")" -eq 2 ] || fail "the log holds $(count "$(ui_level_started 1)") starts of two tries"
 sleep 0.5
 shot 16-level-2-restarted
 

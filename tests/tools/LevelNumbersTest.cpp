@@ -52,28 +52,46 @@ TEST(LevelNumbersTest, ALevelIsPrintedByItsNumberFromOneWithTheGamesLabel) {
     }
 }
 
+// A range that cannot be read says why: a reversed one that it is
+// reversed, anything else the form it takes.
 TEST(LevelNumbersTest, ARangeIsReadFromOneWithBothEndsIn) {
+    const char* const form = "takes FIRST-LAST, levels numbered from 1, not \"";
     const struct {
         const char* text;
         bool read;
-        int first, last;  // 0-based, when read
+        int first, last;    // 0-based, when read
+        const char* error;  // the whole reason, when not read; null: the form, naming the text
     } cases[] = {
-        {"1-10", true, 0, 9},        {"1-1", true, 0, 0},    {"21-40", true, 20, 39},
-        {"160-160", true, 159, 159}, {"0-19", false, 0, 0},  // the soak's old numbering: no level 0
-        {"10-1", false, 0, 0},       {"1-10x", false, 0, 0}, {" 1-10", false, 0, 0},
-        {"1 - 10", false, 0, 0},     {"-1-3", false, 0, 0},  {"5", false, 0, 0},
-        {"5-", false, 0, 0},         {"", false, 0, 0},      {"1-99999999999", false, 0, 0},
+        {"1-10", true, 0, 9, ""},
+        {"1-1", true, 0, 0, ""},
+        {"21-40", true, 20, 39, ""},
+        {"160-160", true, 159, 159, ""},
+        {"0-19", false, 0, 0, nullptr},  // the soak's old numbering: no level 0
+        {"10-1", false, 0, 0, "10-1 is reversed: give the lower level first (1-10)"},
+        {"5-3", false, 0, 0, "5-3 is reversed: give the lower level first (3-5)"},
+        {"19-0", false, 0, 0, nullptr},
+        {"1-10x", false, 0, 0, nullptr},
+        {" 1-10", false, 0, 0, nullptr},
+        {"1 - 10", false, 0, 0, nullptr},
+        {"-1-3", false, 0, 0, nullptr},
+        {"5", false, 0, 0, nullptr},
+        {"5-", false, 0, 0, nullptr},
+        {"", false, 0, 0, nullptr},
+        {"1-99999999999", false, 0, 0, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         int first = -7, last = -7;
-        ASSERT_EQ(tools::ParseLevelRange(c.text, first, last), c.read);
+        std::string error = "left from before";
+        ASSERT_EQ(tools::ParseLevelRange(c.text, first, last, error), c.read) << error;
         if (c.read) {
             EXPECT_EQ(first, c.first);
             EXPECT_EQ(last, c.last);
+            EXPECT_EQ(error, "");
         } else {
             EXPECT_EQ(first, -7) << "left as it was";
             EXPECT_EQ(last, -7) << "left as it was";
+            EXPECT_EQ(error, c.error ? std::string(c.error) : form + std::string(c.text) + "\"");
         }
     }
 }
@@ -100,6 +118,12 @@ TEST(LevelNumbersTest, TheSoakTakesLevelsFromOneAndRefusesItsOldOptionNamingTheN
          "--levels (levels counted from 0) is gone"},
         {"the old option without a value", {"--data_path", "g", "--levels"}, false, 0, 0, "--pick-levels"},
         {"a level 0", {"--data_path", "g", "--pick-levels", "0-19"}, false, 0, 0, "numbered from 1, not \"0-19\""},
+        {"a reversed range",
+         {"--data_path", "g", "--pick-levels", "20-1"},
+         false,
+         0,
+         0,
+         "--pick-levels 20-1 is reversed: give the lower level first (1-20)"},
         {"no game", {"--pick-levels", "1-20"}, false, 0, 0, ""},
         {"an unknown option", {"--data_path", "g", "--level", "1-20"}, false, 0, 0, ""},
     };
@@ -127,20 +151,31 @@ TEST(LevelNumbersTest, TheSoakTakesLevelsFromOneAndRefusesItsOldOptionNamingTheN
 
 // Levels past the table are refused once the data set is read, naming its
 // size, as qnsimulate refuses them: the player would otherwise wait on a
-// map without a level it may pick until it counted as stuck.
+// map without a level it may pick until it counted as stuck. Past the table
+// a level has no cluster or place, so it is named by its number alone.
 TEST(LevelNumbersTest, TheSoakRefusesLevelsPastTheTableNamingItsSize) {
     const struct {
         const char* name;
         std::vector<std::string> args;
         int levelCount;
-        const char* error;  // empty: the levels are played
+        const char* error;  // the whole reason; empty: the levels are played
     } cases[] = {
         {"the whole table", {"--pick-levels", "1-160"}, 160, ""},
         {"the last level alone", {"--pick-levels", "160-160"}, 160, ""},
         {"every level, not picked", {}, 160, ""},
-        {"past the table", {"--pick-levels", "161-170"}, 160, "goes to level 170 (9-10); the data set has 160 levels"},
-        {"one past the end", {"--pick-levels", "150-161"}, 160, "goes to level 161 (9-1); the data set has 160"},
-        {"a smaller table", {"--pick-levels", "1-20"}, 10, "the data set has 10 levels"},
+        {"past the table",
+         {"--pick-levels", "161-170"},
+         160,
+         "--pick-levels goes to level 170; the data set has 160 levels"},
+        {"one past the end",
+         {"--pick-levels", "150-161"},
+         160,
+         "--pick-levels goes to level 161; the data set has 160 levels"},
+        // Level 20 would be 1-20 in a full table.
+        {"a smaller table",
+         {"--pick-levels", "1-20"},
+         10,
+         "--pick-levels goes to level 20; the data set has 10 levels"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,11 +188,7 @@ TEST(LevelNumbersTest, TheSoakRefusesLevelsPastTheTableNamingItsSize) {
         ASSERT_TRUE(soak::ParseOptions(static_cast<int>(argv.size()), argv.data(), options, error)) << error;
         error = "left from before";
         EXPECT_EQ(soak::CheckPickedLevels(options, c.levelCount, error), !*c.error);
-        if (*c.error) {
-            EXPECT_NE(error.find(c.error), std::string::npos) << error;
-        } else {
-            EXPECT_EQ(error, "");
-        }
+        EXPECT_EQ(error, c.error);
     }
 }
 

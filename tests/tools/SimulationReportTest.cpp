@@ -302,7 +302,8 @@ TEST(SimulationReportTest, OutcomesWrittenAsLinesReadBackAndACutLineIsSkipped) {
                             std::string(simulate::OutcomeHeader()) + "\n" + simulate::FormatOutcome(time) + "\n" +
                                 full + "\n" + simulate::FormatOutcome(stalled) + "\n" + full.substr(0, 6) + "\n");
     std::vector<Outcome> read;
-    ASSERT_TRUE(simulate::ReadOutcomes(folder.Path() + "r.tsv", read));
+    std::string error;
+    ASSERT_TRUE(simulate::ReadOutcomes(folder.Path() + "r.tsv", read, error)) << error;
     ASSERT_EQ(read.size(), 3u);
     EXPECT_EQ(read[0].level, 41);
     EXPECT_EQ(read[0].seed, 7);
@@ -317,12 +318,14 @@ TEST(SimulationReportTest, OutcomesWrittenAsLinesReadBackAndACutLineIsSkipped) {
     EXPECT_FALSE(read[1].stalled);
     EXPECT_EQ(read[2].player, Player::Blind);
     EXPECT_TRUE(read[2].stalled);
-    EXPECT_FALSE(simulate::ReadOutcomes(folder.Path() + "missing.tsv", read));
+    EXPECT_FALSE(simulate::ReadOutcomes(folder.Path() + "missing.tsv", read, error));
+    EXPECT_EQ(error, "cannot read " + folder.Path() + "missing.tsv");
 }
 
 // The level column holds the 0-based level the tools print from 1, and its
 // header says so; a file written under the bare "level" of before still
-// reads the same.
+// reads the same. A file that heads the column otherwise, or has no header,
+// may count its levels another way: it is refused, naming what it holds.
 TEST(SimulationReportTest, TheLevelColumnSaysItCountsFromZeroAndOldHeadersStillRead) {
     const std::string header = simulate::OutcomeHeader();
     EXPECT_EQ(header.substr(0, header.find('\t')), "level_from_0");
@@ -330,16 +333,40 @@ TEST(SimulationReportTest, TheLevelColumnSaysItCountsFromZeroAndOldHeadersStillR
     const std::string lines =
         simulate::FormatOutcome(Game(0, 3, 2)) + "\n" + simulate::FormatOutcome(Game(159, 4, 1)) + "\n";
     support::TempFolder folder;
+    const std::string path = folder.Path() + "r.tsv";
     for (const std::string& first : {std::string("level"), std::string("level_from_0")}) {
         SCOPED_TRACE(first);
-        support::WriteFileBytes(folder.Path() + "r.tsv", first + rest + "\n" + lines);
+        support::WriteFileBytes(path, first + rest + "\n" + lines);
         std::vector<Outcome> read;
-        ASSERT_TRUE(simulate::ReadOutcomes(folder.Path() + "r.tsv", read));
+        std::string error = "left from before";
+        ASSERT_TRUE(simulate::ReadOutcomes(path, read, error)) << error;
+        EXPECT_EQ(error, "");
         ASSERT_EQ(read.size(), 2u);
         EXPECT_EQ(read[0].level, 0);
         EXPECT_EQ(read[0].seed, 3);
         EXPECT_EQ(read[1].level, 159);
         EXPECT_EQ(read[1].stars, 1);
+    }
+    const struct {
+        const char* name;
+        std::string text;
+        std::string error;  // after the file's path
+    } refused[] = {
+        {"another name", "lvl" + rest + "\n" + lines,
+         " heads its first column \"lvl\", not \"level_from_0\" (or \"level\", as before)"},
+        {"a name that starts alike", "level_from_1" + rest + "\n" + lines,
+         " heads its first column \"level_from_1\", not \"level_from_0\" (or \"level\", as before)"},
+        {"no header", lines, " heads its first column \"0\", not \"level_from_0\" (or \"level\", as before)"},
+        {"an empty file", "", " is empty: a results file starts with its header"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        support::WriteFileBytes(path, c.text);
+        std::vector<Outcome> read;
+        std::string error;
+        EXPECT_FALSE(simulate::ReadOutcomes(path, read, error));
+        EXPECT_TRUE(read.empty());
+        EXPECT_EQ(error, path + c.error);
     }
 }
 

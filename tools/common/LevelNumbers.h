@@ -12,7 +12,14 @@ std::string LevelName(int index);
 
 // Reads "FIRST-LAST", levels numbered from 1 with both ends in, as 0-based
 // indices; false for anything else (a level below 1, FIRST after LAST, text
-// around the numbers).
-bool ParseLevelRange(const std::string& text, int& first, int& last);
+// around the numbers), with why in error, to follow the option's name:
+// "takes FIRST-LAST, ..." or "5-3 is reversed: ...".
+bool ParseLevelRange(const std::string& text, int& first, int& last, std::string& error);
+
+// Empty when a range given with option ends inside a table of levelCount
+// levels; else why not, naming the level by its number alone, since past the
+// table it has no cluster or place: "--levels goes to level 170; the data
+// set has 160 levels".
+std::string LevelsPastTheTable(const std::string& option, int last, int levelCount);
 
 }  // namespace tools

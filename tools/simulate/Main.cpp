@@ -13,7 +13,7 @@
 // (0-based) is played, so M processes share a run.
 // Every game goes to --out as a line as soon as it ends (its level counted
 // from 0, as the column's header says); --results adds the lines of earlier
-// runs, --no-play plays nothing. The report (levels,
+// runs (a file under another header is refused), --no-play plays nothing. The report (levels,
 // clusters, verdict) goes to --report and to the output; the exit status is
 // 1 when a requirement fails, 2 on any other fault. With --check-names a
 // debug build records every name of the data set the run asks for, and a
@@ -62,9 +62,9 @@ int main(int argc, char** argv) {
         if (arg == "--game" && hasValue) {
             game = argv[++i];
         } else if (arg == "--levels" && hasValue) {
-            if (!tools::ParseLevelRange(argv[++i], first, last)) {
-                std::fprintf(stderr, "qnsimulate: --levels takes FIRST-LAST, levels numbered from 1, not \"%s\"\n",
-                             argv[i]);
+            std::string why;
+            if (!tools::ParseLevelRange(argv[++i], first, last, why)) {
+                std::fprintf(stderr, "qnsimulate: --levels %s\n", why.c_str());
                 return Usage();
             }
         } else if (arg == "--seeds" && hasValue) {
@@ -130,17 +130,17 @@ int main(int argc, char** argv) {
 
     std::vector<simulate::Outcome> outcomes;
     for (const std::string& path : results) {
-        if (!simulate::ReadOutcomes(path, outcomes)) {
-            std::fprintf(stderr, "qnsimulate: cannot read %s\n", path.c_str());
+        if (!simulate::ReadOutcomes(path, outcomes, error)) {
+            std::fprintf(stderr, "qnsimulate: %s\n", error.c_str());
             return 2;
         }
     }
 
     if (play) {
         if (last < 0) last = simulation.GetLevelCount() - 1;
-        if (last >= simulation.GetLevelCount()) {
-            std::fprintf(stderr, "qnsimulate: --levels goes to %s; the data set has %d levels\n",
-                         tools::LevelName(last).c_str(), simulation.GetLevelCount());
+        const std::string past = tools::LevelsPastTheTable("--levels", last, simulation.GetLevelCount());
+        if (!past.empty()) {
+            std::fprintf(stderr, "qnsimulate: %s\n", past.c_str());
             return Usage();
         }
         std::ofstream lines;

@@ -41,10 +41,23 @@ std::string FormatOutcome(const Outcome& outcome) {
     return line;
 }
 
-bool ReadOutcomes(const std::string& path, std::vector<Outcome>& out) {
+bool ReadOutcomes(const std::string& path, std::vector<Outcome>& out, std::string& error) {
+    error.clear();
     std::ifstream file(path);
-    if (!file) return false;
+    if (!file) {
+        error = "cannot read " + path;
+        return false;
+    }
     std::string line;
+    if (!std::getline(file, line)) {
+        error = path + " is empty: a results file starts with its header";
+        return false;
+    }
+    const std::string first = line.substr(0, line.find('\t'));
+    if (first != "level_from_0" && first != "level") {
+        error = path + " heads its first column \"" + first + "\", not \"level_from_0\" (or \"level\", as before)";
+        return false;
+    }
     while (std::getline(file, line)) {
         std::istringstream fields(line);
         Outcome outcome;
@@ -53,7 +66,7 @@ bool ReadOutcomes(const std::string& path, std::vector<Outcome>& out) {
         if (!(fields >> outcome.level >> outcome.seed >> player >> outcome.stars >> time >> allDone >>
               outcome.shareLeft >> outcome.moves >> stalled) ||
             !ParsePlayer(player, outcome.player))
-            continue;  // the header, or a line cut short by a stopped run
+            continue;  // a line cut short by a stopped run
         outcome.timeLevel = time != 0;
         outcome.allDone = allDone != 0;
         outcome.stalled = stalled != 0;

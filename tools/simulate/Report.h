@@ -37,11 +37,14 @@ struct Outcome {
 
 // One tab-separated line per outcome, with a header line whose first column,
 // "level_from_0", says the level is the 0-based one the tools print from 1;
-// files written before it head that column "level". Read skips either header
-// and lines it cannot read (false when the file cannot be opened).
+// files written before it head that column "level". Read takes a file only
+// under one of these two headers, and skips lines it cannot read (a line cut
+// short by a stopped run); false, with why in error naming the file, for a
+// file that cannot be opened or whose first column is headed otherwise (its
+// levels may be counted another way).
 std::string FormatOutcome(const Outcome& outcome);
 const char* OutcomeHeader();
-bool ReadOutcomes(const std::string& path, std::vector<Outcome>& out);
+bool ReadOutcomes(const std::string& path, std::vector<Outcome>& out, std::string& error);
 
 // What the levels must come to, for each player. Star counts are those of
 // a whole cluster of twenty levels; a cluster played in part needs its share.

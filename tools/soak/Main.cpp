@@ -450,7 +450,6 @@ int main(int argc, char** argv) {
     if (!options.seeded) options.seed = std::random_device()();
     std::signal(SIGINT, RequestStop);
     std::signal(SIGTERM, RequestStop);
-    std::printf("seed %u, %.0f s\n", options.seed, options.seconds);
 
     // A per-user folder of the soak's own, gone at the end.
     char pattern[] = "/tmp/qnsoak-XXXXXX";
@@ -492,6 +491,8 @@ int main(int argc, char** argv) {
     std::vector<long> afterLevel;  // by finished level, from 1
     std::vector<long> perMinute;
     if (!failures && !refusedLevels) {
+        // Said once the run is sure to start: a refused command prints nothing else.
+        std::printf("seed %u, %.0f s\n", options.seed, options.seconds);
         Player player(*gSoakGame, options);
         using Clock = std::chrono::steady_clock;
         const Clock::time_point begin = Clock::now();

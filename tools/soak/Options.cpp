@@ -26,8 +26,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
         } else if (arg == "--step" && hasValue) {
             options.step = static_cast<float>(std::atof(argv[++i]));
         } else if (arg == "--pick-levels" && hasValue) {
-            if (!tools::ParseLevelRange(argv[++i], options.firstLevel, options.lastLevel)) {
-                error = std::string("--pick-levels takes FIRST-LAST, levels numbered from 1, not \"") + argv[i] + "\"";
+            if (!tools::ParseLevelRange(argv[++i], options.firstLevel, options.lastLevel, error)) {
+                error = "--pick-levels " + error;
                 return false;
             }
             options.levelsPicked = true;
@@ -51,11 +51,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
 }
 
 bool CheckPickedLevels(const Options& options, int levelCount, std::string& error) {
-    error.clear();
-    if (!options.levelsPicked || options.lastLevel < levelCount) return true;
-    error = "--pick-levels goes to " + tools::LevelName(options.lastLevel) + "; the data set has " +
-            std::to_string(levelCount) + " levels";
-    return false;
+    error = options.levelsPicked ? tools::LevelsPastTheTable("--pick-levels", options.lastLevel, levelCount) : "";
+    return error.empty();
 }
 
 }  // namespace soak

@@ -45,8 +45,13 @@ std::wstring LevelConfig::Label(int level) {
 
 std::wstring LevelConfig::NumberAndLabel(int level) {
     if (level < 0) return Label(level);
+    return Number(level) + L" (" + Label(level) + L")";
+}
+
+std::wstring LevelConfig::Number(int level) {
+    if (level < 0) return std::to_wstring(level);
     // Counted in a wider type, so that the last int still has a number.
-    return std::to_wstring(static_cast<long long>(level) + 1) + L" (" + Label(level) + L")";
+    return std::to_wstring(static_cast<long long>(level) + 1);
 }
 
 void LevelConfig::Clear() { *this = LevelConfig(); }

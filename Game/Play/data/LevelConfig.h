@@ -61,6 +61,9 @@ struct LevelConfig {
     // then its label: "26 (2-6)" for the 0-based level 25, which a message
     // reads as "level 26 (2-6)". A negative level is given as it stands.
     static std::wstring NumberAndLabel(int level);
+    // A level the table does not hold by its number alone: its label would
+    // name a cluster or a place that does not exist.
+    static std::wstring Number(int level);
 
     void Clear();
     // Fills the row from the record. A missing "num", "moves", "time" or

@@ -96,7 +96,7 @@ QNResultEnum GameField::StartLevel(int level) {
     const GameConfig* config = game::gConfig;
     const LevelConfig* found = config ? config->FindLevel(level) : nullptr;
     if (!found || !mScreen) {
-        QN_LOG_ERROR(L"There is no level %s\n") % LevelConfig::NumberAndLabel(level);
+        QN_LOG_ERROR(L"There is no level %s\n") % LevelConfig::Number(level);
         return QN_FAIL;
     }
     const LevelConfig& row = *found;
@@ -147,7 +147,11 @@ QNResultEnum GameField::StartLevel(int level) {
     mHud.SetMenuEnabled(false);
     SetInputLocked(true);
     SetState(State::SlideIn);
-    return SlidePanelsIn();
+    if (QNResultEnum r = SlidePanelsIn()) return r;
+    // Logged here, where every try begins (the restarts of the in-game menu
+    // and of the summary too), so that the log holds one start for each.
+    QN_LOG(L"Level %s started\n").SetStyle(base::LogStyle::Default()) % LevelConfig::NumberAndLabel(level);
+    return QN_OK;
 }
 
 void GameField::SetInputLocked(bool locked) {

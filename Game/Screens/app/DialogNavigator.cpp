@@ -175,7 +175,7 @@ QNResultEnum DialogNavigator::OpenLevelStart(int level, widget::Dialog* from) {
     // A level the table lacks is never offered, whoever asks: the map, the
     // summary, the shop and the play road all come through here.
     if (!game::gConfig || !game::gConfig->FindLevel(level)) {
-        QN_LOG_ERROR(L"Level %s is not in the level table\n") % LevelConfig::NumberAndLabel(level);
+        QN_LOG_ERROR(L"Level %s is not in the level table\n") % LevelConfig::Number(level);
         return QN_FAIL;
     }
     return Open(std::make_unique<LevelStartDialog>(level), from);

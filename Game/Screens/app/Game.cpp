@@ -270,7 +270,7 @@ QNResultEnum Game::Play() {
 
 QNResultEnum Game::StartLevel(int level) {
     if (!game::gConfig || !game::gConfig->FindLevel(level)) {
-        QN_LOG_ERROR(L"There is no level %s; back to the main menu\n") % LevelConfig::NumberAndLabel(level);
+        QN_LOG_ERROR(L"There is no level %s; back to the main menu\n") % LevelConfig::Number(level);
         return ShowMainMenu(false, true);
     }
     game::gMainMenuCurrent = false;
@@ -280,7 +280,7 @@ QNResultEnum Game::StartLevel(int level) {
         QN_LOG_ERROR(L"Level %s cannot start; back to the main menu\n") % LevelConfig::NumberAndLabel(level);
         return ShowMainMenu(false, true);
     }
-    QN_LOG(L"Level %s started\n").SetStyle(base::LogStyle::Default()) % LevelConfig::NumberAndLabel(level);
+    // The level's field logged its start.
     return QN_OK;
 }
 

@@ -19,13 +19,22 @@
 #include "Game/Screens/app/DialogNavigator.h"
 #include "Game/Screens/app/FieldDialogLinks.h"
 #include "Game/Screens/levels/IngameDialog.h"
+#include "Game/Screens/levels/LevelSelectDialog.h"
 #include "Game/Screens/levels/LevelStartDialog.h"
 #include "Game/Screens/levels/LevelSummaryDialog.h"
 #include "support/GameFieldFixture.h"
+#include "support/RecordingLogOutput.h"
 #include "support/RecordingScreenRoutes.h"
 
 namespace fieldtest {
 namespace {
+
+// The topmost dialog of that kind once it takes clicks, or null.
+template <class Dialog>
+Dialog* ClickableTop(widget::FrameManager& manager) {
+    auto* dialog = manager.GetFrames().empty() ? nullptr : dynamic_cast<Dialog*>(manager.GetFrames().back().frame);
+    return dialog && !dialog->IsDisabled() ? dialog : nullptr;
+}
 
 class LevelMenuTest : public GameFieldTest {
 protected:
@@ -50,6 +59,25 @@ protected:
             if (menu && !menu->IsDisabled()) return menu;
         }
         return nullptr;
+    }
+    // Every quest done, on the last move: the summary once it takes clicks,
+    // or null.
+    LevelSummaryDialog* WinOnTheLastMove() {
+        QuestPanel& quests = *Hud().GetQuestPanel();
+        for (int i = 0; i < 10 && !quests.AreAllDone(); ++i) {
+            quests.AddLuck(100000);
+            static_cast<void>(quests.AddScore(10000000));
+        }
+        UseUpMoves();
+        bool blocked = false;
+        EXPECT_EQ(Field().OnMoveFinished(&blocked), QN_OK);
+        if (!RunUntilState(State::Summary)) return nullptr;
+        LevelSummaryDialog* summary = nullptr;
+        for (int i = 0; i < 30 * 5 && !summary && !HasFatalFailure(); ++i) {
+            Frame();
+            summary = ClickableTop<LevelSummaryDialog>(manager);
+        }
+        return summary;
     }
 
     DialogNavigator navigator;
@@ -153,11 +181,50 @@ public:
     std::function<void()> replace;
 };
 
-// The topmost dialog of that kind once it takes clicks, or null.
-template <class Dialog>
-Dialog* ClickableTop(widget::FrameManager& manager) {
-    auto* dialog = manager.GetFrames().empty() ? nullptr : dynamic_cast<Dialog*>(manager.GetFrames().back().frame);
-    return dialog && !dialog->IsDisabled() ? dialog : nullptr;
+// Every try of a level logs its start, whichever way it began: opened, the
+// in-game menu's restart (after the panels slide out) or the summary's
+// restart (at once); every try played to its summary logs its end. A try
+// given up from the menu has no end to log.
+TEST_F(LevelMenuTest, EachTryOfALevelLogsOneStartAndEachSummaryOneEnd) {
+    UseRealMenu();
+    links.realSummary = true;
+    auto log = support::SharedMainLogTexts();
+    log->clear();
+    const int level = FirstSlotLevel();
+    ASSERT_GE(level, 0);
+    const std::wstring name = L"Level " + LevelConfig::NumberAndLabel(level);
+    // The level's own lines, "started" or "ended", in order.
+    auto levelLines = [&] {
+        std::vector<std::wstring> lines;
+        for (const std::wstring& text : *log) {
+            const std::size_t at = text.find(name + L" ");
+            if (at == std::wstring::npos) continue;
+            const std::wstring rest = text.substr(at + name.size() + 1);
+            if (rest.rfind(L"started", 0) == 0) lines.push_back(L"started");
+            if (rest.rfind(L"ended", 0) == 0) lines.push_back(L"ended");
+        }
+        return lines;
+    };
+
+    ASSERT_NO_FATAL_FAILURE(Open(level));
+    ASSERT_TRUE(RunUntilState(State::Playing));
+    EXPECT_EQ(levelLines(), std::vector<std::wstring>{L"started"});
+    IngameDialog* menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Click(menu->GetRestartButton()));
+    ASSERT_TRUE(RunUntilState(State::Restart));
+    ASSERT_TRUE(RunUntilState(State::Playing));
+    EXPECT_EQ(levelLines(), (std::vector<std::wstring>{L"started", L"started"})) << "the menu's restart";
+
+    LevelSummaryDialog* summary = WinOnTheLastMove();
+    ASSERT_NE(summary, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Click(summary->GetRestartButton()));
+    ASSERT_TRUE(RunUntilState(State::Playing));
+    EXPECT_EQ(levelLines(), (std::vector<std::wstring>{L"started", L"started", L"ended", L"started"}))
+        << "the summary's restart";
+
+    ASSERT_NE(WinOnTheLastMove(), nullptr);
+    EXPECT_EQ(levelLines(), (std::vector<std::wstring>{L"started", L"started", L"ended", L"started", L"ended"}));
 }
 
 // The player leaves the level while a spin runs, its reels still turning or
@@ -222,20 +289,7 @@ TEST_F(LevelMenuTest, LeavingALevelMidSpinPaysTheSpinsCrystalsOnceAndNothingElse
             c.way == Way::SummaryRestart || c.way == Way::SummaryMainMenu || c.way == Way::SummaryNext;
         LevelSummaryDialog* summary = nullptr;
         if (fromSummary) {
-            // Won on the last move.
-            QuestPanel& quests = *Hud().GetQuestPanel();
-            for (int i = 0; i < 10 && !quests.AreAllDone(); ++i) {
-                quests.AddLuck(100000);
-                static_cast<void>(quests.AddScore(10000000));
-            }
-            UseUpMoves();
-            bool blocked = false;
-            ASSERT_EQ(Field().OnMoveFinished(&blocked), QN_OK);
-            ASSERT_TRUE(RunUntilState(State::Summary));
-            for (int i = 0; i < 30 * 5 && !summary; ++i) {
-                ASSERT_NO_FATAL_FAILURE(Frame());
-                summary = ClickableTop<LevelSummaryDialog>(manager);
-            }
+            summary = WinOnTheLastMove();
             ASSERT_NE(summary, nullptr);
         }
         SlotMachine* machine = Field().GetSlotMachine();
@@ -341,9 +395,12 @@ TEST_F(LevelMenuTest, LeavingALevelMidSpinPaysTheSpinsCrystalsOnceAndNothingElse
 // The program ends (its screen removed) at any moment between the level's
 // end and its summary, or the summary cannot open: the stars the quests done
 // so far give, and their crystals, are in the player's progress and its file
-// all the same, with one save; a spin's prize goes in that save too. A
-// summary that opens pays them itself and shows what it paid, and the level
-// pays nothing more as it goes.
+// all the same, with one save; a spin's prize goes in that save too. Only
+// stars above the player's best are paid; a level that earns none gets no
+// stars entry (the next level stays locked), and one left before its
+// summary no save. A summary that opens pays them itself (and saves, even
+// when nothing was earned) and shows what it paid, and the level pays
+// nothing more as it goes, nor logs that it paid.
 TEST_F(LevelMenuTest, ALevelWhoseEndHasBegunKeepsItsStarsWhenItsScreenIsRemoved) {
     enum class Way { QuestsDoneOnTheLastMove, QuestsDoneWithMovesLeft, TimeRunOut };
     struct Case {
@@ -353,21 +410,40 @@ TEST_F(LevelMenuTest, ALevelWhoseEndHasBegunKeepsItsStarsWhenItsScreenIsRemoved)
         bool spinning;      // the reels turn as the screen goes
         bool summary;       // the game's own summary opens
         bool summaryFails;  // it cannot open
-        int stars;
-        int crystals;  // for the stars, over a best of 0
+        int best;           // the player's stars for the level before it
+        int stars;          // the quests done give
+        int kept;           // the player's stars for the level afterwards
+        int crystals;       // for the stars, over the best
+        int saves;          // of the player's file
     };
     const Case cases[] = {
-        {"quests done on the last move", Way::QuestsDoneOnTheLastMove, State::QuestsDone, false, false, false, 3, 30},
-        {"the leftover bonuses fire", Way::QuestsDoneWithMovesLeft, State::Leftovers, false, false, false, 3, 30},
-        {"the meteors fly", Way::QuestsDoneWithMovesLeft, State::Meteors, false, false, false, 3, 30},
-        {"the panels slide out", Way::QuestsDoneWithMovesLeft, State::SlideOut, false, false, false, 3, 30},
-        {"a time level's limit message, 1 star", Way::TimeRunOut, State::LimitMessage, false, false, false, 1, 5},
+        {"quests done on the last move", Way::QuestsDoneOnTheLastMove, State::QuestsDone, false, false, false, 0, 3, 3,
+         30, 1},
+        {"the leftover bonuses fire", Way::QuestsDoneWithMovesLeft, State::Leftovers, false, false, false, 0, 3, 3, 30,
+         1},
+        {"the meteors fly", Way::QuestsDoneWithMovesLeft, State::Meteors, false, false, false, 0, 3, 3, 30, 1},
+        {"the panels slide out", Way::QuestsDoneWithMovesLeft, State::SlideOut, false, false, false, 0, 3, 3, 30, 1},
+        {"a time level's limit message, 1 star", Way::TimeRunOut, State::LimitMessage, false, false, false, 0, 1, 1, 5,
+         1},
         {"quests done on the last move, the reels turning", Way::QuestsDoneOnTheLastMove, State::QuestsDone, true,
-         false, false, 3, 30},
-        {"the summary cannot open", Way::QuestsDoneOnTheLastMove, State::Summary, false, true, true, 3, 30},
-        {"played on to the summary", Way::QuestsDoneOnTheLastMove, State::Summary, false, true, false, 3, 30},
+         false, false, 0, 3, 3, 30, 1},
+        {"the summary cannot open", Way::QuestsDoneOnTheLastMove, State::Summary, false, true, true, 0, 3, 3, 30, 1},
+        {"played on to the summary", Way::QuestsDoneOnTheLastMove, State::Summary, false, true, false, 0, 3, 3, 30, 1},
+        {"quests done on the last move over a best of 1", Way::QuestsDoneOnTheLastMove, State::QuestsDone, false, false,
+         false, 1, 3, 3, 25, 1},
+        {"the panels slide out over a best of 2", Way::QuestsDoneWithMovesLeft, State::SlideOut, false, false, false, 2,
+         3, 3, 15, 1},
+        {"played on to the summary over a best of 1", Way::QuestsDoneOnTheLastMove, State::Summary, false, true, false,
+         1, 3, 3, 25, 1},
+        {"a time level's limit message, 1 star under a best of 2", Way::TimeRunOut, State::LimitMessage, false, false,
+         false, 2, 1, 2, 0, 0},
+        {"a time level's limit message, 0 stars", Way::TimeRunOut, State::LimitMessage, false, false, false, 0, 0, 0, 0,
+         0},
+        {"a time level played on to its summary, 0 stars", Way::TimeRunOut, State::Summary, false, true, false, 0, 0, 0,
+         0, 1},
     };
     UseRealMenu();
+    auto log = support::SharedMainLogTexts();
     const int movesLevel = FirstSlotLevel();
     const int timeLevel = FirstLevel(true);
     ASSERT_GE(movesLevel, 0);
@@ -379,21 +455,27 @@ TEST_F(LevelMenuTest, ALevelWhoseEndHasBegunKeepsItsStarsWhenItsScreenIsRemoved)
         DialogNavigator::SetInstance(c.summaryFails ? nullptr : &navigator);
         links.realSummary = c.summary;
         links.mainMenus = 0;
-        // A player new to the level, whose progress reaches the file.
-        store.WriteFile("<Profiles currentProfile=\"Ann\">\n  <Profile name=\"Ann\"/>\n</Profiles>\n");
+        const int level = c.way == Way::TimeRunOut ? timeLevel : movesLevel;
+        // A player with the level's best so far, whose progress reaches the file.
+        const std::string best =
+            c.best > 0 ? "<Level num=\"" + std::to_string(level) + "\" stars=\"" + std::to_string(c.best) + "\"/>" : "";
+        store.WriteFile(
+            "<Profiles currentProfile=\"Ann\">\n  <Profile name=\"Ann\"><GameProfile crystals=\"0\" last_cluster=\"0\">" +
+            best + "</GameProfile></Profile>\n</Profiles>\n");
         store.profiles->Load();
         ASSERT_EQ(profile->Load(), QN_OK);
         ASSERT_EQ(profile->GetCrystals(), 0);
+        ASSERT_EQ(profile->GetLevelStars(level), c.best);
         const int saves = store.profiles->saves;
-        const int level = c.way == Way::TimeRunOut ? timeLevel : movesLevel;
+        log->clear();
         ASSERT_NO_FATAL_FAILURE(Open(level));
         ASSERT_TRUE(RunUntilState(State::Playing));
         QuestPanel& quests = *Hud().GetQuestPanel();
         int prize = 0;
         if (c.way == Way::TimeRunOut) {
-            // One quest of the level's two done: one star.
+            // One quest of the level's two done: one star; none: no star.
             ASSERT_EQ(quests.GetCount(), 2);
-            quests.AddLuck(100000);
+            if (c.stars > 0) quests.AddLuck(100000);
             LevelResult result;
             quests.FillResult(&result);
             ASSERT_EQ(result.GetStars(), c.stars);
@@ -446,14 +528,27 @@ TEST_F(LevelMenuTest, ALevelWhoseEndHasBegunKeepsItsStarsWhenItsScreenIsRemoved)
         ASSERT_NO_FATAL_FAILURE(Frame());
         static_cast<void>(manager.RemoveAllFrames(true, true));
 
-        EXPECT_EQ(profile->GetLevelStars(level), c.stars);
+        EXPECT_EQ(profile->GetLevelStars(level), c.kept);
         EXPECT_EQ(profile->GetCrystals(), c.crystals + prize);
-        EXPECT_EQ(store.profiles->saves, saves + 1);
+        EXPECT_EQ(store.profiles->saves, saves + c.saves);
         const std::string file = store.ReadFile();
-        EXPECT_NE(file.find("crystals=\"" + std::to_string(c.crystals + prize) + "\""), std::string::npos) << file;
-        EXPECT_NE(file.find("num=\"" + std::to_string(level) + "\" stars=\"" + std::to_string(c.stars) + "\""),
-                  std::string::npos)
-            << file;
+        const std::string entry = "num=\"" + std::to_string(level) + "\"";
+        if (c.saves > 0) {
+            EXPECT_NE(file.find("crystals=\"" + std::to_string(c.crystals + prize) + "\""), std::string::npos) << file;
+        }
+        if (c.kept > 0) {
+            EXPECT_NE(file.find(entry + " stars=\"" + std::to_string(c.kept) + "\""), std::string::npos) << file;
+        } else {
+            EXPECT_EQ(file.find(entry), std::string::npos) << file;
+            EXPECT_EQ(profile->GetLevelCount(), 0);
+            EXPECT_TRUE(LevelSelectDialog::IsLevelLocked(*profile, config, level + 1, false));
+        }
+        // The level says it paid only where no summary did.
+        const bool summaryPaid = c.summary && !c.summaryFails;
+        const auto unsummarised = std::count_if(log->begin(), log->end(), [](const std::wstring& text) {
+            return text.find(L"left without its summary") != std::wstring::npos;
+        });
+        EXPECT_EQ(unsummarised, summaryPaid ? 0 : 1);
     }
 }
 

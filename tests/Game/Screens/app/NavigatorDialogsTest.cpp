@@ -22,6 +22,7 @@
 #include "LevelDialogsFixture.h"
 #include "LevelMapFixture.h"
 #include "UpgradeDialogFixture.h"
+#include "support/RecordingLogOutput.h"
 
 namespace {
 
@@ -141,10 +142,22 @@ protected:
 
 TEST_F(NavigatorLevelStartTest, TheNavigatorOpensOnlyLevelsOfTheTable) {
     SetLevels(std::vector<std::vector<LevelQuest>>(6, std::vector<LevelQuest>{{0, 10}}));
-    for (int level : {-1, 6, 159, 160}) {
-        EXPECT_NE(navigator.OpenLevelStart(level, nullptr), QN_OK) << level;
-        EXPECT_EQ(Top<LevelStartDialog>(), nullptr) << level;
-        EXPECT_EQ(navigator.GetOpenCount(), 0) << level;
+    auto log = support::SharedMainLogTexts();
+    // A level past the table is named by its number: a label would name a
+    // place no cluster has.
+    const struct {
+        int level;
+        const wchar_t* said;
+    } refused[] = {{-1, L"Level -1 is not in the level table\n"},
+                   {6, L"Level 7 is not in the level table\n"},
+                   {159, L"Level 160 is not in the level table\n"},
+                   {160, L"Level 161 is not in the level table\n"}};
+    for (const auto& c : refused) {
+        log->clear();
+        EXPECT_NE(navigator.OpenLevelStart(c.level, nullptr), QN_OK) << c.level;
+        EXPECT_EQ(Top<LevelStartDialog>(), nullptr) << c.level;
+        EXPECT_EQ(navigator.GetOpenCount(), 0) << c.level;
+        EXPECT_EQ(*log, std::vector<std::wstring>{c.said}) << c.level;
     }
     LevelStartDialog* dialog = OpenStart(5);
     ASSERT_NE(dialog, nullptr);
