@@ -143,7 +143,7 @@ constexpr uint64_t kMaxDocumentPixels = 8 * kMaxPicturePixels;
 // pixels' own 4 bytes) and the pixels kept, counted over the whole document.
 // 64 MB, the pixel limit in all at 4 bytes a pixel: the main menu as one
 // layered picture of 8-bit RGBA layers and merged image would take about
-// 38 MB.
+// 36 MB.
 constexpr uint64_t kMaxDocumentBytes = 4 * kMaxDocumentPixels;
 
 // Reads everything from a file on disk; out is written only on success.
