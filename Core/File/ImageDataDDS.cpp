@@ -1,5 +1,6 @@
 #include "Core/File/ImageDataDDS.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -32,8 +33,8 @@ constexpr uint32_t kPixelFlagFourCC = 4;
 
 constexpr uint8_t kHitAlpha = 10;  // a pixel is hit above this alpha
 
-int FullChainLength(int width, int height) {
-    int levels = 1;
+uint32_t FullChainLength(int width, int height) {
+    uint32_t levels = 1;
     for (int side = width > height ? width : height; side > 1; side >>= 1) ++levels;
     return levels;
 }
@@ -44,17 +45,33 @@ ImageDataDDS::ImageDataDDS() = default;
 
 ImageDataDDS::~ImageDataDDS() = default;
 
+std::wstring ImageDataDDS::LoggedName() const {
+    return GetSourceName().empty() ? std::wstring(L"(.dds)") : GetSourceName();
+}
+
 QNResultEnum ImageDataDDS::Load(base::Stream* stream, const std::wstring&) {
     ReleaseDecoded();
     mLevelOffsets.clear();
-    if (stream && ReadHeader(*stream) == QN_OK) {
-        uint64_t total = 0;
-        for (int level = 0; level < mLevelCount; ++level) {
-            mLevelOffsets.push_back(static_cast<uint32_t>(total));
-            total += GetLevelSize(level);
-        }
+    uint32_t declared = 0;
+    if (stream && ReadHeader(*stream, declared) == QN_OK) {
+        // The levels the file holds: from the first, each whose bytes are all
+        // stored. More than the chain down to 1 x 1 has would repeat 1 x 1
+        // levels no texture can take.
         const uint32_t size = stream->GetSize();
-        if (size >= kDataOffset && total <= size - kDataOffset) {
+        const uint64_t stored = size >= kDataOffset ? size - kDataOffset : 0;
+        const uint32_t chain = FullChainLength(mWidth, mHeight);
+        uint64_t total = 0;
+        uint32_t held = 0;
+        while (held < chain && held < declared && total + GetLevelSize(int(held)) <= stored) {
+            mLevelOffsets.push_back(static_cast<uint32_t>(total));
+            total += GetLevelSize(int(held));
+            ++held;
+        }
+        if (held < declared) {
+            QN_LOG_ERROR(L"Image %s is not decoded: it declares %s mip levels, the file holds %s\n") % LoggedName() %
+                std::to_wstring(declared) % std::to_wstring(held);
+        } else {
+            mLevelCount = static_cast<int>(declared);
             mView = stream->View(static_cast<uint32_t>(total));
             if (mView) return QN_OK;
             mData.resize(static_cast<size_t>(total));
@@ -77,7 +94,7 @@ const uint8_t* ImageDataDDS::GetStored() const {
     return mData.empty() ? nullptr : mData.data();
 }
 
-QNResultEnum ImageDataDDS::ReadHeader(base::Stream& stream) {
+QNResultEnum ImageDataDDS::ReadHeader(base::Stream& stream, uint32_t& levels) {
     uint8_t magic[kMagicSize];
     if (stream.Read(magic, kMagicSize) != kMagicSize || std::memcmp(magic, "DDS ", kMagicSize) != 0) return QN_FAIL;
     uint8_t header[kHeaderSize];
@@ -89,12 +106,12 @@ QNResultEnum ImageDataDDS::ReadHeader(base::Stream& stream) {
     if (width == 0 || height == 0 || width > uint32_t(kMaxSide) || height > uint32_t(kMaxSide)) return QN_FAIL;
     // Held to the limit of every picture, as the other decoders are.
     if (uint64_t(width) * height > kMaxPixels) {
-        QN_LOG_ERROR(L"Image %s is not decoded: it declares %s x %s pixels, more than %s in all\n") %
-            (GetSourceName().empty() ? std::wstring(L"(.dds)") : GetSourceName()) % std::to_wstring(width) %
-            std::to_wstring(height) % std::to_wstring(kMaxPixels);
+        QN_LOG_ERROR(L"Image %s is not decoded: it declares %s x %s pixels, more than %s in all\n") % LoggedName() %
+            std::to_wstring(width) % std::to_wstring(height) % std::to_wstring(kMaxPixels);
         return QN_FAIL;
     }
-    const uint32_t levels = field(kLevelCountOffset);
+    // A count of 0 is one level.
+    levels = std::max<uint32_t>(field(kLevelCountOffset), 1);
 
     if (field(kPixelFlagsOffset) & kPixelFlagFourCC) {
         const uint8_t* code = header + kFourCCOffset;
@@ -121,10 +138,6 @@ QNResultEnum ImageDataDDS::ReadHeader(base::Stream& stream) {
     mWidth = static_cast<int>(width);
     mHeight = static_cast<int>(height);
     mBytesPerPixel = 4;
-    // More levels than the chain down to 1x1 has would repeat 1x1 levels no
-    // texture can take.
-    if (levels > uint32_t(FullChainLength(mWidth, mHeight))) return QN_FAIL;
-    mLevelCount = levels == 0 ? 1 : static_cast<int>(levels);
     return QN_OK;
 }
 

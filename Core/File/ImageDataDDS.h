@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Core/File/ImageData.h"
@@ -20,9 +21,10 @@ public:
     ImageDataDDS();
     ~ImageDataDDS() override;
 
-    // Reads the header and every level; fails on another pixel format or when
-    // the file is shorter than its levels (bytes after them are ignored). The
-    // levels of a file on disk are mapped rather than read.
+    // Reads the header and every level; fails on another pixel format, and,
+    // naming the file, on more levels than its size has or than the file
+    // stores (bytes after them are ignored). The levels of a file on disk are
+    // mapped rather than read.
     QNResultEnum Load(base::Stream* stream, const std::wstring& extension) override;
     // A pixel can be hit when its alpha is above 10.
     QNResultEnum CopyPixels(uint32_t pitch, void* destination, BitArray& mask) override;
@@ -37,7 +39,10 @@ public:
     static void DecodeBlockAlpha(Format format, const uint8_t* block, uint8_t alpha[16]);
 
 private:
-    QNResultEnum ReadHeader(base::Stream& stream);
+    // The header's fields; levels is its level count (at least 1).
+    QNResultEnum ReadHeader(base::Stream& stream, uint32_t& levels);
+    // The file's name for the log.
+    std::wstring LoggedName() const;
     QNResultEnum CopyRows(int level, uint32_t pitch, void* destination) const;
     void FillMask(BitArray& mask) const;
     // Every level as stored: mapped, or read into mData.

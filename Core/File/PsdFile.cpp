@@ -33,6 +33,9 @@ std::wstring StatusReason(psd::Status status) {
             return L", one of its pictures declares more than " + std::to_wstring(psd::kMaxPicturePixels) + L" pixels";
         case psd::Status::TooManyPixelsInAll:
             return L", its pictures declare more than " + std::to_wstring(psd::kMaxDocumentPixels) + L" pixels in all";
+        case psd::Status::TooManyBytesInAll:
+            return L", its pictures take more than " + std::to_wstring(psd::kMaxDocumentBytes) +
+                   L" bytes to decode in all";
         default:
             return {};
     }

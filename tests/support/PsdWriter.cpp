@@ -198,6 +198,36 @@ PsdLayer ZipZerosLayer(const std::string& name, int width, int height) {
     return layer;
 }
 
+PsdLayer ZipZerosMaskLayer(const std::string& name, int width, int height) {
+    PsdLayer layer;
+    layer.name = name;
+    layer.maskData =
+        BeU32(0) + BeU32(0) + BeU32(uint32_t(height)) + BeU32(uint32_t(width)) + "\xFF" + std::string(3, '\0');
+    PsdChannel mask;
+    mask.id = -2;
+    mask.compression = kZip;
+    mask.useStored = true;
+    mask.stored =
+        EncodeChannel(kZip, std::vector<uint8_t>(size_t(width) * size_t(height), 0), size_t(height), size_t(width));
+    layer.channels.push_back(mask);
+    return layer;
+}
+
+PsdLayer EmptyChannelsLayer(const std::string& name, int width, int height, int channelCount, uint16_t compression) {
+    PsdLayer layer;
+    layer.name = name;
+    layer.right = width;
+    layer.bottom = height;
+    for (int i = 0; i < channelCount; ++i) {
+        PsdChannel channel;
+        channel.id = static_cast<int16_t>(i - 1);
+        channel.compression = compression;
+        channel.useStored = true;
+        layer.channels.push_back(channel);
+    }
+    return layer;
+}
+
 namespace {
 
 PsdLayer Divider(const std::string& name, uint32_t type) {

@@ -93,6 +93,13 @@ PsdLayer RgbaLayer(const std::string& name, int left, int top, int width, int he
 // A layer as RgbaLayer makes it, of width x height at the origin, whose four
 // channels are ZIP streams of zeros: a few KB for millions of pixels.
 PsdLayer ZipZerosLayer(const std::string& name, int width, int height);
+// A layer of no pixels whose only picture is a mask of width x height at the
+// origin, its one channel (-2) a ZIP stream of zeros.
+PsdLayer ZipZerosMaskLayer(const std::string& name, int width, int height);
+// A layer of width x height at the origin with channelCount channels (the
+// transparency, then ids 0 upwards) that store nothing but their
+// compression field.
+PsdLayer EmptyChannelsLayer(const std::string& name, int width, int height, int channelCount, uint16_t compression);
 // A group's two records: its start (name, "lsct" type 1) and its end
 // ("</Layer group>", "lsct" type 3). The layers of the group lie between
 // them: the end is the lower record.

@@ -24,6 +24,15 @@ struct ChannelShape {
     size_t Size() const { return rows * RowBytes(); }
 };
 
+// The shape of a channel of a picture of width x height.
+inline ChannelShape ShapeOf(int width, int height, uint16_t depth) {
+    ChannelShape shape;
+    shape.rows = size_t(height);
+    shape.rowSamples = size_t(width);
+    shape.depth = depth;
+    return shape;
+}
+
 // One PackBits row into at most outSize bytes: a header n below 128 copies
 // the next n + 1 bytes, 128 does nothing, above 128 repeats the next byte
 // 257 - n times. Runs that reach past either end are clipped. Returns the

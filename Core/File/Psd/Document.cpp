@@ -3,6 +3,7 @@
 #include <array>
 #include <new>
 
+#include "Core/File/Psd/ChannelDecoder.h"
 #include "Core/File/Psd/ColorConversion.h"
 #include "Core/File/Psd/Input.h"
 #include "Core/File/Psd/Sections.h"
@@ -47,11 +48,14 @@ Status ReadHeader(Input& input, Document& document) {
     if (width > uint32_t(kMaxSide) || height > uint32_t(kMaxSide)) return Status::TooLarge;
     document.width = static_cast<int>(width);
     document.height = static_cast<int>(height);
-    // The merged image is a picture of the document wherever it is read.
+    // The merged image is a picture of the document wherever it is read: a
+    // buffer of every channel at once, and its pixels.
     const ParseMode mode = document.parseMode;
-    if (mode == ParseMode::Everything || mode == ParseMode::NoThumbnail || mode == ParseMode::AlphaChannels)
-        return CountPicture(document, width, height);
-    return Status::Ok;
+    if (mode != ParseMode::Everything && mode != ParseMode::NoThumbnail && mode != ParseMode::AlphaChannels)
+        return Status::Ok;
+    if (const Status status = CountPicture(document, width, height); status != Status::Ok) return status;
+    const size_t channelSize = ShapeOf(document.width, document.height, document.depth).Size();
+    return ChargeDecoding(document, uint64_t(channelSize) * document.channelCount + 4 * uint64_t(width) * height);
 }
 
 Status ReadColorModeData(Input& input, Document& document) {
@@ -100,6 +104,12 @@ Status CountPicture(Document& document, uint64_t width, uint64_t height) {
     if (width > 0 && height > kMaxPicturePixels / width) return Status::TooManyPixels;
     document.declaredPixels += width * height;
     if (document.declaredPixels > kMaxDocumentPixels) return Status::TooManyPixelsInAll;
+    return Status::Ok;
+}
+
+Status ChargeDecoding(Document& document, uint64_t bytes) {
+    document.chargedBytes += bytes;
+    if (document.chargedBytes > kMaxDocumentBytes) return Status::TooManyBytesInAll;
     return Status::Ok;
 }
 

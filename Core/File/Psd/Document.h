@@ -120,6 +120,9 @@ struct Document {
     // The pixels of the pictures declared so far, counted against
     // kMaxDocumentPixels.
     uint64_t declaredPixels = 0;
+    // The bytes decoding the pictures declared so far holds, counted against
+    // kMaxDocumentBytes.
+    uint64_t chargedBytes = 0;
 };
 
 // Sides of a version-1 document are at most this many pixels.
@@ -135,6 +138,13 @@ constexpr uint64_t kMaxPicturePixels = render::ImageData::kMaxPixels;
 // picture (the main menu: 24 layers of 3.7 million pixels over a screen of
 // 1366 x 768).
 constexpr uint64_t kMaxDocumentPixels = 8 * kMaxPicturePixels;
+// The most bytes decoding a document's pictures may hold in all: their
+// channels' buffers (up to 56 channels of 16 bits a pixel, 28 times the
+// pixels' own 4 bytes) and the pixels kept, counted over the whole document.
+// 64 MB, the pixel limit in all at 4 bytes a pixel: the main menu as one
+// layered picture of 8-bit RGBA layers and merged image would take about
+// 36 MB.
+constexpr uint64_t kMaxDocumentBytes = 4 * kMaxDocumentPixels;
 
 // Reads everything from a file on disk; out is written only on success.
 Status LoadDocument(std::unique_ptr<Document>& out, const std::string& path);

@@ -25,12 +25,32 @@ Status Extent(int32_t low, int32_t high, int& out) {
     return Status::Ok;
 }
 
-ChannelShape ShapeOf(int width, int height, uint16_t depth) {
+// How a layer's channels are decoded: each into a slot of the same size, the
+// larger of a channel of the layer and one of its mask (a mask has none at
+// depth 1).
+struct LayerChannels {
     ChannelShape shape;
-    shape.rows = size_t(height);
-    shape.rowSamples = size_t(width);
-    shape.depth = depth;
-    return shape;
+    ChannelShape maskShape;
+    size_t maskSize = 0;
+    size_t slot = 0;
+};
+
+LayerChannels ChannelsOf(const LayerRecord& record, uint16_t depth) {
+    LayerChannels channels;
+    channels.shape = ShapeOf(record.width, record.height, depth);
+    channels.maskShape = ShapeOf(record.mask.width, record.mask.height, depth);
+    channels.maskSize = depth == 1 ? 0 : channels.maskShape.Size();
+    channels.slot = std::max(channels.shape.Size(), channels.maskSize);
+    return channels;
+}
+
+// What reading a layer's pixels holds at once: a slot for each of its
+// channels, its pixels and its mask's bytes.
+uint64_t DecodedBytes(const LayerRecord& record, uint16_t depth) {
+    const LayerChannels channels = ChannelsOf(record, depth);
+    if (channels.slot == 0) return 0;
+    const uint64_t pixels = uint64_t(record.width) * uint64_t(record.height);
+    return uint64_t(channels.slot) * record.channels.size() + 4 * pixels + channels.maskSize / (depth == 16 ? 2 : 1);
 }
 
 IndexedColors IndexedOf(const Document& document) {
@@ -183,8 +203,8 @@ Status ReadLayerRecord(Input& input, uint64_t sectionEnd, Document& document, La
     record.right = input.ReadI32();
     Status status = Extent(record.left, record.right, record.width);
     if (status == Status::Ok) status = Extent(record.top, record.bottom, record.height);
-    // Every record comes before any layer's pixels, so the layers are counted
-    // before anything is made for them.
+    // Every record comes before any layer's pixels, so the layers are counted,
+    // and charged once their mask is read, before anything is made for them.
     if (status == Status::Ok) status = CountPicture(document, uint64_t(record.width), uint64_t(record.height));
     if (status != Status::Ok) return status;
 
@@ -214,6 +234,7 @@ Status ReadLayerRecord(Input& input, uint64_t sectionEnd, Document& document, La
     // The mask's size sets the size of every channel's buffer.
     if ((status = CountPicture(document, uint64_t(record.mask.width), uint64_t(record.mask.height))) != Status::Ok)
         return status;
+    if ((status = ChargeDecoding(document, DecodedBytes(record, document.depth))) != Status::Ok) return status;
     if ((status = ReadBlendingRanges(input, extraEnd, record)) != Status::Ok) return status;
 
     // The length byte and the name take a multiple of 4 bytes.
@@ -253,11 +274,9 @@ Status ReadChannel(Input& input, uint32_t length, const ChannelShape& shape, uin
 
 Status ReadLayerPixels(Input& input, uint64_t end, Document& document, LayerRecord& record) {
     const uint16_t depth = document.depth;
-    const ChannelShape shape = ShapeOf(record.width, record.height, depth);
-    const ChannelShape maskShape = ShapeOf(record.mask.width, record.mask.height, depth);
-    const size_t channelSize = shape.Size();
-    const size_t maskSize = depth == 1 ? 0 : maskShape.Size();
-    const size_t slot = std::max(channelSize, maskSize);
+    const LayerChannels channels = ChannelsOf(record, depth);
+    const size_t maskSize = channels.maskSize;
+    const size_t slot = channels.slot;
     uint64_t stored = 0;
     for (const ChannelInfo& channel : record.channels) stored += channel.length;
     if (stored > Left(input, end)) return Status::ShortData;
@@ -281,7 +300,7 @@ Status ReadLayerPixels(Input& input, uint64_t end, Document& document, LayerReco
             input.Skip(channel.length);
             continue;
         }
-        const Status status = ReadChannel(input, channel.length, isMask ? maskShape : shape, target);
+        const Status status = ReadChannel(input, channel.length, isMask ? channels.maskShape : channels.shape, target);
         if (status != Status::Ok) return status;
         if (isMask) {
             maskPlane = target;

@@ -33,6 +33,9 @@ Status ReadPattern(Input& input, uint64_t blockEnd, Document& document) {
     pattern.width = input.ReadU16();
     if (const Status status = CountPicture(document, pattern.width, pattern.height); status != Status::Ok)
         return status;
+    if (const Status status = ChargeDecoding(document, 4 * uint64_t(pattern.width) * pattern.height);
+        status != Status::Ok)
+        return status;
     if (!ReadUnicodeString(input, end, pattern.name)) return Status::ShortData;
     const uint8_t idLength = input.ReadU8();
     pattern.id.resize(std::min<uint64_t>(idLength, Left(input, end)));
@@ -76,6 +79,8 @@ Status ReadPattern(Input& input, uint64_t blockEnd, Document& document) {
             continue;
         }
         shape.depth = depth;
+        // Each channel's plane is kept until the pixels are made.
+        if (const Status status = ChargeDecoding(document, shape.Size()); status != Status::Ok) return status;
         const uint64_t stored = Left(input, channelEnd);
         if (shape.Size() > MaxDecodedSize(stored)) return Status::TooLarge;
         std::vector<uint8_t> data(stored);

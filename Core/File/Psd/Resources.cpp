@@ -86,6 +86,10 @@ Status ReadThumbnail(Input& input, uint64_t end, Document& document) {
         uint64_t(t.width) * t.height > MaxJpegPixels(size))
         return Status::BadThumbnail;
     if (const Status status = CountPicture(document, t.width, t.height); status != Status::Ok) return status;
+    // The pixels and one decoded row.
+    if (const Status status = ChargeDecoding(document, 4 * (uint64_t(t.width) * t.height + t.width));
+        status != Status::Ok)
+        return status;
     std::vector<uint8_t> jpeg(size);
     if (input.ReadBytes(jpeg.data(), size) != size) return Status::BadThumbnail;
     return DecodeJpegThumbnail(jpeg.data(), jpeg.size(), t);

@@ -17,6 +17,10 @@ Status ReadImageData(Input& input, Document& document);
 // made for it: TooManyPixels beyond kMaxPicturePixels, TooManyPixelsInAll
 // when the pictures so far pass kMaxDocumentPixels.
 Status CountPicture(Document& document, uint64_t width, uint64_t height);
+// Charges what decoding a picture will hold, worked out from its header
+// before any of its data is read: TooManyBytesInAll once the charges so far
+// pass kMaxDocumentBytes.
+Status ChargeDecoding(Document& document, uint64_t bytes);
 
 // Readers of a layer record's additional-information blocks, each given the
 // block's end; known is cleared for a key the reader does not handle.

@@ -14,6 +14,7 @@ enum class [[nodiscard]] Status : int{
     TooLarge = -6,            // a size beyond the format's limits or beyond what the stored data can hold
     TooManyPixels = -7,       // one picture beyond kMaxPicturePixels
     TooManyPixelsInAll = -8,  // the document's pictures together beyond kMaxDocumentPixels
+    TooManyBytesInAll = -9,   // decoding the document's pictures would hold more than kMaxDocumentBytes
     BadDepth = -18,
     BadMode = -19,
     BadCompression = -20,

@@ -291,11 +291,41 @@ TEST(ImageLoaderTest, DdsFromAFileIsSeenInPlaceAsItWouldBeRead) {
     }
 }
 
+namespace {
+
+struct DdsLoad {
+    int width = 0;
+    int levels = 0;
+};
+
+// Loads the bytes as the DDS file "data/gui/picture.dds" and checks the log:
+// nothing when they decode, else the one line naming the file and the
+// reason. What decoded, or nothing.
+std::optional<DdsLoad> LoadDdsExpecting(const std::string& bytes, const std::wstring& reason) {
+    auto logged = support::SharedMainLogTexts();
+    logged->clear();
+    const std::wstring name = L"data/gui/picture.dds";
+    base::MemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    std::unique_ptr<ImageData> data(render::ImageLoader::Instance()->CreateImageData(&stream, L".dds", nullptr, name));
+    if (!reason.empty()) {
+        EXPECT_EQ(data, nullptr);
+        EXPECT_EQ(*logged, std::vector<std::wstring>{L"Image " + name + L" is not decoded: " + reason + L"\n"});
+        return std::nullopt;
+    }
+    EXPECT_TRUE(logged->empty());
+    if (!data) {
+        ADD_FAILURE() << "not decoded";
+        return std::nullopt;
+    }
+    return DdsLoad{data->GetWidth(), data->GetLevelCount()};
+}
+
+}  // namespace
+
 // A DDS is held to the limit of every picture (2048 x 1024, 2097152 pixels),
 // from its header: its data is read as it is stored, so its cost follows its
 // size, but a DXT5 of 16384 x 16384 still took 20 s and 682 MB.
 TEST(ImageLoaderTest, DdsBeyondThePixelLimitIsRefusedFromItsHeaderNamingTheFile) {
-    auto logged = support::SharedMainLogTexts();
     support::DdsFormat dxt1;
     dxt1.fourCC = "DXT1";
     support::DdsFormat dxt5;
@@ -316,21 +346,54 @@ TEST(ImageLoaderTest, DdsBeyondThePixelLimitIsRefusedFromItsHeaderNamingTheFile)
         {"A8R8G8B8 of 1449 x 1449", 1449, 1449, support::DdsFormat{}, 1449 * 1449 * 4,
          L"it declares 1449 x 1449 pixels, more than 2097152 in all"},
     };
-    const std::wstring name = L"data/gui/picture.dds";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        logged->clear();
-        const std::string bytes = support::DdsBytes(c.width, c.height, 1, c.format, std::string(c.bytes, '\0'));
-        base::MemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
-        std::unique_ptr<ImageData> data(
-            render::ImageLoader::Instance()->CreateImageData(&stream, L".dds", nullptr, name));
-        if (c.reason.empty()) {
-            ASSERT_NE(data, nullptr);
-            EXPECT_EQ(data->GetWidth(), int(c.width));
-            EXPECT_TRUE(logged->empty());
-            continue;
+        const std::optional<DdsLoad> loaded =
+            LoadDdsExpecting(support::DdsBytes(c.width, c.height, 1, c.format, std::string(c.bytes, '\0')), c.reason);
+        if (loaded) {
+            EXPECT_EQ(loaded->width, int(c.width));
         }
-        EXPECT_EQ(data, nullptr);
-        EXPECT_EQ(*logged, std::vector<std::wstring>{L"Image " + name + L" is not decoded: " + c.reason + L"\n"});
+    }
+}
+
+// A level count is read from the header: one more than the chain down to
+// 1 x 1 has, or than the file stores, is refused naming the file and both
+// counts. Each level's size as stored: DXT1 8 bytes a block of 4 x 4, DXT5
+// 16, A8R8G8B8 4 bytes a pixel; the file holds the levels from the first
+// whose bytes are all there, never more than the chain.
+TEST(ImageLoaderTest, DdsDeclaringMoreLevelsThanItHoldsIsRefusedNamingTheFile) {
+    const support::DdsFormat dxt1 = FourCC("DXT1");
+    const support::DdsFormat dxt5 = FourCC("DXT5");
+    struct Case {
+        const char* what;
+        uint32_t width, height, levels;
+        support::DdsFormat format;
+        size_t bytes;
+        std::wstring reason;
+    };
+    const Case cases[] = {
+        // 64 + 16 + 16 + 16 bytes: 8 x 8, 4 x 4, 2 x 2 and 1 x 1.
+        {"DXT5 of 8 x 8 with its 4 levels", 8, 8, 4, dxt5, 112, L""},
+        // 4 x 4, 2 x 2 and 1 x 1, a block each, and one block more.
+        {"DXT1 of 4 x 4 declaring 4 levels over 4 blocks", 4, 4, 4, dxt1, 32,
+         L"it declares 4 mip levels, the file holds 3"},
+        {"DXT5 of 8 x 8 declaring 4 levels, the last not stored", 8, 8, 4, dxt5, 96,
+         L"it declares 4 mip levels, the file holds 3"},
+        // 2 x 1 and 1 x 1: 12 bytes.
+        {"A8R8G8B8 of 2 x 1 declaring 2^31 levels", 2, 1, 0x80000000u, support::DdsFormat{}, 12,
+         L"it declares 2147483648 mip levels, the file holds 2"},
+        // 4 x 2 (32 bytes), then 2 x 1 (8) one byte short.
+        {"A8R8G8B8 of 4 x 2 declaring 3 levels, the second a byte short", 4, 2, 3, support::DdsFormat{}, 39,
+         L"it declares 3 mip levels, the file holds 1"},
+        {"A8R8G8B8 of 2 x 1 of one level, a byte short", 2, 1, 1, support::DdsFormat{}, 7,
+         L"it declares 1 mip levels, the file holds 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<DdsLoad> loaded = LoadDdsExpecting(
+            support::DdsBytes(c.width, c.height, c.levels, c.format, std::string(c.bytes, '\0')), c.reason);
+        if (loaded) {
+            EXPECT_EQ(loaded->levels, int(c.levels));
+        }
     }
 }

@@ -182,22 +182,61 @@ std::string Times(int count, const std::string& piece) {
 
 using support::PngWithChunksBefore;
 
-// An RGBA PNG of 64 x 64, 8-bit samples, every pixel transparent black,
-// whose IDAT stream is its rows (each a filter byte and 256 bytes: 16448
-// bytes in all), or, interlaced, its seven passes (8 x 8 twice, 16 x 8,
-// 16 x 16, 32 x 16, 32 x 32 and 64 x 32 pixels, each row after its filter
-// byte: 16504 bytes), then that many more zeros, deflated by zlib and split
-// over that many IDAT chunks.
-std::string Png64WithStream(bool interlaced, size_t moreZeros, int idats) {
-    const size_t rows = interlaced ? 16504 : 16448;
-    const std::string stream = support::Deflate(std::vector<uint8_t>(rows + moreZeros, 0));
+// A PNG's shape and the bytes its image data inflates to: each row a filter
+// byte and its samples, the last byte of a row filled up with zero bits, or,
+// interlaced, the rows of each of its seven passes, each pass a picture of its
+// own.
+struct PngShape {
+    std::string what;
+    uint32_t width, height;
+    uint8_t depth, colourType;
+    bool interlaced;
+    size_t rowBytes;
+};
+
+// A PNG of the shape, every sample 0, whose IDAT stream is its rows, then
+// that many more zeros, deflated by zlib and split over that many IDAT
+// chunks.
+std::string PngWithStream(const PngShape& shape, size_t moreZeros, int idats) {
+    const std::string stream = support::Deflate(std::vector<uint8_t>(shape.rowBytes + moreZeros, 0));
     const std::string header = support::PngChunk(
-        "IHDR", support::BeU32(64) + support::BeU32(64) + std::string("\x08\x06\x00\x00", 4) + char(interlaced));
+        "IHDR", support::BeU32(shape.width) + support::BeU32(shape.height) +
+                    std::string{char(shape.depth), char(shape.colourType), '\0', '\0'} + char(shape.interlaced));
     std::string out = std::string("\x89PNG\r\n\x1A\n", 8) + header;
     const size_t piece = (stream.size() + size_t(idats) - 1) / size_t(idats);
     for (size_t at = 0; at < stream.size(); at += piece) out += support::PngChunk("IDAT", stream.substr(at, piece));
     return out + support::PngChunk("IEND", "");
 }
+
+// An RGBA PNG of 64 x 64, 8-bit samples: its rows are 64 of a filter byte
+// and 256 bytes, 16448 bytes in all; interlaced, its seven passes are 8 x 8
+// twice, 16 x 8, 16 x 16, 32 x 16, 32 x 32 and 64 x 32 pixels, each row after
+// its filter byte: 16504 bytes.
+std::string Png64WithStream(bool interlaced, size_t moreZeros, int idats) {
+    return PngWithStream({"", 64, 64, 8, 6, interlaced, interlaced ? 16504u : 16448u}, moreZeros, idats);
+}
+
+// Odd widths and depths below a byte, whose rows end inside a byte, worked
+// out by hand. Plain: height x (1 + the row's bits / 8, rounded up): 17 x (1 +
+// 132), 59 x (1 + 122), 300 x (1 + 126) for 1001 bits and 300 x (1 + 501)
+// for 4004. Interlaced, the passes (first column and row, steps across and
+// down: 0,0 8,8; 4,0 8,8; 0,4 4,8; 2,0 4,4; 0,2 2,4; 1,0 2,2; 0,1 1,2) are
+// for 33 x 17: 5x3, 4x3, 9x2, 8x5, 17x4, 16x9, 33x8 pixels; for 61 x 59:
+// 8x8, 8x8, 16x7, 15x15, 31x15, 30x30, 61x29; for 1001 x 300: 126x38,
+// 125x38, 251x37, 250x75, 501x75, 500x150, 1001x150. At 1 bit those rows are
+// 16, 16, 32, 32, 63, 63 and 126 bytes and their filter byte: 38 x 17 +
+// 38 x 17 + 37 x 33 + 75 x 33 + 75 x 64 + 150 x 64 + 150 x 127 = 38438; at
+// 4 bits 63, 63, 126, 125, 251, 250 and 501: 150863.
+const std::vector<PngShape> kOddPngs = {
+    {"RGBA of 33 x 17", 33, 17, 8, 6, false, 2261},
+    {"RGBA of 33 x 17, interlaced", 33, 17, 8, 6, true, 2278},
+    {"grey and alpha of 61 x 59", 61, 59, 8, 4, false, 7257},
+    {"grey and alpha of 61 x 59, interlaced", 61, 59, 8, 4, true, 7310},
+    {"grey of 1001 x 300 at 1 bit", 1001, 300, 1, 0, false, 38100},
+    {"grey of 1001 x 300 at 1 bit, interlaced", 1001, 300, 1, 0, true, 38438},
+    {"grey of 1001 x 300 at 4 bits", 1001, 300, 4, 0, false, 150600},
+    {"grey of 1001 x 300 at 4 bits, interlaced", 1001, 300, 4, 0, true, 150863},
+};
 
 // The types of a PNG's chunks in their order, a run of one type as its type
 // and count ("zTXt x300"), and the count of any bytes after the last.
@@ -250,12 +289,12 @@ TEST(ImageLoaderTest, DevilFilesThatWouldMisleadTheLibraryAreRefusedNamingTheFil
     const std::string jpgCut = jpg.substr(0, sos) + std::string("\xFF\xEC\x00\x14\x01\x01", 6);
 
     struct Case {
-        const char* title;
+        std::string title;
         std::wstring extension;
         std::string bytes;
         std::wstring reason;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"empty", L".png", "", L"the file is empty"},
         {"BMP of 31 bytes with its data offset at 0xFFFFFFD0", L".bmp", support::BmpWithDataOffsetBeforeItsStart(),
          L"its header is cut short"},
@@ -366,6 +405,15 @@ TEST(ImageLoaderTest, DevilFilesThatWouldMisleadTheLibraryAreRefusedNamingTheFil
          Patched(Patched(support::TgaBytes(2, 2, four, true), 12, 5000, 2, false), 14, 4000, 2, false),
          L"it declares 5000 x 4000 pixels, more than 2097152 in all"},
     };
+    // A stream of exactly its rows is a picture; one of 65 bytes more
+    // passes the slack.
+    for (const PngShape& shape : kOddPngs) {
+        cases.push_back(
+            {"PNG " + shape.what + ", its stream ending at its rows", L".png", PngWithStream(shape, 0, 1), L""});
+        cases.push_back(
+            {"PNG " + shape.what + ", its stream 65 bytes past its rows", L".png", PngWithStream(shape, 65, 1),
+             L"its image data inflates past the " + std::to_wstring(shape.rowBytes) + L" bytes of its rows"});
+    }
     const std::map<std::wstring, ILenum> types = {
         {L".bmp", IL_BMP}, {L".gif", IL_GIF}, {L".jpg", IL_JPG}, {L".png", IL_PNG}, {L".tga", IL_TGA}};
     auto logged = support::SharedMainLogTexts();
@@ -450,13 +498,13 @@ TEST(ImageLoaderTest, DevilStillDecodesEveryShapeTheChecksLetThrough) {
     const std::string gifFrame = support::GifOnScreen(2, 1, false).substr(19, 15);
     const std::string palette128 = std::string("\x10\x20\x30\x40\x50\x60", 6) + std::string(378, '\0');
     struct Case {
-        const char* title;
+        std::string title;
         std::wstring extension;
         std::string bytes;
         int width;
         std::vector<uint32_t> pixels;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"BMP of 8 bits, two colours listed",
          L".bmp",
          Bmp8Bytes(3, 1, {0x112233, 0x445566}, 2, {1, 0, 1}),
@@ -502,6 +550,12 @@ TEST(ImageLoaderTest, DevilStillDecodesEveryShapeTheChecksLetThrough) {
         {"PNG interlaced, its stream ending at its seven passes, in 7 IDAT chunks", L".png",
          Png64WithStream(true, 0, 7), 64, std::vector<uint32_t>(64 * 64, 0)},
     };
+    // Grey samples of 0 are opaque black; with an alpha of 0, transparent.
+    for (const PngShape& shape : kOddPngs) {
+        const uint32_t pixel = shape.colourType == 0 ? 0xFF000000u : 0u;
+        cases.push_back({"PNG " + shape.what + ", its stream ending at its rows", L".png", PngWithStream(shape, 0, 3),
+                         int(shape.width), std::vector<uint32_t>(size_t(shape.width) * shape.height, pixel)});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         std::optional<Decoded> image = Decode(c.bytes, c.extension);

@@ -169,9 +169,16 @@ TEST_F(PsdFileTest, DocumentsBeyondThePixelLimitsAreRefusedNamingTheReason) {
         {"a layer of 2048 x 1025",
          {support::ZipZerosLayer("big", 2048, 1025)},
          L"status -7, one of its pictures declares more than 2097152 pixels"},
+        {"8 layer masks of 2048 x 1024 over the merged image",
+         std::vector<support::PsdLayer>(8, support::ZipZerosMaskLayer("big", 2048, 1024)),
+         L"status -8, its pictures declare more than 16777216 pixels in all"},
+        // 16 MB each, to decode and to keep.
         {"8 layers of 2048 x 1024 over the merged image",
          std::vector<support::PsdLayer>(8, support::ZipZerosLayer("big", 2048, 1024)),
-         L"status -8, its pictures declare more than 16777216 pixels in all"},
+         L"status -9, its pictures take more than 67108864 bytes to decode in all"},
+        {"a layer of 2048 x 1024 of 56 channels",
+         {support::EmptyChannelsLayer("big", 2048, 1024, 56, support::kZip)},
+         L"status -9, its pictures take more than 67108864 bytes to decode in all"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -75,19 +75,17 @@ std::string ZeroDocument(uint32_t width, uint32_t height, const std::vector<supp
 // to eight times that, from their headers, before any of their pixels.
 TEST(PsdDocumentTest, PicturesBeyondThePixelLimitsAreRefusedFromTheirHeaders) {
     support::PsdLayer masked = support::ZipZerosLayer("zeros", 1, 1);
-    masked.maskData = BeU32(0) + BeU32(0) + BeU32(1025) + BeU32(2048) + "\xFF" + std::string(3, '\0');
-    support::PsdChannel mask;
-    mask.id = -2;
-    mask.compression = support::kZip;
-    mask.useStored = true;
-    mask.stored = support::EncodeChannel(support::kZip, std::vector<uint8_t>(2048 * 1025, 0), 1025, 2048);
-    masked.channels.push_back(mask);
+    const support::PsdLayer mask = support::ZipZerosMaskLayer("mask", 2048, 1025);
+    masked.maskData = mask.maskData;
+    masked.channels.push_back(mask.channels.front());
     support::PsdDocument patterned = psdtest::RgbDocument(1, 1);
     patterned.globalBlocks = {
         {"Patt", support::PatternBytes(1, 3, 2048, 1025,
                                        std::vector<std::vector<uint8_t>>(3, std::vector<uint8_t>(2048 * 1025, 0)),
                                        support::kZip)}};
-    const std::vector<support::PsdLayer> atTheLimitSeven(7, support::ZipZerosLayer("zeros", 2048, 1024));
+    // Masks cost the fewest bytes a pixel (their channel and their kept
+    // bytes), so only they reach the pixel limit in all within the bytes.
+    const std::vector<support::PsdLayer> atTheLimitSeven(7, support::ZipZerosMaskLayer("mask", 2048, 1024));
     std::vector<support::PsdLayer> atTheLimitSevenAndOne = atTheLimitSeven;
     atTheLimitSevenAndOne.push_back(support::ZipZerosLayer("zeros", 1, 1));
     struct Case {
@@ -100,14 +98,95 @@ TEST(PsdDocumentTest, PicturesBeyondThePixelLimitsAreRefusedFromTheirHeaders) {
         {"merged image of 2048 x 1025", ZeroDocument(2048, 1025, {}), psd::Status::TooManyPixels},
         {"layer of 2048 x 1025", ZeroDocument(1, 1, {support::ZipZerosLayer("zeros", 2048, 1025)}),
          psd::Status::TooManyPixels},
+        // Counted when its pixels are reached, the layer would be refused
+        // for its empty channels instead (TooLarge).
+        {"layer of 2048 x 1025 whose raw channels store nothing",
+         ZeroDocument(1, 1, {support::EmptyChannelsLayer("empty", 2048, 1025, 4, support::kRaw)}),
+         psd::Status::TooManyPixels},
         {"layer of 1025 x 2048 over a merged image of 1 x 1",
          ZeroDocument(1, 1, {support::ZipZerosLayer("zeros", 1025, 2048)}), psd::Status::TooManyPixels},
         {"layer mask of 2048 x 1025", ZeroDocument(1, 1, {masked}), psd::Status::TooManyPixels},
         {"pattern of 2048 x 1025", support::PsdBytes(patterned), psd::Status::TooManyPixels},
-        {"merged image and 7 layers of 2048 x 1024: the limit in all", ZeroDocument(2048, 1024, atTheLimitSeven),
+        {"merged image and 7 layer masks of 2048 x 1024: the limit in all", ZeroDocument(2048, 1024, atTheLimitSeven),
          psd::Status::Ok},
         {"the same and a layer of 1 x 1", ZeroDocument(2048, 1024, atTheLimitSevenAndOne),
          psd::Status::TooManyPixelsInAll},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const psdtest::Loaded loaded = LoadBytes(c.bytes);
+        EXPECT_EQ(loaded.status, c.want);
+        EXPECT_EQ(loaded.document != nullptr, c.want == psd::Status::Ok);
+    }
+}
+
+namespace {
+
+// A document of width x height whose layers and merged image store nothing:
+// written at 0 x 0, so that its merged image is an empty ZIP stream, then
+// given its sides.
+std::string HeadersOnly(uint32_t width, uint32_t height, uint16_t channels, uint16_t depth,
+                        const std::vector<support::PsdLayer>& layers) {
+    support::PsdDocument d = psdtest::RgbDocument(0, 0);
+    d.channels = channels;
+    d.depth = depth;
+    d.compositeCompression = support::kZip;
+    d.layers = layers;
+    std::string bytes = support::PsdBytes(d);
+    bytes.replace(14, 4, BeU32(height));
+    bytes.replace(18, 4, BeU32(width));
+    return bytes;
+}
+
+}  // namespace
+
+// A document may declare 56 channels of 16 bits a pixel: a layer of 2048 x
+// 1024 then decodes into 224 MB, 28 times the 4 bytes a pixel its pixels
+// are kept in. Every picture is charged what decoding it holds (its
+// channels' buffer, bytes a sample included, and 4 bytes a pixel for the
+// pixels kept), and a document over 64 MB in all (its pixel limit at 4 bytes)
+// is refused from its headers. The channels below store nothing: any check
+// made once a picture's data is reached refuses them for that instead
+// (TooLarge), so the status says the charge came from the headers.
+TEST(PsdDocumentTest, PicturesThatWouldDecodeToMoreThanTheDocumentsShareAreRefusedFromTheirHeaders) {
+    const support::PsdLayer huge = support::EmptyChannelsLayer("huge", 2048, 1024, 56, support::kZip);
+    support::PsdLayer masked = support::EmptyChannelsLayer("masked", 1, 1, 56, support::kZip);
+    masked.maskData = support::ZipZerosMaskLayer("mask", 2048, 1024).maskData;
+    support::PsdDocument rgbaAtTheShare = psdtest::RgbDocument(2048, 1024);
+    rgbaAtTheShare.channels = 4;
+    rgbaAtTheShare.compositeCompression = support::kZip;
+    rgbaAtTheShare.layers.assign(3, support::ZipZerosLayer("zeros", 2048, 1024));
+    support::PsdDocument rgbaPastTheShare = rgbaAtTheShare;
+    rgbaPastTheShare.layers.push_back(support::ZipZerosLayer("zeros", 1, 1));
+    struct Case {
+        const char* what;
+        std::string bytes;
+        psd::Status want;
+    };
+    const Case cases[] = {
+        {"7 layers and a merged image of 2048 x 1024, 56 channels of 16 bits each",
+         HeadersOnly(2048, 1024, 56, 16, std::vector<support::PsdLayer>(7, huge)), psd::Status::TooManyBytesInAll},
+        {"a layer of 2048 x 1024 of 56 channels of 16 bits over a merged image of 1 x 1",
+         HeadersOnly(1, 1, 3, 16, {huge}), psd::Status::TooManyBytesInAll},
+        // 2 MB a channel, the mask's size, for each of the 56.
+        {"a layer of 1 x 1 of 56 channels of 8 bits with a mask of 2048 x 1024", HeadersOnly(1, 1, 3, 8, {masked}),
+         psd::Status::TooManyBytesInAll},
+        // 24 MB each: 4 channels of 4 MB and 8 MB of pixels.
+        {"three RGBA layers of 2048 x 1024 of 16 bits",
+         HeadersOnly(
+             1, 1, 3, 16,
+             std::vector<support::PsdLayer>(3, support::EmptyChannelsLayer("rgba", 2048, 1024, 4, support::kZip))),
+         psd::Status::TooManyBytesInAll},
+        // 14 MB for the merged image's 3 channels and pixels, 16 MB for each
+        // layer: the fourth passes 64 MB. These were within the pixel limit
+        // in all.
+        {"7 RGBA layers of 8 bits and a merged image of 2048 x 1024",
+         ZeroDocument(2048, 1024, std::vector<support::PsdLayer>(7, support::ZipZerosLayer("zeros", 2048, 1024))),
+         psd::Status::TooManyBytesInAll},
+        // 16 MB each: 67108864 bytes in all.
+        {"3 RGBA layers of 8 bits and an RGBA merged image of 2048 x 1024, the share",
+         support::PsdBytes(rgbaAtTheShare), psd::Status::Ok},
+        {"the same and an RGBA layer of 1 x 1", support::PsdBytes(rgbaPastTheShare), psd::Status::TooManyBytesInAll},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
