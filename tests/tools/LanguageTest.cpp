@@ -132,8 +132,9 @@ bool Names(const std::string& text, const std::string& value) {
 // level gives and what the next one adds, with the sheet's own numbers, so
 // a player knows what the crystals buy; at the top level the price label
 // under it says the upgrade is full, and the text does not say it again.
-// Luck's value changes nothing in play: its texts say so and name no
-// number. A sheet changed without its texts fails here.
+// Luck's value changes nothing in play and the shop shows the same charm
+// at every level, its level in the dots: its texts say so, name no number
+// and promise no other charm. A sheet changed without its texts fails here.
 TEST_F(LanguageTest, EachUpgradeTextNamesItsLevelsValueAndTheNextOnes) {
     std::string error;
     const std::map<std::string, std::vector<std::string>> sheet = UpgradeSheet(tools_test::BuiltGameFolder(&error));
@@ -178,6 +179,12 @@ TEST_F(LanguageTest, EachUpgradeTextNamesItsLevelsValueAndTheNextOnes) {
         const std::string text = Text("LevelSelectBonus6_" + std::to_string(level));
         EXPECT_TRUE(NumbersIn(text).empty()) << text << ": luck names no value";
         EXPECT_NE(text.find("nothing in play"), std::string::npos) << text;
+        // The card shows one charm at every level, its level in the dots.
+        std::string lower = text;
+        for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        EXPECT_NE(lower.find("dots"), std::string::npos) << text;
+        for (const char* promise : {"brighter", "brightest", "first lucky charm", "no lucky charm"})
+            EXPECT_EQ(lower.find(promise), std::string::npos) << text << ": " << promise;
     }
 }
 

@@ -184,13 +184,12 @@ void AddUpgrades(Texts& texts) {
                                           number("slot_machine_val", level) + " chips of its colour." +
                                           then(level < 5 ? number("slot_machine_val", next) + " chips." : "")});
         // The luck upgrade's value is kept with the player and nothing in
-        // play reads it: the text says so, and names no value.
-        const std::string show = "just for show: it changes nothing in play.";
+        // play reads it; the shop shows the same charm at every level, its
+        // level in the dots: the text says so, names no value and promises
+        // no other charm.
         texts.push_back(
-            {"LevelSelectBonus6" + l, (level == 0  ? "No lucky charm yet. A charm is " + show
-                                       : level < 5 ? "Your lucky charm shines, " + show
-                                                   : "Your charm shines its brightest, " + show) +
-                                          then(level == 0 ? "your first lucky charm." : "it shines brighter.")});
+            {"LevelSelectBonus6" + l, "A charm just for show: it changes nothing in play. The dots show its level." +
+                                          then(level == 0 ? "its first dot." : "one more dot.")});
     }
 }
 
