@@ -13,6 +13,8 @@
 #include <tinyxml2.h>
 
 #include "BuiltDataSet.h"
+#include "Game/Play/board/CellCoord.h"
+#include "Game/Play/hud/ShapePanel.h"
 #include "tools/databuild/DataSet.h"
 
 namespace {
@@ -237,7 +239,11 @@ TEST_F(LanguageTest, EachLessonSpeaksOfWhatItsLevelHas) {
     } lessons[] = {
         {1, {"TutorialDescription_1_1", "TutorialDescription_1_2"}, {{"AA"}}, {"colour"}},
         {2, {"TutorialDescription_2"}, {{"A1", "A2", "A3", "A4"}}, {"quest", "moves"}},
-        {5, {"TutorialDescription_5"}, {{"F1"}}, {"L-shape", "bonus chip"}},
+        // What one L does, and what its panel's last square gives.
+        {5,
+         {"TutorialDescription_5"},
+         {{"F1"}},
+         {"L-shape", "fills one square of its panel", "last chip", "chain lightning"}},
         // How far a lightning reaches, and that a line fills one square of
         // the panel whose fourth gives the lightning.
         {6,
@@ -296,6 +302,37 @@ TEST_F(LanguageTest, TheLightningLessonSaysAndDrawsTheShopsFirstLightning) {
     EXPECT_LT(lightning.col + lightning.arms[0], lightning.cols - 1) << "a chip right of the cross";
     EXPECT_GT(lightning.row - lightning.arms[3], 0) << "a chip above the cross";
     EXPECT_LT(lightning.row + lightning.arms[1], lightning.rows - 1) << "a chip below the cross";
+}
+
+// The figure lesson tells and draws what the board does with an L-shape:
+// one L lights one square of its panel, and the panel's last square (the
+// board's count of figures a bonus takes) gives the L's bonus, a chain
+// lightning, on the last chip of that L's path. The picture's path traces
+// one L by the board's own figure table.
+TEST_F(LanguageTest, TheFigureLessonSaysAndDrawsOneSquareAnLAndTheBonusOfTheLast) {
+    static const char* const ordinals[] = {"first", "second", "third", "fourth", "fifth", "sixth"};
+    ASSERT_LE(kFiguresPerBonus, 6);
+    const std::string lesson = Text("TutorialDescription_5");
+    for (const std::string& said :
+         {std::string("Each L-shape fills one square of its panel"),
+          "the " + std::string(ordinals[kFiguresPerBonus - 1]) + " turns its path's last chip into a chain lightning"})
+        EXPECT_NE(lesson.find(said), std::string::npos) << lesson << ": " << said;
+    EXPECT_EQ(FigureBonus(FIGURE_G), 4) << "the board's bonus numbers: 4 is the chain lightning";
+
+    auto cells = [](const std::vector<std::pair<int, int>>& path) {
+        std::vector<match3::CellCoord> coords;
+        for (const auto& [col, row] : path) coords.push_back(match3::CellCoord{col, row});
+        return coords;
+    };
+    const tools::LessonFigure figure = tools::TutorialFigure();
+    ASSERT_EQ(figure.path.size(), 4u) << "one figure's cells";
+    EXPECT_EQ(FigureOfCells(cells(figure.path).data()), FIGURE_G) << "an L-shape";
+    EXPECT_EQ(figure.litAfterPath, 1) << "one square for one L";
+    EXPECT_EQ(figure.squares, kFiguresPerBonus);
+    EXPECT_EQ(figure.litWhenFull, kFiguresPerBonus) << "the bonus comes with the last square";
+    ASSERT_EQ(figure.bonusPath.size(), 4u);
+    EXPECT_EQ(FigureOfCells(cells(figure.bonusPath).data()), FIGURE_G) << "the last L's path";
+    EXPECT_EQ(figure.bonus, FigureBonus(FIGURE_G)) << "drawn on that path's last chip";
 }
 
 }  // namespace
