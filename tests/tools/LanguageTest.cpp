@@ -13,6 +13,8 @@
 #include <tinyxml2.h>
 
 #include "BuiltDataSet.h"
+#include "Game/Play/board/CellCoord.h"
+#include "Game/Play/hud/ShapePanel.h"
 #include "tools/databuild/DataSet.h"
 
 namespace {
@@ -132,8 +134,9 @@ bool Names(const std::string& text, const std::string& value) {
 // level gives and what the next one adds, with the sheet's own numbers, so
 // a player knows what the crystals buy; at the top level the price label
 // under it says the upgrade is full, and the text does not say it again.
-// Luck's value changes nothing in play: its texts say so and name no
-// number. A sheet changed without its texts fails here.
+// Luck's value changes nothing in play and the shop shows the same charm
+// at every level, its level in the dots: its texts say so, name no number
+// and promise no other charm. A sheet changed without its texts fails here.
 TEST_F(LanguageTest, EachUpgradeTextNamesItsLevelsValueAndTheNextOnes) {
     std::string error;
     const std::map<std::string, std::vector<std::string>> sheet = UpgradeSheet(tools_test::BuiltGameFolder(&error));
@@ -178,6 +181,12 @@ TEST_F(LanguageTest, EachUpgradeTextNamesItsLevelsValueAndTheNextOnes) {
         const std::string text = Text("LevelSelectBonus6_" + std::to_string(level));
         EXPECT_TRUE(NumbersIn(text).empty()) << text << ": luck names no value";
         EXPECT_NE(text.find("nothing in play"), std::string::npos) << text;
+        // The card shows one charm at every level, its level in the dots.
+        std::string lower = text;
+        for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        EXPECT_NE(lower.find("dots"), std::string::npos) << text;
+        for (const char* promise : {"brighter", "brightest", "first lucky charm", "no lucky charm"})
+            EXPECT_EQ(lower.find(promise), std::string::npos) << text << ": " << promise;
     }
 }
 
@@ -230,7 +239,11 @@ TEST_F(LanguageTest, EachLessonSpeaksOfWhatItsLevelHas) {
     } lessons[] = {
         {1, {"TutorialDescription_1_1", "TutorialDescription_1_2"}, {{"AA"}}, {"colour"}},
         {2, {"TutorialDescription_2"}, {{"A1", "A2", "A3", "A4"}}, {"quest", "moves"}},
-        {5, {"TutorialDescription_5"}, {{"F1"}}, {"L-shape", "bonus chip"}},
+        // What one L does, and what its panel's last square gives.
+        {5,
+         {"TutorialDescription_5"},
+         {{"F1"}},
+         {"L-shape", "fills one square of its panel", "last chip", "chain lightning"}},
         // How far a lightning reaches, and that a line fills one square of
         // the panel whose fourth gives the lightning.
         {6,
@@ -289,6 +302,37 @@ TEST_F(LanguageTest, TheLightningLessonSaysAndDrawsTheShopsFirstLightning) {
     EXPECT_LT(lightning.col + lightning.arms[0], lightning.cols - 1) << "a chip right of the cross";
     EXPECT_GT(lightning.row - lightning.arms[3], 0) << "a chip above the cross";
     EXPECT_LT(lightning.row + lightning.arms[1], lightning.rows - 1) << "a chip below the cross";
+}
+
+// The figure lesson tells and draws what the board does with an L-shape:
+// one L lights one square of its panel, and the panel's last square (the
+// board's count of figures a bonus takes) gives the L's bonus, a chain
+// lightning, on the last chip of that L's path. The picture's path traces
+// one L by the board's own figure table.
+TEST_F(LanguageTest, TheFigureLessonSaysAndDrawsOneSquareAnLAndTheBonusOfTheLast) {
+    static const char* const ordinals[] = {"first", "second", "third", "fourth", "fifth", "sixth"};
+    ASSERT_LE(kFiguresPerBonus, 6);
+    const std::string lesson = Text("TutorialDescription_5");
+    for (const std::string& said :
+         {std::string("Each L-shape fills one square of its panel"),
+          "the " + std::string(ordinals[kFiguresPerBonus - 1]) + " turns its path's last chip into a chain lightning"})
+        EXPECT_NE(lesson.find(said), std::string::npos) << lesson << ": " << said;
+    EXPECT_EQ(FigureBonus(FIGURE_G), 4) << "the board's bonus numbers: 4 is the chain lightning";
+
+    auto cells = [](const std::vector<std::pair<int, int>>& path) {
+        std::vector<match3::CellCoord> coords;
+        for (const auto& [col, row] : path) coords.push_back(match3::CellCoord{col, row});
+        return coords;
+    };
+    const tools::LessonFigure figure = tools::TutorialFigure();
+    ASSERT_EQ(figure.path.size(), 4u) << "one figure's cells";
+    EXPECT_EQ(FigureOfCells(cells(figure.path).data()), FIGURE_G) << "an L-shape";
+    EXPECT_EQ(figure.litAfterPath, 1) << "one square for one L";
+    EXPECT_EQ(figure.squares, kFiguresPerBonus);
+    EXPECT_EQ(figure.litWhenFull, kFiguresPerBonus) << "the bonus comes with the last square";
+    ASSERT_EQ(figure.bonusPath.size(), 4u);
+    EXPECT_EQ(FigureOfCells(cells(figure.bonusPath).data()), FIGURE_G) << "the last L's path";
+    EXPECT_EQ(figure.bonus, FigureBonus(FIGURE_G)) << "drawn on that path's last chip";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Core/Base/Result.h"
@@ -56,6 +57,20 @@ struct LessonLightning {
     int arms[4] = {0, 0, 0, 0};
 };
 LessonLightning TutorialLightning();
+// The figure lesson's picture: the path that traces one L-shape on its
+// board, the panel after it (squares lit of the panel's squares), the
+// panel that gives the bonus (all lit) and, on a board of its own, the path
+// that lit its last square, its last chip drawn as the bonus, numbered as
+// the board numbers bonuses (4 a chain lightning).
+struct LessonFigure {
+    std::vector<std::pair<int, int>> path;  // column, row, in the path's order
+    int squares = 0;
+    int litAfterPath = 0;
+    int litWhenFull = 0;
+    std::vector<std::pair<int, int>> bonusPath;
+    int bonus = 0;
+};
+LessonFigure TutorialFigure();
 QNResultEnum BuildLanguage(const std::string& data, std::string& error);
 QNResultEnum BuildSounds(const std::string& data, std::string& error);
 QNResultEnum BuildMusic(const std::string& data, std::string& error);

@@ -7,8 +7,9 @@
 //   pic1  level 1: a path over three chips of one colour
 //   pic2  level 1: a long path, its chips bursting as it is released
 //   pic3  level 2: the quest of one colour filling, the moves on the bar
-//   pic4  level 5: a path tracing an L-shape, which fills its panel; the
-//         full panel turns a chip into a chain lightning
+//   pic4  level 5: a path tracing an L-shape, which lights one square of
+//         its panel; the panel's last square lit, the last chip of that
+//         path becomes a chain lightning
 //   pic5  level 6: a bonus chip taken into a path of any colour
 //   pic6  level 6: the lightning set off, clearing the cross a new
 //         player's lightning clears (the shop's first level), with chips
@@ -19,6 +20,7 @@
 //         a random chip
 //   pic9  level 16: crystals buying the lightning upgrade
 //   pic10 the shop: drag the strip, press plus
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -26,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "Game/Play/hud/ShapePanel.h"
 #include "tools/databuild/Bolt.h"
 #include "tools/databuild/DataSet.h"
 #include "tools/databuild/Draw.h"
@@ -376,34 +379,74 @@ Surface Quests(const Surface& land) {
     });
 }
 
+// A cell of a board lit under its chip, as the board lights a figure's
+// cells while the path traces it.
+void LitCell(cairo_t* cr, const Board& b, const Cell& c) {
+    RoundedRectPath(cr, b.x + c.first * b.cell + 2, b.y + c.second * b.cell + 2, b.cell - 4, b.cell - 4, kRadiusSmall);
+    FillWithOutline(cr, Rgb(0xFFD166, 0.75), Darken(Rgb(0xFFD166), 0.35), kOutlineThin);
+    cairo_new_path(cr);
+}
+
+// A small L-shape of four squares, its top left at (x, y): one more
+// figure traced.
+void SmallFigure(cairo_t* cr, double x, double y) {
+    const double square = 8;
+    for (const auto& c : kFigureL) {
+        RoundedRectPath(cr, x + c[0] * (square + 1), y + c[1] * (square + 1), square, square, 2);
+        FillWithOutline(cr, palette::kTeal, Darken(palette::kTeal, 0.4), 1);
+        cairo_new_path(cr);
+    }
+}
+
+// The lesson in four steps, clockwise: the path traces an L-shape; the L
+// lights one square of its panel; more L-shapes light the rest, one each;
+// the path that lit the last square leaves a chain lightning on its last
+// chip.
 Surface TraceFigure(const Surface& land) {
     return Picture(land, [](cairo_t* cr) {
-        const Board b{14, 22, 44, 4, 3};
+        const LessonFigure lesson = TutorialFigure();
+        const Board b{18, 16, 40, 4, 3};
         DrawBoard(cr, b);
         const std::vector<std::vector<int>> grid = {
             {kGreen, kBlue, kRed, kBlue}, {kGreen, kGreen, kGreen, kRed}, {kBlue, kRed, kBlue, kGreen}};
-        const std::vector<Cell> path = {{0, 0}, {0, 1}, {1, 1}, {2, 1}};
-        // The figure's cells light up under the chips.
-        for (const Cell& c : path) {
-            RoundedRectPath(cr, b.x + c.first * b.cell + 2, b.y + c.second * b.cell + 2, b.cell - 4, b.cell - 4,
-                            kRadiusSmall);
-            FillWithOutline(cr, Rgb(0xFFD166, 0.75), Darken(Rgb(0xFFD166), 0.35), kOutlineThin);
-            cairo_new_path(cr);
-        }
+        for (const Cell& c : lesson.path) LitCell(cr, b, c);
         FillBoard(cr, b, grid);
-        PathLine(cr, b, path);
-        DrawPointer(cr, b.Cx(2) + 4, b.Cy(1) + 4);
-        // The L-shape's panel, full, and the bonus chip it makes.
-        BigArrow(cr, 196, 92, 240, 72, -10);
-        FigureSlot(cr, 248, 22, 132, 88, kFigureL, 4, palette::kTeal, 3, true);
-        BigArrow(cr, 314, 120, 314, 162, 10);
-        const Board bonus{248, 170, 44, 3, 1};
-        DrawBoard(cr, bonus);
-        PlainChip(cr, bonus.Cx(0), bonus.Cy(0), 18, kBlue);
-        Selected(cr, bonus.Cx(1), bonus.Cy(0), 20);
-        BonusChip(cr, bonus.Cx(1), bonus.Cy(0), 19, art::BonusKind::kChainLightning);
-        PlainChip(cr, bonus.Cx(2), bonus.Cy(0), 18, kRed);
-        Twinkle(cr, bonus.Cx(1) + 18, bonus.Cy(0) - 18, 12, Rgb(0xFFF2A8));
+        PathLine(cr, b, lesson.path);
+        DrawPointer(cr, b.Cx(lesson.path.back().first) + 4, b.Cy(lesson.path.back().second) + 4);
+
+        // The panel as the figure panel shows it: the L's outline, the
+        // squares lit, and the chain lightning it gives beside them.
+        const double panelX = 236, panelW = 150, panelH = 100;
+        auto panel = [&](double y, int lit, bool full) {
+            FigureSlot(cr, panelX, y, panelW, panelH, kFigureL, lit, palette::kTeal, 0, full);
+            BonusChip(cr, panelX + panelW - 28, y + 34, 15, art::BonusKind(lesson.bonus - 1));
+        };
+        BigArrow(cr, 186, 70, 226, 52, -10);
+        panel(6, lesson.litAfterPath, false);
+        // The panel's other squares: an L-shape each.
+        BigArrow(cr, 284, 108, 284, 142, 0);
+        for (int i = 0; i < lesson.squares - lesson.litAfterPath; ++i) SmallFigure(cr, 300 + i * 30, 116);
+        panel(144, lesson.litWhenFull, true);
+
+        // The last L's path: its chips taken, its last one a chain lightning.
+        BigArrow(cr, 228, 196, 166, 200, 10);
+        const Board last{44, 170, 34, 3, 2};
+        DrawBoard(cr, last);
+        const Cell bonusAt = lesson.bonusPath.back();
+        for (int r = 0; r < last.rows; ++r) {
+            for (int c = 0; c < last.cols; ++c) {
+                const Cell cell{c, r};
+                const bool taken =
+                    std::find(lesson.bonusPath.begin(), lesson.bonusPath.end(), cell) != lesson.bonusPath.end();
+                if (!taken) PlainChip(cr, last.Cx(c), last.Cy(r), 14, (c + r) % 2 ? kRed : kBlue);
+            }
+        }
+        PathLine(cr, last, lesson.bonusPath);
+        for (const Cell& c : lesson.bonusPath)
+            if (c != bonusAt) Burst(cr, last.Cx(c.first), last.Cy(c.second), last.cell * 0.45);
+        Selected(cr, last.Cx(bonusAt.first), last.Cy(bonusAt.second), 15);
+        BonusChip(cr, last.Cx(bonusAt.first), last.Cy(bonusAt.second), 15, art::BonusKind(lesson.bonus - 1));
+        Twinkle(cr, last.Cx(bonusAt.first) + 14, last.Cy(bonusAt.second) - 14, 10, Rgb(0xFFF2A8));
     });
 }
 
@@ -612,6 +655,22 @@ LessonLightning TutorialLightning() {
     lightning.cells = std::atoi(UpgradeValues("lightning_val").at(0).c_str());
     for (int arm = 0; arm < 4; ++arm) lightning.arms[arm] = lightning.cells / 4 + (arm < lightning.cells % 4 ? 1 : 0);
     return lightning;
+}
+
+LessonFigure TutorialFigure() {
+    LessonFigure lesson;
+    // The L-shape of the panel's outline, traced from its top.
+    for (const auto& c : kFigureL) lesson.path.push_back({c[0], c[1]});
+    // One figure lights one square; the board's bonus comes with the last
+    // of the panel's squares, on the last chip of that figure's path.
+    lesson.squares = kFiguresPerBonus;
+    lesson.litAfterPath = 1;
+    lesson.litWhenFull = kFiguresPerBonus;
+    lesson.bonusPath = lesson.path;
+    // The L's bonus, the chain lightning, numbered from 1 in the art's order
+    // of bonuses as the board numbers them.
+    lesson.bonus = static_cast<int>(art::BonusKind::kChainLightning) + 1;
+    return lesson;
 }
 
 QNResultEnum BuildTutorial(const std::string& data, std::string& error) {

@@ -155,7 +155,8 @@ QNResultEnum BuildUpgrade(const std::string& data, std::string& error) {
     if (gui::AddCentred(folder, "price_icon", std::move(price), 530, 584, error)) return QN_FAIL;
     if (AddTextPlace(folder, "bonus_cost", 554, 562, 130, 44, error)) return QN_FAIL;
 
-    // The page dots, 40 apart: three empty, one lit over them.
+    // The page dots, 40 apart: three empty, one lit over them, halfway
+    // between the price row and the done button.
     const int page = 20;
     for (const char* name : {"pages/pages_back", "pages/pages_full"}) {
         const bool lit = std::string(name) == "pages/pages_full";
@@ -169,10 +170,12 @@ QNResultEnum BuildUpgrade(const std::string& data, std::string& error) {
                 FillWithOutline(canvas, Darken(palette::kPanel, 0.2), Lighten(palette::kPanelOutline, 0.2), 1.5);
             }
         }
-        if (folder.Add(name, std::move(pageDot), 512 - page / 2, 632, error)) return QN_FAIL;
+        if (folder.Add(name, std::move(pageDot), 512 - page / 2, 620, error)) return QN_FAIL;
     }
 
-    if (AddButton(folder, "done", PillButton(180, 68, palette::kAccent, SymbolCheck), 422, kPanelY + kPanelH - 34,
+    // The done button stands on the panel's lower edge, raised so that it and
+    // its shadow end above the main menu's copyright line under the shop.
+    if (AddButton(folder, "done", PillButton(180, 68, palette::kAccent, SymbolCheck), 422, kPanelY + kPanelH - 54,
                   error))
         return QN_FAIL;
     return folder.Write(data + "/gui/upgrade", error);

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "Game/Play/hud/ShapePanel.h"
 #include "tools/databuild/DataFile.h"
 #include "tools/databuild/DataSet.h"
 #include "tools/databuild/LevelGenerator.h"
@@ -135,6 +136,12 @@ std::string ChainNext(const std::vector<int>& blasts, bool crosses) {
            (crosses ? " more" : " nearest") + (rest.empty() ? "." : ", then " + Listed(rest) + " cells.");
 }
 
+// "first" to "sixth".
+std::string Ordinal(int n) {
+    static const char* const words[] = {"first", "second", "third", "fourth", "fifth", "sixth"};
+    return words[n - 1];
+}
+
 // What a lightning of the value clears, as the shop says it of the level
 // owned and the lightning lesson of the first.
 std::string LightningReach(const std::string& value) {
@@ -184,27 +191,30 @@ void AddUpgrades(Texts& texts) {
                                           number("slot_machine_val", level) + " chips of its colour." +
                                           then(level < 5 ? number("slot_machine_val", next) + " chips." : "")});
         // The luck upgrade's value is kept with the player and nothing in
-        // play reads it: the text says so, and names no value.
-        const std::string show = "just for show: it changes nothing in play.";
+        // play reads it; the shop shows the same charm at every level, its
+        // level in the dots: the text says so, names no value and promises
+        // no other charm.
         texts.push_back(
-            {"LevelSelectBonus6" + l, (level == 0  ? "No lucky charm yet. A charm is " + show
-                                       : level < 5 ? "Your lucky charm shines, " + show
-                                                   : "Your charm shines its brightest, " + show) +
-                                          then(level == 0 ? "your first lucky charm." : "it shines brighter.")});
+            {"LevelSelectBonus6" + l, "A charm just for show: it changes nothing in play. The dots show its level." +
+                                          then(level == 0 ? "its first dot." : "one more dot.")});
     }
 }
 
 // The lessons, each on the level that brings what it shows: 1 the paths,
-// 2 a quest and the moves, 5 the first figure and its panel, 6 setting
-// bonus chips off, 15 the first quest to set off bonus chips, 16 the
-// shop's upgrades.
+// 2 a quest and the moves, 5 the first figure, its panel and its bonus,
+// 6 setting bonus chips off, 15 the first quest to set off bonus chips,
+// 16 the shop's upgrades.
 void AddLessons(Texts& texts) {
+    static_assert(kFiguresPerBonus >= 1 && kFiguresPerBonus <= 6, "the figure lesson names the last square in words");
     const Texts lessons = {
         {"TutorialDescription_1_1", "Drag across three or more chips of one colour to collect them."},
         {"TutorialDescription_1_2", "Longer paths collect more chips. Release to collect."},
         {"TutorialDescription_2", "Collect the chips your quest asks for before the moves on the bar run out."},
-        {"TutorialDescription_5",
-         "Trace an L-shape with your path to fill its panel below. A full panel turns a chip into a bonus chip."},
+        // An L lights one square of its panel as it is collected; the
+        // panel's last square gives the chain lightning, on the last chip
+        // of that path.
+        {"TutorialDescription_5", "Each L-shape fills one square of its panel below; the " + Ordinal(kFiguresPerBonus) +
+                                      " turns its path's last chip into a chain lightning."},
         {"TutorialDescription_6_1", "A bonus chip fits a path of any colour: drag through it to set it off."},
         // A line fills one square of its panel; the lightning comes with
         // the fourth, and clears what a new player's lightning clears.

@@ -210,7 +210,7 @@ QNResultEnum ShapePanel::Init(file::ImageContainer* interfacePicture, const std:
         keep(slot.background, true);
         AddChild(slot.icon);
         math::Vector3 sum{0.0f, 0.0f, 0.0f};
-        for (int j = 0; j < 4; ++j) {
+        for (int j = 0; j < kFiguresPerBonus; ++j) {
             layer::ImageLayer* square = CreateRequiredImageLayer(
                 interfacePicture, figure + L"figure_" + std::to_wstring(k) + L"_" + std::to_wstring(j + 1));
             if (!square) return QN_FAIL;
@@ -219,7 +219,8 @@ QNResultEnum ShapePanel::Init(file::ImageContainer* interfacePicture, const std:
             const math::Vector3 c = CentreOf(square);
             sum = math::Vector3{sum.x + c.x, sum.y + c.y, 0.0f};
         }
-        slot.centre = math::Vector3{sum.x / 4.0f, sum.y / 4.0f, 0.0f};
+        const float squares = static_cast<float>(kFiguresPerBonus);
+        slot.centre = math::Vector3{sum.x / squares, sum.y / squares, 0.0f};
         slot.squareWidth = WidthOf(slot.squares[0]);
         slot.squareHeight = HeightOf(slot.squares[0]);
     }
@@ -240,8 +241,8 @@ void ShapePanel::UpdateMeters(float dt) {
 int32_t ShapePanel::CountFigure(int32_t kind) {
     if (!Valid(kind) || std::find(mKinds.begin(), mKinds.end(), kind) == mKinds.end()) return 0;
     const int32_t before = mCommitted[kind];
-    mCommitted[kind] = (before + 1) % 4;
-    return before == 3 ? FigureBonus(kind) : 0;
+    mCommitted[kind] = (before + 1) % kFiguresPerBonus;
+    return before == kFiguresPerBonus - 1 ? FigureBonus(kind) : 0;
 }
 
 void ShapePanel::OnFigureArrived(int32_t kind) {
@@ -264,7 +265,7 @@ void ShapePanel::OnFigureArrived(int32_t kind) {
         }
         slot.squares[c]->SetVisible(true);
     }
-    if (++slot.count > 3) {
+    if (++slot.count >= kFiguresPerBonus) {
         slot.count = 0;
         if (mEffects && slot.icon) {
             EffectId ignored = kNoEffect;
@@ -280,17 +281,17 @@ void ShapePanel::RefreshSlot(int32_t kind) {
     if (!Valid(kind)) return;
     Slot& slot = mSlots[kind];
     int32_t c = 0;
-    for (int j = 3; j >= 0; --j) {
+    for (int j = kFiguresPerBonus - 1; j >= 0; --j) {
         if (!slot.effects[j].empty()) {
             c = j + 1;
             break;
         }
     }
     c = std::max(c, slot.count);
-    for (int j = c; j < 4; ++j) {
+    for (int j = c; j < kFiguresPerBonus; ++j) {
         if (slot.squares[j]) slot.squares[j]->SetVisible(false);
     }
-    slot.target = static_cast<float>(c) * 0.25f;
+    slot.target = static_cast<float>(c) / static_cast<float>(kFiguresPerBonus);
 }
 
 void ShapePanel::OnSquareEffectDone(EffectId effect) {

@@ -35,6 +35,9 @@ int32_t FigureOfCells(const match3::CellCoord* cells);
 // The bonus a kind awards: g a chain lightning, line a lightning, z a chain
 // bomb, square a bomb; 0 for no kind.
 int32_t FigureBonus(int32_t kind);
+// The figures of a kind that earn its bonus: each lights one square of the
+// kind's outline on the panel, one square a cell of the figure.
+constexpr int32_t kFiguresPerBonus = 4;
 
 // One figure: its four cell pictures, which fly together to the panel.
 class Shape : public layer::Layer {
@@ -81,7 +84,8 @@ public:
     QNResultEnum Init(file::ImageContainer* interfacePicture, const std::vector<int32_t>& kinds, EffectsSink* effects);
     void UpdateMeters(float dt);
     // Counts one more figure of the kind when its path is released; the
-    // bonus type when it is the fourth since the last bonus, else 0. The
+    // bonus type when it completes kFiguresPerBonus since the last bonus
+    // (the fourth), else 0. The
     // count is kept apart from the panel's display, which follows the
     // figures' arrivals, so figures still in flight count too.
     int32_t CountFigure(int32_t kind);
@@ -101,7 +105,7 @@ public:
 
 private:
     struct Slot {
-        layer::ImageLayer* squares[4] = {};
+        layer::ImageLayer* squares[kFiguresPerBonus] = {};
         layer::ImageLayer* tiles[5] = {};
         int32_t count = 0;
         float target = 0.0f;
@@ -111,7 +115,7 @@ private:
         float squareHeight = 0.0f;
         layer::ImageLayer* icon = nullptr;
         layer::ImageLayer* background = nullptr;
-        std::vector<EffectId> effects[4];
+        std::vector<EffectId> effects[kFiguresPerBonus];
     };
 
     static bool Valid(int32_t kind) { return kind >= FIGURE_G && kind <= FIGURE_BOMB; }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,11 +27,14 @@
 #include "Game/Play/ui/GameShared.h"
 #include "Game/Play/ui/ZorvekButton.h"
 #include "Game/Screens/app/DialogNavigator.h"
+#include "Game/Screens/app/MainMenu.h"
 #include "Game/Screens/dialogs/TutorialDialog.h"
+#include "Game/Screens/levels/LevelSelectDialog.h"
 #include "Game/Screens/shop/UpgradeDialog.h"
 #include "support/GameGLFixture.h"
 #include "support/ProfileFiles.h"
 #include "support/PublishedGameData.h"
+#include "support/RecordingSoundSink.h"
 
 namespace {
 
@@ -79,6 +83,7 @@ protected:
 
     std::unique_ptr<widget::FrameManager> manager = std::make_unique<widget::FrameManager>();
     widgettest::ScopedDialogEffects effects;
+    support::RecordingSoundSink sounds;
 };
 
 TEST_F(UpgradeShopGLTest, TheShopSlidesInToWherePictureAndStripAgree) {
@@ -185,6 +190,97 @@ TEST_F(UpgradeShopGLTest, AFullUpgradesLabelFitsOneLineInThePriceRow) {
     const int row = crystal->rect.y + crystal->rect.height / 2;
     EXPECT_TRUE(top < row && row < bottom)
         << "across the row's middle line " << row << ": rows " << top << ".." << bottom;
+}
+
+// The shop opens over the main menu, whose copyright line stands below the
+// shop's plate: every pixel of the line's letters that the menu shows alone
+// still shows with the shop over it (dimmed by the backdrop), the done
+// button and its shadow stand inside the screen above the letters' rows,
+// and a click on its middle leaves for the level map.
+TEST_F(UpgradeShopGLTest, TheDoneButtonLeavesTheCopyrightLineWholeAndTakesItsClick) {
+    profile->SetTutorialComplete(kUpgradeTutorial);
+    game::gUiSounds = &sounds;
+    auto* menu = new MainMenu();
+    ASSERT_EQ(menu->Init(), QN_OK);
+    ASSERT_EQ(manager->AddFrame(menu, false, true, false), QN_OK);
+    layer::TextLayer* copyright = menu->GetCopyrightText();
+    ASSERT_NE(copyright, nullptr);
+    ASSERT_FALSE(copyright->GetText().empty()) << "the copyright file beside the data";
+    Run(2);
+
+    // How much the line changes each pixel: the frame drawn with it and
+    // without it, nothing advanced between.
+    auto line = [&](const std::string& look) {
+        const std::vector<uint32_t> with = Draw(look);
+        copyright->SetVisible(false);
+        const std::vector<uint32_t> without = Draw(look + "_no_line");
+        copyright->SetVisible(true);
+        std::vector<int> change(with.size(), 0);
+        for (std::size_t i = 0; i < with.size(); ++i)
+            for (int shift : {0, 8, 16})
+                change[i] =
+                    std::max(change[i], std::abs(gltest::Channel(with[i], shift) - gltest::Channel(without[i], shift)));
+        return change;
+    };
+    const std::vector<int> alone = line("game_menu_copyright");
+    // The letters' box on the menu alone: where the line changes a pixel
+    // clearly, not an edge's faint blend.
+    constexpr int kLetter = 48;
+    int letterTop = gametest::kScreenHeight, letterBottom = -1;
+    for (std::size_t i = 0; i < alone.size(); ++i) {
+        if (alone[i] <= kLetter) continue;
+        const int y = static_cast<int>(i) / gametest::kScreenWidth;
+        letterTop = std::min(letterTop, y);
+        letterBottom = std::max(letterBottom, y);
+    }
+    ASSERT_GE(letterBottom, 0) << "the line is drawn";
+
+    ASSERT_EQ(navigator.OpenUpgrades(nullptr), QN_OK);
+    Run(30);
+    ASSERT_EQ(FramesOf<UpgradeDialog>().size(), 1u);
+    // Under the backdrop's dimming a letter's pixel still changes, by less.
+    const std::vector<int> under = line("game_upgrade_shop_over_menu");
+    int letters = 0, hidden = 0, firstHidden = gametest::kScreenWidth, lastHidden = -1;
+    for (std::size_t i = 0; i < alone.size(); ++i) {
+        if (alone[i] <= kLetter) continue;
+        ++letters;
+        if (under[i] > 8) continue;
+        ++hidden;
+        const int x = static_cast<int>(i) % gametest::kScreenWidth;
+        firstHidden = std::min(firstHidden, x);
+        lastHidden = std::max(lastHidden, x);
+    }
+    EXPECT_EQ(hidden, 0) << "of the line's " << letters << " pixels, covered by the shop between x " << firstHidden
+                         << " and " << lastHidden;
+
+    // The button's faces and shadow, where the shop's plate stands at rest.
+    std::unique_ptr<file::ImageContainer> picture(
+        file::FileManager::Instance()->OpenImageContainer(L"data/gui/upgrade"));
+    ASSERT_TRUE(picture);
+    int left = gametest::kScreenWidth, right = -1, top = gametest::kScreenHeight, bottom = -1;
+    for (const wchar_t* face : {L"done/in", L"done/ac", L"done/sh"}) {
+        const base::ImageInfo* info = picture->GetImageInfo(face);
+        ASSERT_NE(info, nullptr);
+        left = std::min(left, info->rect.x);
+        right = std::max(right, info->rect.x + info->rect.width - 1);
+        top = std::min(top, info->rect.y);
+        bottom = std::max(bottom, info->rect.y + info->rect.height - 1);
+    }
+    EXPECT_GE(left, 0);
+    EXPECT_GE(top, 0);
+    EXPECT_LT(right, 1024) << "inside the design's screen";
+    EXPECT_LT(bottom, letterTop) << "the button's box, rows " << top << ".." << bottom
+                                 << ", above the line's letters, rows " << letterTop << ".." << letterBottom;
+
+    const base::ImageInfo* face = picture->GetImageInfo(L"done/in");
+    const input::Point middle{static_cast<float>(face->rect.x + face->rect.width / 2),
+                              static_cast<float>(face->rect.y + face->rect.height / 2)};
+    ASSERT_EQ(manager->OnMouseMove(middle), QN_OK);
+    ASSERT_EQ(manager->OnMouseDown(middle, 1), QN_OK);
+    ASSERT_EQ(manager->OnMouseUp(middle, 1), QN_OK);
+    Run(30);
+    EXPECT_TRUE(FramesOf<UpgradeDialog>().empty()) << "the shop has left";
+    EXPECT_EQ(FramesOf<LevelSelectDialog>().size(), 1u) << "for the level map";
 }
 
 TEST_F(UpgradeShopGLTest, TheShopsTutorialAndALevelsTutorialPage) {
