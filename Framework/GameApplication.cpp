@@ -232,10 +232,12 @@ QNResultEnum GameApplication::CreateScreenTarget(const ScreenLayout& layout) {
     target->SetTargetScale(layout.targetScaleX, layout.targetScaleY);
     target->SetTargetOffset(layout.targetOffsetX, layout.targetOffsetY);
     mScreenTarget = target;
+    mRender->SetFrameTarget(target);
     return QN_OK;
 }
 
 void GameApplication::DeleteScreenTarget() {
+    if (mRender) mRender->SetFrameTarget(nullptr);
     delete mScreenTarget;
     mScreenTarget = nullptr;
 }

@@ -1,5 +1,6 @@
 #include "Core/Layer/CachedLayer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Core/Layer/ImageLayer.h"
@@ -42,6 +43,21 @@ bool MovesExactly(const CachedLayer::Pose& pose) {
 
 // The part of a coordinate past the whole pixel at or below it.
 float PixelFraction(float value) { return value - std::floor(value); }
+
+// A surface coordinate within the tolerance of a whole pixel is on it: the
+// device places vertices in far coarser steps than that.
+float OnPixel(float value) {
+    const float whole = std::round(value);
+    return std::fabs(value - whole) <= kExact ? whole : value;
+}
+
+// On a surface whose rows lie the other way up from the picture's, an edge
+// through the centres of a row of pixels covers that row on the one and
+// not on the other: the children are drawn into the picture moved down by
+// one of the device's smallest steps (1/256 of a pixel), so that such an
+// edge falls as on the surface. Texels move by as little, less than a
+// level.
+float RowTieNudge(const render::PixelGrid& grid) { return grid.rowsTurned ? 1.0f / 256.0f : 0.0f; }
 
 // The colour, shader and transform a picture is drawn with, put back when
 // it has gone: its own pixels at full strength, placed by the draw itself.
@@ -92,10 +108,14 @@ bool HoldsAdditive(const Layer& layer) {
 // Where a child picture's opaque middle lands in the group's picture, the
 // picture is opaque as well: every blend the layers draw with adds to a
 // pixel's alpha and none takes from it. Only a picture drawn whole at full
-// alpha, moved but not scaled or turned, is taken; one placed between
-// pixels is filtered, so its middle's edge mixes with its ring and is left
-// out. (originX, originY) is the world point at the picture's pixel 0, 0.
-bool ChildOpaqueCore(ImageLayer& layer, float originX, float originY, int& x0, int& y0, int& x1, int& y1) {
+// alpha, moved but not scaled or turned, is taken. On the surface's pixels
+// it is filtered wherever its texels are not the pixels: a middle between
+// pixels mixes its edge with its ring, and one the surface scales reaches
+// further (the sampler blends the next coarser level in too), so each edge
+// comes in by what the filter reaches. (left, top) is the surface pixel at
+// the picture's pixel 0, 0.
+bool ChildOpaqueCore(ImageLayer& layer, const render::PixelGrid& grid, float left, float top, int& x0, int& y0, int& x1,
+                     int& y1) {
     render::Image* image = layer.GetImage();
     const render::Texture* texture = image ? image->GetTexture() : nullptr;
     if (!layer.IsVisible() || !texture || image->GetWidth() != texture->GetWidth() ||
@@ -105,17 +125,22 @@ bool ChildOpaqueCore(ImageLayer& layer, float originX, float originY, int& x0, i
     if (!texture->GetOpaqueCore(cx0, cy0, cx1, cy1)) return false;
     const CachedLayer::Pose pose = PoseOf(layer.GetWorldTransform());
     if (!MovesExactly(pose)) return false;
-    const math::Vector3& at = pose.origin;
     const math::BoundingBox& box = layer.GetContentBox();
-    const float left = at.x + box.min.x - originX;
-    const float top = at.y + box.min.y - originY;
-    const float columns = std::round(left);
-    const float rows = std::round(top);
-    const int margin = std::fabs(left - columns) > kExact || std::fabs(top - rows) > kExact ? 1 : 0;
-    x0 = static_cast<int>(columns) + cx0 + margin;
-    y0 = static_cast<int>(rows) + cy0 + margin;
-    x1 = static_cast<int>(columns) + cx1 - margin;
-    y1 = static_cast<int>(rows) + cy1 - margin;
+    const float x = pose.origin.x + box.min.x;
+    const float y = pose.origin.y + box.min.y;
+    const float from[2] = {OnPixel(grid.PixelX(x + static_cast<float>(cx0))) - left,
+                           OnPixel(grid.PixelY(y + static_cast<float>(cy0))) - top};
+    const float to[2] = {OnPixel(grid.PixelX(x + static_cast<float>(cx1))) - left,
+                         OnPixel(grid.PixelY(y + static_cast<float>(cy1))) - top};
+    const bool scaled = grid.scaleX != 1.0f || grid.scaleY != 1.0f;
+    const bool between = from[0] != std::floor(from[0]) || from[1] != std::floor(from[1]);
+    const int margin = scaled    ? static_cast<int>(std::ceil(3.0f * std::max({grid.scaleX, grid.scaleY, 1.0f}))) + 1
+                       : between ? 1
+                                 : 0;
+    x0 = static_cast<int>(std::ceil(from[0])) + margin;
+    y0 = static_cast<int>(std::ceil(from[1])) + margin;
+    x1 = static_cast<int>(std::floor(to[0])) - margin;
+    y1 = static_cast<int>(std::floor(to[1])) - margin;
     return x1 > x0 && y1 > y0;
 }
 
@@ -130,11 +155,13 @@ bool CachedLayer::IsCaching() { return render::FrameSkip::AreShortcutsOn(); }
 CachedLayer::~CachedLayer() { delete mTarget; }
 
 // first: the children already in the picture, drawn over rather than again.
-QNResultEnum CachedLayer::Compose(render::Render* render, const Pose& pose, std::size_t first) {
+QNResultEnum CachedLayer::Compose(render::Render* render, const Pose& pose, const render::PixelGrid& grid,
+                                  std::size_t first) {
     if (!render) return QN_FAIL;
     if (first == 0 || !mTarget) {
         first = 0;
         mPose = pose;
+        mGrid = grid;
         RefreshBounds(this);
         const math::BoundingBox& box = mHasArea ? mArea : GetSubtreeBox();
         if (IsEmptyBox(box)) {
@@ -142,39 +169,42 @@ QNResultEnum CachedLayer::Compose(render::Render* render, const Pose& pose, std:
             mDrawnChildren = GetChildren().size();
             return QN_OK;
         }
-        // The box where the world puts it, widened to whole pixels: each
-        // pixel of the picture is one of the screen's, so the children are
-        // filtered once, into it, as they would be onto the screen.
-        math::BoundingBox world = EmptyBox();
+        // The box where the world puts it on the surface, widened to whole
+        // pixels: each pixel of the picture is one of the surface's, so the
+        // children are filtered once, into it, as they would be onto the
+        // surface.
+        math::BoundingBox onSurface = EmptyBox();
         for (const float x : {box.min.x, box.max.x}) {
             for (const float y : {box.min.y, box.max.y}) {
                 math::Vector3 corner;
                 GetWorldTransform().TransformPoint(math::Vector3{x, y, 0.0f}, corner);
-                world.Extend(corner);
+                onSurface.Extend(math::Vector3{OnPixel(grid.PixelX(corner.x)), OnPixel(grid.PixelY(corner.y)), 0.0f});
             }
         }
-        mLeft = std::floor(world.min.x);
-        mTop = std::floor(world.min.y);
-        const int width = static_cast<int>(std::ceil(world.max.x) - mLeft);
-        const int height = static_cast<int>(std::ceil(world.max.y) - mTop);
+        mLeft = std::floor(onSurface.min.x);
+        mTop = std::floor(onSurface.min.y);
+        const int width = static_cast<int>(std::ceil(onSurface.max.x) - mLeft);
+        const int height = static_cast<int>(std::ceil(onSurface.max.y) - mTop);
         if (width <= 0 || height <= 0) return QN_FAIL;
-        mAligned = world.min.x == mLeft && world.min.y == mTop && world.max.x == std::ceil(world.max.x) &&
-                   world.max.y == std::ceil(world.max.y);
+        mAligned = onSurface.min.x == mLeft && onSurface.min.y == mTop &&
+                   onSurface.max.x == std::ceil(onSurface.max.x) && onSurface.max.y == std::ceil(onSurface.max.y);
         if (!mTarget || mTarget->GetWidth() != width || mTarget->GetHeight() != height) {
             delete mTarget;
             mTarget = nullptr;
             if (QNResultEnum r = render->CreateRenderTarget(width, height, mTarget, true)) return r;
         }
-        // The children draw in world space, the picture's corner at the
-        // target's origin.
-        math::Matrix4 shift;
-        shift.SetIdentity();
-        shift.SetTranslation(math::Vector3{-mLeft, -mTop, 0.0f});
+        // The children draw in world space through the surface's grid, the
+        // picture's corner at the target's origin; a scissor maps alike.
+        math::Matrix4 toPicture;
+        toPicture.SetScale(math::Vector3{grid.scaleX, grid.scaleY, 1.0f});
+        toPicture.SetTranslation(math::Vector3{grid.offsetX - mLeft, grid.offsetY - mTop + RowTieNudge(grid), 0.0f});
         math::Matrix4& projection = mTarget->GetTargetProjection();
         if (QNResultEnum r =
                 render->MakeProjection(static_cast<float>(width), static_cast<float>(height), false, projection))
             return r;
-        projection = shift * projection;
+        projection = toPicture * projection;
+        mTarget->SetTargetScale(grid.scaleX, grid.scaleY);
+        mTarget->SetTargetOffset(grid.offsetX - mLeft, grid.offsetY - mTop);
     }
     {
         // Outside a frame this opens a scene of its own and replays it when
@@ -190,7 +220,7 @@ QNResultEnum CachedLayer::Compose(render::Render* render, const Pose& pose, std:
         QNResultEnum result = QN_OK;
         for (std::size_t i = first; i < GetChildren().size() && result == QN_OK; ++i)
             result = GetChildren()[i]->Draw(&target);
-        if (!result && !mOpaque) NoteOpaqueCore();
+        if (!result) NoteOpaqueCore();
         UpdateOpacity();
         if (result) return result;
     }
@@ -246,14 +276,15 @@ QNResultEnum CachedLayer::DrawNewChildrenNow(render::Render* render) {
     UpdateWorldTransform();
     // A group that draws its children one by one needs no picture.
     Pose pose;
-    if (!CanShowPicture(pose)) return QN_OK;
+    render::PixelGrid grid;
+    if (!CanShowPicture(pose) || !render::PixelGrid::OfFrames(*render, grid)) return QN_OK;
     float dx = 0.0f, dy = 0.0f;
-    const std::size_t first = ShowsPicture(pose, dx, dy) && dx == 0.0f && dy == 0.0f ? mDrawnChildren : 0;
+    const std::size_t first = ShowsPicture(pose, grid, dx, dy) && dx == 0.0f && dy == 0.0f ? mDrawnChildren : 0;
     if (first == 0 && mReleased) {
         if (QNResultEnum r = SetPicturesReleased(false)) return r;
     }
     if (first == GetChildren().size() && mValid) return QN_OK;
-    if (QNResultEnum r = Compose(render, pose, first)) return r;
+    if (QNResultEnum r = Compose(render, pose, grid, first)) return r;
     // Replayed when the scene above closed; once drawn, the pixels are in
     // the picture and the children's textures free their memory when they go.
     render->FinishReplayed();
@@ -273,12 +304,20 @@ void CachedLayer::NoteOpaqueCore() {
     // parts leaves out what changed behind it.
     render::Texture* texture = mTarget ? mTarget->GetTexture() : nullptr;
     if (!texture) return;
+    if (mOpaque) {
+        // The first child covers the box: where the box lies between
+        // pixels, the pixels of its edge may be covered in part, the rest
+        // whole.
+        const int edge = mAligned ? 0 : 1;
+        texture->SetTargetOpaqueCore(edge, edge, texture->GetWidth() - edge, texture->GetHeight() - edge);
+        return;
+    }
     int best[4] = {0, 0, 0, 0};
     int64_t bestArea = 0;
     for (Layer* child : GetChildren()) {
         auto* image = dynamic_cast<ImageLayer*>(child);
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        if (!image || !ChildOpaqueCore(*image, mLeft, mTop, x0, y0, x1, y1)) continue;
+        if (!image || !ChildOpaqueCore(*image, mGrid, mLeft, mTop, x0, y0, x1, y1)) continue;
         const int64_t area = static_cast<int64_t>(x1 - x0) * (y1 - y0);
         if (area <= bestArea) continue;
         bestArea = area;
@@ -295,15 +334,17 @@ bool CachedLayer::CanShowPicture(Pose& pose) {
     return MovesOnly(pose) && !HoldsAdditive(*this);
 }
 
-bool CachedLayer::ShowsPicture(const Pose& pose, float& dx, float& dy) const {
-    // Turns, scales and parts of a pixel change what the children leave in
-    // each pixel; z reaches no pixel.
+bool CachedLayer::ShowsPicture(const Pose& pose, const render::PixelGrid& grid, float& dx, float& dy) const {
+    // Turns, scales and parts of a surface pixel change what the children
+    // leave in each pixel; z reaches no pixel.
     if (!mValid || pose.right.x != mPose.right.x || pose.right.y != mPose.right.y || pose.down.x != mPose.down.x ||
-        pose.down.y != mPose.down.y || PixelFraction(pose.origin.x) != PixelFraction(mPose.origin.x) ||
-        PixelFraction(pose.origin.y) != PixelFraction(mPose.origin.y))
+        pose.down.y != mPose.down.y || grid.scaleX != mGrid.scaleX || grid.scaleY != mGrid.scaleY)
         return false;
-    dx = std::round(pose.origin.x - mPose.origin.x);
-    dy = std::round(pose.origin.y - mPose.origin.y);
+    const float x = grid.PixelX(pose.origin.x), y = grid.PixelY(pose.origin.y);
+    const float wasX = mGrid.PixelX(mPose.origin.x), wasY = mGrid.PixelY(mPose.origin.y);
+    if (PixelFraction(x) != PixelFraction(wasX) || PixelFraction(y) != PixelFraction(wasY)) return false;
+    dx = std::round(x - wasX);
+    dy = std::round(y - wasY);
     return true;
 }
 
@@ -339,14 +380,17 @@ QNResultEnum CachedLayer::DrawPictureOrChildren(render::Graphics* graphics) {
     // The picture holds the children blended at full opacity: below it,
     // each child's own opacity changes how they blend over each other.
     Pose pose;
-    if (!IsCaching() || GetEffectiveOpacity() < 1.0f || !CanShowPicture(pose)) return DrawChildren(graphics);
+    render::PixelGrid grid;
+    if (!IsCaching() || GetEffectiveOpacity() < 1.0f || !CanShowPicture(pose) ||
+        !render::PixelGrid::Of(*graphics, grid))
+        return DrawChildren(graphics);
     render::Render* render = graphics->GetRender();
     float dx = 0.0f, dy = 0.0f;
-    if (!ShowsPicture(pose, dx, dy)) {
+    if (!ShowsPicture(pose, grid, dx, dy)) {
         if (mReleased) {
             if (QNResultEnum r = SetPicturesReleased(false)) return r;
         }
-        if (QNResultEnum r = Compose(render, pose, 0)) return r;
+        if (QNResultEnum r = Compose(render, pose, grid, 0)) return r;
         dx = dy = 0.0f;
         mReleaseDue = mReleasePictures && render;
         if (render) mComposedBefore = render->GetReplayedFrameCount();
@@ -361,9 +405,11 @@ QNResultEnum CachedLayer::DrawPictureOrChildren(render::Graphics* graphics) {
     PictureDrawScope scope(graphics);
     // Without blending only while the first child covers every pixel of the
     // picture whole; alpha blending left the target's colours multiplied by
-    // their alpha.
+    // their alpha. Its pixels on the surface's, each texel on its pixel: the
+    // quad spans the design that the surface's grid puts there.
     graphics->SetBlendMode(mOpaque && mAligned ? render::BLEND_OPAQUE : render::BLEND_PREMULTIPLIED);
-    auto request = graphics->DrawImage(mTarget).Translate(mLeft + dx, mTop + dy);
+    auto request = graphics->DrawImage(mTarget).Scale(1.0f / grid.scaleX, 1.0f / grid.scaleY);
+    request.GetTransform().Translate(grid.DesignX(mLeft + dx), grid.DesignY(mTop + dy));
     return QN_OK;
 }
 

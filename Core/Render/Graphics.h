@@ -62,6 +62,8 @@ public:
     QNResultEnum Clear(uint32_t flags, const math::Color* color, float depth, uint32_t stencil);
     // The target image's own projection, or the screen's.
     const math::Matrix4* GetProjection() const;
+    // Null over the screen.
+    Image* GetTarget() const { return mTarget; }
 
     void SetBlendMode(uint32_t mode);
     uint32_t GetBlendMode() const { return mState.blendMode; }

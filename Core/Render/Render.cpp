@@ -123,6 +123,8 @@ void Render::SetScreenParam(const RenderInitParam& param) {
             MakeProjection(static_cast<float>(param.width), static_cast<float>(param.height), false, mProjection));
     else
         mProjection = param.projection;
+    mScreenWidth = static_cast<int>(param.width);
+    mScreenHeight = static_cast<int>(param.height);
     mScreenScaleX = param.scaleX;
     mScreenScaleY = param.scaleY;
     mScreenOffsetX = param.offsetX;

@@ -282,6 +282,19 @@ public:
     BufferDoubleCacheBase* GetVertexCacheBase(int formatIndex) const;
     BufferDoubleCacheBase* GetIndexCacheBase() const { return mIndexCache; }
     const math::Matrix4& GetProjection() const { return mProjection; }
+    // The screen's size in pixels, as the projection was made for.
+    int GetScreenWidth() const { return mScreenWidth; }
+    // Whether the screen's rows are laid out the other way up from a
+    // target's: an edge through the centres of a row of pixels then covers
+    // that row on the one and not on the other.
+    virtual bool ScreenRowsTurned() const { return false; }
+    int GetScreenHeight() const { return mScreenHeight; }
+    // The target the frames draw the design into, drawn onto the screen at
+    // their end; null while they draw onto the screen. Pictures made ahead
+    // of a frame are made in its pixels. The owner clears it before the
+    // target goes.
+    void SetFrameTarget(Image* target) { mFrameTarget = target; }
+    const Image* GetFrameTarget() const { return mFrameTarget; }
     float GetScreenScaleX() const { return mScreenScaleX; }
     float GetScreenScaleY() const { return mScreenScaleY; }
     float GetScreenOffsetX() const { return mScreenOffsetX; }
@@ -351,6 +364,9 @@ private:
     bool mSceneOpen = false;
     PendingBatch mBatch;
     math::Matrix4 mProjection;
+    int mScreenWidth = 0;
+    int mScreenHeight = 0;
+    Image* mFrameTarget = nullptr;
     float mScreenScaleX = 1.0f;
     float mScreenScaleY = 1.0f;
     float mScreenOffsetX = 0.0f;

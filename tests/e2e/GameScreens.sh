@@ -6,10 +6,11 @@
 # and the tests that click it fail until it is.
 # Sourced (XvfbCommon.sh sources it).
 
-# The places in the design's 1024 x 768. Full screen on a wider screen of
-# the same height puts the design in the middle: ui_xy adds half the
-# difference for a screen ui_screen_width wide (1366, the tests' Xvfb,
-# unless set).
+# The places in the design's 1024 x 768. Full screen shows the design's
+# height over the screen's and as much of its width as the screen's shape
+# holds (1024 to 1366), centred: ui_xy maps a place onto a screen
+# ui_screen_width x ui_screen_height (1366 x 768, the tests' Xvfb, unless
+# set), where the design lies pixel for pixel, 171 to the right.
 declare -gA ui_place=(
   [menu_play]="512 258"
   [menu_options]="512 438"
@@ -38,11 +39,19 @@ declare -gA ui_place=(
   [pause_overlay]="512 384"
 )
 ui_screen_width=1366
+ui_screen_height=768
 
-# "x y" of a place on the screen, for xdotool.
+# "x y" of a place on the screen, for xdotool: narrower than 4:3 the
+# design's width fills the screen's between bars above and below, wider
+# than 1366:768 its height between bars at the sides.
 ui_xy() {  # place
   local at=${ui_place[$1]}
-  echo "$((${at% *} + (ui_screen_width - 1024) / 2)) ${at#* }"
+  awk -v x="${at% *}" -v y="${at#* }" -v w="$ui_screen_width" -v h="$ui_screen_height" 'BEGIN {
+    shown = int(768 * w / h); top = 0; left = 0
+    if (shown < 1024) { shown = 1024; sx = sy = w / 1024; top = (h - 768 * sy) / 2 }
+    else if (shown > 1366) { shown = 1366; sx = sy = h / 768; left = (w - 1366 * sx) / 2 }
+    else { sx = w / shown; sy = h / 768 }
+    printf "%d %d\n", left + (x + (shown - 1024) / 2) * sx, top + y * sy }'
 }
 
 # The log's lines, as grep -F finds them.

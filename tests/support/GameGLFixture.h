@@ -24,7 +24,10 @@ constexpr int kScreenHeight = 768;
 class GameGLTest : public gltest::BuiltGameGLTest {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(StartInBuiltGame(screenWidth, kScreenHeight));
+        if (laidOut)
+            ASSERT_NO_FATAL_FAILURE(StartInBuiltGame(*laidOut));
+        else
+            ASSERT_NO_FATAL_FAILURE(StartInBuiltGame(screenWidth, kScreenHeight));
         game::gRender = &render;
         const wchar_t* const paths[] = {L"data/font/24", L"data/font/32", L"data/font/42"};
         for (int i = 0; i < game::FONT_COUNT; ++i) {
@@ -50,6 +53,8 @@ protected:
 
     // The window's width; a test of the widest screen sets it before SetUp.
     int screenWidth = kScreenWidth;
+    // Or the output the game's layout is made for, set before SetUp.
+    const gltest::ScreenOutput* laidOut = nullptr;
     tools_test::RequiredNamesCheck names;
 };
 

@@ -96,6 +96,8 @@ public:
     // straight (where frames are shown by parts, the window is the back
     // buffer's size and nothing tested depth on it).
     bool DrawsIntoWindow() const { return mBack.DrawsIntoWindow(); }
+    // The window's own back buffer keeps GL's rows, from the bottom.
+    bool ScreenRowsTurned() const override { return DrawsIntoWindow(); }
     bool IsWindowed() const { return mWindowed; }
     bool IsLostHandled() const { return mLostHandled; }
     int GetBackBufferWidth() const { return mBack.GetWidth(); }

@@ -21,11 +21,14 @@ protected:
     // The data set built (once for the program), made the current folder,
     // and the renderer started windowed over width x height.
     void StartInBuiltGame(int width, int height) {
-        std::string error;
-        game = tools_test::BuiltGameFolder(&error);
-        ASSERT_FALSE(game.empty()) << error;
-        cwd = std::make_unique<support::ScopedCurrentFolder>(game);
+        ASSERT_NO_FATAL_FAILURE(EnterBuiltGame());
         ASSERT_NO_FATAL_FAILURE(Start(true, width, height));
+    }
+    // The same, the renderer started as the game lays its design out on
+    // the output.
+    void StartInBuiltGame(const ScreenOutput& output) {
+        ASSERT_NO_FATAL_FAILURE(EnterBuiltGame());
+        ASSERT_NO_FATAL_FAILURE(StartLaidOut(output));
     }
     // The renderer goes before the folder is left.
     void TearDown() override {
@@ -40,6 +43,13 @@ protected:
         std::vector<uint32_t> frame = Read(0, 0, width, height);
         for (uint32_t& pixel : frame) pixel |= 0xFF000000u;
         return frame;
+    }
+
+    void EnterBuiltGame() {
+        std::string error;
+        game = tools_test::BuiltGameFolder(&error);
+        ASSERT_FALSE(game.empty()) << error;
+        cwd = std::make_unique<support::ScopedCurrentFolder>(game);
     }
 
     // The data set's folder, ending in a slash.

@@ -12,6 +12,7 @@
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Render/Graphics.h"
 #include "Core/Render/Image.h"
+#include "Core/Render/PixelGrid.h"
 #include "Core/Render/ShaderTextured.h"
 #include "Core/Render/Texture.h"
 #include "RenderGLFixture.h"
@@ -354,5 +355,116 @@ TEST_F(CachedLayerGLTest, AGroupBuiltChildByChildHoldsOneChildsPixelsAtATime) {
     backLayer.SetImage(back.get(), false);
     spotLayer.SetImage(spot.get(), false);
 }
+
+// Under each of the game's layouts (the window, a full screen drawn through
+// a target half a pixel off, one drawn scaled straight onto the screen) a
+// group's picture gives the pixels its layers give drawn one by one: its
+// pixels are the surface's. 1-pixel stripes of clear, translucent and
+// opaque texels over an opaque back show any pixel filtered once more or
+// placed otherwise, at rest and through a few moves compared frame by
+// frame: creeping by a quarter pixel, stepping whole pixels from a half
+// pixel, a zoom settling onto exactly 1 and a slow turn back to straight.
+// A picture shown again after a move of part of a pixel (shifted by the
+// step rounded), or in a pose within a picture's tolerance of the one it
+// was drawn in, shows there.
+class CachedLayerLayoutGLTest : public gltest::RenderGLTest,
+                                public ::testing::WithParamInterface<gltest::ScreenOutput> {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(StartLaidOut(GetParam()));
+        back = MakeImage(320, 220, std::vector<uint32_t>(320 * 220, kBack));
+        std::vector<uint32_t> texels;
+        for (int y = 0; y < 150; ++y)
+            for (int x = 0; x < 200; ++x)
+                texels.push_back(x % 2 == 0 ? 0xFFF0E8D0u : y % 2 == 0 ? 0x8020C0E0u : 0x00000000u);
+        stripes = MakeImage(200, 150, texels);
+        spot = MakeImage(40, 40, std::vector<uint32_t>(40 * 40, kHalfYellow));
+        backLayer.SetImage(back.get(), false);
+        backLayer.SetPosition(math::Vector3{20, 10, 0});
+        for (int group = 0; group < 2; ++group) {
+            stripesLayers[group].SetImage(stripes.get(), false);
+            spotLayers[group].SetImage(spot.get(), false);
+            spotLayers[group].SetPosition(math::Vector3{150, 100, 0});
+        }
+    }
+
+    // The back, then the group placed at (x, y) plus at, scaled and turned
+    // about its origin.
+    struct Pose {
+        float at = 0.0f;
+        float scale = 1.0f;
+        float turn = 0.0f;
+    };
+    std::vector<uint32_t> Draw(layer::Layer& group, const Pose& pose) {
+        group.SetPosition(math::Vector3{60.0f + pose.at, 50.0f + pose.at, 0.0f});
+        group.SetScale(math::Vector3{pose.scale, pose.scale, 1.0f});
+        group.SetRotation(pose.turn);
+        layer::Layer root;
+        root.AddChild(&backLayer);
+        root.AddChild(&group);
+        DesignFrame(kClear, [&](render::Graphics& graphics) { EXPECT_EQ(root.Draw(&graphics), QN_OK); });
+        root.RemoveChild(&backLayer);
+        root.RemoveChild(&group);
+        return ReadDesign();
+    }
+
+    std::unique_ptr<render::Image> back;
+    std::unique_ptr<render::Image> stripes;
+    std::unique_ptr<render::Image> spot;
+    layer::ImageLayer backLayer;
+    // The plain group's and the cached group's.
+    layer::ImageLayer stripesLayers[2];
+    layer::ImageLayer spotLayers[2];
+};
+
+TEST_P(CachedLayerLayoutGLTest, APictureGivesThePixelsOfItsLayersFrameByFrame) {
+    // Less than the 1/1024 a picture takes for no scale or turn at all.
+    constexpr float kSlight = 0.0009f;
+    const struct {
+        const char* name;
+        std::vector<Pose> poses;
+    } sequences[] = {
+        {"at rest", {{}, {}}},
+        {"creeping by a quarter pixel", {{0.0f}, {0.25f}, {0.5f}, {0.75f}, {1.0f}, {1.25f}}},
+        {"stepping whole pixels from a half pixel", {{0.5f}, {1.5f}, {2.5f}, {3.5f}}},
+        {"a zoom settling onto 1",
+         {{0.0f, 1.02f}, {0.0f, 1.004f}, {0.0f, 1.0f + kSlight}, {0.0f, 1.0f + kSlight / 3.0f}, {0.0f, 1.0f}, {}}},
+        {"a slow turn back to straight",
+         {{0.0f, 1.0f, 0.01f}, {0.0f, 1.0f, 0.002f}, {0.0f, 1.0f, kSlight}, {0.0f, 1.0f, kSlight / 3.0f}, {}, {}}},
+    };
+    // Drawn straight into a window whose rows lie the other way up (an X
+    // window showing frames by parts), the picture is drawn 1/256 of a
+    // pixel lower so that edges through pixel centres fall as there: its
+    // texels may then move a level more.
+    render::PixelGrid grid;
+    ASSERT_TRUE(render::PixelGrid::OfFrames(render, grid));
+    const int tolerance = grid.rowsTurned ? 3 : 2;
+    for (const auto& sequence : sequences) {
+        SCOPED_TRACE(sequence.name);
+        layer::Layer plain;
+        layer::CachedLayer still(false);
+        layer::Layer* groups[2] = {&plain, &still};
+        for (int group = 0; group < 2; ++group) {
+            groups[group]->AddChild(&stripesLayers[group]);
+            groups[group]->AddChild(&spotLayers[group]);
+        }
+        for (std::size_t frame = 0; frame < sequence.poses.size(); ++frame) {
+            SCOPED_TRACE("frame " + std::to_string(frame));
+            const std::vector<uint32_t> cached = Draw(still, sequence.poses[frame]);
+            const std::vector<uint32_t> direct = Draw(plain, sequence.poses[frame]);
+            EXPECT_TRUE(gltest::FramesNear(cached, direct, DesignWidth(), tolerance));
+        }
+        EXPECT_NE(still.GetTarget(), nullptr) << "the group drew a picture";
+        SaveLook("cached_layer_layout_" + support::CaseName(GetParam().what) + "_" + support::CaseName(sequence.name),
+                 1);
+        for (int group = 0; group < 2; ++group) {
+            groups[group]->RemoveChild(&stripesLayers[group]);
+            groups[group]->RemoveChild(&spotLayers[group]);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, CachedLayerLayoutGLTest, ::testing::ValuesIn(gltest::kLayoutOutputs),
+                         support::NameByWhat());
 
 }  // namespace

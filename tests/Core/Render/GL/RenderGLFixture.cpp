@@ -70,20 +70,59 @@ RenderGLTest::RenderGLTest()
 RenderGLTest::~RenderGLTest() = default;
 
 void RenderGLTest::Start(bool windowed, int width, int height) {
+    render::RenderInitParam param;
+    param.width = static_cast<uint32_t>(width);
+    param.height = static_cast<uint32_t>(height);
+    param.windowed = windowed;
+    StartWith(param);
+}
+
+void RenderGLTest::StartWith(const render::RenderInitParam& param) {
     log = support::SharedMainLogTexts();
     log->clear();
+    const int width = static_cast<int>(param.width), height = static_cast<int>(param.height);
     ASSERT_EQ(window.Create(0, 0, width, height, width, height, true, L"RenderGL test"), QN_OK)
         << "no window could be opened";
-    render::RenderInitParam param;
-    param.width = width;
-    param.height = height;
-    param.windowed = windowed;
     ASSERT_EQ(render.InitRender(&window, param), QN_OK) << "no OpenGL 3.3 core context could be made";
     painter = std::make_unique<support::Painter>(render);
     glErrorsAtStart = render::GetGLErrorCount();
 }
 
-void RenderGLTest::TearDown() { EXPECT_EQ(render::GetGLErrorCount(), glErrorsAtStart) << "GL reported errors"; }
+void RenderGLTest::StartLaidOut(const ScreenOutput& output) {
+    // The output is the display, or a window on a display larger still.
+    framework::MonitorList monitors;
+    framework::MonitorInfo display;
+    display.width = display.workWidth = output.windowed ? output.width * 2 : output.width;
+    display.height = display.workHeight = output.windowed ? output.height * 2 : output.height;
+    display.primary = true;
+    monitors.monitors.push_back(display);
+    framework::LayoutRequest request;
+    request.designWidth = 1024;
+    request.designHeight = 768;
+    request.wideDesignWidth = 1366;
+    request.windowed = output.windowed;
+    request.outerWidth = output.width;
+    request.outerHeight = output.height;
+    ASSERT_EQ(framework::LayOutScreen(request, monitors, &render, layout), QN_OK);
+    ASSERT_EQ(layout.render.width, static_cast<uint32_t>(output.width));
+    ASSERT_EQ(layout.render.height, static_cast<uint32_t>(output.height));
+    ASSERT_NO_FATAL_FAILURE(StartWith(layout.render));
+    if (!layout.useTarget) return;
+    // As the game makes its screen target.
+    render::Image* target = nullptr;
+    ASSERT_EQ(render.CreateRenderTarget(layout.targetWidth, layout.targetHeight, target, false), QN_OK);
+    frameTarget.reset(target);
+    target->GetTargetProjection() = layout.targetMatrix;
+    target->SetTargetScale(layout.targetScaleX, layout.targetScaleY);
+    target->SetTargetOffset(layout.targetOffsetX, layout.targetOffsetY);
+    render.SetFrameTarget(target);
+}
+
+void RenderGLTest::TearDown() {
+    render.SetFrameTarget(nullptr);
+    frameTarget.reset();
+    EXPECT_EQ(render::GetGLErrorCount(), glErrorsAtStart) << "GL reported errors";
+}
 
 void RenderGLTest::Frame(uint32_t clearArgb, const std::function<void()>& draw) {
     ASSERT_TRUE(render.CheckDevice());
@@ -94,6 +133,32 @@ void RenderGLTest::Frame(uint32_t clearArgb, const std::function<void()>& draw) 
     ASSERT_EQ(render.EndScene(), QN_OK);
     ASSERT_EQ(render.Present(), QN_OK);
     ASSERT_EQ(render.ExecuteCommands(), QN_OK);
+}
+
+void RenderGLTest::DesignFrame(uint32_t clearArgb, const std::function<void(render::Graphics&)>& draw) {
+    Frame(clearArgb, [&] {
+        render::Graphics screen(&render);
+        if (!frameTarget) {
+            draw(screen);
+            return;
+        }
+        {
+            render::Graphics target(frameTarget.get());
+            const math::Color clear = ColorOf(clearArgb);
+            EXPECT_EQ(target.Clear(render::CLEAR_TARGET, &clear, 1.0f, 0), QN_OK);
+            draw(target);
+        }
+        // Centred, scaled to the output, as the game's frame draws it.
+        auto request = screen.DrawImage(frameTarget.get());
+        request->horizontalAnchor = render::IMAGE_ANCHOR_CENTER;
+        request->verticalAnchor = render::IMAGE_ANCHOR_CENTER;
+        auto placed = request.Scale(layout.drawScaleX, layout.drawScaleY);
+        placed.GetTransform().Translate(layout.targetCenterX, layout.targetCenterY);
+    });
+}
+
+std::vector<uint32_t> RenderGLTest::ReadDesign() {
+    return Read(0, 0, DesignWidth(), DesignHeight(), frameTarget.get());
 }
 
 std::unique_ptr<render::Image> RenderGLTest::MakeDdsImage(const std::string& dds) {

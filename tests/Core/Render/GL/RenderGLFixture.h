@@ -5,13 +5,16 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "Core/App/Window.h"
 #include "Core/Input/Input.h"
 #include "Core/Render/GL/RenderGL.h"
+#include "Core/Render/Graphics.h"
 #include "Core/Render/Image.h"
+#include "Framework/ScreenLayout.h"
 #include "support/Painter.h"
 #include "support/RecordingInputListener.h"
 
@@ -55,6 +58,29 @@ std::string Hex(uint32_t argb);
 // A colour from 0xAARRGGBB.
 math::Color ColorOf(uint32_t argb);
 
+// An output the game lays its design out on: its size, and whether the
+// game's window stands on a larger display (else it is full screen).
+struct ScreenOutput {
+    const char* what;
+    int width;
+    int height;
+    bool windowed;
+};
+
+// For gtest's messages.
+inline void PrintTo(const ScreenOutput& output, std::ostream* out) { *out << output.what; }
+
+// The game's layouts that differ in how the design reaches the pixels: the
+// window (a design pixel on each pixel, the design 171 to the right), a
+// full screen taller than the design (drawn into a target of the design's
+// size, half a pixel off, that target scaled onto the screen), and one
+// lower (drawn scaled straight onto the screen).
+inline const ScreenOutput kLayoutOutputs[] = {
+    {"window 1366 x 768", 1366, 768, true},
+    {"full screen 1920 x 1080", 1920, 1080, false},
+    {"full screen 1280 x 720", 1280, 720, false},
+};
+
 // A window of the back buffer's size and a renderer on it; the painter is
 // the stand-in drawing context over the screen.
 class RenderGLTest : public ::testing::Test {
@@ -68,11 +94,25 @@ protected:
     // Opens the window and starts the renderer (back buffer width x height,
     // design pixels = device pixels); windowed is the renderer's mode.
     void Start(bool windowed = true, int width = kWidth, int height = kHeight);
+    // Opens the window and starts the renderer as the game lays its design
+    // (1024 x 768, shown up to 1366 wide) out on the output: the layout
+    // the game's screen layout gives, its projection, and the frames'
+    // target where it draws through one.
+    void StartLaidOut(const ScreenOutput& output);
     void TearDown() override;
 
     // One frame: CheckDevice (must be true), BeginScene, a clear of the
     // screen, draw, EndScene, Present, ExecuteCommands (must succeed).
     void Frame(uint32_t clearArgb, const std::function<void()>& draw);
+    // One frame of the design as the game draws it under the layout: into
+    // the frames' target, cleared to clearArgb, and that drawn scaled onto
+    // the screen; or onto the screen, cleared.
+    void DesignFrame(uint32_t clearArgb, const std::function<void(render::Graphics&)>& draw);
+    // The pixels the design was drawn into: the frames' target's, else the
+    // back buffer's, rows from the top.
+    std::vector<uint32_t> ReadDesign();
+    int DesignWidth() const { return frameTarget ? frameTarget->GetWidth() : render.GetBackBufferWidth(); }
+    int DesignHeight() const { return frameTarget ? frameTarget->GetHeight() : render.GetBackBufferHeight(); }
     // A texture from 32-bit pixels, rows from the top, as an image that
     // owns it.
     std::unique_ptr<render::Image> MakeImage(int width, int height, const std::vector<uint32_t>& argb);
@@ -104,6 +144,12 @@ protected:
     render::RenderState quadState;
     std::shared_ptr<std::vector<std::wstring>> log;
     uint32_t glErrorsAtStart = 0;
+    // Set by StartLaidOut.
+    framework::ScreenLayout layout;
+    std::unique_ptr<render::Image> frameTarget;
+
+private:
+    void StartWith(const render::RenderInitParam& param);
 };
 
 }  // namespace gltest
