@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# A log-out while a won level ends: level 1 is played to its quests done,
+# and while "Quests done!" shows (its summary not open yet) the game is
+# told to close (SIGTERM, as a session's log-out sends it) and its X server
+# is killed: ten rounds, LANES (5 unless given) side by side, each on a
+# server of its own. Every other round is killed 150 to 300 ms after the
+# SIGTERM; the others hold the game (under gdb) where it first waits in Xlib
+# after the SIGTERM, or where it begins to save the player's record, and
+# the server dies there. A hold gdb cannot make fails the test on CI
+# (QN_CI=1) and skips it elsewhere. Every round must end as
+# XvfbDisplayLostAtClose.sh asks, and "profiles.xml" must hold what the
+# level played on would have given: 3 stars and their 30 crystals.
+#   XvfbDisplayLostAtLevelEnd.sh GAME GAMEDIR WORK [DEBUG [LANES]]
+# DEBUG 0: a build that writes no board file; the test is skipped (77).
+set -u
+game=$1
+gamedir=$2
+work=$3
+lanes=${5:-5}
+rounds=10
+if [ "${4:-1}" = 0 ]; then
+  echo "Only a debug build writes the board this test plays from: skipped"
+  exit 77
+fi
+
+. "$(dirname "$0")/XvfbCommon.sh"
+
+log=/dev/null
+rm -rf "$work"
+copy_game "$work/game" nologos
+base=$work
+# The quests done leave the level in its end; the summary pays it.
+quests_done="Game field: Playing -> QuestsDone"
+
+round() {  # number
+  local hold= delay=0 name
+  case $(($1 % 4)) in
+    1 | 3)
+      delay=$(printf '0.%03d' $((150 + ($1 - 1) / 2 * 150 / 4)))
+      name="round $1 (server killed $delay s after SIGTERM)"
+      ;;
+    2)
+      hold=XIfEvent
+      name="round $1 (held at its first XIfEvent)"
+      ;;
+    0)
+      hold=GameProfile::Save
+      name="round $1 (held as it begins to save)"
+      ;;
+  esac
+  local folder="$work/xdg-$1/Velquor/Quenzar"
+  log="$folder/log.html"
+  board="$work/board-$1.txt"
+  local profiles="$folder/profiles.xml"
+  local out="$work/out-$1.txt"
+  # A player who has seen the level's tutorial.
+  mkdir -p "$folder"
+  cat >"$profiles" <<'XML'
+<Profiles currentProfile="Mira">
+  <Profile name="Mira">
+    <GameProfile crystals="0">
+      <Tutorial level="1" complete="1"/>
+    </GameProfile>
+  </Profile>
+</Profiles>
+XML
+  start_xvfb 1366 768
+  local number=${DISPLAY#:}
+  (cd "$base/game" && XDG_DATA_HOME="$work/xdg-$1" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
+    QN_DEBUG_BOARD_FILE="$board" exec ./quenzar >"$out" 2>&1) &
+  gamepid=$!
+  local why=
+  if ! wait_for "${ui_log[main_menu]}" 60; then
+    why="no main menu"
+  else
+    window=$(xdotool search --name Quenzar | head -1)
+    if ! click_until menu_play "${ui_log[level_start_dialog]}" 5; then
+      why="play did not open the first level's start dialog"
+    elif ! click_until level_start "$(ui_level_started 0)" 5; then
+      why="start did not start the first level"
+    elif ! play_until 0 "$quests_done"; then
+      why="$play_error"
+      grep -qF "Playing -> LimitMessage" "$log" && why="the level was not won"
+    fi
+  fi
+  if [ -n "$why" ]; then
+    echo "$name: $why: $(grep -v '^<' "$out" | tail -2 | tr '\n' ' ')" >>"$work/failures"
+    cleanup
+    return
+  fi
+  # Into the end by 0.1 to 0.5 s, the summary still to come.
+  sleep "0.$((($1 - 1) % 5 + 1))"
+  if grep -qF "$(ui_level_ended 0)" "$log"; then
+    echo "$name: the summary opened before the SIGTERM" >>"$work/failures"
+    cleanup
+    return
+  fi
+  if [ -z "$hold" ]; then
+    kill -TERM "$gamepid"
+    sleep "$delay"
+    kill -KILL "$server"
+  elif ! kill_server_held_at "$hold" 0 "$work/gdb-$1.txt"; then
+    note_unheld "$name" "$hold" "$work/gdb-$1.txt"
+  fi
+  wait "$server" 2>/dev/null
+  server=
+  rm -f "/tmp/.X$number-lock" "/tmp/.X11-unix/X$number"
+  judge_end "$name" "$out" || return
+  local record crystals
+  record=$(sed -n '/<Profile name="Mira">/,/<\/Profile>/p' "$profiles")
+  crystals=$(sed -n 's/.*crystals="\([0-9]*\)".*/\1/p' <<<"$record")
+  if grep -qF '<Level num="0" stars="3"/>' <<<"$record" && [ "$crystals" = 30 ]; then
+    echo "$name: exit $status, the level kept after $played_moves moves"
+  else
+    echo "$name: exit $status, the level lost: $(grep -o '<Level num="0"[^>]*>' <<<"$record" || echo no level 1), \
+crystals ${crystals:-none}" >>"$work/failures"
+  fi
+}
+
+run_lanes "$lanes" "$rounds" round
+exit 0
