@@ -29,8 +29,9 @@ log=/dev/null
 rm -rf "$work"
 copy_game "$work/game" nologos
 base=$work
-# The quests done leave the level in its end; the summary pays it.
-quests_done="Game field: Playing -> QuestsDone"
+# The quests done begin the level's end (a debug build's line, as the log
+# file has it); the summary pays it.
+quests_done="Game field: playing -&gt; quests done"
 
 round() {  # number
   local hold= delay=0 name
@@ -50,7 +51,7 @@ round() {  # number
   esac
   local folder="$work/xdg-$1/Velquor/Quenzar"
   log="$folder/log.html"
-  board="$work/board-$1.txt"
+  board="$work/round-$1-board.txt"
   local profiles="$folder/profiles.xml"
   local out="$work/out-$1.txt"
   # A player who has seen the level's tutorial.
@@ -58,7 +59,7 @@ round() {  # number
   cat >"$profiles" <<'XML'
 <Profiles currentProfile="Mira">
   <Profile name="Mira">
-    <GameProfile crystals="0">
+    <GameProfile crystals="0" last_cluster="0">
       <Tutorial level="1" complete="1"/>
     </GameProfile>
   </Profile>
@@ -78,9 +79,17 @@ XML
       why="play did not open the first level's start dialog"
     elif ! click_until level_start "$(ui_level_started 0)" 5; then
       why="start did not start the first level"
-    elif ! play_until 0 "$quests_done"; then
-      why="$play_error"
-      grep -qF "Playing -> LimitMessage" "$log" && why="the level was not won"
+    else
+      # Played on the side, so that the end is seen as it begins.
+      (play_until 0 "$quests_done" || echo "$play_error" >"$work/play-$1.txt") &
+      local player=$!
+      while ! grep -qF "$quests_done" "$log" && kill -0 "$player" 2>/dev/null; do sleep 0.05; done
+      kill "$player" 2>/dev/null
+      wait "$player" 2>/dev/null
+      if ! grep -qF "$quests_done" "$log"; then
+        why=$(cat "$work/play-$1.txt" 2>/dev/null)
+        grep -qF "playing -&gt; limit message" "$log" && why="the level was not won"
+      fi
     fi
   fi
   if [ -n "$why" ]; then
@@ -110,7 +119,7 @@ XML
   record=$(sed -n '/<Profile name="Mira">/,/<\/Profile>/p' "$profiles")
   crystals=$(sed -n 's/.*crystals="\([0-9]*\)".*/\1/p' <<<"$record")
   if grep -qF '<Level num="0" stars="3"/>' <<<"$record" && [ "$crystals" = 30 ]; then
-    echo "$name: exit $status, the level kept after $played_moves moves"
+    echo "$name: exit $status, the level kept"
   else
     echo "$name: exit $status, the level lost: $(grep -o '<Level num="0"[^>]*>' <<<"$record" || echo no level 1), \
 crystals ${crystals:-none}" >>"$work/failures"

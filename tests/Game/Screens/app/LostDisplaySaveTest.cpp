@@ -101,8 +101,7 @@ TEST_F(LostDisplaySaveTest, ALevelInItsEndKeepsItsStarsAndTheSpinsPrizeWhenTheGa
             Game game(registry);
             app::EndForLostDisplay();
         };
-        EXPECT_EXIT(loseTheDisplay(), ::testing::ExitedWithCode(1),
-                    "The display \":97\" went away; the game ends");
+        EXPECT_EXIT(loseTheDisplay(), ::testing::ExitedWithCode(1), "The display \":97\" went away; the game ends");
         const std::string file = store.ReadFile();
         EXPECT_NE(file.find("num=\"" + std::to_string(level) + "\" stars=\"3\""), std::string::npos) << file;
         EXPECT_NE(file.find("crystals=\"" + std::to_string(30 + prize) + "\""), std::string::npos) << file;
