@@ -8,6 +8,7 @@
 
 server=
 gamepid=
+holder=
 
 fail() {
   echo "FAIL: $1" >&2
@@ -165,24 +166,43 @@ play_until() {  # level text [command]
   played_moves=$moves
 }
 
-# Holds the game under gdb where it first calls the function after a
-# SIGTERM sent from there, kills the server after the delay while it is held
-# there, and lets the game go on; gdb's words go to the file. 1 when gdb
-# could not hold it there (not installed, not let attach, or the game never
-# got there): the SIGTERM is sent and the server killed all the same.
-kill_server_held_at() {  # function seconds file
+# Holds the game under gdb at its next call of the function: gdb attaches in
+# the background and the game runs on; once it is held there, gdb kills the
+# server after the delay and lets the game go on. gdb's words go to the file.
+# 1 when gdb has not taken the game (not installed, or not let attach).
+hold_at() {  # function seconds file
+  local i
+  holder=
+  rm -f "$3.ready"
   if ! command -v gdb >/dev/null; then
     echo "gdb is not installed" >"$3"
-    kill -TERM "$gamepid"
-    sleep "$2"
-    kill -KILL "$server"
     return 1
   fi
   gdb -q -batch -nx -p "$gamepid" -ex 'handle SIGTERM nostop noprint pass' -ex "break $1" \
-    -ex "shell kill -TERM $gamepid" -ex continue -ex "shell sleep $2; kill -KILL $server" -ex detach \
-    >"$3" 2>&1
+    -ex "shell touch $3.ready" -ex continue -ex "shell sleep $2; kill -KILL $server" -ex "bt 16" -ex detach \
+    >"$3" 2>&1 &
+  holder=$!
+  for ((i = 0; i < 600; i++)); do
+    [ -e "$3.ready" ] && return 0
+    kill -0 "$holder" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+# After hold_at: waits (30 s at most) for gdb to be done, the game held there
+# or ended without getting there, and kills the server if gdb has not. True
+# when the game was held there.
+held() {  # file
+  local i
+  for ((i = 0; i < 300; i++)); do
+    kill -0 "$holder" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL "$holder" 2>/dev/null
+  wait "$holder" 2>/dev/null
+  holder=
   kill -KILL "$server" 2>/dev/null
-  grep -q "Breakpoint 1, " "$3"
+  grep -q "Breakpoint 1, " "$1"
 }
 # A hold gdb could not make: on CI (QN_CI=1, set by .ci/run) the round
 # fails; elsewhere it is noted, and the test is skipped at its end.
@@ -195,6 +215,19 @@ note_unheld() {  # round's name where file
   else
     echo "$1: gdb could not hold the game at $2: $why" >>"$work/unheld"
   fi
+}
+# Tells the game to close (SIGTERM, as a session's log-out does) and kills
+# its server: after the delay, or, where a hold is named, once gdb holds the
+# game there (hold_at set it before).
+close_and_kill_server() {  # round's name, hold or "", seconds, gdb's file
+  kill -TERM "$gamepid"
+  if [ -n "$2" ] && [ -n "$holder" ]; then
+    held "$4" || note_unheld "$1" "$2" "$4"
+    return
+  fi
+  sleep "$3"
+  kill -KILL "$server"
+  [ -z "$2" ] || note_unheld "$1" "$2" "$4"
 }
 
 # Runs the rounds 1 to ROUNDS in LANES side by side, each lane on servers of

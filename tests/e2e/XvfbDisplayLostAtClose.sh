@@ -48,16 +48,15 @@ close_at() {  # number milliseconds
   sleep 1.5
   local delay
   delay=$(printf '0.%03d' "$2")
-  if [ $(($1 % 2)) -eq 1 ]; then
-    kill -TERM "$gamepid"
-    sleep "$delay"
-    kill -KILL "$server"
-  # The moment that matters, made sure of: the game is held where it first
-  # waits for the server's answer from Xlib after the close request (taking
-  # its window down), and the server dies then.
-  elif ! kill_server_held_at XIfEvent "$delay" "$work/gdb-$1.txt"; then
-    note_unheld "$name" XIfEvent "$work/gdb-$1.txt"
+  # The moment that matters, made sure of every other close: the game is
+  # held where it first waits for the server's answer from Xlib after the
+  # close request (taking its window down), and the server dies then.
+  local hold=
+  if [ $(($1 % 2)) -eq 0 ]; then
+    hold=XIfEvent
+    hold_at "$hold" "$delay" "$work/gdb-$1.txt"
   fi
+  close_and_kill_server "$name" "$hold" "$delay" "$work/gdb-$1.txt"
   wait "$server" 2>/dev/null
   server=
   rm -f "/tmp/.X$number-lock" "/tmp/.X11-unix/X$number"

@@ -33,11 +33,13 @@ base=$work
 # file has it); the summary pays it.
 quests_done="Game field: playing -&gt; quests done"
 
-round() {  # number
-  local hold= delay=0 name
+# One try of a round; 2 when the level's summary opened before the SIGTERM
+# (a loaded machine's long frame), so that the round is tried again.
+try_round() {  # number
+  local hold="" delay=0 name
   case $(($1 % 4)) in
     1 | 3)
-      delay=$(printf '0.%03d' $((150 + ($1 - 1) / 2 * 150 / 4)))
+      delay=$(printf '0.%03d' $((150 + ($1 - 1) * 75 / 4)))
       name="round $1 (server killed $delay s after SIGTERM)"
       ;;
     2)
@@ -54,7 +56,9 @@ round() {  # number
   board="$work/round-$1-board.txt"
   local profiles="$folder/profiles.xml"
   local out="$work/out-$1.txt"
+  local gdbfile="$work/gdb-$1.txt"
   # A player who has seen the level's tutorial.
+  rm -rf "$work/xdg-$1" "$board"
   mkdir -p "$folder"
   cat >"$profiles" <<'XML'
 <Profiles currentProfile="Mira">
@@ -80,15 +84,20 @@ XML
     elif ! click_until level_start "$(ui_level_started 0)" 5; then
       why="start did not start the first level"
     else
+      # gdb takes the game now, while it plays: taking it stops it for a
+      # while, which the end would make up for in one long frame.
+      [ -n "$hold" ] && hold_at "$hold" 0 "$gdbfile"
       # Played on the side, so that the end is seen as it begins.
       (play_until 0 "$quests_done" || echo "$play_error" >"$work/play-$1.txt") &
       local player=$!
-      while ! grep -qF "$quests_done" "$log" && kill -0 "$player" 2>/dev/null; do sleep 0.05; done
+      while ! grep -qF "$quests_done" "$log" && kill -0 "$player" 2>/dev/null; do sleep 0.02; done
       kill "$player" 2>/dev/null
       wait "$player" 2>/dev/null
       if ! grep -qF "$quests_done" "$log"; then
         why=$(cat "$work/play-$1.txt" 2>/dev/null)
         grep -qF "playing -&gt; limit message" "$log" && why="the level was not won"
+      elif grep -qF "Breakpoint 1, " "$gdbfile" 2>/dev/null; then
+        why="gdb held it at $hold before the close"
       fi
     fi
   fi
@@ -97,20 +106,14 @@ XML
     cleanup
     return
   fi
-  # Into the end by 0.1 to 0.5 s, the summary still to come.
-  sleep "0.$((($1 - 1) % 5 + 1))"
+  # Into the end by 0.05 to 0.25 s.
+  sleep "$(printf '0.%02d' $((($1 - 1) % 5 * 5 + 5)))"
   if grep -qF "$(ui_level_ended 0)" "$log"; then
-    echo "$name: the summary opened before the SIGTERM" >>"$work/failures"
+    echo "$name: the summary opened before the SIGTERM; once more"
     cleanup
-    return
+    return 2
   fi
-  if [ -z "$hold" ]; then
-    kill -TERM "$gamepid"
-    sleep "$delay"
-    kill -KILL "$server"
-  elif ! kill_server_held_at "$hold" 0 "$work/gdb-$1.txt"; then
-    note_unheld "$name" "$hold" "$work/gdb-$1.txt"
-  fi
+  close_and_kill_server "$name" "$hold" "$delay" "$gdbfile"
   wait "$server" 2>/dev/null
   server=
   rm -f "/tmp/.X$number-lock" "/tmp/.X11-unix/X$number"
@@ -124,6 +127,13 @@ XML
     echo "$name: exit $status, the level lost: $(grep -o '<Level num="0"[^>]*>' <<<"$record" || echo no level 1), \
 crystals ${crystals:-none}" >>"$work/failures"
   fi
+}
+
+round() {  # number
+  try_round "$1"
+  [ $? -eq 2 ] || return
+  try_round "$1"
+  [ $? -ne 2 ] || echo "round $1: the summary opened before the SIGTERM twice" >>"$work/failures"
 }
 
 run_lanes "$lanes" "$rounds" round
