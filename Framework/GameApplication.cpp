@@ -42,7 +42,8 @@ GameApplication::~GameApplication() {
     if (mFrameManager) static_cast<void>(mFrameManager->RemoveAllFrames(true, true));
     DeleteAll();
     DeleteScreenTarget();
-    // The window goes last: the renderer's context lives on it.
+    // The window goes last: the renderer's context lives on it. A close left
+    // its platform window to here, after the game's own end has saved.
     mInput.reset();
     mFrameManager.reset();
     mRender.reset();

@@ -34,8 +34,8 @@ uint64_t GameWindow::GetSizeChangeCount() const { return app::Window::GetSizeCha
 
 QNResultEnum GameWindow::OnUpdate(float dt) {
     if (QNResultEnum r = app::Window::OnUpdate(dt)) return r;
-    // Closed in this turn: nothing is left to draw on.
-    if (!IsCreated() || IsFinished()) return QN_OK;
+    // Closed, or asked to close by this turn's events: nothing more is drawn.
+    if (!IsCreated() || IsFinished() || IsCloseRequested()) return QN_OK;
     if (IsScreenModeSwitchRequested()) {
         ClearScreenModeSwitchRequest();
         // A failed switch is logged where it failed; the game goes on.

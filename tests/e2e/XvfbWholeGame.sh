@@ -24,14 +24,6 @@ fi
 here=$(cd "$(dirname "$0")" && pwd)
 
 . "$here/XvfbCommon.sh"
-# Waits until the text is in the log more often than before.
-wait_more() {  # text before seconds
-  for ((i = 0; i < $3 * 10; i++)); do
-    [ "$(count "$1")" -gt "$2" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
 started=$(date +%s.%N)
 # Each screenshot with the seconds since the start, for a slow run's reading.
 stamp() { awk -v a="$started" -v b="$(date +%s.%N)" -v n="$1" 'BEGIN { printf "%6.1f s  %s\n", b - a, n }'; }
@@ -43,28 +35,6 @@ shot() {
   converting+=("$!")
   stamp "$1"
 }
-focus() { xdotool windowfocus --sync "$window" 2>/dev/null; }
-# Full screen at 1366 x 768 (GameScreens.sh's places). Clicks the place
-# again until the text appears once more in the log (a dialog still moving
-# takes none).
-click_until() {  # place text seconds-each
-  local before
-  before=$(count "$2")
-  for ((try = 0; try < 5; try++)); do
-    focus
-    # shellcheck disable=SC2046
-    xdotool mousemove --window "$window" $(ui_xy "$1") click 1
-    wait_more "$2" "$before" "$3" && return 0
-  done
-  return 1
-}
-# One click at the place, waiting for nothing.
-click() {  # place
-  focus
-  # shellcheck disable=SC2046
-  xdotool mousemove --window "$window" $(ui_xy "$1") click 1
-}
-
 rm -rf "$work"
 mkdir -p "$work/game" "$work/xdg" "$work/shots" "$look"
 cp "$game" "$work/game/quenzar"
@@ -116,50 +86,12 @@ click_until tutorial_next "$(ui_tutorial_done 1)" 3 || fail "the tutorial's last
 
 # The board: each settled board is written whole with a running number;
 # a drag along the longest chain of one colour is a move.
-serial() { [ -s "$board" ] && head -1 "$board" | cut -d' ' -f2 || echo 0; }
-wait_board() {  # after seconds: a board newer than after, or the level's end
-  for ((i = 0; i < $2 * 10; i++)); do
-    [ "$(serial)" -gt "$1" ] && return 0
-    grep -qF "$(ui_level_ended "$level")" "$log" && return 0
-    sleep 0.1
-  done
-  return 1
+before_move() {  # moves made
+  [ "$1" -eq 1 ] && shot "08-level-1-played"
+  [ "$1" -gt 0 ] && stamp "move $1"
 }
-# One xdotool run: press on the chain's first cell, move through the
-# others a frame or so apart, release on the last.
-drag() {  # the chain's "x y" lines (game coordinates) on standard input
-  local commands
-  commands=$(awk -v window="$window" '{
-      printf "mousemove --window %s %d %d ", window, $1 + 171.5, $2 + 0.5
-      printf (NR == 1 ? "mousedown 1 sleep 0.05 " : "sleep 0.05 ")
-    } END { print "mouseup 1" }')
-  focus
-  # shellcheck disable=SC2086
-  xdotool $commands
-}
-play_level() {  # level
-  level=$1
-  local moves=0 last=0 written
-  while ! grep -qF "$(ui_level_ended "$level")" "$log"; do
-    wait_board "$last" 20 || fail "the board of level $level did not settle"
-    grep -qF "$(ui_level_ended "$level")" "$log" && break
-    last=$(serial)
-    cp "$board" "$work/board-$last.txt"
-    written=$(head -1 "$work/board-$last.txt" | cut -d' ' -f3)
-    [ "$written" -eq "$level" ] || fail "the board file is of level $written, not $level"
-    awk -f "$here/ChooseBoardPath.awk" "$work/board-$last.txt" >"$work/path.txt"
-    [ -s "$work/path.txt" ] || fail "no chain of three on board $last"
-    [ "$moves" -eq 1 ] && shot "08-level-$((level + 1))-played"
-    drag <"$work/path.txt"
-    moves=$((moves + 1))
-    stamp "move $moves"
-    [ "$moves" -le 60 ] || fail "level $level did not end after 60 moves"
-    # A drag the board refused leaves it as it was: the same board again.
-    wait_board "$last" 8 || last=$((last - 1))
-  done
-  stamp "level $level ended after $moves moves"
-}
-play_level 0
+play_until 0 "$(ui_level_ended 0)" before_move || fail "$play_error"
+stamp "level 0 ended after $played_moves moves"
 # "... ended: score N, S stars": the S after the score.
 stars=$(awk -v ended="$(ui_level_ended 0): score " '(at = index($0, ended)) {
     rest = substr($0, at + length(ended)); sub(/^[0-9]+, /, "", rest); print substr(rest, 1, 1); exit }' "$log")
@@ -187,7 +119,6 @@ wait_for "$(ui_tutorial_page 2 1 1)" 30 || fail "no tutorial in the second level
 sleep 0.7
 shot 13-level-2-tutorial
 click_until tutorial_next "$(ui_tutorial_done 2)" 3 || fail "the second level's tutorial did not close"
-level=1
 wait_board 0 20 || fail "the second level's board did not settle"
 sleep 0.5
 shot 14-level-2
@@ -195,7 +126,7 @@ shot 14-level-2
 # The in-game menu: restart gives a new board of the same level.
 click_until field_menu "${ui_log[ingame_dialog]}" 5 || fail "the menu button did not open the in-game menu"
 shot 15-ingame-menu
-last=$(serial)
+last=$(board_serial)
 click ingame_restart
 wait_board "$last" 20 || fail "restart did not bring a new board"
 [ "$(head -1 "$board" | cut -d' ' -f3)" -eq 1 ] || fail "restart did not restart the second level"

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <utility>
 
+#include "Core/App/AbruptEnd.h"
 #include "Core/App/Application.h"
 #include "Core/App/SDL/WindowSDL.h"
 #include "Core/Base/Log.h"
@@ -74,13 +75,12 @@ bool IsConnectionClosed(Display* display) {
 // longer write to, and its next request from SDL's own sequence (making the
 // window, say) faults. Inside such a call, and on a connection whose exit
 // handler is still Xlib's (which would end the process from inside it, with
-// every destructor calling into the half-done SDL), the game says why and
-// ends at once with the failure's exit code. Between those calls it ends in
-// its normal order.
+// every destructor calling into the half-done SDL), the game saves what a
+// normal close saves, says why and ends at once with the failure's exit code.
+// Between those calls it ends in its normal order.
 void EndAtOnceIfTheGameCannotGoOn(Display* display) {
     if (!gInsideVideoCall && display == gWatched.load()) return;
-    LogDisplayLost();
-    std::_Exit(Application::kFailureExitCode);
+    EndForLostDisplay();
 }
 
 // Looked up once, the first time a size is asked: the foundation does not
@@ -280,6 +280,13 @@ bool ReadServerWindowSize(SDL_Window* window, int& width, int& height) {
 void SetDisplayConnectionLost(bool lost) { gLost = lost; }
 
 void LogDisplayLost() { SayDisplayLost(base::MainLog::Get(), std::getenv("DISPLAY")); }
+
+void EndForLostDisplay() {
+    // The save writes files only: it asks nothing of the display that is gone.
+    RunCloseSave();
+    LogDisplayLost();
+    std::_Exit(Application::kFailureExitCode);
+}
 
 DisplayFaultGuard DisplayLostFaultGuard(const char* display, const char* socketFolder, int logDescriptor) {
     DisplayFaultGuard guard;

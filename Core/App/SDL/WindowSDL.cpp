@@ -337,8 +337,10 @@ QNResultEnum WindowSDL::OnUpdate(float dt) {
     (void)dt;
     if (!mCreated) return QN_OK;
     if (!mDisplayLost && IsDisplayConnectionLost()) ReportDisplayLost();
+    // The platform window stays until the window object goes, after the game
+    // has saved: a display lost while it is taken down ends the process at
+    // once, and nothing may be left unsaved by then.
     if (mCloseRequested) {
-        Destroy();
         SetFinished(true);
         return QN_OK;
     }

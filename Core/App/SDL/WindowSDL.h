@@ -24,7 +24,9 @@ class InstanceLock;
 
 // The main window over SDL, as a task: each update carries out a pending
 // close, then hands every pending event to the input and acts on the
-// window's own (close box, activation, Alt+Return, enter and leave).
+// window's own (close box, activation, Alt+Return, enter and leave). A close
+// finishes the task; the platform window and its GL context go with the
+// object.
 //
 // Sizes come in pairs as the layout works with them: the window size is the
 // outer size with the decoration, the client size the drawable area. SDL
@@ -143,8 +145,9 @@ public:
     virtual void OnCreate() {}
 
     QNResultEnum OnUpdate(float dt) override;
-    // Only requests the close: the next update destroys the window, and the
-    // task is finished from then on. Without a window it finishes at once.
+    // Only requests the close: the next update finishes the task, nothing
+    // pumped or shown any more, and the platform window stays until the
+    // object goes. Without a window it finishes at once.
     void Finish() override;
 
     // Top decoration assumed until the window reports its own: none, as where

@@ -104,6 +104,11 @@ public:
     QNResultEnum OnResume() override;
     // The limit bar's seconds have run out.
     void OnTimeOut();
+    // The player leaves the level: through its menu, by starting it again,
+    // with its screen, or with a game that ends at once. Pays a running
+    // spin's crystals and, for a level whose end has begun and whose summary
+    // has not paid, its stars and their crystals, once and with one save.
+    void Leave();
 
     bool IsInputLocked() const { return mInputLocked; }
     State GetState() const { return mState; }
@@ -147,11 +152,6 @@ private:
     void ResumePlay();
     // A board without a group of three is shuffled; true when it was.
     bool ShuffleIfStuck();
-    // The player leaves the level: through its menu, by starting it again,
-    // or with its screen. Pays a running spin's crystals and, for a level
-    // whose end has begun and whose summary has not paid, its stars and
-    // their crystals, once and with one save.
-    void Leave();
     // The level's end has begun and nothing can take it back: the quests
     // done so far stand as its result.
     bool HasEnded() const;

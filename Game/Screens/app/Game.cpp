@@ -8,6 +8,7 @@
 #include <iterator>
 #include <memory>
 
+#include "Core/App/AbruptEnd.h"
 #include "Core/App/MessageBox.h"
 #include "Core/App/SDL/ApplicationSDL.h"
 #include "Core/Base/Log.h"
@@ -64,9 +65,12 @@ void Game::Construct() {
     mDesignHeight = kDesignHeight;
     mWideDesignWidth = kWideDesignWidth;
     mLogClicks = app::IsFullDebugLogWanted(app::kDebugBuild, std::getenv(app::kDebugLogVariable));
+    app::SetCloseSave([] { SaveWhatACloseSaves(); });
 }
 
 Game::~Game() {
+    // From here the game saves in its own order.
+    app::SetCloseSave(nullptr);
     SoundTable::Instance()->ReleaseSounds();
     // At exit a store that cannot write has logged it; nothing is left to try.
     if (mProfile) static_cast<void>(mProfile->Save());
@@ -181,6 +185,17 @@ QNResultEnum Game::InitGame() {
             return r;
     }
     return QN_OK;
+}
+
+void Game::SaveWhatACloseSaves() {
+    if (widget::FrameManager* frames = game::gFrameManager) {
+        for (const widget::FrameEntry& entry : frames->GetFrames()) {
+            auto* screen = dynamic_cast<GameScreen*>(entry.frame);
+            if (GameField* field = screen ? screen->GetField() : nullptr) field->Leave();
+        }
+    }
+    // A store that cannot write has logged it; nothing is left to try.
+    if (game::gProfile) static_cast<void>(game::gProfile->Save());
 }
 
 // A menu that cannot be shown ends the game itself, with its message.

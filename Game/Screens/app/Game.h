@@ -83,6 +83,14 @@ public:
     // The paths of the key's playlist; empty when the document has none.
     static std::vector<std::string> ReadPlaylist(const tinyxml2::XMLDocument& document, const std::string& key);
 
+    // What the game's end saves, in its order, for an end that cannot wait
+    // for it (the display lost where the game cannot go on): every level on
+    // the screens is left as its screen's removal would leave it (its result
+    // and a turning spin's prize paid), then the player's record is saved. No
+    // frame is removed, updated or drawn. The objects are those the game
+    // publishes; before it has, nothing is saved.
+    static void SaveWhatACloseSaves();
+
     DialogNavigator& GetNavigator() { return mNavigator; }
     // The logos have gone: the main menu comes.
     void OnSplashFinished();

@@ -4,7 +4,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
 #include <type_traits>
+
+#include "Core/App/AbruptEnd.h"
+#include "Core/Base/Log.h"
+#include "support/TempFolder.h"
 
 // After gtest: Xlib's macros (None, Bool) would rename gtest's own names.
 #include <X11/Xlib.h>
@@ -109,5 +117,56 @@ TEST(DisplayConnection, AnXErrorGoesOnToTheHandlerBeforeUnlessItsDisplayIsGoneAn
             EXPECT_EQ(gPassedOn, 1) << c.what << ": not passed on";
             EXPECT_FALSE(app::IsDisplayConnectionLost()) << c.what;
         }
+    }
+    // The game's handlers back for the tests after this one.
+    XSetErrorHandler(onError);
+    XSetIOErrorHandler(onBroken);
+}
+
+// A loss that ends the process at once saves first what a normal close
+// saves, through the save the game set, on the game's own thread only: on
+// another the save would touch the game's objects under that thread's feet.
+TEST(DisplayConnection, ALossThatEndsAtOnceRunsTheCloseSaveFirstOnlyOnTheThreadThatSetIt) {
+    app::WatchDisplayConnections();
+    const XIOErrorHandler onBroken = XSetIOErrorHandler(nullptr);
+    XSetIOErrorHandler(onBroken);
+    ASSERT_NE(onBroken, nullptr);
+    struct Case {
+        const char* what;
+        bool saveSet;
+        bool otherThread;
+        const char* file;  // what the save wrote, before the line
+    };
+    const Case cases[] = {
+        {"the save set, the loss found on its thread", true, false, "saved"},
+        {"the save set, the loss found on another thread", true, true, ""},
+        {"no save set", false, false, ""},
+    };
+    setenv("DISPLAY", ":97", 1);
+    for (const Case& c : cases) {
+        support::TempFolder folder;
+        const std::string saved = folder.Path() + "saved";
+        auto lose = [&] {
+            base::MainLog::Get().AddOutput(new base::LogDebugOutput());
+            if (c.saveSet) {
+                app::SetCloseSave([&] {
+                    support::WriteFileBytes(saved, "saved");
+                    std::fprintf(stderr, "the close save ran\n");
+                });
+            }
+            // A connection no window watches: the process ends at once.
+            FakeConnection connection;
+            connection.EndServer();
+            if (c.otherThread)
+                std::thread([&] { onBroken(connection.Get()); }).join();
+            else
+                onBroken(connection.Get());
+        };
+        // On another thread the line waits in the log's queue for the log's
+        // own thread, which never writes again.
+        const std::string line = c.otherThread ? "" : "The display \":97\" went away; the game ends";
+        const std::string said = *c.file ? "the close save ran\n.*" + line : line;
+        EXPECT_EXIT(lose(), ::testing::ExitedWithCode(1), said) << c.what;
+        EXPECT_EQ(support::ReadFileBytes(saved), c.file) << c.what;
     }
 }

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "Core/App/MessageBox.h"
@@ -197,13 +198,70 @@ TEST_F(WindowSDLTest, TheCloseBoxEndsTheLoopThroughTheCloseFlow) {
     };
     EXPECT_EQ(application->Run(), QN_OK);
     // Turn 1 takes the window in as a child, turn 2 reads the close box and
-    // requests the close, turn 3 destroys the window, removes it and ends.
+    // requests the close, turn 3 finishes the window, removes it and ends.
     EXPECT_EQ(application->turnDts.size(), 3u);
     EXPECT_EQ(window.closeQuestions, 1);
-    EXPECT_EQ(window.GetHandle(), nullptr);
     EXPECT_TRUE(window.IsFinished());
     EXPECT_TRUE(application->HasNoChildren());
+    // The platform window waits for the game's end: it goes with the object.
+    EXPECT_NE(window.GetHandle(), nullptr);
     app::SetErrorMessageHook(nullptr);
+}
+
+// Each way a close is asked for finishes the window's task at its next
+// update, pumping nothing more; the platform window and its GL context stay
+// until the window object goes.
+TEST_F(WindowSDLTest, AClosedWindowKeepsItsPlatformWindowAndContextUntilTheObjectGoes) {
+    enum class Way { CloseBox, TerminationSignal, FinishAll };
+    const struct {
+        const char* name;
+        Way way;
+    } cases[] = {{"close box", Way::CloseBox}, {"SIGTERM", Way::TerminationSignal}, {"FinishAll", Way::FinishAll}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto closing = std::make_unique<TestWindow>(&input);
+        ASSERT_EQ(closing->Create(40, 50, kClientWidth, kClientHeight, kClientWidth, kClientHeight, true, L"Closing"),
+                  QN_OK)
+            << SDL_GetError();
+        ASSERT_EQ(closing->CreateGLContext(), QN_OK);
+        const Uint32 id = SDL_GetWindowID(closing->GetHandle());
+        switch (c.way) {
+            case Way::CloseBox: {
+                SDL_Event event{};
+                event.type = SDL_WINDOWEVENT;
+                event.window.event = SDL_WINDOWEVENT_CLOSE;
+                event.window.windowID = id;
+                ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+                break;
+            }
+            case Way::TerminationSignal:
+                ASSERT_EQ(std::raise(SIGTERM), 0);
+                break;
+            case Way::FinishAll:
+                closing->FinishAll();
+                break;
+        }
+        // The close box and the signal come with the events an update pumps.
+        if (c.way != Way::FinishAll) {
+            EXPECT_EQ(closing->Update(0.0f), QN_OK);
+        }
+        ASSERT_TRUE(closing->IsCloseRequested());
+        ASSERT_FALSE(closing->IsFinished());
+        // What comes after the request stays queued: the update that
+        // carries the close out pumps nothing.
+        SDL_Event later{};
+        later.type = SDL_USEREVENT;
+        ASSERT_EQ(SDL_PushEvent(&later), 1) << SDL_GetError();
+        EXPECT_EQ(closing->Update(0.0f), QN_OK);
+        EXPECT_TRUE(closing->IsFinished());
+        EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_USEREVENT, SDL_USEREVENT), 1);
+        SDL_FlushEvent(SDL_USEREVENT);
+        EXPECT_EQ(SDL_GetWindowFromID(id), closing->GetHandle());
+        EXPECT_NE(closing->GetHandle(), nullptr);
+        EXPECT_TRUE(closing->HasGLContext());
+        closing.reset();
+        EXPECT_EQ(SDL_GetWindowFromID(id), nullptr) << "the window's end took the platform window";
+    }
 }
 
 TEST_F(WindowSDLTest, ARefusedCloseKeepsTheWindowOpen) {
@@ -220,9 +278,8 @@ TEST_F(WindowSDLTest, ARefusedCloseKeepsTheWindowOpen) {
     ASSERT_NO_FATAL_FAILURE(PushClose());
     Turns(1);
     EXPECT_TRUE(window.IsCloseRequested());
-    EXPECT_NE(window.GetHandle(), nullptr) << "destroyed only by the next update";
+    EXPECT_FALSE(window.IsFinished()) << "finished only by the next update";
     Turns(1);
-    EXPECT_EQ(window.GetHandle(), nullptr);
     EXPECT_TRUE(window.IsFinished());
 }
 
@@ -231,7 +288,6 @@ TEST_F(WindowSDLTest, ATerminationSignalClosesTheWindowLikeTheCloseBox) {
     ASSERT_EQ(std::raise(SIGTERM), 0);
     Turns(2);
     EXPECT_EQ(window.closeQuestions, 1);
-    EXPECT_EQ(window.GetHandle(), nullptr);
     EXPECT_TRUE(window.IsFinished());
 }
 
@@ -240,7 +296,6 @@ TEST_F(WindowSDLTest, FinishingTheApplicationClosesTheWindow) {
     window.FinishAll();
     EXPECT_FALSE(window.IsFinished());
     Turns(1);
-    EXPECT_EQ(window.GetHandle(), nullptr);
     EXPECT_TRUE(window.IsFinished());
     EXPECT_EQ(window.closeQuestions, 0) << "only the close box asks";
 }

@@ -646,7 +646,9 @@ TEST_F(RenderGLTest, WithoutAContextStartUpMarksTheRenderFailureAndFinishesTheAp
     app::SetErrorMessageHook(nullptr);
 }
 
-TEST_F(RenderGLTest, AWindowClosedBeforeTheRendererTakesTheGLNamesWithIt) {
+// A closed window keeps its context for the game's end; a context that goes
+// before the renderer takes the renderer's GL names with it.
+TEST_F(RenderGLTest, AContextGoneBeforeTheRendererTakesTheGLNamesWithIt) {
     ASSERT_NO_FATAL_FAILURE(Start());
     auto image = MakeImage(4, 4, Texels4x4());
     auto target = MakeTarget(8, 8);
@@ -655,7 +657,11 @@ TEST_F(RenderGLTest, AWindowClosedBeforeTheRendererTakesTheGLNamesWithIt) {
 
     window.FinishAll();
     EXPECT_EQ(QN_OK, window.Update(0.0f));
-    ASSERT_EQ(window.GetHandle(), nullptr);
+    ASSERT_TRUE(window.IsFinished());
+    EXPECT_TRUE(render.HasContext()) << "the close took the context before the game's end";
+    EXPECT_TRUE(render.CheckDevice());
+
+    window.DestroyGLContext();
     EXPECT_FALSE(render.HasContext());
     EXPECT_FALSE(window.HasGLContext());
     EXPECT_FALSE(render.CheckDevice());
