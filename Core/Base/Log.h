@@ -114,6 +114,8 @@ public:
     // On the log's thread, writes the messages that other threads queued;
     // elsewhere nothing. The game calls it once a turn.
     void FlushQueued();
+    // Whether a message finished now goes out at once (not queued).
+    bool IsLogThread() const { return std::this_thread::get_id() == mOwner; }
 
 private:
     std::vector<std::unique_ptr<LogOutput>> mHtml;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -40,6 +41,29 @@ public:
 private:
     std::wstring& mText;
 };
+
+// The line as the game's log file and standard error would take it, said
+// on a log of its own, whose outputs keep the texts.
+void SayDisplayLostTexts(const char* display, std::string& logText, std::string& errorText) {
+    std::wstring fileText;
+    std::wstring plainText;
+    base::Log log;
+    log.AddHtmlOutput(new KeptText(fileText));
+    log.AddOutput(new KeptText(plainText));
+    SayDisplayLost(log, display);
+    logText = base::ToNarrow(fileText, base::ENCODING_UTF8);
+    errorText = base::ToNarrow(plainText, base::ENCODING_UTF8);
+}
+
+// All of the text, or as much as the descriptor takes; nothing without one.
+void WriteAll(int descriptor, const std::string& text) {
+    for (std::size_t done = 0; descriptor >= 0 && done < text.size();) {
+        const ssize_t wrote = write(descriptor, text.data() + done, text.size() - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) return;
+        done += static_cast<std::size_t>(wrote);
+    }
+}
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 bool gHandlersSet = false;
@@ -284,7 +308,23 @@ void LogDisplayLost() { SayDisplayLost(base::MainLog::Get(), std::getenv("DISPLA
 void EndForLostDisplay() {
     // The save writes files only: it asks nothing of the display that is gone.
     RunCloseSave();
-    LogDisplayLost();
+    if (base::MainLog::Get().IsLogThread()) {
+        LogDisplayLost();
+    } else {
+        // Queued for the log's own thread, the line would never go out: it
+        // is written to the log's file and standard error here, as the
+        // fault guard writes it.
+        std::string logText;
+        std::string errorText;
+        SayDisplayLostTexts(std::getenv("DISPLAY"), logText, errorText);
+        const Application* application = Application::Peek();
+        const std::wstring logFile = application ? application->GetLogFilePath() : std::wstring();
+        const int log = logFile.empty() ? -1
+                                        : open(base::ToNarrow(logFile, base::ENCODING_ANSI).c_str(),
+                                               O_WRONLY | O_APPEND | O_CLOEXEC);
+        WriteAll(log, logText);
+        WriteAll(STDERR_FILENO, errorText);
+    }
     std::_Exit(Application::kFailureExitCode);
 }
 
@@ -293,16 +333,7 @@ DisplayFaultGuard DisplayLostFaultGuard(const char* display, const char* socketF
     guard.socket = FindDisplaySocket(display, socketFolder);
     guard.logDescriptor = logDescriptor;
     guard.exitCode = Application::kFailureExitCode;
-    // Said on a log of its own, whose outputs take the texts as the game's
-    // log file and standard error would.
-    std::wstring fileText;
-    std::wstring errorText;
-    base::Log log;
-    log.AddHtmlOutput(new KeptText(fileText));
-    log.AddOutput(new KeptText(errorText));
-    SayDisplayLost(log, display);
-    guard.logText = base::ToNarrow(fileText, base::ENCODING_UTF8);
-    guard.errorText = base::ToNarrow(errorText, base::ENCODING_UTF8);
+    SayDisplayLostTexts(display, guard.logText, guard.errorText);
     return guard;
 }
 

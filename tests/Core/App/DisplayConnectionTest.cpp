@@ -162,9 +162,8 @@ TEST(DisplayConnection, ALossThatEndsAtOnceRunsTheCloseSaveFirstOnlyOnTheThreadT
             else
                 onBroken(connection.Get());
         };
-        // On another thread the line waits in the log's queue for the log's
-        // own thread, which never writes again.
-        const std::string line = c.otherThread ? "" : "The display \":97\" went away; the game ends";
+        // On another thread too, although the log writes only on its own.
+        const std::string line = "The display \":97\" went away; the game ends";
         const std::string said = *c.file ? "the close save ran\n.*" + line : line;
         EXPECT_EXIT(lose(), ::testing::ExitedWithCode(1), said) << c.what;
         EXPECT_EQ(support::ReadFileBytes(saved), c.file) << c.what;
