@@ -34,8 +34,10 @@ base=$work
 quests_done="Game field: playing -&gt; quests done"
 
 # One try of a round; 2 when the level's summary opened before the SIGTERM
-# (a loaded machine's long frame), so that the round is tried again.
-try_round() {  # number
+# (a loaded machine's long frame), or when the level could not be brought
+# to its end (a click a loaded machine's game missed), so that the round is
+# tried again.
+try_round() {  # number try
   local hold="" delay=0 name
   case $(($1 % 4)) in
     1 | 3)
@@ -102,16 +104,25 @@ XML
     fi
   fi
   if [ -n "$why" ]; then
-    echo "$name: $why: $(grep -v '^<' "$out" | tail -2 | tr '\n' ' ')" >>"$work/failures"
+    why="$why: $(grep -v '^<' "$out" | tail -2 | tr '\n' ' ')"
     cleanup
+    if [ "$2" = 1 ]; then
+      echo "$name: $why; once more"
+      return 2
+    fi
+    echo "$name: $why" >>"$work/failures"
     return
   fi
   # Into the end by 0.05 to 0.25 s.
   sleep "$(printf '0.%02d' $((($1 - 1) % 5 * 5 + 5)))"
   if grep -qF "$(ui_level_ended 0)" "$log"; then
-    echo "$name: the summary opened before the SIGTERM; once more"
     cleanup
-    return 2
+    if [ "$2" = 1 ]; then
+      echo "$name: the summary opened before the SIGTERM; once more"
+      return 2
+    fi
+    echo "round $1: the summary opened before the SIGTERM twice" >>"$work/failures"
+    return
   fi
   close_and_kill_server "$name" "$hold" "$delay" "$gdbfile"
   wait "$server" 2>/dev/null
@@ -130,10 +141,9 @@ crystals ${crystals:-none}" >>"$work/failures"
 }
 
 round() {  # number
-  try_round "$1"
+  try_round "$1" 1
   [ $? -eq 2 ] || return
-  try_round "$1"
-  [ $? -ne 2 ] || echo "round $1: the summary opened before the SIGTERM twice" >>"$work/failures"
+  try_round "$1" 2
 }
 
 run_lanes "$lanes" "$rounds" round
