@@ -75,6 +75,37 @@ launch_xvfb() {  # width height [server arguments]
   export DISPLAY
 }
 
+# The same, on the first free display number from FIRST on rather than the
+# lowest free one. A server that is killed frees its number at once, and a
+# game still starting under it would connect to whichever server takes the
+# number next (another test's): a script that kills servers under games
+# still starting keeps to numbers of its own.
+launch_xvfb_from() {  # first width height [server arguments]
+  local first=$1 width=$2 height=$3 number
+  shift 3
+  for ((number = first; number < first + 20; number++)); do
+    rm -f "$work/display"
+    Xvfb ":$number" -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp "$@" 3>"$work/display" \
+      >/dev/null 2>&1 &
+    server=$!
+    for ((i = 0; i < 100; i++)); do
+      [ -s "$work/display" ] && break
+      # Another server has the number.
+      kill -0 "$server" 2>/dev/null || break
+      sleep 0.1
+    done
+    if [ -s "$work/display" ]; then
+      DISPLAY=:$number
+      export DISPLAY
+      return 0
+    fi
+    kill "$server" 2>/dev/null
+    wait "$server" 2>/dev/null
+  done
+  server=
+  fail "Xvfb did not start on a display from :$first to :$((first + 19))"
+}
+
 # A server that never resets (a reset drops the connections made while it
 # runs), exported as DISPLAY once it answers.
 start_xvfb() {  # width height

@@ -53,7 +53,9 @@ start() {  # round moment [host part of the display's name]
   local name="$1-$2" status
   local out="$work/out-$name.txt"
   rm -f "$work/game/core" "$work/game/core."*
-  launch_xvfb 1366 768 -noreset
+  # Each round's starts follow one another on numbers of the round's own
+  # (120, 140, ...): the next start's server comes once this game has ended.
+  launch_xvfb_from $((100 + 20 * $1)) 1366 768 -noreset
   local number=${DISPLAY#:}
   DISPLAY=${3:-}$DISPLAY
   (cd "$work/game" && XDG_DATA_HOME="$work/xdg-$name" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec ./quenzar \
@@ -63,8 +65,9 @@ start() {  # round moment [host part of the display's name]
   kill -KILL "$server"
   wait "$server" 2>/dev/null
   server=
-  # Killed, the server leaves its lock and socket behind; they go once the
-  # game has ended.
+  # Killed, the server leaves its socket's file behind; it goes once the
+  # game has ended. Its number stays this round's, so that a game that has
+  # not connected yet finds no server rather than another test's.
   if ! wait_gone 30; then
     rm -f "/tmp/.X$number-lock" "/tmp/.X11-unix/X$number"
     failures+=("$name s: still running 30 s after its display went away")
