@@ -284,11 +284,11 @@ public:
     const math::Matrix4& GetProjection() const { return mProjection; }
     // The screen's size in pixels, as the projection was made for.
     int GetScreenWidth() const { return mScreenWidth; }
+    int GetScreenHeight() const { return mScreenHeight; }
     // Whether the screen's rows are laid out the other way up from a
     // target's: an edge through the centres of a row of pixels then covers
     // that row on the one and not on the other.
     virtual bool ScreenRowsTurned() const { return false; }
-    int GetScreenHeight() const { return mScreenHeight; }
     // The target the frames draw the design into, drawn onto the screen at
     // their end; null while they draw onto the screen. Pictures made ahead
     // of a frame are made in its pixels. The owner clears it before the

@@ -181,19 +181,6 @@ void PutBackReplaced() {
     for (std::size_t i = 0; i < std::size(kGuardedSignals); ++i) sigaction(kGuardedSignals[i], &gReplaced[i], nullptr);
 }
 
-void WriteWhole(int fd, const std::string& text) {
-    if (fd < 0) return;
-    const char* next = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        const ssize_t written = write(fd, next, left);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;
-        next += written;
-        left -= static_cast<std::size_t>(written);
-    }
-}
-
 // Only async-signal-safe calls from here on: the fault may have come from
 // inside the allocator or with any lock held.
 void OnFault(int signal, siginfo_t* info, void*) {
@@ -258,6 +245,19 @@ DisplaySocket FindDisplaySocket(const char* display, const char* folder) {
     socket.local = true;
     socket.known = ReadFileIdentity(socket.path.sun_path, socket.device, socket.inode, socket.bornKnown, socket.born);
     return socket;
+}
+
+void WriteWhole(int fd, const std::string& text) {
+    if (fd < 0) return;
+    const char* next = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        const ssize_t written = write(fd, next, left);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        next += written;
+        left -= static_cast<std::size_t>(written);
+    }
 }
 
 bool IsDisplayGone(const DisplaySocket& socket) {

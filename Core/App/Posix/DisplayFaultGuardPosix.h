@@ -81,5 +81,8 @@ struct DisplayFaultGuard {
 void ArmDisplayFaultGuard(DisplayFaultGuard guard);
 // Puts back the actions the arming replaced; nothing when not armed.
 void DisarmDisplayFaultGuard();
+// Writes all of the text, or as much as the descriptor takes; nothing to a
+// negative one. Async-signal-safe: the guard's handler writes with it.
+void WriteWhole(int fd, const std::string& text);
 
 }  // namespace app

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -55,14 +54,14 @@ void SayDisplayLostTexts(const char* display, std::string& logText, std::string&
     errorText = base::ToNarrow(plainText, base::ENCODING_UTF8);
 }
 
-// All of the text, or as much as the descriptor takes; nothing without one.
-void WriteAll(int descriptor, const std::string& text) {
-    for (std::size_t done = 0; descriptor >= 0 && done < text.size();) {
-        const ssize_t wrote = write(descriptor, text.data() + done, text.size() - done);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) return;
-        done += static_cast<std::size_t>(wrote);
-    }
+// The game's log file as the system names it; empty before there is one.
+std::string LogFilePath() {
+    const Application* application = Application::Peek();
+    return application ? base::ToNarrow(application->GetLogFilePath(), base::ENCODING_ANSI) : std::string();
+}
+
+int OpenLogFile(const std::string& path) {
+    return path.empty() ? -1 : open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
 }
 
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -201,14 +200,13 @@ bool gKeepGuardArmed = false;
 // as the guard is disarmed or armed anew must never write its line into a
 // file opened since under the same number.
 int GuardLogDescriptor() {
-    static std::wstring opened;
+    static std::string opened;
     static int descriptor = -1;
-    const Application* application = Application::Peek();
-    const std::wstring logFile = application ? application->GetLogFilePath() : std::wstring();
+    const std::string logFile = LogFilePath();
     if (logFile.empty()) return -1;
     if (logFile != opened || descriptor < 0) {
         opened = logFile;
-        descriptor = open(base::ToNarrow(logFile, base::ENCODING_ANSI).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        descriptor = OpenLogFile(logFile);
     }
     return descriptor;
 }
@@ -317,13 +315,8 @@ void EndForLostDisplay() {
         std::string logText;
         std::string errorText;
         SayDisplayLostTexts(std::getenv("DISPLAY"), logText, errorText);
-        const Application* application = Application::Peek();
-        const std::wstring logFile = application ? application->GetLogFilePath() : std::wstring();
-        const int log = logFile.empty() ? -1
-                                        : open(base::ToNarrow(logFile, base::ENCODING_ANSI).c_str(),
-                                               O_WRONLY | O_APPEND | O_CLOEXEC);
-        WriteAll(log, logText);
-        WriteAll(STDERR_FILENO, errorText);
+        WriteWhole(OpenLogFile(LogFilePath()), logText);
+        WriteWhole(STDERR_FILENO, errorText);
     }
     std::_Exit(Application::kFailureExitCode);
 }

@@ -85,9 +85,9 @@ public:
     void UpdateMeters(float dt);
     // Counts one more figure of the kind when its path is released; the
     // bonus type when it completes kFiguresPerBonus since the last bonus
-    // (the fourth), else 0. The
-    // count is kept apart from the panel's display, which follows the
-    // figures' arrivals, so figures still in flight count too.
+    // (the fourth), else 0. The count is kept apart from the panel's
+    // display, which follows the figures' arrivals, so figures still in
+    // flight count too.
     int32_t CountFigure(int32_t kind);
     void OnFigureArrived(int32_t kind);
     void RefreshSlot(int32_t kind);
