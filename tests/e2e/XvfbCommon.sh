@@ -60,17 +60,28 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A server of the given size on a display number no other server holds: the
-# server itself picks a free one and writes it to a descriptor once it
-# listens. Exported as DISPLAY; further arguments go to the server.
-launch_xvfb() {  # width height [server arguments]
-  local width=$1 height=$2
+# Starts a server of the given size that writes its display number to a
+# descriptor once it listens; false when it has not within 10 s or has
+# ended (another server holds the number asked for). Further arguments go
+# to the server.
+try_xvfb() {  # width height [server arguments]
+  local width=$1 height=$2 i
   shift 2
   rm -f "$work/display"
   Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp "$@" 3>"$work/display" >/dev/null 2>&1 &
   server=$!
-  for ((i = 0; i < 100; i++)); do [ -s "$work/display" ] && break; sleep 0.1; done
-  [ -s "$work/display" ] || fail "Xvfb did not start"
+  for ((i = 0; i < 100; i++)); do
+    [ -s "$work/display" ] && return 0
+    kill -0 "$server" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# A server on a display number no other server holds: the server itself
+# picks the lowest free one. Exported as DISPLAY.
+launch_xvfb() {  # width height [server arguments]
+  try_xvfb "$@" || fail "Xvfb did not start"
   DISPLAY=:$(head -1 "$work/display")
   export DISPLAY
 }
@@ -84,17 +95,7 @@ launch_xvfb_from() {  # first width height [server arguments]
   local first=$1 width=$2 height=$3 number
   shift 3
   for ((number = first; number < first + 20; number++)); do
-    rm -f "$work/display"
-    Xvfb ":$number" -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp "$@" 3>"$work/display" \
-      >/dev/null 2>&1 &
-    server=$!
-    for ((i = 0; i < 100; i++)); do
-      [ -s "$work/display" ] && break
-      # Another server has the number.
-      kill -0 "$server" 2>/dev/null || break
-      sleep 0.1
-    done
-    if [ -s "$work/display" ]; then
+    if try_xvfb "$width" "$height" ":$number" "$@"; then
       DISPLAY=:$number
       export DISPLAY
       return 0

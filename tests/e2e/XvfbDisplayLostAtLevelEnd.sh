@@ -33,6 +33,18 @@ base=$work
 # file has it); the summary pays it.
 quests_done="Game field: playing -&gt; quests done"
 
+# A try that went wrong before the close ends its game and server; the
+# first (TRY 1) returns 2, so that the round is tried again, and the second
+# is the round's failure.
+again_or_fail() {  # try text
+  cleanup
+  if [ "$1" = 1 ]; then
+    echo "$2; once more"
+    return 2
+  fi
+  echo "$2, twice" >>"$work/failures"
+}
+
 # One try of a round; 2 when the level's summary opened before the SIGTERM
 # (a loaded machine's long frame), or when the level could not be brought
 # to its end (a click a loaded machine's game missed), so that the round is
@@ -104,24 +116,13 @@ XML
     fi
   fi
   if [ -n "$why" ]; then
-    why="$why: $(grep -v '^<' "$out" | tail -2 | tr '\n' ' ')"
-    cleanup
-    if [ "$2" = 1 ]; then
-      echo "$name: $why; once more"
-      return 2
-    fi
-    echo "$name: $why" >>"$work/failures"
+    again_or_fail "$2" "$name: $why: $(grep -v '^<' "$out" | tail -2 | tr '\n' ' ')"
     return
   fi
   # Into the end by 0.05 to 0.25 s.
   sleep "$(printf '0.%02d' $((($1 - 1) % 5 * 5 + 5)))"
   if grep -qF "$(ui_level_ended 0)" "$log"; then
-    cleanup
-    if [ "$2" = 1 ]; then
-      echo "$name: the summary opened before the SIGTERM; once more"
-      return 2
-    fi
-    echo "round $1: the summary opened before the SIGTERM twice" >>"$work/failures"
+    again_or_fail "$2" "$name: the summary opened before the SIGTERM"
     return
   fi
   close_and_kill_server "$name" "$hold" "$delay" "$gdbfile"
